@@ -13,6 +13,8 @@
 
 #include <QCoroNetworkReply>
 
+#include <algorithm>
+
 namespace mavix {
 
 namespace {
