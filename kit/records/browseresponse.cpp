@@ -16,9 +16,9 @@ BrowseResponse BrowseResponse::decode(const QJsonValue &value, const QString &pa
     return page;
 }
 
-QJsonObject BrowseResponse::encode() const
+QJsonObject BrowseResponse::toJson() const
 {
-    QJsonObject object {{QLatin1String("items"), encodeList(items)},
+    QJsonObject object {{QLatin1String("items"), toJsonArray(items)},
                         {QLatin1String("offset"), offset},
                         {QLatin1String("limit"), limit}};
     putOptional(object, QLatin1String("total"), total);

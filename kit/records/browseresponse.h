@@ -19,7 +19,7 @@ struct BrowseResponse
     qint64 limit = 0;
 
     static BrowseResponse decode(const QJsonValue &value, const QString &path = {});
-    QJsonObject encode() const;
+    QJsonObject toJson() const;
 };
 
 } // namespace mavix

@@ -72,7 +72,7 @@ BrowseRow BrowseRow::decode(const QJsonValue &value, const QString &path)
     return row;
 }
 
-QJsonObject BrowseRow::encode() const
+QJsonObject BrowseRow::toJson() const
 {
     QJsonObject object;
     object.insert(QLatin1String("id"), id);

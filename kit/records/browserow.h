@@ -51,7 +51,7 @@ struct BrowseRow
     // Throws DecodingError naming the first strict field that fails.
     static BrowseRow decode(const QJsonValue &value, const QString &path = {});
     // The cache form: snake-case keys, absent optionals left out, kind_known always written.
-    QJsonObject encode() const;
+    QJsonObject toJson() const;
 
     // The tags text split at "|", empty pieces dropped, pieces not trimmed.
     QStringList tagList() const;

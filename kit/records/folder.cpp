@@ -30,12 +30,12 @@ Folder Folder::decode(const QJsonValue &value, const QString &path)
     return folder;
 }
 
-QJsonObject Folder::encode() const
+QJsonObject Folder::toJson() const
 {
     QJsonObject object {{QLatin1String("id"), id},
                         {QLatin1String("name"), name},
                         {QLatin1String("count"), count},
-                        {QLatin1String("children"), encodeList(children)}};
+                        {QLatin1String("children"), toJsonArray(children)}};
     putOptional(object, QLatin1String("parent_id"), parentId);
     return object;
 }

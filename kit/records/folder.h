@@ -21,7 +21,7 @@ struct Folder
     QList<Folder> children;
 
     static Folder decode(const QJsonValue &value, const QString &path = {});
-    QJsonObject encode() const;
+    QJsonObject toJson() const;
     bool operator==(const Folder &) const = default;
 
     // The tree in pre-order: each folder right before its descendants, siblings in the order

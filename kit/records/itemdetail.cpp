@@ -43,7 +43,7 @@ Note Note::decode(const QJsonValue &value, const QString &path)
     return note;
 }
 
-QJsonObject Note::encode() const
+QJsonObject Note::toJson() const
 {
     return {{QLatin1String("id"), id},
             {QLatin1String("body"), body},
@@ -56,7 +56,7 @@ ItemFolder ItemFolder::decode(const QJsonValue &value, const QString &path)
     return {json.string(u"id"), json.string(u"name")};
 }
 
-QJsonObject ItemFolder::encode() const
+QJsonObject ItemFolder::toJson() const
 {
     return {{QLatin1String("id"), id}, {QLatin1String("name"), name}};
 }
@@ -72,7 +72,7 @@ ItemTag ItemTag::decode(const QJsonValue &value, const QString &path)
     return tag;
 }
 
-QJsonObject ItemTag::encode() const
+QJsonObject ItemTag::toJson() const
 {
     QJsonObject object {{QLatin1String("id"), id},
                         {QLatin1String("path"), path},
@@ -116,7 +116,7 @@ ItemDetail ItemDetail::decode(const QJsonValue &value, const QString &path)
     return detail;
 }
 
-QJsonObject ItemDetail::encode() const
+QJsonObject ItemDetail::toJson() const
 {
     QJsonObject object;
     object.insert(QLatin1String("id"), id);
@@ -144,10 +144,10 @@ QJsonObject ItemDetail::encode() const
     object.insert(QLatin1String("status"), status);
     putOptional(object, QLatin1String("status_reason"), statusReason);
     putOptional(object, QLatin1String("site_key"), siteKey);
-    object.insert(QLatin1String("notes"), encodeList(notes));
-    object.insert(QLatin1String("tags"), encodeList(tags));
+    object.insert(QLatin1String("notes"), toJsonArray(notes));
+    object.insert(QLatin1String("tags"), toJsonArray(tags));
     if (folders)
-        object.insert(QLatin1String("folders"), encodeList(*folders));
+        object.insert(QLatin1String("folders"), toJsonArray(*folders));
     return object;
 }
 

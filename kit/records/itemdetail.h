@@ -19,7 +19,7 @@ struct Note
     QString createdAt;
 
     static Note decode(const QJsonValue &value, const QString &path = {});
-    QJsonObject encode() const;
+    QJsonObject toJson() const;
     bool operator==(const Note &) const = default;
 };
 
@@ -30,7 +30,7 @@ struct ItemFolder
     QString name;
 
     static ItemFolder decode(const QJsonValue &value, const QString &path = {});
-    QJsonObject encode() const;
+    QJsonObject toJson() const;
     bool operator==(const ItemFolder &) const = default;
 };
 
@@ -43,7 +43,7 @@ struct ItemTag
     std::optional<QString> dimension;
 
     static ItemTag decode(const QJsonValue &value, const QString &path = {});
-    QJsonObject encode() const;
+    QJsonObject toJson() const;
     bool operator==(const ItemTag &) const = default;
 };
 
@@ -82,7 +82,7 @@ struct ItemDetail
     std::optional<QList<ItemFolder>> folders; // absent when the answer does not tell
 
     static ItemDetail decode(const QJsonValue &value, const QString &path = {});
-    QJsonObject encode() const;
+    QJsonObject toJson() const;
 
     // The decoded JSON-string fields; a text that is not a JSON array of strings reads as an
     // empty list.

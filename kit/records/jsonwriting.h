@@ -18,13 +18,13 @@ void putOptional(QJsonObject &object, QLatin1String key, const std::optional<T> 
         object.insert(key, QJsonValue(*value));
 }
 
-// Encodes every record of a list with its own encode().
+// Encodes every record of a list with its own toJson().
 template<typename Record>
-QJsonArray encodeList(const QList<Record> &records)
+QJsonArray toJsonArray(const QList<Record> &records)
 {
     QJsonArray array;
     for (const Record &record : records)
-        array.append(record.encode());
+        array.append(record.toJson());
     return array;
 }
 

@@ -14,7 +14,7 @@ Me Me::decode(const QJsonValue &value, const QString &path)
     return me;
 }
 
-QJsonObject Me::encode() const
+QJsonObject Me::toJson() const
 {
     return {{QLatin1String("account_id"), accountId},
             {QLatin1String("library_id"), libraryId},

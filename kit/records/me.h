@@ -14,7 +14,7 @@ struct Me
     QString email;
 
     static Me decode(const QJsonValue &value, const QString &path = {});
-    QJsonObject encode() const;
+    QJsonObject toJson() const;
 
     bool operator==(const Me &) const = default;
 };

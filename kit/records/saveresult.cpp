@@ -13,7 +13,7 @@ SaveResult SaveResult::decode(const QJsonValue &value, const QString &path)
     return result;
 }
 
-QJsonObject SaveResult::encode() const
+QJsonObject SaveResult::toJson() const
 {
     return {{QLatin1String("item_id"), itemId}, {QLatin1String("new"), isNew}};
 }

@@ -13,7 +13,7 @@ struct SaveResult
     bool isNew = false; // wire key "new"
 
     static SaveResult decode(const QJsonValue &value, const QString &path = {});
-    QJsonObject encode() const;
+    QJsonObject toJson() const;
 
     bool operator==(const SaveResult &) const = default;
 };

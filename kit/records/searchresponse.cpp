@@ -41,7 +41,7 @@ SearchResult SearchResult::decode(const QJsonValue &value, const QString &path)
     return result;
 }
 
-QJsonObject SearchResult::encode() const
+QJsonObject SearchResult::toJson() const
 {
     QJsonObject object {{QLatin1String("id"), id}};
     putOptional(object, QLatin1String("icon"), icon);
@@ -62,7 +62,7 @@ SearchResponse::WordCount SearchResponse::WordCount::decode(const QJsonValue &va
     return {json.string(u"word"), json.integer(u"n")};
 }
 
-QJsonObject SearchResponse::WordCount::encode() const
+QJsonObject SearchResponse::WordCount::toJson() const
 {
     return {{QLatin1String("word"), word}, {QLatin1String("n"), n}};
 }
@@ -79,13 +79,13 @@ SearchResponse SearchResponse::decode(const QJsonValue &value, const QString &pa
     return response;
 }
 
-QJsonObject SearchResponse::encode() const
+QJsonObject SearchResponse::toJson() const
 {
     return {{QLatin1String("search_id"), searchId},
             {QLatin1String("mode"), mode},
-            {QLatin1String("results"), encodeList(results)},
+            {QLatin1String("results"), toJsonArray(results)},
             {QLatin1String("no_match"), noMatch},
-            {QLatin1String("words"), encodeList(words)}};
+            {QLatin1String("words"), toJsonArray(words)}};
 }
 
 size_t qHash(const SearchResult &result, size_t seed)

@@ -31,7 +31,7 @@ struct SearchResult
     SearchTier tier = SearchTier::match;
 
     static SearchResult decode(const QJsonValue &value, const QString &path = {});
-    QJsonObject encode() const;
+    QJsonObject toJson() const;
     bool operator==(const SearchResult &) const = default;
 };
 
@@ -46,7 +46,7 @@ struct SearchResponse
         qint64 n = 0;
 
         static WordCount decode(const QJsonValue &value, const QString &path = {});
-        QJsonObject encode() const;
+        QJsonObject toJson() const;
         bool operator==(const WordCount &) const = default;
     };
 
@@ -57,7 +57,7 @@ struct SearchResponse
     QList<WordCount> words;
 
     static SearchResponse decode(const QJsonValue &value, const QString &path = {});
-    QJsonObject encode() const;
+    QJsonObject toJson() const;
 };
 
 size_t qHash(const SearchResult &result, size_t seed = 0);

@@ -19,7 +19,7 @@ SidebarCounts SidebarCounts::decode(const QJsonValue &value, const QString &path
     return counts;
 }
 
-QJsonObject SidebarCounts::encode() const
+QJsonObject SidebarCounts::toJson() const
 {
     return {{QLatin1String("everything"), everything}, {QLatin1String("recent"), recent},
             {QLatin1String("viewed"), viewed},         {QLatin1String("archived"), archived},
@@ -36,7 +36,7 @@ SidebarList SidebarList::decode(const QJsonValue &value, const QString &path)
     return list;
 }
 
-QJsonObject SidebarList::encode() const
+QJsonObject SidebarList::toJson() const
 {
     return {
         {QLatin1String("id"), id}, {QLatin1String("name"), name}, {QLatin1String("count"), count}};
@@ -53,12 +53,12 @@ SidebarTopic SidebarTopic::decode(const QJsonValue &value, const QString &path)
     return topic;
 }
 
-QJsonObject SidebarTopic::encode() const
+QJsonObject SidebarTopic::toJson() const
 {
     return {{QLatin1String("id"), id},
             {QLatin1String("name"), name},
             {QLatin1String("count"), count},
-            {QLatin1String("children"), encodeList(children)}};
+            {QLatin1String("children"), toJsonArray(children)}};
 }
 
 SidebarSite SidebarSite::decode(const QJsonValue &value, const QString &path)
@@ -70,7 +70,7 @@ SidebarSite SidebarSite::decode(const QJsonValue &value, const QString &path)
     return site;
 }
 
-QJsonObject SidebarSite::encode() const
+QJsonObject SidebarSite::toJson() const
 {
     return {{QLatin1String("site_key"), siteKey}, {QLatin1String("count"), count}};
 }
@@ -86,12 +86,12 @@ ImportFolderNode ImportFolderNode::decode(const QJsonValue &value, const QString
     return node;
 }
 
-QJsonObject ImportFolderNode::encode() const
+QJsonObject ImportFolderNode::toJson() const
 {
     return {{QLatin1String("path"), path},
             {QLatin1String("name"), name},
             {QLatin1String("count"), count},
-            {QLatin1String("children"), encodeList(children)}};
+            {QLatin1String("children"), toJsonArray(children)}};
 }
 
 SidebarImport SidebarImport::decode(const QJsonValue &value, const QString &path)
@@ -111,7 +111,7 @@ SidebarImport SidebarImport::decode(const QJsonValue &value, const QString &path
     return import;
 }
 
-QJsonObject SidebarImport::encode() const
+QJsonObject SidebarImport::toJson() const
 {
     QJsonObject object {{QLatin1String("id"), id},
                         {QLatin1String("source"), source},
@@ -121,7 +121,7 @@ QJsonObject SidebarImport::encode() const
                         {QLatin1String("read"), read},
                         {QLatin1String("filed"), filed},
                         {QLatin1String("label"), label},
-                        {QLatin1String("folders"), encodeList(folders)}};
+                        {QLatin1String("folders"), toJsonArray(folders)}};
     putOptional(object, QLatin1String("kind"), kind);
     return object;
 }
@@ -132,7 +132,7 @@ KindCount KindCount::decode(const QJsonValue &value, const QString &path)
     return {json.string(u"id"), json.string(u"label"), json.integer(u"n")};
 }
 
-QJsonObject KindCount::encode() const
+QJsonObject KindCount::toJson() const
 {
     return {{QLatin1String("id"), id}, {QLatin1String("label"), label}, {QLatin1String("n"), n}};
 }
@@ -158,14 +158,14 @@ Sidebar Sidebar::decode(const QJsonValue &value, const QString &path)
     return sidebar;
 }
 
-QJsonObject Sidebar::encode() const
+QJsonObject Sidebar::toJson() const
 {
-    return {{QLatin1String("counts"), counts.encode()},
-            {QLatin1String("lists"), encodeList(lists)},
-            {QLatin1String("topics"), encodeList(topics)},
-            {QLatin1String("sites"), encodeList(sites)},
-            {QLatin1String("imports"), encodeList(imports)},
-            {QLatin1String("kinds"), encodeList(kinds)}};
+    return {{QLatin1String("counts"), counts.toJson()},
+            {QLatin1String("lists"), toJsonArray(lists)},
+            {QLatin1String("topics"), toJsonArray(topics)},
+            {QLatin1String("sites"), toJsonArray(sites)},
+            {QLatin1String("imports"), toJsonArray(imports)},
+            {QLatin1String("kinds"), toJsonArray(kinds)}};
 }
 
 size_t qHash(const SidebarList &list, size_t seed)

@@ -20,7 +20,7 @@ struct SidebarCounts
     qint64 trash = 0;
 
     static SidebarCounts decode(const QJsonValue &value, const QString &path = {});
-    QJsonObject encode() const;
+    QJsonObject toJson() const;
 };
 
 // One list of the library; items join it through an intent tag bearing its name.
@@ -31,7 +31,7 @@ struct SidebarList
     qint64 count = 0;
 
     static SidebarList decode(const QJsonValue &value, const QString &path = {});
-    QJsonObject encode() const;
+    QJsonObject toJson() const;
     bool operator==(const SidebarList &) const = default;
 };
 
@@ -44,7 +44,7 @@ struct SidebarTopic
     QList<SidebarTopic> children;
 
     static SidebarTopic decode(const QJsonValue &value, const QString &path = {});
-    QJsonObject encode() const;
+    QJsonObject toJson() const;
     bool operator==(const SidebarTopic &) const = default;
 };
 
@@ -55,7 +55,7 @@ struct SidebarSite
     qint64 count = 0;
 
     static SidebarSite decode(const QJsonValue &value, const QString &path = {});
-    QJsonObject encode() const;
+    QJsonObject toJson() const;
     bool operator==(const SidebarSite &) const = default;
 };
 
@@ -68,7 +68,7 @@ struct ImportFolderNode
     QList<ImportFolderNode> children;
 
     static ImportFolderNode decode(const QJsonValue &value, const QString &path = {});
-    QJsonObject encode() const;
+    QJsonObject toJson() const;
     bool operator==(const ImportFolderNode &) const = default;
 };
 
@@ -87,7 +87,7 @@ struct SidebarImport
     QList<ImportFolderNode> folders;
 
     static SidebarImport decode(const QJsonValue &value, const QString &path = {});
-    QJsonObject encode() const;
+    QJsonObject toJson() const;
     bool operator==(const SidebarImport &) const = default;
 };
 
@@ -99,7 +99,7 @@ struct KindCount
     qint64 n = 0;
 
     static KindCount decode(const QJsonValue &value, const QString &path = {});
-    QJsonObject encode() const;
+    QJsonObject toJson() const;
     bool operator==(const KindCount &) const = default;
 };
 
@@ -116,7 +116,7 @@ struct Sidebar
     QList<KindCount> kinds;
 
     static Sidebar decode(const QJsonValue &value, const QString &path = {});
-    QJsonObject encode() const;
+    QJsonObject toJson() const;
 };
 
 size_t qHash(const SidebarList &list, size_t seed = 0);

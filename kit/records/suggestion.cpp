@@ -18,7 +18,7 @@ Suggestion Suggestion::decode(const QJsonValue &value, const QString &path)
     return suggestion;
 }
 
-QJsonObject Suggestion::encode() const
+QJsonObject Suggestion::toJson() const
 {
     QJsonObject object {{QLatin1String("id"), id}};
     putOptional(object, QLatin1String("icon_url"), iconUrl);

@@ -18,7 +18,7 @@ struct Suggestion
     std::optional<QString> canonicalUrl;
 
     static Suggestion decode(const QJsonValue &value, const QString &path = {});
-    QJsonObject encode() const;
+    QJsonObject toJson() const;
     bool operator==(const Suggestion &) const = default;
 };
 

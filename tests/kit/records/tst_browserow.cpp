@@ -327,25 +327,25 @@ private slots:
     {
         QFETCH(QByteArray, patch);
         const BrowseRow row = rowWith(patch);
-        const QByteArray written = QJsonDocument(row.encode()).toJson(QJsonDocument::Compact);
+        const QByteArray written = QJsonDocument(row.toJson()).toJson(QJsonDocument::Compact);
         QCOMPARE(BrowseRow::decode(parseJson(written)), row);
     }
 
     void encodingWritesSnakeCaseKeys()
     {
-        const QJsonObject written = rowWith(R"({"viewed":true})").encode();
+        const QJsonObject written = rowWith(R"({"viewed":true})").toJson();
         QVERIFY(written.contains("first_saved_at"));
         QCOMPARE(written.value("kind_known"), QJsonValue(false));
         QCOMPARE(written.value("viewed"), QJsonValue(true));
         QVERIFY(!written.contains("title")); // absent optionals are left out
-        QVERIFY(!rowWith("{}").encode().contains("viewed"));
+        QVERIFY(!rowWith("{}").toJson().contains("viewed"));
     }
 
     void pageRoundTrip()
     {
         const QByteArray fixture = mavix::test::fixture("records/browse-page.json");
         const auto page = BrowseResponse::decode(parseJson(fixture));
-        const auto again = BrowseResponse::decode(page.encode());
+        const auto again = BrowseResponse::decode(page.toJson());
         QCOMPARE(again.items, page.items);
         QCOMPARE(again.total, page.total);
         QCOMPARE(again.limit, page.limit);
@@ -378,13 +378,13 @@ private slots:
         const Me me
             = Me::decode(parseJson(R"({"account_id":"a1","library_id":"l1","email":"e@x.org"})"));
         QCOMPARE(me, (Me {"a1", "l1", "e@x.org"}));
-        QCOMPARE(Me::decode(me.encode()), me);
+        QCOMPARE(Me::decode(me.toJson()), me);
         QCOMPARE(failingPath([] { Me::decode(parseJson(R"({"account_id":"a","email":"e"})")); }),
                  "library_id");
 
         const SaveResult saved = SaveResult::decode(parseJson(R"({"item_id":"i9","new":true})"));
         QCOMPARE(saved, (SaveResult {"i9", true}));
-        QCOMPARE(saved.encode().value("new"), QJsonValue(true));
+        QCOMPARE(saved.toJson().value("new"), QJsonValue(true));
         QCOMPARE(failingPath([] { SaveResult::decode(parseJson(R"({"item_id":"i","new":1})")); }),
                  "new");
     }

@@ -208,10 +208,10 @@ private slots:
     {
         const ItemDetail detail
             = ItemDetail::decode(parseJson(mavix::test::fixture("records/item-detail.json")));
-        const QJsonObject written = detail.encode();
+        const QJsonObject written = detail.toJson();
         QVERIFY(written.contains("key_points_json"));
         QVERIFY(!written.contains("status_reason"));
-        QCOMPARE(ItemDetail::decode(written).encode(), written);
+        QCOMPARE(ItemDetail::decode(written).toJson(), written);
     }
 };
 

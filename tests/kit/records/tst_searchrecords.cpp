@@ -122,7 +122,7 @@ private slots:
     {
         const auto answer
             = SearchResponse::decode(parseJson(mavix::test::fixture("records/search.json")));
-        const QJsonObject written = answer.encode();
+        const QJsonObject written = answer.toJson();
         QCOMPARE(written.value("results").toArray().at(1).toObject().value("tier"),
                  QJsonValue("partial"));
         const auto again = SearchResponse::decode(written);
@@ -137,7 +137,7 @@ private slots:
         QCOMPARE(bare, (Suggestion {"itm_1", {}, {}, {}, {}}));
         const auto full = Suggestion::decode(parseJson(
             R"({"id":"i","icon_url":"u","title":"t","site_key":"s","canonical_url":"c"})"));
-        QCOMPARE(Suggestion::decode(full.encode()), full);
+        QCOMPARE(Suggestion::decode(full.toJson()), full);
         QVERIFY(full != bare);
 
         const QJsonArray list {QJsonObject {{"id", "a"}}, QJsonObject {{"title", "no id"}}};

@@ -134,7 +134,7 @@ private slots:
         const Folder decoded = Folder::decode(parseJson(json));
         QCOMPARE(decoded.parentId,
                  parentId.isNull() ? std::nullopt : std::optional<QString>(parentId));
-        QCOMPARE(Folder::decode(decoded.encode()), decoded);
+        QCOMPARE(Folder::decode(decoded.toJson()), decoded);
     }
 
     void folderRequiresChildren()
@@ -181,7 +181,7 @@ private slots:
     void encodingRoundTrips()
     {
         const Sidebar sidebar = Sidebar::decode(sidebarFixture());
-        const QJsonObject written = sidebar.encode();
+        const QJsonObject written = sidebar.toJson();
         QVERIFY(written.value("sites").toArray().at(0).toObject().contains("site_key"));
         QVERIFY(written.value("imports").toArray().at(0).toObject().contains("created_at"));
         const Sidebar again = Sidebar::decode(written);
