@@ -9,8 +9,6 @@ namespace mavix {
 
 namespace {
 
-const QString scheme = MavixConfig::urlScheme;
-
 int hexDigit(char16_t c)
 {
     if (c >= '0' && c <= '9')
@@ -131,7 +129,7 @@ std::optional<QStringList> linkPieces(const QUrl &url, const QUrl &webOrigin)
     if (pieces.first().isEmpty())
         pieces.removeFirst();
 
-    if (url.scheme() == scheme) {
+    if (url.scheme() == MavixConfig::urlScheme) {
         pieces.prepend(url.host(QUrl::FullyEncoded));
     } else if (isWebLinkOf(url, webOrigin)) {
         if (!pieces.isEmpty() && pieces.first() == QLatin1String("v"))
@@ -158,7 +156,7 @@ QString encodedQuery(const QList<std::pair<QString, QString>> &pairs)
 QString linkText(const QString &host, const QString &path = {},
                  const QList<std::pair<QString, QString>> &query = {})
 {
-    QString text = scheme + QLatin1String("://") + host + path;
+    QString text = MavixConfig::urlScheme + QLatin1String("://") + host + path;
     if (!query.isEmpty())
         text += QLatin1Char('?') + encodedQuery(query);
     return text;
