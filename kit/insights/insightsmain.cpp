@@ -1,12 +1,12 @@
 #include "insightsmain.h"
 
+#include "insights/insightsnumbers.h"
 #include "insights/insightsreader.h"
 #include "insights/unicodetext.h"
 
 #include <QSet>
 
 #include <algorithm>
-#include <limits>
 
 namespace mavix {
 
@@ -30,14 +30,6 @@ const QList<KnownTab> &knownTabs()
     return tabs;
 }
 
-qint64 saturatingAdd(qint64 a, qint64 b)
-{
-    qint64 sum = 0;
-    if (!__builtin_add_overflow(a, b, &sum))
-        return sum;
-    return b > 0 ? std::numeric_limits<qint64>::max() : std::numeric_limits<qint64>::min();
-}
-
 // Sums the counts of canonically equal names, keeping each name as first spelled and at its
 // first position, then orders by count (largest first) and name (code points), stably.
 QList<NameCount> mergeNames(const QList<NameCount> &names)
@@ -51,7 +43,7 @@ QList<NameCount> mergeNames(const QList<NameCount> &names)
             merged.append(entry);
             canonicalNames.append(canonical);
         } else {
-            merged[index].n = saturatingAdd(merged[index].n, entry.n);
+            merged[index].n = InsightsNumbers::saturatingAdd(merged[index].n, entry.n);
         }
     }
     std::stable_sort(merged.begin(), merged.end(), [](const NameCount &a, const NameCount &b) {
