@@ -31,7 +31,7 @@ PendingCheckout PendingCheckout::fromSummary(const QString &product, const Billi
 
 bool PendingCheckout::isStale(const QDateTime &now) const
 {
-    return at.msecsTo(now) > lifetimeSeconds * 1000;
+    return at.msecsTo(now) > std::chrono::milliseconds(lifetime).count();
 }
 
 QJsonObject PendingCheckout::toJson() const

@@ -4,6 +4,7 @@
 #include <QJsonObject>
 #include <QString>
 
+#include <chrono>
 #include <optional>
 
 namespace mavix {
@@ -24,14 +25,14 @@ struct PendingCheckout
     qint64 grants = 0; // the number of grants in the summary then
     QDateTime at; // when the checkout started
 
-    // After this long a remembered checkout no longer counts.
-    static constexpr qint64 lifetimeSeconds = 172800;
+    // After this long (48 hours) a remembered checkout no longer counts.
+    static constexpr std::chrono::seconds lifetime {172800};
     static inline const QString settingsKey = QStringLiteral("mavix.checkoutPending");
 
     static PendingCheckout fromSummary(const QString &product, const BillingSummary &summary,
                                        const QDateTime &at);
 
-    // More than lifetimeSeconds after at; exactly that long is not stale, and an at in the
+    // More than lifetime after at; exactly that long is not stale, and an at in the
     // future never is.
     bool isStale(const QDateTime &now) const;
 

@@ -81,6 +81,7 @@ private slots:
     void staleness()
     {
         const PendingCheckout pending {.product = "", .total = 0, .grants = 0, .at = started};
+        QVERIFY(PendingCheckout::lifetime == std::chrono::hours(48));
         QVERIFY(!pending.isStale(started));
         QVERIFY(!pending.isStale(started.addSecs(172800)));
         QVERIFY(pending.isStale(started.addSecs(172801)));
