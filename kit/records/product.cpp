@@ -1,0 +1,47 @@
+#include "product.h"
+
+namespace mavix {
+
+QString rawValue(ProductKey key)
+{
+    switch (key) {
+    case ProductKey::pack:
+        return QStringLiteral("pack");
+    case ProductKey::year:
+        return QStringLiteral("year");
+    case ProductKey::portal:
+        return QStringLiteral("portal");
+    }
+    return {};
+}
+
+std::optional<ProductKey> productKeyFromRawValue(const QString &raw)
+{
+    for (ProductKey key : {ProductKey::pack, ProductKey::year, ProductKey::portal})
+        if (raw == rawValue(key))
+            return key;
+    return std::nullopt;
+}
+
+QString rawValue(CheckoutHint hint)
+{
+    switch (hint) {
+    case CheckoutHint::done:
+        return QStringLiteral("done");
+    case CheckoutHint::failed:
+        return QStringLiteral("failed");
+    case CheckoutHint::portal:
+        return QStringLiteral("portal");
+    }
+    return {};
+}
+
+std::optional<CheckoutHint> checkoutHintFromRawValue(const QString &raw)
+{
+    for (CheckoutHint hint : {CheckoutHint::done, CheckoutHint::failed, CheckoutHint::portal})
+        if (raw == rawValue(hint))
+            return hint;
+    return std::nullopt;
+}
+
+} // namespace mavix
