@@ -1,5 +1,7 @@
 #pragma once
 
+#include "records/checkouthint.h"
+
 #include <QString>
 
 #include <optional>
@@ -13,13 +15,6 @@ enum class ProductKey { pack, year, portal };
 QString rawValue(ProductKey key);
 // Exact comparison, letter case included; any other text gives none.
 std::optional<ProductKey> productKeyFromRawValue(const QString &raw);
-
-// What the browser reports back through the application link "plan" after a checkout or a
-// visit to the portal.
-enum class CheckoutHint { done, failed, portal };
-
-QString rawValue(CheckoutHint hint);
-std::optional<CheckoutHint> checkoutHintFromRawValue(const QString &raw);
 
 // The fixed description of one offer on the plan page. Only Product::pack and Product::year
 // exist.
