@@ -89,7 +89,7 @@ void APIClient::endSession()
 
 QCoro::Task<Me> APIClient::me(std::stop_token stop)
 {
-    co_return co_await get(QStringLiteral("/api/me"), {}, &Me::fromJson, std::move(stop));
+    co_return co_await get(QStringLiteral("/api/me"), {}, &Me::decode, std::move(stop));
 }
 
 } // namespace mavix

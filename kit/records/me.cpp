@@ -4,17 +4,21 @@
 
 namespace mavix {
 
-Me Me::fromJson(const QJsonValue &json, const QString &path)
+Me Me::decode(const QJsonValue &value, const QString &path)
 {
-    const JsonReader reader(json, path);
-    return Me {reader.string(u"account_id"), reader.string(u"library_id"), reader.string(u"email")};
+    const JsonReader json(value, path);
+    Me me;
+    me.accountId = json.string(u"account_id");
+    me.libraryId = json.string(u"library_id");
+    me.email = json.string(u"email");
+    return me;
 }
 
 QJsonObject Me::toJson() const
 {
-    return QJsonObject {{QStringLiteral("account_id"), accountId},
-                        {QStringLiteral("library_id"), libraryId},
-                        {QStringLiteral("email"), email}};
+    return {{QLatin1String("account_id"), accountId},
+            {QLatin1String("library_id"), libraryId},
+            {QLatin1String("email"), email}};
 }
 
 } // namespace mavix

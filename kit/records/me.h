@@ -6,18 +6,17 @@
 
 namespace mavix {
 
-// The signed-in user, as GET "/api/me" answers.
+// The signed-in user (GET /api/me).
 struct Me
 {
     QString accountId;
     QString libraryId;
     QString email;
 
-    // Strict: "account_id", "library_id" and "email" are required texts.
-    static Me fromJson(const QJsonValue &json, const QString &path = {});
+    static Me decode(const QJsonValue &value, const QString &path = {});
     QJsonObject toJson() const;
 
-    bool operator==(const Me &other) const = default;
+    bool operator==(const Me &) const = default;
 };
 
 } // namespace mavix
