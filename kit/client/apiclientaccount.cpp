@@ -36,7 +36,7 @@ QCoro::Task<std::optional<SignInDevice>> APIClient::verify(QString email, QStrin
 
     std::optional<SignInDevice> signIn;
     try {
-        signIn = SignInDevice::from(decodeBody(response.body, &VerifyResponse::fromJson));
+        signIn = SignInDevice::from(decodeBody(response.body, &VerifyResponse::decode));
     } catch (const DecodingError &) {
         co_return std::nullopt;
     }
@@ -48,7 +48,7 @@ QCoro::Task<std::optional<SignInDevice>> APIClient::verify(QString email, QStrin
 QCoro::Task<QList<DeviceSummary>> APIClient::devices(std::stop_token stop)
 {
     const DevicesResponse response = co_await get(QStringLiteral("/api/devices"), {},
-                                                  &DevicesResponse::fromJson, std::move(stop));
+                                                  &DevicesResponse::decode, std::move(stop));
     co_return response.devices;
 }
 
