@@ -31,7 +31,8 @@ void Environment::setValue(QWidget *widget, const char *key, const QVariant &val
 EnvironmentChangeEvent::EnvironmentChangeEvent(const char *key)
     : QEvent(eventType())
     , m_key(key)
-{}
+{
+}
 
 QEvent::Type EnvironmentChangeEvent::eventType()
 {

@@ -8,11 +8,13 @@
 namespace mavix {
 
 FocusRing::FocusRing(QWidget *target, Shape shape, qreal radius)
-    : QWidget(target->parentWidget())
+    : QWidget(target->parentWidget() ? target->parentWidget() : target)
     , m_target(target)
     , m_shape(shape)
     , m_radius(radius)
 {
+    // A sibling of the button is not freed with it.
+    connect(target, &QObject::destroyed, this, [this] { delete this; });
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setAttribute(Qt::WA_NoSystemBackground);
     setFocusPolicy(Qt::NoFocus);
@@ -41,7 +43,7 @@ bool FocusRing::eventFilter(QObject *watched, QEvent *event)
     if (watched == m_target) {
         switch (event->type()) {
         case QEvent::ParentChange:
-            setParent(m_target->parentWidget());
+            setParent(m_target->parentWidget() ? m_target->parentWidget() : m_target.data());
             follow();
             break;
         case QEvent::Move:
@@ -61,7 +63,7 @@ bool FocusRing::eventFilter(QObject *watched, QEvent *event)
 
 void FocusRing::follow()
 {
-    const bool shown = m_active && m_target && parentWidget() && m_target->isVisible()
+    const bool shown = m_active && m_target && parentWidget() != m_target && m_target->isVisible()
         && !m_target->isWindow();
     if (!shown) {
         hide();

@@ -64,7 +64,8 @@ void HoverHighlight::refresh(MotionPolicy policy)
 
 bool HoverHighlight::event(QEvent *event)
 {
-    if (event->type() == EnvironmentChangeEvent::eventType() || event->type() == QEvent::ParentChange)
+    if (event->type() == EnvironmentChangeEvent::eventType()
+        || event->type() == QEvent::ParentChange)
         refresh(MotionPolicy::Substitute);
     return QWidget::event(event);
 }

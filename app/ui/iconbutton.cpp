@@ -30,7 +30,8 @@ IconButton::IconButton(const QString &symbol, qreal size, QWidget *parent)
     for (ColorTransition *transition : {&m_label, &m_circle, &m_glass})
         connect(transition, &ColorTransition::changed, this, qOverload<>(&QWidget::update));
     connect(&m_scale, &AnimatedValue::valueChanged, this, [this](qreal scale) {
-        m_ring->setScale(scale);
+        if (m_ring)
+            m_ring->setScale(scale);
         update();
     });
 }
@@ -92,7 +93,8 @@ IconButton::Look IconButton::look(const Flags &flags, bool on, bool forced)
 
 IconButton::Flags IconButton::flags() const
 {
-    return flagsFor(isDown(), m_hovering, hasFocus(), isEnabled(), forcedVisualState(this));
+    return flagsFor(isDown(), m_hovering, m_keyboardFocus.isFocused(this), isEnabled(),
+                    forcedVisualState(this));
 }
 
 IconButton::Look IconButton::currentTarget() const
@@ -102,14 +104,15 @@ IconButton::Look IconButton::currentTarget() const
 
 bool IconButton::isFocusRingShown() const
 {
-    return m_ring->isActive();
+    return m_ring && m_ring->isActive();
 }
 
 void IconButton::refresh()
 {
     const Flags now = flags();
     const bool enabled = isEnabled();
-    m_ring->setActive(now.focused && enabled);
+    if (m_ring)
+        m_ring->setActive(now.focused && enabled);
     const bool reduce = Appearance::instance().reduceMotion();
     m_scale.animateTo(now.pressed && enabled && !reduce ? pressedScale : 1.0, Motion::press(),
                       MotionPolicy::Substitute);
@@ -132,6 +135,7 @@ QSize IconButton::sizeHint() const
 
 bool IconButton::event(QEvent *event)
 {
+    m_keyboardFocus.track(event);
     const bool handled = QAbstractButton::event(event);
     switch (event->type()) {
     case QEvent::MouseButtonPress:

@@ -1,10 +1,12 @@
 #pragma once
 
 #include "ui/animatedvalue.h"
+#include "ui/keyboardfocus.h"
 #include "ui/palette.h"
 #include "ui/visualstate.h"
 
 #include <QAbstractButton>
+#include <QPointer>
 
 #include <optional>
 
@@ -76,13 +78,14 @@ private:
     qreal m_diameter;
     bool m_on = false;
     bool m_hovering = false;
+    KeyboardFocus m_keyboardFocus;
     Flags m_shown;
     Look m_shownLook;
     ColorTransition m_label;
     ColorTransition m_circle;
     ColorTransition m_glass;
     AnimatedValue m_scale {1};
-    FocusRing *m_ring;
+    QPointer<FocusRing> m_ring;
 };
 
 } // namespace mavix

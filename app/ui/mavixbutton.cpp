@@ -36,7 +36,8 @@ MavixButton::MavixButton(const QString &text, Kind kind, Size size, QWidget *par
     for (ColorTransition *transition : {&m_label, &m_background, &m_border})
         connect(transition, &ColorTransition::changed, this, qOverload<>(&QWidget::update));
     connect(&m_scale, &AnimatedValue::valueChanged, this, [this](qreal scale) {
-        m_ring->setScale(scale);
+        if (m_ring)
+            m_ring->setScale(scale);
         update();
     });
     connect(this, &QAbstractButton::pressed, this, &MavixButton::refresh);
@@ -112,19 +113,21 @@ MavixButton::Look MavixButton::look(Kind kind, const Flags &flags)
 
 MavixButton::Flags MavixButton::flags() const
 {
-    return flagsFor(isDown(), m_hovering, hasFocus(), isEnabled(), forcedVisualState(this));
+    return flagsFor(isDown(), m_hovering, m_keyboardFocus.isFocused(this), isEnabled(),
+                    forcedVisualState(this));
 }
 
 bool MavixButton::isFocusRingShown() const
 {
-    return m_ring->isActive();
+    return m_ring && m_ring->isActive();
 }
 
 void MavixButton::refresh()
 {
     const Flags now = flags();
     const bool enabled = isEnabled();
-    m_ring->setActive(now.focused && enabled);
+    if (m_ring)
+        m_ring->setActive(now.focused && enabled);
     const bool reduce = Appearance::instance().reduceMotion();
     m_scale.animateTo(now.pressed && enabled && !reduce ? pressedScale : 1.0, Motion::press(),
                       MotionPolicy::Substitute);
@@ -137,8 +140,7 @@ void MavixButton::refresh()
     const Look target = look(m_kind, now);
     m_label.setTarget(target.label, animation, MotionPolicy::Substitute);
     m_background.setTarget(target.background, animation, MotionPolicy::Substitute);
-    m_border.setTarget(target.border.value_or(Palette::clear), animation,
-                       MotionPolicy::Substitute);
+    m_border.setTarget(target.border.value_or(Palette::clear), animation, MotionPolicy::Substitute);
 }
 
 QFont MavixButton::labelFont() const
@@ -168,6 +170,7 @@ QSize MavixButton::minimumSizeHint() const
 
 bool MavixButton::event(QEvent *event)
 {
+    m_keyboardFocus.track(event);
     const bool handled = QAbstractButton::event(event);
     switch (event->type()) {
     case QEvent::MouseButtonPress:
@@ -211,7 +214,8 @@ void MavixButton::changeEvent(QEvent *event)
 
 bool MavixButton::hitButton(const QPoint &pos) const
 {
-    return painting::roundedRect(QRectF(rect()), cornerRadius).contains(QPointF(pos) + QPointF(0.5, 0.5));
+    return painting::roundedRect(QRectF(rect()), cornerRadius)
+        .contains(QPointF(pos) + QPointF(0.5, 0.5));
 }
 
 void MavixButton::paintEvent(QPaintEvent *)
@@ -241,15 +245,16 @@ void MavixButton::paintEvent(QPaintEvent *)
         const qreal textWidth = QFontMetricsF(font).horizontalAdvance(text());
         const qreal total = symbolSize + (text().isEmpty() ? 0 : symbolSpacing + textWidth);
         const qreal left = content.center().x() - total / 2;
-        Symbols::paint(painter, QRectF(left, content.top(), symbolSize, content.height()),
-                       m_symbol, symbolSize, labelColor);
+        Symbols::paint(painter, QRectF(left, content.top(), symbolSize, content.height()), m_symbol,
+                       symbolSize, labelColor);
         textRect.setLeft(left + symbolSize + symbolSpacing);
     }
     painter.setFont(font);
     painter.setPen(labelColor);
     const QString shown = QFontMetricsF(font).elidedText(text(), Qt::ElideRight, textRect.width());
-    painter.drawText(textRect, (m_symbol.isEmpty() ? Qt::AlignHCenter : Qt::AlignLeft)
-                         | Qt::AlignVCenter | Qt::TextSingleLine,
+    painter.drawText(textRect,
+                     (m_symbol.isEmpty() ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignVCenter
+                         | Qt::TextSingleLine,
                      shown);
 
     painting::strokeInside(painter, bounds, cornerRadius, 1, m_border.current().resolved(colors));

@@ -1,10 +1,12 @@
 #pragma once
 
 #include "ui/animatedvalue.h"
+#include "ui/keyboardfocus.h"
 #include "ui/palette.h"
 #include "ui/visualstate.h"
 
 #include <QAbstractButton>
+#include <QPointer>
 
 #include <optional>
 
@@ -90,12 +92,13 @@ private:
     Size m_size;
     QString m_symbol;
     bool m_hovering = false;
+    KeyboardFocus m_keyboardFocus;
     Flags m_shown;
     ColorTransition m_label;
     ColorTransition m_background;
     ColorTransition m_border;
     AnimatedValue m_scale {1};
-    FocusRing *m_ring;
+    QPointer<FocusRing> m_ring;
 };
 
 } // namespace mavix

@@ -36,14 +36,14 @@ enum class MotionPolicy {
 
 // The named animations of the interface, each made once and shared.
 namespace Motion {
-const Animation &hover();     // ease-out 0.1 s: hover feedback
-const Animation &press();     // spring 0.18 s, damping 0.85: press feedback
-const Animation &layout();    // spring 0.25 s, damping 0.85: layout and state changes
+const Animation &hover(); // ease-out 0.1 s: hover feedback
+const Animation &press(); // spring 0.18 s, damping 0.85: press feedback
+const Animation &layout(); // spring 0.25 s, damping 0.85: layout and state changes
 const Animation &selection(); // spring 0.14 s, damping 0.85: keyboard moves of a selection
-const Animation &palette();   // spring 0.28 s, damping 0.82: the find palette
-const Animation &toast();     // spring 0.38 s, damping 0.78: the toast
-const Animation &panel();     // ease-in-out 0.22 s: switching the content panel
-const Animation &reduced();   // ease-in-out 0.12 s: what Substitute uses under reduce motion
+const Animation &palette(); // spring 0.28 s, damping 0.82: the find palette
+const Animation &toast(); // spring 0.38 s, damping 0.78: the toast
+const Animation &panel(); // ease-in-out 0.22 s: switching the content panel
+const Animation &reduced(); // ease-in-out 0.12 s: what Substitute uses under reduce motion
 
 // The animation an element runs for `animation` under `policy`, none for an instant change.
 std::optional<Animation> effective(const Animation &animation, MotionPolicy policy,

@@ -13,14 +13,18 @@ namespace {
 
 QRgb mixRgb(QRgb from, QRgb to, qreal t)
 {
-    const auto channel = [t](int a, int b) { return qRound(a + (b - a) * t); };
+    const auto channel = [t](int a, int b) {
+        return qRound(a + (b - a) * t);
+    };
     return qRgb(channel(qRed(from), qRed(to)), channel(qGreen(from), qGreen(to)),
                 channel(qBlue(from), qBlue(to)));
 }
 
 QRgb brightenRgb(QRgb rgb, qreal amount)
 {
-    const auto channel = [amount](int c) { return std::clamp(qRound(c + amount * 255), 0, 255); };
+    const auto channel = [amount](int c) {
+        return std::clamp(qRound(c + amount * 255), 0, 255);
+    };
     return qRgb(channel(qRed(rgb)), channel(qGreen(rgb)), channel(qBlue(rgb)));
 }
 

@@ -25,7 +25,8 @@ struct PaletteColor
         : light(light & 0xFFFFFF)
         , dark(dark & 0xFFFFFF)
         , opacity(opacity)
-    {}
+    {
+    }
 
     QColor resolved(bool dark) const;
     QColor resolved(const QPalette &palette) const;

@@ -18,7 +18,8 @@ public:
     explicit PressEffect(PressButton *button)
         : QGraphicsEffect(button)
         , m_button(button)
-    {}
+    {
+    }
 
 protected:
     void draw(QPainter *painter) override

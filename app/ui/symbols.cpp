@@ -23,14 +23,17 @@ struct SymbolEntry
 const QHash<QString, SymbolEntry> &symbolTable()
 {
     static const QHash<QString, SymbolEntry> table {
-        {QStringLiteral("xmark.circle.fill"), {QStringLiteral("edit-clear-symbolic"), QStringLiteral("⊗")}},
+        {QStringLiteral("xmark.circle.fill"),
+         {QStringLiteral("edit-clear-symbolic"), QStringLiteral("⊗")}},
         {QStringLiteral("xmark"), {QStringLiteral("window-close-symbolic"), QStringLiteral("✕")}},
-        {QStringLiteral("magnifyingglass"), {QStringLiteral("system-search-symbolic"), QStringLiteral("⌕")}},
+        {QStringLiteral("magnifyingglass"),
+         {QStringLiteral("system-search-symbolic"), QStringLiteral("⌕")}},
         {QStringLiteral("plus"), {QStringLiteral("list-add-symbolic"), QStringLiteral("+")}},
         {QStringLiteral("link"), {QStringLiteral("insert-link-symbolic"), QStringLiteral("🔗")}},
         {QStringLiteral("doc.on.doc"), {QStringLiteral("edit-copy-symbolic"), QStringLiteral("⧉")}},
         {QStringLiteral("envelope"), {QStringLiteral("mail-unread-symbolic"), QStringLiteral("✉")}},
-        {QStringLiteral("square.and.arrow.up"), {QStringLiteral("send-to-symbolic"), QStringLiteral("⇪")}},
+        {QStringLiteral("square.and.arrow.up"),
+         {QStringLiteral("send-to-symbolic"), QStringLiteral("⇪")}},
     };
     return table;
 }
@@ -73,8 +76,7 @@ void Symbols::paint(QPainter &painter, const QRectF &rect, const QString &symbol
             tint.fillRect(shape.rect(), color);
             tint.end();
             const QSizeF drawn = QSizeF(shape.size()) / shape.devicePixelRatio();
-            const QRectF target(rect.center() - QPointF(drawn.width(), drawn.height()) / 2,
-                                drawn);
+            const QRectF target(rect.center() - QPointF(drawn.width(), drawn.height()) / 2, drawn);
             painter.drawPixmap(target, shape, QRectF(shape.rect()));
             return;
         }

@@ -15,8 +15,8 @@ SharingMenu::SharingMenu(const QUrl &url, QWidget *anchor)
     setObjectName(QStringLiteral("share.menu"));
     m_copy = addAction(tr("Copy Link"), this, [this] { copyToClipboard(m_url); });
     m_copy->setObjectName(QStringLiteral("share.copy"));
-    m_mail = addAction(tr("Email Link"), this,
-                       [this] { QDesktopServices::openUrl(mailURL(m_url)); });
+    m_mail
+        = addAction(tr("Email Link"), this, [this] { QDesktopServices::openUrl(mailURL(m_url)); });
     m_mail->setObjectName(QStringLiteral("share.mail"));
 }
 

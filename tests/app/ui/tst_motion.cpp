@@ -24,8 +24,7 @@ private slots:
         QTest::newRow("hover") << Motion::hover() << Animation {Curve::EaseOut, 0.1};
         QTest::newRow("press") << Motion::press() << Animation {Curve::Spring, 0.18, 0.85};
         QTest::newRow("layout") << Motion::layout() << Animation {Curve::Spring, 0.25, 0.85};
-        QTest::newRow("selection")
-            << Motion::selection() << Animation {Curve::Spring, 0.14, 0.85};
+        QTest::newRow("selection") << Motion::selection() << Animation {Curve::Spring, 0.14, 0.85};
         QTest::newRow("palette") << Motion::palette() << Animation {Curve::Spring, 0.28, 0.82};
         QTest::newRow("toast") << Motion::toast() << Animation {Curve::Spring, 0.38, 0.78};
         QTest::newRow("panel") << Motion::panel() << Animation {Curve::EaseInOut, 0.22};
@@ -82,12 +81,12 @@ private slots:
         QTest::addColumn<std::optional<Animation>>("expected");
         const int substitute = int(MotionPolicy::Substitute);
         const int instantOr = int(MotionPolicy::InstantOr);
-        QTest::newRow("substitute, full motion") << false << substitute
-                                                 << std::optional(Motion::press());
-        QTest::newRow("substitute, reduced") << true << substitute
-                                             << std::optional(Motion::reduced());
-        QTest::newRow("instant-or, full motion") << false << instantOr
-                                                 << std::optional(Motion::press());
+        QTest::newRow("substitute, full motion")
+            << false << substitute << std::optional(Motion::press());
+        QTest::newRow("substitute, reduced")
+            << true << substitute << std::optional(Motion::reduced());
+        QTest::newRow("instant-or, full motion")
+            << false << instantOr << std::optional(Motion::press());
         QTest::newRow("instant-or, reduced") << true << instantOr << std::optional<Animation>();
     }
     void reduceMotion()

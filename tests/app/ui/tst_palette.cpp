@@ -19,10 +19,10 @@ private slots:
         QTest::addColumn<PaletteColor>("color");
         QTest::addColumn<QString>("light");
         QTest::addColumn<QString>("dark");
-        const auto row = [](const char *name, PaletteColor color, const char *light,
-                            const char *dark) {
-            QTest::newRow(name) << color << QString(light) << QString(dark);
-        };
+        const auto row
+            = [](const char *name, PaletteColor color, const char *light, const char *dark) {
+                  QTest::newRow(name) << color << QString(light) << QString(dark);
+              };
         row("ink", Palette::ink, "#111113", "#ededef");
         row("inkSecondary", Palette::inkSecondary, "#5c5c63", "#a1a1a8");
         row("inkFaint", Palette::inkFaint, "#8e8e95", "#6e6e76");
@@ -101,11 +101,9 @@ private slots:
         QTest::addColumn<PaletteColor>("expected");
         QTest::newRow("buy") << std::optional<QString>("buy") << hexColor(0xE2A253, 0xB26A12);
         QTest::newRow("read") << std::optional<QString>("read") << hexColor(0x86A8FF, 0x2F5FD0);
-        QTest::newRow("watch") << std::optional<QString>("watch")
-                               << hexColor(0xFF8FA6, 0xC2415D);
+        QTest::newRow("watch") << std::optional<QString>("watch") << hexColor(0xFF8FA6, 0xC2415D);
         QTest::newRow("try") << std::optional<QString>("try") << hexColor(0x4FD1C5, 0x0E8A8A);
-        QTest::newRow("learn") << std::optional<QString>("learn")
-                               << hexColor(0xB896FF, 0x7A4BD1);
+        QTest::newRow("learn") << std::optional<QString>("learn") << hexColor(0xB896FF, 0x7A4BD1);
         QTest::newRow("ref") << std::optional<QString>("ref") << hexColor(0x9AA29D, 0x6B716E);
         QTest::newRow("capitalised") << std::optional<QString>("Buy") << Palette::inkFaint;
         QTest::newRow("empty") << std::optional<QString>("") << Palette::inkFaint;

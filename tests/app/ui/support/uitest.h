@@ -2,6 +2,8 @@
 
 #include <QColor>
 #include <QImage>
+#include <QList>
+#include <QPair>
 #include <QString>
 
 class QWidget;
@@ -18,6 +20,18 @@ void savePng(const QImage &image, const QString &name);
 // A colour as drawn into an image: an opaque palette colour over the window background.
 bool closeTo(const QColor &a, const QColor &b, int tolerance = 2);
 QString describe(const QColor &color);
+
+// A contact sheet of renders, each under its caption, drawn twice as large; written with
+// savePng so that a person can compare the states of an element at a glance.
+class Sheet
+{
+public:
+    void add(const QImage &image, const QString &caption);
+    void save(const QString &name, int columns = 3) const;
+
+private:
+    QList<QPair<QImage, QString>> m_cells;
+};
 
 // Pointer over / off a widget, as the window system reports it.
 void enter(QWidget *widget);
