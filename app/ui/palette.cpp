@@ -1,6 +1,7 @@
 #include "ui/palette.h"
 
 #include "appearance/appearance.h"
+#include "insights/insightsmath.h"
 
 #include <QWidget>
 
@@ -40,6 +41,12 @@ constexpr std::array intents {
     IntentEntry {u"watch", 0xC2415D, 0xFF8FA6}, IntentEntry {u"try", 0x0E8A8A, 0x4FD1C5},
     IntentEntry {u"learn", 0x7A4BD1, 0xB896FF}, IntentEntry {u"ref", 0x6B716E, 0x9AA29D},
 };
+
+// Indexed by a kind's chart slot.
+constexpr std::array<quint32, 8> kindLight {0x2A78D6, 0xEB6834, 0x1BAF7A, 0xEDA100,
+                                            0xE87BA4, 0x008300, 0x6250D6, 0xE34948};
+constexpr std::array<quint32, 8> kindDark {0x3987E5, 0xD95926, 0x199E70, 0xC98500,
+                                           0xD55181, 0x0CA30C, 0x9085E9, 0xE66767};
 
 constexpr std::array<quint32, 5> heatLight {0xCFE0F7, 0x9CC0EE, 0x5D98E0, 0x2A78D6, 0x164F97};
 constexpr std::array<quint32, 5> heatDark {0x16304F, 0x1D4A80, 0x2A6BBD, 0x3D8AE6, 0x8DBCF5};
@@ -101,6 +108,14 @@ PaletteColor heatColor(int level)
     if (level < 1 || level > int(heatLight.size()))
         return Palette::ink.withOpacity(0.06);
     return hexColor(heatDark[level - 1], heatLight[level - 1]);
+}
+
+PaletteColor kindColor(const QString &kind)
+{
+    const qsizetype slot = InsightsMath::kindSlots().indexOf(kind);
+    if (slot < 0 || slot >= qsizetype(kindLight.size()))
+        return hexColor(0x6E6E76, 0xA3A3AA);
+    return hexColor(kindDark[slot], kindLight[slot]);
 }
 
 QPalette qtPalette(bool dark)

@@ -138,6 +138,31 @@ private slots:
         QCOMPARE(heatColor(level), expected);
     }
 
+    void kindColour_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<PaletteColor>("expected");
+        QTest::newRow("articles") << "articles" << hexColor(0x3987E5, 0x2A78D6);
+        QTest::newRow("apps") << "apps" << hexColor(0xD95926, 0xEB6834);
+        QTest::newRow("code") << "code" << hexColor(0x199E70, 0x1BAF7A);
+        QTest::newRow("products") << "products" << hexColor(0xC98500, 0xEDA100);
+        QTest::newRow("docs") << "docs" << hexColor(0xD55181, 0xE87BA4);
+        QTest::newRow("shops") << "shops" << hexColor(0x0CA30C, 0x008300);
+        QTest::newRow("videos") << "videos" << hexColor(0x9085E9, 0x6250D6);
+        QTest::newRow("places") << "places" << hexColor(0xE66767, 0xE34948);
+        const PaletteColor grey = hexColor(0x6E6E76, 0xA3A3AA);
+        QTest::newRow("other") << "other" << grey;
+        QTest::newRow("capitalised slot") << "Articles" << grey;
+        QTest::newRow("no slot") << "papers" << grey;
+        QTest::newRow("empty") << "" << grey;
+    }
+    void kindColour()
+    {
+        QFETCH(QString, kind);
+        QFETCH(PaletteColor, expected);
+        QCOMPARE(kindColor(kind), expected);
+    }
+
     void heatLevelsDarkenInLightAndLightenInDark()
     {
         for (int level = 1; level < 5; ++level) {

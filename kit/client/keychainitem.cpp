@@ -1,0 +1,251 @@
+#include "keychainitem.h"
+
+#include "client/mavixconfig.h"
+
+#include <QStringDecoder>
+
+// GLib names a struct field "signals", which Qt defines as a keyword.
+#pragma push_macro("signals")
+#undef signals
+#include <libsecret/secret.h>
+#pragma pop_macro("signals")
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <memory>
+#include <vector>
+
+namespace mavix {
+
+namespace {
+
+constexpr const char *serviceAttribute = "service";
+constexpr const char *accountAttribute = "account";
+constexpr const char *groupAttribute = "group";
+
+// Items are keyed by their attributes alone, whatever program or schema wrote them.
+const SecretSchema *itemSchema()
+{
+    static const SecretSchema schema = [] {
+        SecretSchema result {};
+        result.name = "codes.brenz.mavix.token";
+        result.flags = SECRET_SCHEMA_DONT_MATCH_NAME;
+        result.attributes[0] = {serviceAttribute, SECRET_SCHEMA_ATTRIBUTE_STRING};
+        result.attributes[1] = {accountAttribute, SECRET_SCHEMA_ATTRIBUTE_STRING};
+        result.attributes[2] = {groupAttribute, SECRET_SCHEMA_ATTRIBUTE_STRING};
+        return result;
+    }();
+    return &schema;
+}
+
+struct ObjectUnref
+{
+    void operator()(gpointer object) const { g_object_unref(object); }
+};
+template<typename T>
+using ObjectPtr = std::unique_ptr<T, ObjectUnref>;
+
+struct HashTableUnref
+{
+    void operator()(GHashTable *table) const { g_hash_table_unref(table); }
+};
+using HashTablePtr = std::unique_ptr<GHashTable, HashTableUnref>;
+
+struct SecretValueUnref
+{
+    void operator()(SecretValue *value) const { secret_value_unref(value); }
+};
+using SecretValuePtr = std::unique_ptr<SecretValue, SecretValueUnref>;
+
+// GLib would start a bus of its own (dbus-launch) when neither an address nor the per-user bus
+// socket exists and an X display is set; a keychain call must never spawn daemons, so without
+// either of them there is no keychain.
+bool sessionBusConfigured()
+{
+    if (!qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
+        return true;
+    const QByteArray runtimeDir = qgetenv("XDG_RUNTIME_DIR");
+    if (runtimeDir.isEmpty())
+        return false;
+    struct stat info
+    {
+    };
+    const QByteArray socket = runtimeDir + "/bus";
+    return ::stat(socket.constData(), &info) == 0 && S_ISSOCK(info.st_mode)
+        && info.st_uid == ::getuid();
+}
+
+// The Secret Service for one keychain operation. Proxies made here deliver their signals to a
+// main context of this object's own, so nothing of libsecret ever runs on the caller's event
+// loop, and everything is released when the operation ends: no proxy outlives a keychain that
+// restarted. The bus is held for the whole operation with exit-on-close turned off, so losing
+// the session bus never ends the program.
+class SecretServiceSession
+{
+public:
+    SecretServiceSession()
+        : m_context(g_main_context_new())
+    {
+        g_main_context_push_thread_default(m_context);
+        if (!sessionBusConfigured())
+            return;
+        m_bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
+        if (!m_bus)
+            return;
+        g_dbus_connection_set_exit_on_close(m_bus, FALSE);
+        m_service = secret_service_open_sync(SECRET_TYPE_SERVICE, nullptr, SECRET_SERVICE_NONE,
+                                             nullptr, nullptr);
+    }
+
+    ~SecretServiceSession()
+    {
+        if (m_service)
+            g_object_unref(m_service);
+        if (m_bus)
+            g_object_unref(m_bus);
+        // The released proxies free their signal subscriptions from idle callbacks in this
+        // context; run them before the context goes.
+        while (g_main_context_iteration(m_context, FALSE)) { }
+        g_main_context_pop_thread_default(m_context);
+        g_main_context_unref(m_context);
+    }
+
+    SecretServiceSession(const SecretServiceSession &) = delete;
+    SecretServiceSession &operator=(const SecretServiceSession &) = delete;
+
+    SecretService *service() const { return m_service; }
+
+private:
+    GMainContext *m_context;
+    GDBusConnection *m_bus = nullptr;
+    SecretService *m_service = nullptr;
+};
+
+HashTablePtr searchAttributes(const QString &account, const std::optional<QString> &group)
+{
+    HashTablePtr attributes(g_hash_table_new_full(g_str_hash, g_str_equal, nullptr, g_free));
+    g_hash_table_insert(attributes.get(), const_cast<char *>(serviceAttribute),
+                        g_strdup(MavixConfig::keychainService.toUtf8().constData()));
+    g_hash_table_insert(attributes.get(), const_cast<char *>(accountAttribute),
+                        g_strdup(account.toUtf8().constData()));
+    if (group)
+        g_hash_table_insert(attributes.get(), const_cast<char *>(groupAttribute),
+                            g_strdup(group->toUtf8().constData()));
+    return attributes;
+}
+
+// The Secret Service matches any item that has at least the searched attributes; only an item
+// whose group is exactly ours (or, without a group, that has none) is ours.
+bool hasGroup(SecretItem *item, const std::optional<QString> &group)
+{
+    const HashTablePtr attributes(secret_item_get_attributes(item));
+    const auto *found
+        = static_cast<const char *>(g_hash_table_lookup(attributes.get(), groupAttribute));
+    if (!group)
+        return found == nullptr;
+    return found != nullptr && group->toUtf8() == found;
+}
+
+std::vector<ObjectPtr<SecretItem>> matchingItems(SecretService *service, const QString &account,
+                                                 const std::optional<QString> &group)
+{
+    const HashTablePtr attributes = searchAttributes(account, group);
+    GList *found = secret_service_search_sync(service, itemSchema(), attributes.get(),
+                                              SECRET_SEARCH_ALL, nullptr, nullptr);
+    std::vector<ObjectPtr<SecretItem>> items;
+    for (GList *entry = found; entry; entry = entry->next) {
+        ObjectPtr<SecretItem> item(SECRET_ITEM(entry->data));
+        if (hasGroup(item.get(), group))
+            items.push_back(std::move(item));
+    }
+    g_list_free(found);
+    return items;
+}
+
+// Strict UTF-8: any invalid or cut-off sequence gives none, and the bytes round-trip exactly
+// (a leading byte-order mark stays part of the text).
+std::optional<QString> decodeUtf8(const char *data, gsize size)
+{
+    QStringDecoder decoder(QStringDecoder::Utf8,
+                           QStringDecoder::Flag::Stateless
+                               | QStringDecoder::Flag::ConvertInitialBom);
+    QString text = decoder.decode(QByteArrayView(data, qsizetype(size)));
+    if (decoder.hasError())
+        return std::nullopt;
+    return text;
+}
+
+std::optional<QString> secretText(SecretItem *item)
+{
+    if (!secret_item_load_secret_sync(item, nullptr, nullptr))
+        return std::nullopt;
+    const SecretValuePtr value(secret_item_get_secret(item));
+    if (!value)
+        return std::nullopt;
+    gsize size = 0;
+    const char *data = secret_value_get(value.get(), &size);
+    return data ? decodeUtf8(data, size) : std::nullopt;
+}
+
+void removeItems(SecretService *service, const QString &account,
+                 const std::optional<QString> &group)
+{
+    for (const auto &item : matchingItems(service, account, group))
+        secret_item_delete_sync(item.get(), nullptr, nullptr);
+}
+
+} // namespace
+
+KeychainItem::KeychainItem(QString account, std::optional<QString> group, QString label)
+    : m_account(std::move(account))
+    , m_group(std::move(group))
+    , m_label(std::move(label))
+{
+}
+
+std::optional<QString> KeychainItem::load() const
+{
+    const SecretServiceSession session;
+    if (!session.service())
+        return std::nullopt;
+    // Locked items stay locked: unlocking would prompt the user from inside a request.
+    for (const auto &item : matchingItems(session.service(), m_account, m_group)) {
+        if (!secret_item_get_locked(item.get()))
+            return secretText(item.get());
+    }
+    return std::nullopt;
+}
+
+void KeychainItem::save(const QString &value) const
+{
+    const SecretServiceSession session;
+    if (!session.service())
+        return;
+    removeItems(session.service(), m_account, m_group);
+
+    // A missing default collection is not created and a locked one not unlocked: both would
+    // prompt the user. The value is then simply not stored.
+    const ObjectPtr<SecretCollection> collection(secret_collection_for_alias_sync(
+        session.service(), SECRET_COLLECTION_DEFAULT, SECRET_COLLECTION_NONE, nullptr, nullptr));
+    if (!collection || secret_collection_get_locked(collection.get()))
+        return;
+
+    const QByteArray bytes = value.toUtf8();
+    const SecretValuePtr secret(secret_value_new(bytes.constData(), bytes.size(), "text/plain"));
+    const HashTablePtr attributes = searchAttributes(m_account, m_group);
+    // Never "replace": the service would overwrite any item that has our attributes among its
+    // own, such as the same account in another group.
+    const ObjectPtr<SecretItem> added(secret_item_create_sync(
+        collection.get(), itemSchema(), attributes.get(), m_label.toUtf8().constData(),
+        secret.get(), SECRET_ITEM_CREATE_NONE, nullptr, nullptr));
+}
+
+void KeychainItem::remove() const
+{
+    const SecretServiceSession session;
+    if (session.service())
+        removeItems(session.service(), m_account, m_group);
+}
+
+} // namespace mavix

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "client/sessionstore.h"
+
+#include <optional>
+
+namespace mavix {
+
+// The session token in the user's keychain: the item of service "codes.brenz.mavix.token" and
+// account "session" in the given access group (see KeychainItem). Shared by every program of
+// this build that is given the same group. Every failure reads as nothing stored.
+class KeychainSessionStore final : public SessionStoring
+{
+public:
+    static inline const QString account = QStringLiteral("session");
+
+    explicit KeychainSessionStore(std::optional<QString> accessGroup);
+
+    // The group every program uses: the team id, ".", MavixConfig::keychainGroupSuffix; none
+    // without a team id. Read afresh on every call.
+    static std::optional<QString> defaultGroup();
+
+    std::optional<QString> accessGroup() const { return m_accessGroup; }
+
+    std::optional<QString> load() const override;
+    void save(const QString &token) override;
+    void clear() override;
+
+private:
+    std::optional<QString> m_accessGroup;
+};
+
+// The id the service gave this device: account "device", otherwise as KeychainSessionStore.
+class KeychainDeviceIDStore final : public DeviceIDStoring
+{
+public:
+    static inline const QString account = QStringLiteral("device");
+
+    explicit KeychainDeviceIDStore(std::optional<QString> accessGroup);
+
+    std::optional<QString> accessGroup() const { return m_accessGroup; }
+
+    std::optional<QString> load() const override;
+    void save(const QString &deviceID) override;
+
+private:
+    std::optional<QString> m_accessGroup;
+};
+
+} // namespace mavix

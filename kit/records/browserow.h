@@ -1,0 +1,73 @@
+#pragma once
+
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QList>
+#include <QString>
+#include <QUrl>
+
+#include <optional>
+
+namespace mavix {
+
+// One tag of a row as the list shows it: the name after the tag's prefix, and whether the
+// prefix was "intent" (the tags that put items on lists).
+struct RowTag
+{
+    QString name;
+    bool intent = false;
+
+    bool operator==(const RowTag &) const = default;
+};
+
+// One library item as a line of a list (GET /api/browse). Strict except for the kind and the
+// viewed flag, which never fail a row. kindId, kindKnown and viewed are the fields that edits
+// change; every other field is what the service sent.
+struct BrowseRow
+{
+    QString id;
+    std::optional<QString> iconUrl;
+    QString kind;
+    std::optional<QString> canonicalUrl;
+    QString state; // "active", "archived", "trashed"
+    QString firstSavedAt;
+    QString lastSavedAt;
+    std::optional<QString> originalAddedAt;
+    qint64 saveCount = 0;
+    std::optional<QString> readAt;
+    QString contentRating;
+    std::optional<QString> title;
+    std::optional<QString> description;
+    std::optional<QString> gist;
+    QString status;
+    std::optional<QString> pageType;
+    std::optional<QString> siteKey;
+    std::optional<QString> rawUrl;
+    std::optional<QString> tags; // "topic:Cooking|intent:Later|news"
+    std::optional<QString> kindId; // a sidebar kind id; "none" means no kind
+    bool kindKnown = false; // the answer said something (a text or null) about the kind
+    std::optional<bool> viewed;
+
+    // Throws DecodingError naming the first strict field that fails.
+    static BrowseRow decode(const QJsonValue &value, const QString &path = {});
+    // The cache form: snake-case keys, absent optionals left out, kind_known always written.
+    QJsonObject toJson() const;
+
+    // The tags text split at "|", empty pieces dropped, pieces not trimmed.
+    QStringList tagList() const;
+    // Each tag's name after its first ":"; the "intent" tags first, then the others, both in
+    // tag order.
+    QList<RowTag> rowTags() const;
+    // The title (even when empty), else the canonical address as stored, else "Untitled".
+    QString displayTitle() const;
+    // The first of rawUrl and canonicalUrl that is a web address with the scheme written
+    // exactly "http" or "https".
+    std::optional<QUrl> openURL() const;
+    BrowseRow withReadAt(const std::optional<QString> &readAt) const;
+
+    bool operator==(const BrowseRow &) const = default;
+};
+
+size_t qHash(const BrowseRow &row, size_t seed = 0);
+
+} // namespace mavix

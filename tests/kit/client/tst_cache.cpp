@@ -1,0 +1,206 @@
+#include "client/cache.h"
+#include "client/mavixconfig.h"
+#include "records/jsonreader.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace mavix;
+
+namespace {
+
+QJsonObject page(const QString &id)
+{
+    return QJsonObject {{"items", QJsonArray {QJsonObject {{"id", id}, {"save_count", 2}}}},
+                        {"total", 1},
+                        {"offset", 0},
+                        {"limit", 50}};
+}
+
+QStringList filesBelow(const QString &root)
+{
+    QStringList files;
+    QDirIterator it(root, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files.append(QDir(root).relativeFilePath(it.next()));
+    files.sort();
+    return files;
+}
+
+} // namespace
+
+class TestCache : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void writtenValueReadsBack()
+    {
+        QTemporaryDir root;
+        const Cache cache(root.path());
+        QCOMPARE(cache.dir(), root.path() + "/MavixCache");
+        cache.write(page("i1"), Cache::viewKey(u"everything"));
+        QCOMPARE(cache.read("view-everything"), QJsonValue(page("i1")));
+
+        QFile file(root.path() + "/MavixCache/view-everything.json");
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY(file.readAll().contains(R"("save_count":2)")); // compact, keys as written
+    }
+
+    void laterWriteReplacesEntry()
+    {
+        QTemporaryDir root;
+        const Cache cache(root.path());
+        cache.write(page("old"), "k");
+        cache.write(QJsonArray {1, 2}, "k");
+        QCOMPARE(cache.read("k"), QJsonValue(QJsonArray {1, 2}));
+        QCOMPARE(filesBelow(cache.dir()), QStringList {"k.json"});
+    }
+
+    void missingAndClearedKeysReadNothing()
+    {
+        QTemporaryDir root;
+        const Cache cache(root.path());
+        QVERIFY(!cache.read("never").has_value());
+        cache.write(page("i1"), "a");
+        cache.write(page("i2"), Cache::widgetKey);
+        cache.clearAll();
+        QVERIFY(!cache.read("a").has_value());
+        QVERIFY(!cache.read("widget-recent").has_value());
+        QVERIFY(QFileInfo(cache.dir()).isDir());
+        QVERIFY(filesBelow(cache.dir()).isEmpty());
+    }
+
+    void undecodableEntryReadsNothingAndStays()
+    {
+        QTemporaryDir root;
+        const Cache cache(root.path());
+        cache.write(page("i1"), "k");
+        const auto wrongShape = [](const QJsonValue &json) {
+            return JsonReader(json).string(u"title"); // throws: no "title"
+        };
+        QVERIFY(!cache.read("k", wrongShape).has_value());
+        QVERIFY(QFile::exists(cache.dir() + "/k.json"));
+        const auto offset = [](const QJsonValue &json) {
+            return JsonReader(json).integer(u"offset");
+        };
+        QCOMPARE(cache.read("k", offset), std::optional<qint64>(0));
+
+        QFile broken(cache.dir() + "/broken.json");
+        QVERIFY(broken.open(QIODevice::WriteOnly));
+        broken.write("{\"items\": [");
+        broken.close();
+        QVERIFY(!cache.read("broken").has_value());
+    }
+
+    void scalarValuesAreNotStored()
+    {
+        QTemporaryDir root;
+        const Cache cache(root.path());
+        cache.write(QJsonValue(3), "n");
+        QVERIFY(!cache.read("n").has_value());
+        QVERIFY(filesBelow(cache.dir()).isEmpty());
+    }
+
+    void fileNames_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("file");
+        QTest::newRow("everything") << "view-everything"
+                                    << "view-everything.json";
+        QTest::newRow("list") << "view-list:L1"
+                              << "view-list_L1.json";
+        QTest::newRow("colons and underscores") << "a:b_c:"
+                                                << "a_b_c_.json";
+        QTest::newRow("percent without slash") << "view-q:50%"
+                                               << "view-q_50%.json";
+        QTest::newRow("dots") << ".."
+                              << "...json";
+        QTest::newRow("widget") << "widget-recent"
+                                << "widget-recent.json";
+        QTest::newRow("import folder") << "view-importFolder:I1/Travel/Maps"
+                                       << "view-importFolder_I1%2FTravel%2FMaps.json";
+        QTest::newRow("slash and percent") << "view-x:a%2F/b"
+                                           << "view-x_a%252F%2Fb.json";
+        QTest::newRow("climbing out") << "../../etc/passwd"
+                                      << "..%2F..%2Fetc%2Fpasswd.json";
+        QTest::newRow("absolute") << "/tmp/x"
+                                  << "%2Ftmp%2Fx.json";
+    }
+    void fileNames()
+    {
+        QFETCH(QString, key);
+        QFETCH(QString, file);
+        QCOMPARE(Cache::fileName(key), std::optional<QString>(file));
+    }
+
+    void colonAndUnderscoreNameTheSameFile()
+    {
+        QTemporaryDir root;
+        const Cache cache(root.path());
+        cache.write(page("i1"), "view-list:L1");
+        QCOMPARE(cache.read("view-list_L1"), QJsonValue(page("i1")));
+    }
+
+    // Keys come from ids of the service and of links: none may name a file outside the folder.
+    void everyKeyStaysInTheFolder_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::newRow("import folder") << "view-importFolder:I1/Travel/Maps";
+        QTest::newRow("parent") << "..";
+        QTest::newRow("climbing out") << "../../outside";
+        QTest::newRow("climbing inside a key") << "view-x:a/../../../outside";
+        QTest::newRow("absolute") << "/tmp/outside";
+        QTest::newRow("backslashes") << "..\\..\\outside";
+    }
+    void everyKeyStaysInTheFolder()
+    {
+        QFETCH(QString, key);
+        QTemporaryDir root;
+        const Cache cache(root.path() + "/group");
+        cache.write(page("i1"), key);
+        QCOMPARE(cache.read(key), QJsonValue(page("i1"))); // warm starts work for these keys too
+        const QStringList files = filesBelow(root.path());
+        QCOMPARE(files.size(), 1);
+        QVERIFY2(files.first().startsWith("group/MavixCache/")
+                     && !files.first().mid(17).contains('/'),
+                 qPrintable(files.first()));
+    }
+
+    void keyWithNulStoresNothing()
+    {
+        QTemporaryDir root;
+        const Cache cache(root.path());
+        const QString key = QStringLiteral("a") + QChar(u'\0') + "b";
+        cache.write(page("i1"), key);
+        QVERIFY(!cache.read(key).has_value());
+        QVERIFY(filesBelow(root.path()).isEmpty());
+    }
+
+    void defaultFolderIsInTheAppGroup()
+    {
+        QTemporaryDir home;
+        const QByteArray saved = qgetenv("XDG_CACHE_HOME");
+        qputenv("XDG_CACHE_HOME", home.path().toUtf8());
+        const Cache cache;
+        qputenv("XDG_CACHE_HOME", saved);
+        QCOMPARE(cache.dir(), home.path() + "/" + MavixConfig::appGroup() + "/MavixCache");
+        QVERIFY(QFileInfo(cache.dir()).isDir());
+    }
+
+    void unwritableFolderFailsQuietly()
+    {
+        const Cache cache(QStringLiteral("/proc/mavix-cannot-exist"));
+        cache.write(page("i1"), "k");
+        QVERIFY(!cache.read("k").has_value());
+        cache.clearAll();
+    }
+};
+
+QTEST_GUILESS_MAIN(TestCache)
+#include "tst_cache.moc"

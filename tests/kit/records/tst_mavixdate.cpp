@@ -1,0 +1,211 @@
+#include "records/dateformattercache.h"
+#include "records/mavixdate.h"
+
+#include <QTest>
+
+#include <thread>
+#include <vector>
+
+using namespace mavix;
+
+namespace {
+
+QDateTime utc(int y, int mo, int d, int h = 0, int mi = 0, int s = 0, int ms = 0)
+{
+    return QDateTime(QDate(y, mo, d), QTime(h, mi, s, ms), Qt::UTC);
+}
+
+Calendar pinned(const char *locale, const char *zone = "UTC")
+{
+    return Calendar {QStringLiteral("gregorian"), QTimeZone(zone),
+                     QLocale(QString::fromLatin1(locale))};
+}
+
+} // namespace
+
+class TestMavixDate : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void parse_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QDateTime>("expected"); // invalid: no date
+        QTest::newRow("null") << QString() << QDateTime();
+        QTest::newRow("empty") << "" << QDateTime();
+        QTest::newRow("fractions") << "2024-03-05T14:07:09.123Z" << utc(2024, 3, 5, 14, 7, 9, 123);
+        QTest::newRow("one fraction digit")
+            << "2024-03-05T14:07:09.1Z" << utc(2024, 3, 5, 14, 7, 9, 100);
+        QTest::newRow("six fraction digits")
+            << "2024-03-05T14:07:09.123456Z" << utc(2024, 3, 5, 14, 7, 9, 123);
+        QTest::newRow("plain") << "2024-03-05T14:07:09Z" << utc(2024, 3, 5, 14, 7, 9);
+        QTest::newRow("east offset")
+            << "2024-03-05T14:07:09.5+02:00" << utc(2024, 3, 5, 12, 7, 9, 500);
+        QTest::newRow("west offset over midnight")
+            << "2024-03-05T22:30:00-05:30" << utc(2024, 3, 6, 4, 0, 0);
+        QTest::newRow("service stamp is UTC") << "2024-03-05 14:07:09" << utc(2024, 3, 5, 14, 7, 9);
+        QTest::newRow("day alone") << "2024-03-05" << utc(2024, 3, 5);
+        QTest::newRow("day and any text") << "2024-03-05 whenever" << utc(2024, 3, 5);
+        QTest::newRow("no zone is not local time") << "2024-03-05T14:07:09" << utc(2024, 3, 5);
+        QTest::newRow("stamp with fraction falls back to day")
+            << "2024-03-05 14:07:09.5" << utc(2024, 3, 5);
+        QTest::newRow("month words") << "March 5" << QDateTime();
+        QTest::newRow("impossible day") << "2024-02-30" << QDateTime();
+        QTest::newRow("leap day") << "2024-02-29T00:00:00Z" << utc(2024, 2, 29);
+        QTest::newRow("hour 24 falls back to day") << "2024-03-05T24:00:00Z" << utc(2024, 3, 5);
+        QTest::newRow("short year") << "24-03-05" << QDateTime();
+        QTest::newRow("lower-case zone letter") << "2024-03-05T14:07:09z" << utc(2024, 3, 5);
+        QTest::newRow("non-ASCII digits") << QString::fromUtf8("٢٠٢٤-03-05") << QDateTime();
+    }
+    void parse()
+    {
+        QFETCH(QString, text);
+        QFETCH(QDateTime, expected);
+        const auto parsed = MavixDate::parse(text);
+        QCOMPARE(parsed.has_value(), expected.isValid());
+        if (parsed) {
+            QCOMPARE(*parsed, expected);
+            QCOMPARE(parsed->timeSpec(), Qt::UTC);
+        }
+    }
+
+    void parseOfNothing() { QCOMPARE(MavixDate::parse(std::optional<QString>()), std::nullopt); }
+
+    void isoString_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("iso");
+        QTest::newRow("whole seconds get three digits") << "2024-03-05T14:07:09Z"
+                                                        << "2024-03-05T14:07:09.000Z";
+        QTest::newRow("fraction kept") << "2024-03-05T14:07:09.12Z"
+                                       << "2024-03-05T14:07:09.120Z";
+        QTest::newRow("offset written as UTC") << "2024-03-05T01:00:00+02:00"
+                                               << "2024-03-04T23:00:00.000Z";
+    }
+    void isoString()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, iso);
+        QCOMPARE(MavixDate::isoString(*MavixDate::parse(text)), iso);
+        QCOMPARE(MavixDate::parse(iso), MavixDate::parse(text));
+    }
+
+    void isoStringOfLocalTimeIsUTC()
+    {
+        const QDateTime berlin(QDate(2024, 7, 1), QTime(12, 0), QTimeZone("Europe/Berlin"));
+        QCOMPARE(MavixDate::isoString(berlin), "2024-07-01T10:00:00.000Z");
+        QCOMPARE(MavixDate::isoString(QDateTime()), "");
+    }
+
+    void shortLabel_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("withYear");
+        QTest::addColumn<QString>("label");
+        const QString march = "2024-03-05T14:07:09Z";
+        QTest::newRow("US, this year") << "en_US" << march << false << "Mar 5";
+        QTest::newRow("UK, this year") << "en_GB" << march << false << "5 Mar";
+        QTest::newRow("UK, asked for the year") << "en_GB" << march << true << "5 Mar 2024";
+        QTest::newRow("US, asked for the year") << "en_US" << march << true << "Mar 5, 2024";
+        QTest::newRow("UK, another year") << "en_GB"
+                                          << "2023-03-05" << false << "5 Mar 2023";
+        QTest::newRow("German") << "de_DE" << march << false << QString::fromUtf8("5. März");
+        QTest::newRow("unreadable") << "en_GB"
+                                    << "soon" << false << "";
+        QTest::newRow("empty") << "en_GB"
+                               << "" << true << "";
+    }
+    void shortLabel()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QString, text);
+        QFETCH(bool, withYear);
+        QFETCH(QString, label);
+        const Calendar calendar = pinned(locale.toLatin1().constData());
+        QCOMPARE(MavixDate::shortLabel(text, withYear, utc(2024, 6, 1), calendar), label);
+    }
+
+    void yearIsJudgedInTheCalendarsZone()
+    {
+        // 23:30 UTC on New Year's Eve is already next year in Berlin.
+        const QString text = "2023-12-31T23:30:00Z";
+        const QDateTime now = utc(2024, 6, 1);
+        QCOMPARE(MavixDate::shortLabel(text, false, now, pinned("en_GB", "Europe/Berlin")),
+                 "1 Jan");
+        QCOMPARE(MavixDate::shortLabel(text, false, now, pinned("en_GB", "UTC")), "31 Dec 2023");
+    }
+
+    void calendarWithoutLocaleUsesTheDefault()
+    {
+        const QLocale saved;
+        QLocale::setDefault(QLocale("en_US"));
+        Calendar calendar = pinned("en_GB");
+        calendar.locale.reset();
+        QCOMPARE(MavixDate::shortLabel("2024-03-05", false, utc(2024, 6, 1), calendar), "Mar 5");
+        QLocale::setDefault(QLocale("en_GB"));
+        QCOMPARE(MavixDate::shortLabel("2024-03-05", false, utc(2024, 6, 1), calendar), "5 Mar");
+        QLocale::setDefault(saved);
+    }
+
+    void otherCalendarSystems()
+    {
+        Calendar buddhist = pinned("th_TH");
+        buddhist.identifier = QStringLiteral("buddhist");
+        QCOMPARE(buddhist.year(utc(2024, 3, 5)), 2567);
+        QVERIFY(
+            MavixDate::shortLabel("2024-03-05", true, utc(2024, 6, 1), buddhist).contains("2567"));
+    }
+
+    void formattersAreMadeOncePerKey()
+    {
+        const Calendar calendar = pinned("fr_FR", "Europe/Paris");
+        MavixDate::shortLabel("2024-03-05", false, utc(2024, 6, 1), calendar);
+        const int made = DateFormatterCache::formattersMade();
+        for (int i = 1; i <= 28; ++i)
+            MavixDate::shortLabel(QStringLiteral("2024-02-%1").arg(i, 2, 10, QLatin1Char('0')),
+                                  false, utc(2024, 6, 1), calendar);
+        QCOMPARE(DateFormatterCache::formattersMade(), made);
+        MavixDate::shortLabel("2024-03-05", false, utc(2024, 6, 1), pinned("fr_FR", "UTC"));
+        QCOMPARE(DateFormatterCache::formattersMade(), made + 1);
+    }
+
+    void formattingFromManyThreads()
+    {
+        const Calendar calendar = pinned("en_GB");
+        const QDateTime now = utc(2024, 6, 1);
+        std::vector<std::thread> threads;
+        std::vector<QString> results(8);
+        for (int t = 0; t < 8; ++t) {
+            threads.emplace_back([&, t] {
+                const Calendar own = pinned(t % 2 ? "en_GB" : "nl_NL");
+                for (int i = 0; i < 200; ++i)
+                    MavixDate::shortLabel("2024-03-05", false, now, own);
+                results[t] = MavixDate::shortLabel("2024-03-05", false, now, calendar);
+            });
+        }
+        for (std::thread &thread : threads)
+            thread.join();
+        for (const QString &result : results)
+            QCOMPARE(result, "5 Mar");
+    }
+
+    void icuLocaleIDs_data()
+    {
+        QTest::addColumn<QLocale>("locale");
+        QTest::addColumn<QString>("id");
+        QTest::newRow("C") << QLocale::c() << "en_US_POSIX";
+        QTest::newRow("US") << QLocale("en_US") << "en_Latn_US";
+        QTest::newRow("Serbian Latin") << QLocale("sr_Latn_RS") << "sr_Latn_RS";
+    }
+    void icuLocaleIDs()
+    {
+        QFETCH(QLocale, locale);
+        QFETCH(QString, id);
+        QCOMPARE(DateFormatterCache::icuLocaleID(locale), id);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestMavixDate)
+#include "tst_mavixdate.moc"
