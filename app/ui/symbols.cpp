@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QPainter>
 #include <QPixmap>
+#include <QStandardPaths>
 
 #include <mutex>
 
@@ -42,6 +43,17 @@ void useTheme()
 {
     static std::once_flag once;
     std::call_once(once, [] {
+        // Without a desktop's platform theme Qt looks for themes only in its resources; the
+        // installed themes live in the XDG data folders.
+        QStringList paths = QIcon::themeSearchPaths();
+        const QStringList dataFolders
+            = QStandardPaths::standardLocations(QStandardPaths::GenericDataLocation);
+        for (const QString &folder : dataFolders) {
+            const QString icons = folder + QStringLiteral("/icons");
+            if (!paths.contains(icons))
+                paths.append(icons);
+        }
+        QIcon::setThemeSearchPaths(paths);
         if (QIcon::themeName() != QLatin1String(Symbols::themeName))
             QIcon::setThemeName(QLatin1String(Symbols::themeName));
     });
