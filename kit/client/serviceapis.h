@@ -21,7 +21,7 @@ namespace mavix {
 // three; tests of a model give it a small fake where the wire is not the point.
 //
 // Every operation but activity() takes a stop token last: a stop request abandons the request
-// (the reply is aborted) and the task ends with a TransportError whose reason is `cancelled`.
+// (the reply is aborted) and the task ends with OperationCancelled (a TransportError).
 // Failures arrive as the client's exceptions (APIError, TransportError, DecodingError).
 
 class LibraryAPI
