@@ -188,6 +188,9 @@ QCoro::Task<> InsightsModel::runLoad(QPointer<InsightsModel> self, std::shared_p
             break;
         if (self->takeAnswer(ask, std::move(answer), failure, tries) == AfterAnswer::finish)
             break;
+        // The signals of the answer may have reached code that stopped or replaced this load.
+        if (!self || !self->isCurrent(generation, stop))
+            break;
 
         self->m_sleeping = true;
         const std::shared_ptr<Clock> clock = self->m_clock;

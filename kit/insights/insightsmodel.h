@@ -194,6 +194,8 @@ private:
     void takeYearAnswer(const QString &year, quint64 epoch,
                         std::optional<std::optional<YearInsights>> answer,
                         std::exception_ptr failure);
+    void applyYearOutcome(const QString &year, std::optional<std::optional<YearInsights>> answer,
+                          std::exception_ptr failure);
     void forgetYears();
 
     QDateTime now() const;

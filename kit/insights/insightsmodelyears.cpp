@@ -27,19 +27,21 @@ void InsightsModel::loadYear(const QString &year, bool manual)
     case YearState::Kind::missing:
         return;
     case YearState::Kind::failed:
-        if (!manual && now() < state.retryAt && isWithinBackoff(state.retryAt))
+        if (!manual && isWithinBackoff(state.retryAt))
             return;
         break;
     case YearState::Kind::idle:
         break;
     }
-    setYear(year, YearState::of(YearState::Kind::loading));
+    // Taken before any signal: code that a signal reaches may throw all years away.
+    const quint64 epoch = m_yearEpoch;
     ++m_yearsInFlight;
-    noteBusy();
+    setYear(year, YearState::of(YearState::Kind::loading));
     countRequest();
+    noteBusy();
     // Not kept: a year fetch is never cancelled while the model lives; its epoch decides
     // whether its answer still counts.
-    fetchYear(QPointer<InsightsModel>(this), m_api, year, m_yearEpoch, m_lifetime.get_token());
+    fetchYear(QPointer<InsightsModel>(this), m_api, year, epoch, m_lifetime.get_token());
 }
 
 QCoro::Task<> InsightsModel::fetchYear(QPointer<InsightsModel> self,
@@ -64,10 +66,15 @@ void InsightsModel::takeYearAnswer(const QString &year, quint64 epoch,
     if (epoch != m_yearEpoch)
         return; // signed out or recomputed since the fetch started
     m_yearsInFlight = std::max(0, m_yearsInFlight - 1);
+    if (yearState(year).kind == YearState::Kind::loading)
+        applyYearOutcome(year, std::move(answer), failure);
     noteBusy();
-    if (yearState(year).kind != YearState::Kind::loading)
-        return;
+}
 
+void InsightsModel::applyYearOutcome(const QString &year,
+                                     std::optional<std::optional<YearInsights>> answer,
+                                     std::exception_ptr failure)
+{
     if (!failure) {
         m_yearFailures.remove(year);
         setYear(year,

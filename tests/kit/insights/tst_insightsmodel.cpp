@@ -377,6 +377,26 @@ private slots:
         QVERIFY(h.model->pending());
     }
 
+    void aLoadReplacedFromASignalLeavesTheNewOneAlone()
+    {
+        InsightsModelHarness h;
+        InsightsModel *model = h.model.get();
+        connect(model, &InsightsModel::pendingChanged, model, [model] {
+            if (model->pending()) {
+                model->pausePolling();
+                model->refreshIfStale();
+            }
+        });
+        model->refreshIfStale();
+        h.api->answerLast(Fake::pendingAnswer());
+        QCOMPARE(h.api->calls.size(), 2);
+        QCOMPARE(h.clock->sleeping(), 0);
+        auto joined = model->refresh();
+        QCOMPARE(h.api->calls.size(), 2);
+        h.api->answerLast(Fake::mainAnswer());
+        QVERIFY(joined.isReady());
+    }
+
     void signOutForgetsEverythingButTheCount()
     {
         InsightsModelHarness h;

@@ -104,6 +104,16 @@ private slots:
         QCOMPARE(h.model->yearState(y2023).retryAt, h.date->addSecs(2));
     }
 
+    void yearBackoffEndsWhenTheClockIsSetBack()
+    {
+        InsightsModelHarness h;
+        h.model->loadYear(y2024, false);
+        h.api->failYear(0, std::runtime_error("offline"));
+        *h.date = h.date->addDays(-1);
+        h.model->loadYear(y2024, false);
+        QCOMPARE(h.api->yearCalls.size(), 2);
+    }
+
     void successClearsTheYearsFailures()
     {
         InsightsModelHarness h;
