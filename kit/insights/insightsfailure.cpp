@@ -1,5 +1,7 @@
 #include "insightsfailure.h"
 
+#include "client/apierror.h"
+
 #include <stdexcept>
 
 namespace mavix {
@@ -8,6 +10,8 @@ InsightsFailure InsightsFailure::from(std::exception_ptr error)
 {
     try {
         std::rethrow_exception(error);
+    } catch (const APIError &e) {
+        return {e.status(), e.message()};
     } catch (const std::exception &e) {
         return {0, QString::fromUtf8(e.what())};
     } catch (...) {

@@ -10,7 +10,7 @@ namespace mavix {
 // answered, and the text shown to the user.
 struct InsightsFailure
 {
-    int status = 0; // 0 when the failure is not the service's answer
+    int status = 0; // the APIError's status; 0 for any other failure
     QString message;
 
     bool isSignedOut() const { return status == 401; }

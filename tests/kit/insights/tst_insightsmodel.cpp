@@ -1,5 +1,7 @@
 #include "insightsmodelharness.h"
 
+#include "client/apierror.h"
+
 #include <QSignalSpy>
 #include <QTest>
 
@@ -267,6 +269,38 @@ private slots:
         *h.date = h.date->addDays(-1);
         h.model->refreshIfStale();
         QCOMPARE(h.api->calls.size(), 2);
+    }
+
+    void signedOutAnswerStopsWithoutRetrying()
+    {
+        InsightsModelHarness h;
+        h.loadMain();
+        h.model->markStale();
+        h.model->refreshIfStale();
+        h.api->failLast(std::runtime_error("offline")); // one failure before
+        h.advance(2s);
+        h.model->refreshIfStale();
+        h.api->failLast(APIError(401, QStringLiteral("Sign in again")));
+        QVERIFY(h.model->signedOut());
+        QCOMPARE(h.model->error(), "Sign in again");
+        QVERIFY(h.model->response().has_value());
+        QVERIFY(!h.model->busy());
+
+        h.advance(10min);
+        h.model->refreshIfStale();
+        QCOMPARE(h.api->calls.size(), 3);
+        h.model->loadYear(QStringLiteral("2024"), true);
+        QCOMPARE(h.api->yearCalls.size(), 0);
+
+        // Only a successful refresh() brings the model back, and its back-off starts afresh.
+        auto refreshing = h.model->refresh();
+        h.api->failLast(std::runtime_error("offline"));
+        QVERIFY(h.model->signedOut());
+        h.advance(2s);
+        refreshing = h.model->refresh();
+        h.api->answerLast(Fake::mainAnswer());
+        QVERIFY(!h.model->signedOut());
+        QCOMPARE(h.model->error(), std::nullopt);
     }
 
     void refreshJoinsTheRequestInFlight()

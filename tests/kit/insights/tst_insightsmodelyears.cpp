@@ -1,5 +1,7 @@
 #include "insightsmodelharness.h"
 
+#include "client/apierror.h"
+
 #include <QSignalSpy>
 #include <QTest>
 
@@ -195,6 +197,34 @@ private slots:
         h.model->refreshIfStale();
         h.api->answerLast(Fake::mainAnswer(QStringLiteral("c1")));
         QCOMPARE(h.model->yearState(y2024).kind, Kind::loaded);
+    }
+
+    void signedOutYearIsForgottenAndSignsTheModelOut()
+    {
+        InsightsModelHarness h;
+        h.model->loadYear(y2024, false);
+        h.model->loadYear(y2023, false);
+        h.api->failYear(0, APIError(401, QStringLiteral("Sign in again")));
+        QVERIFY(h.model->signedOut());
+        QVERIFY(!h.model->years().contains(y2024));
+        QCOMPARE(h.model->error(), std::nullopt);
+        h.model->loadYear(y2024, true);
+        h.model->refreshIfStale();
+        QCOMPARE(h.api->yearCalls.size(), 2);
+        QCOMPARE(h.api->calls.size(), 0);
+
+        // The other year's answer still lands: it was asked before the sign-out.
+        h.api->answerYear(1, Fake::year(y2023));
+        QCOMPARE(h.model->yearState(y2023).kind, Kind::loaded);
+        QVERIFY(!h.model->busy());
+    }
+
+    void serviceErrorTextIsShown()
+    {
+        InsightsModelHarness h;
+        h.model->loadYear(y2024, false);
+        h.api->failYear(0, APIError(500, QStringLiteral("The librarian is busy")));
+        QCOMPARE(h.model->yearState(y2024).message, "The librarian is busy");
     }
 
     void yearsWaitWhileSignedOut()
