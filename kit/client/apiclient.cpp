@@ -13,6 +13,8 @@
 
 #include <QCoroNetworkReply>
 
+#include <algorithm>
+
 namespace mavix {
 
 namespace {
@@ -111,15 +113,10 @@ std::optional<QString> messageFromBody(const QByteArray &body)
     return error.toString();
 }
 
-QString cancelledMessage()
-{
-    return QStringLiteral("The request was cancelled.");
-}
-
 void throwTransportFailure(const QNetworkReply &reply)
 {
     if (reply.property(cancelledByClient).toBool())
-        throw TransportError(TransportError::Reason::cancelled, cancelledMessage());
+        throw OperationCancelled();
     if (reply.error() == QNetworkReply::OperationCanceledError)
         throw TransportError(TransportError::Reason::timedOut,
                              QStringLiteral("The request timed out."));
@@ -194,7 +191,7 @@ QCoro::Task<APIResponse> APIClient::request(HttpMethod method, QString path, Que
 {
     refuseUnsafePath(path);
     if (stop.stop_requested())
-        throw TransportError(TransportError::Reason::cancelled, cancelledMessage());
+        throw OperationCancelled();
 
     QNetworkRequest request(makeURL(path, query));
     request.setTransferTimeout(int(m_options.requestTimeout.count()));

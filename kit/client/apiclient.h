@@ -53,11 +53,12 @@ struct APIClientOptions
 // source files (apiclientaccount.cpp, ...) and share this header.
 //
 // Every endpoint is a coroutine (QCoro::Task) that takes its inputs by value and a
-// std::stop_token last; stopping the token aborts the transfer and the call throws a
-// TransportError whose reason is `cancelled`. Failures arrive as distinct exceptions:
+// std::stop_token last; stopping the token aborts the transfer and the call throws
+// OperationCancelled (a TransportError whose reason is `cancelled`). Failures arrive as distinct
+// exceptions:
 //   APIError            the service answered with a status outside 200–299 (a 401 has already
 //                       cleared the session store and the cache when it is thrown);
-//   TransportError      no answer: network failure, time-out, cancellation;
+//   TransportError      no answer: network failure, time-out, cancellation (OperationCancelled);
 //   DecodingError       the answer is not the expected record (records/jsonreader.h);
 //   InvalidRequestError an id or path that would reach another endpoint; nothing was sent.
 //

@@ -16,6 +16,11 @@ TransportError::TransportError(Reason reason, const QString &message)
 {
 }
 
+OperationCancelled::OperationCancelled()
+    : TransportError(Reason::cancelled, QStringLiteral("The request was cancelled."))
+{
+}
+
 InvalidRequestError::InvalidRequestError(const QString &message)
     : std::invalid_argument(message.toStdString())
     , m_message(message)

@@ -51,6 +51,14 @@ private:
     QString m_message;
 };
 
+// The transport failure of a request whose caller stopped it (its stop token) or whose client
+// was destroyed. Callers that only drop stale work catch this one.
+class OperationCancelled : public TransportError
+{
+public:
+    OperationCancelled();
+};
+
 // A request the client refuses to send because it would not reach the endpoint it names: an id
 // that is empty, "." or "..", or a path holding such a segment. Nothing is sent.
 class InvalidRequestError : public std::invalid_argument

@@ -487,8 +487,9 @@ private slots:
             = f.client.request(HttpMethod::get, "/api/me", {}, std::nullopt, stop.get_token());
         QVERIFY(f.service.waitForRequests(1));
         stop.request_stop();
-        const TransportError error = failure<TransportError>(std::move(task));
+        const OperationCancelled error = failure<OperationCancelled>(std::move(task));
         QVERIFY(error.isCancelled());
+        QCOMPARE(error.reason(), TransportError::Reason::cancelled);
     }
 
     void stopFromAnotherThreadCancelsTheTransfer()
