@@ -52,4 +52,6 @@ size_t qHash(const Folder &folder, size_t seed)
     return hashFields(seed, folder.id, folder.name, folder.parentId, folder.count, folder.children);
 }
 
+bool Folder::operator==(const Folder &) const = default;
+
 } // namespace mavix

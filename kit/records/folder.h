@@ -22,7 +22,8 @@ struct Folder
 
     static Folder decode(const QJsonValue &value, const QString &path = {});
     QJsonObject toJson() const;
-    bool operator==(const Folder &) const = default;
+    // Defined where the type is complete: a member list of its own type needs that.
+    bool operator==(const Folder &) const;
 
     // The tree in pre-order: each folder right before its descendants, siblings in the order
     // received, each with its depth (callers pass 0 for the top level).

@@ -199,4 +199,12 @@ size_t qHash(const KindCount &kind, size_t seed)
     return hashFields(seed, kind.id, kind.label, kind.n);
 }
 
+bool SidebarTopic::operator==(const SidebarTopic &) const = default;
+
+bool ImportFolderNode::operator==(const ImportFolderNode &) const = default;
+
+bool SidebarImport::operator==(const SidebarImport &) const = default;
+
+bool Sidebar::operator==(const Sidebar &) const = default;
+
 } // namespace mavix

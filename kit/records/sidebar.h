@@ -21,6 +21,8 @@ struct SidebarCounts
 
     static SidebarCounts decode(const QJsonValue &value, const QString &path = {});
     QJsonObject toJson() const;
+
+    bool operator==(const SidebarCounts &) const = default;
 };
 
 // One list of the library; items join it through an intent tag bearing its name.
@@ -45,7 +47,8 @@ struct SidebarTopic
 
     static SidebarTopic decode(const QJsonValue &value, const QString &path = {});
     QJsonObject toJson() const;
-    bool operator==(const SidebarTopic &) const = default;
+    // Defined where the type is complete: a member list of its own type needs that.
+    bool operator==(const SidebarTopic &) const;
 };
 
 // One site, keyed by the site key that rows carry. Has no identity of its own.
@@ -69,7 +72,8 @@ struct ImportFolderNode
 
     static ImportFolderNode decode(const QJsonValue &value, const QString &path = {});
     QJsonObject toJson() const;
-    bool operator==(const ImportFolderNode &) const = default;
+    // Defined where the type is complete: a member list of its own type needs that.
+    bool operator==(const ImportFolderNode &) const;
 };
 
 // One import of saves from elsewhere, with its folder tree.
@@ -88,7 +92,8 @@ struct SidebarImport
 
     static SidebarImport decode(const QJsonValue &value, const QString &path = {});
     QJsonObject toJson() const;
-    bool operator==(const SidebarImport &) const = default;
+    // Defined where the type is complete: a member list of its own type needs that.
+    bool operator==(const SidebarImport &) const;
 };
 
 // One kind of item with its count.
@@ -117,6 +122,8 @@ struct Sidebar
 
     static Sidebar decode(const QJsonValue &value, const QString &path = {});
     QJsonObject toJson() const;
+
+    bool operator==(const Sidebar &) const;
 };
 
 size_t qHash(const SidebarList &list, size_t seed = 0);

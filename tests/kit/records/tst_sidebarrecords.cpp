@@ -189,6 +189,7 @@ private slots:
         QCOMPARE(again.imports, sidebar.imports);
         QCOMPARE(again.kinds, sidebar.kinds);
         QCOMPARE(again.counts.viewed, sidebar.counts.viewed);
+        QVERIFY(again == sidebar);
     }
 };
 
