@@ -113,6 +113,7 @@ ItemDetail ItemDetail::decode(const QJsonValue &value, const QString &path)
     detail.notes = json.list(u"notes", &Note::decode);
     detail.tags = json.list(u"tags", &ItemTag::decode);
     detail.folders = json.optionalList(u"folders", &ItemFolder::decode);
+    detail.receivedSaves = json.optionalList(u"received_saves", &ReceivedSave::fromJson);
     return detail;
 }
 
@@ -148,6 +149,8 @@ QJsonObject ItemDetail::toJson() const
     object.insert(QLatin1String("tags"), toJsonArray(tags));
     if (folders)
         object.insert(QLatin1String("folders"), toJsonArray(*folders));
+    if (receivedSaves)
+        object.insert(QLatin1String("received_saves"), toJsonArray(*receivedSaves));
     return object;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "client/receivedsave.h"
+
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QList>
@@ -80,6 +82,7 @@ struct ItemDetail
     QList<Note> notes;
     QList<ItemTag> tags;
     std::optional<QList<ItemFolder>> folders; // absent when the answer does not tell
+    std::optional<QList<ReceivedSave>> receivedSaves; // the saves that brought the item in
 
     static ItemDetail decode(const QJsonValue &value, const QString &path = {});
     QJsonObject toJson() const;

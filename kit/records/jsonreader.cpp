@@ -126,28 +126,43 @@ bool JsonReader::toBoolean(const QJsonValue &value, const QString &path)
     return value.toBool();
 }
 
+// The getters below look the key up once and build the key path only on the way to an error:
+// decoding a page of rows reads thousands of keys, and the paths would cost more than the rest.
+
 QString JsonReader::string(QStringView key) const
 {
-    return toString(required(key), pathOf(key));
+    const QJsonValue value = required(key);
+    if (value.isString())
+        return value.toString();
+    return toString(value, pathOf(key));
 }
 
 std::optional<QString> JsonReader::optionalString(QStringView key) const
 {
-    if (isNullOrMissing(key))
+    const QJsonValue value = required(key);
+    if (value.isString())
+        return value.toString();
+    if (value.isNull() || value.isUndefined())
         return std::nullopt;
-    return string(key);
+    return toString(value, pathOf(key));
 }
 
 qint64 JsonReader::integer(QStringView key) const
 {
-    return toInteger(required(key), pathOf(key));
+    const QJsonValue value = required(key);
+    if (isWholeNumber(value))
+        return static_cast<qint64>(value.toDouble());
+    return toInteger(value, pathOf(key));
 }
 
 std::optional<qint64> JsonReader::optionalInteger(QStringView key) const
 {
-    if (isNullOrMissing(key))
+    const QJsonValue value = required(key);
+    if (isWholeNumber(value))
+        return static_cast<qint64>(value.toDouble());
+    if (value.isNull() || value.isUndefined())
         return std::nullopt;
-    return integer(key);
+    return toInteger(value, pathOf(key));
 }
 
 int JsonReader::int32(QStringView key) const
@@ -167,26 +182,38 @@ std::optional<int> JsonReader::optionalInt32(QStringView key) const
 
 double JsonReader::number(QStringView key) const
 {
-    return toNumber(required(key), pathOf(key));
+    const QJsonValue value = required(key);
+    if (value.isDouble())
+        return value.toDouble();
+    return toNumber(value, pathOf(key));
 }
 
 std::optional<double> JsonReader::optionalNumber(QStringView key) const
 {
-    if (isNullOrMissing(key))
+    const QJsonValue value = required(key);
+    if (value.isDouble())
+        return value.toDouble();
+    if (value.isNull() || value.isUndefined())
         return std::nullopt;
-    return number(key);
+    return toNumber(value, pathOf(key));
 }
 
 bool JsonReader::boolean(QStringView key) const
 {
-    return toBoolean(required(key), pathOf(key));
+    const QJsonValue value = required(key);
+    if (value.isBool())
+        return value.toBool();
+    return toBoolean(value, pathOf(key));
 }
 
 std::optional<bool> JsonReader::optionalBoolean(QStringView key) const
 {
-    if (isNullOrMissing(key))
+    const QJsonValue value = required(key);
+    if (value.isBool())
+        return value.toBool();
+    if (value.isNull() || value.isUndefined())
         return std::nullopt;
-    return boolean(key);
+    return toBoolean(value, pathOf(key));
 }
 
 JsonReader JsonReader::object(QStringView key) const

@@ -74,6 +74,11 @@ private slots:
             << QByteArray(R"({"folders":{}})") << QStringList() << "folders";
         QTest::newRow("folder without name")
             << QByteArray(R"({"folders":[{"id":"f"}]})") << QStringList() << "folders[0].name";
+        QTest::newRow("received save without received_at")
+            << QByteArray(R"({"received_saves":[{"id":"r"}]})") << QStringList()
+            << "received_saves[0].received_at";
+        QTest::newRow("received saves as text")
+            << QByteArray(R"({"received_saves":"r"})") << QStringList() << "received_saves";
         QTest::newRow("status missing") << QByteArray("{}") << QStringList {"status"} << "status";
         QTest::newRow("key points as a list")
             << QByteArray(R"({"key_points_json":["a"]})") << QStringList() << "key_points_json";
@@ -105,6 +110,7 @@ private slots:
         QFETCH(bool, hasFolders);
         const ItemDetail detail = detailWith(patch, remove);
         QCOMPARE(detail.folders.has_value(), hasFolders);
+        QCOMPARE(detail.receivedSaves, std::nullopt);
         QVERIFY(detail.notes.isEmpty());
     }
 

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "records/browserow.h"
+#include "records/calendar.h"
+#include "records/listsort.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+namespace mavix {
+
+// One date heading of a list and the rows under it, in the order they were given.
+struct RowGroup
+{
+    QString label; // "This week", a month name, a year, or empty
+    QList<BrowseRow> rows;
+
+    // The label followed by the first row's id, so that two groups with the same label (a
+    // month that comes back after another heading) still differ.
+    QString id() const { return rows.isEmpty() ? label : label + rows.first().id; }
+};
+
+// Cuts rows into date groups for the sort. Undated orders (title, opened) give one group with
+// an empty label; dated orders, and no sort, label each row "This week" (less than seven days
+// before now, or after it), else the month's stand-alone name in now's year, else the year,
+// judged in the calendar. A row whose date does not read gets an empty label. Only
+// neighbouring rows with the same label share a group.
+QList<RowGroup> groupByWhen(const QList<BrowseRow> &rows, std::optional<ListSort> sort,
+                            const QDateTime &now, const Calendar &calendar);
+
+} // namespace mavix
