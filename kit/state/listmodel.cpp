@@ -164,43 +164,78 @@ void ListModel::setOnFirstPage(FirstPageCallback callback)
     emit onFirstPageChanged();
 }
 
+const ListModel::GroupIndex &ListModel::groupIndex() const
+{
+    if (!m_groupIndex) {
+        m_groupIndex.emplace();
+        m_groupIndex->now = QDateTime::currentDateTimeUtc();
+        m_groupIndex->calendar = Calendar::current();
+    } else if (m_groupIndex->groupOfRow.size() == m_rows.size()) {
+        return *m_groupIndex;
+    }
+    // Label the rows not labelled yet; a row joins the group before it when their labels
+    // agree, exactly as grouping all rows at once would.
+    GroupIndex &index = *m_groupIndex;
+    for (qsizetype row = index.groupOfRow.size(); row < m_rows.size(); ++row) {
+        QString label = rowGroupLabel(m_rows.at(row), m_sort, index.now, index.calendar);
+        if (index.labels.isEmpty() || index.labels.last() != label) {
+            index.labels.append(std::move(label));
+            index.firstRows.append(row);
+        }
+        index.groupOfRow.append(index.labels.size() - 1);
+    }
+    ++m_groupsComputed;
+    return index;
+}
+
 const QList<RowGroup> &ListModel::groups() const
 {
-    if (!m_groupCache) {
-        GroupCache cache;
-        cache.now = QDateTime::currentDateTimeUtc();
-        cache.calendar = Calendar::current();
-        m_groupCache = std::move(cache);
-    } else if (m_groupCache->groupedRows == m_rows.size()) {
-        return m_groupCache->groups;
+    const GroupIndex &index = groupIndex();
+    if (!m_groups) {
+        m_groups.emplace();
+        m_rowsInGroups = 0;
     }
-    // Group the rows not grouped yet (all of them after a change, the appended ones after a
-    // page) with the date and calendar of the first grouping; the first new group joins the
-    // last old one when their labels agree, exactly as grouping everything at once would.
-    GroupCache &cache = *m_groupCache;
-    const QList<BrowseRow> fresh = m_rows.mid(cache.groupedRows);
-    for (RowGroup &group : groupByWhen(fresh, m_sort, cache.now, cache.calendar)) {
-        const bool joins = !cache.groups.isEmpty() && cache.groups.last().label == group.label;
-        if (!joins)
-            cache.groups.append(RowGroup {group.label, {}});
-        cache.groupOfRow.insert(cache.groupOfRow.size(), group.rows.size(),
-                                cache.groups.size() - 1);
-        cache.groups.last().rows.append(std::move(group.rows));
+    // Copy in the rows that are not in a group yet, group by group.
+    QList<RowGroup> &groups = *m_groups;
+    const qsizetype rowCount = m_rows.size();
+    for (qsizetype row = m_rowsInGroups; row < rowCount;) {
+        const qsizetype group = index.groupOfRow.at(row);
+        const qsizetype end
+            = group + 1 < index.firstRows.size() ? index.firstRows.at(group + 1) : rowCount;
+        if (group == groups.size()) {
+            groups.append(RowGroup {index.labels.at(group), {}});
+            groups.last().rows.reserve(end - row);
+        }
+        QList<BrowseRow> &groupRows = groups[group].rows;
+        for (; row < end; ++row)
+            groupRows.append(m_rows.at(row));
     }
-    cache.groupedRows = m_rows.size();
-    ++m_groupsComputed;
-    return cache.groups;
+    m_rowsInGroups = rowCount;
+    return groups;
 }
 
 qsizetype ListModel::groupIndexOfRow(qsizetype row) const
 {
-    groups();
-    return m_groupCache->groupOfRow.value(row, 0);
+    return groupIndex().groupOfRow.value(row, 0);
+}
+
+QString ListModel::groupLabelOfRow(qsizetype row) const
+{
+    const GroupIndex &index = groupIndex();
+    return index.labels.value(index.groupOfRow.value(row, 0));
+}
+
+bool ListModel::startsGroup(qsizetype row) const
+{
+    const GroupIndex &index = groupIndex();
+    const qsizetype group = index.groupOfRow.value(row, -1);
+    return group >= 0 && index.firstRows.at(group) == row;
 }
 
 void ListModel::dropGroups()
 {
-    m_groupCache.reset();
+    m_groupIndex.reset();
+    m_groups.reset();
 }
 
 std::optional<BrowseRow> ListModel::selectedRow() const

@@ -109,12 +109,16 @@ public:
     // Called with the view and the rows after a first page of the default query arrives.
     void setOnFirstPage(FirstPageCallback callback);
 
-    // The rows under their date headings; computed when first read after a change of rows or
-    // sort (see groupsComputed()).
+    // The rows under their date headings, judged at the system's current date and calendar
+    // when first needed after a change of rows or sort (see groupsComputed()). An appended page
+    // only adds its own rows, judged at the same date as the rows before it.
     const QList<RowGroup> &groups() const;
+    // How many times the headings were worked out (after a change, or for appended rows).
     int groupsComputed() const { return m_groupsComputed; }
-    // The index of the group that holds the row at this index.
+    // Where the headings fall, without building the groups: what a list view draws from.
     qsizetype groupIndexOfRow(qsizetype row) const;
+    QString groupLabelOfRow(qsizetype row) const;
+    bool startsGroup(qsizetype row) const;
     std::optional<BrowseRow> selectedRow() const;
     // Never loaded, marked stale, or loaded at least maxAge seconds ago.
     bool isStale() const { return isStale(m_maxAge); }
@@ -238,17 +242,21 @@ private:
     std::shared_ptr<ModelTask> m_loadTask;
     std::stop_source m_moreStop; // abandons a next-page request when a first-page load starts
 
-    // The groups are computed lazily; appended rows extend them with the same date and
-    // calendar, so that a long list is never regrouped per page.
-    struct GroupCache
+    // Where the headings fall, worked out lazily and extended row by row as pages arrive;
+    // the groups themselves are built from it only when asked for, as building them copies
+    // every row.
+    struct GroupIndex
     {
-        QList<RowGroup> groups;
-        QList<qsizetype> groupOfRow;
         QDateTime now;
         Calendar calendar;
-        qsizetype groupedRows = 0;
+        QList<QString> labels; // per group
+        QList<qsizetype> firstRows; // per group
+        QList<qsizetype> groupOfRow; // per row
     };
-    mutable std::optional<GroupCache> m_groupCache;
+    const GroupIndex &groupIndex() const;
+    mutable std::optional<GroupIndex> m_groupIndex;
+    mutable std::optional<QList<RowGroup>> m_groups;
+    mutable qsizetype m_rowsInGroups = 0;
     mutable int m_groupsComputed = 0;
 
     ListRowsModel *const m_rowsModel;

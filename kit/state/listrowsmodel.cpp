@@ -32,9 +32,9 @@ QVariant ListRowsModel::data(const QModelIndex &index, int role) const
     case SelectedRole:
         return m_list->selection() == item.id;
     case GroupLabelRole:
-        return m_list->groups().at(m_list->groupIndexOfRow(row)).label;
+        return m_list->groupLabelOfRow(row);
     case GroupStartRole:
-        return row == 0 || m_list->groupIndexOfRow(row) != m_list->groupIndexOfRow(row - 1);
+        return m_list->startsGroup(row);
     default:
         return {};
     }
