@@ -23,7 +23,7 @@ size_t hashOptional(const std::optional<T> &value, size_t seed)
 
 } // namespace
 
-DeviceSummary DeviceSummary::fromJson(const QJsonValue &json, const QString &path)
+DeviceSummary DeviceSummary::decode(const QJsonValue &json, const QString &path)
 {
     const JsonReader reader(json, path);
     DeviceSummary device;
@@ -78,13 +78,13 @@ size_t qHash(const DeviceSummary &device, size_t seed)
     return hashOptional(device.current, seed);
 }
 
-DevicesResponse DevicesResponse::fromJson(const QJsonValue &json, const QString &path)
+DevicesResponse DevicesResponse::decode(const QJsonValue &json, const QString &path)
 {
     const JsonReader reader(json, path);
-    return DevicesResponse {reader.list(u"devices", &DeviceSummary::fromJson)};
+    return DevicesResponse {reader.list(u"devices", &DeviceSummary::decode)};
 }
 
-VerifyResponse VerifyResponse::fromJson(const QJsonValue &json, const QString &path)
+VerifyResponse VerifyResponse::decode(const QJsonValue &json, const QString &path)
 {
     const JsonReader reader(json, path);
     VerifyResponse response;
@@ -92,7 +92,7 @@ VerifyResponse VerifyResponse::fromJson(const QJsonValue &json, const QString &p
         response.device = D {device->string(u"id"), device->string(u"name"),
                              device->optionalBoolean(u"needs_name")};
     }
-    response.devices = reader.optionalList(u"devices", &DeviceSummary::fromJson);
+    response.devices = reader.optionalList(u"devices", &DeviceSummary::decode);
     return response;
 }
 

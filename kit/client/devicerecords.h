@@ -24,7 +24,7 @@ struct DeviceSummary
     std::optional<bool> current = std::nullopt;
 
     // Strict: "id" and "name" are required texts; the rest may be missing or null.
-    static DeviceSummary fromJson(const QJsonValue &json, const QString &path = {});
+    static DeviceSummary decode(const QJsonValue &json, const QString &path = {});
     // Every field under its wire key; absent optionals are left out.
     QJsonObject toJson() const;
 
@@ -41,7 +41,7 @@ struct DevicesResponse
 {
     QList<DeviceSummary> devices;
 
-    static DevicesResponse fromJson(const QJsonValue &json, const QString &path = {});
+    static DevicesResponse decode(const QJsonValue &json, const QString &path = {});
 };
 
 // The answer of a verification: the device the sign-in was filed under, and the account's
@@ -58,7 +58,7 @@ struct VerifyResponse
     std::optional<D> device = std::nullopt;
     std::optional<QList<DeviceSummary>> devices = std::nullopt;
 
-    static VerifyResponse fromJson(const QJsonValue &json, const QString &path = {});
+    static VerifyResponse decode(const QJsonValue &json, const QString &path = {});
 };
 
 // The outcome of a sign-in that the service filed under a device.

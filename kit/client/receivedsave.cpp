@@ -32,7 +32,7 @@ std::optional<QString> clientPart(const ReceivedSave &save, bool anyPartBefore)
 
 } // namespace
 
-ReceivedSave ReceivedSave::fromJson(const QJsonValue &json, const QString &path)
+ReceivedSave ReceivedSave::decode(const QJsonValue &json, const QString &path)
 {
     const JsonReader reader(json, path);
     ReceivedSave save;

@@ -23,7 +23,7 @@ struct ReceivedSave
     QString receivedAt; // the service's date text
 
     // Strict: "id" and "received_at" are required texts; the rest may be missing or null.
-    static ReceivedSave fromJson(const QJsonValue &json, const QString &path = {});
+    static ReceivedSave decode(const QJsonValue &json, const QString &path = {});
     QJsonObject toJson() const;
 
     // One line on the save's origin: "Imported from L · folder A / B", or the device, client

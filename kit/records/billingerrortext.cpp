@@ -1,10 +1,17 @@
 #include "billingerrortext.h"
 
+#include "client/apierror.h"
+
 namespace mavix {
+
+namespace {
+
+const QString general = QStringLiteral("Something went wrong. Please try again.");
+
+} // namespace
 
 QString errorText(const std::optional<QString> &code, const std::optional<QString> &message)
 {
-    const QString general = QStringLiteral("Something went wrong. Please try again.");
     if (!code)
         return general;
     if (*code == QLatin1String("free_limit"))
@@ -27,6 +34,26 @@ QString errorText(const std::optional<QString> &code, const std::optional<QStrin
         return QStringLiteral(
             "There's nothing to manage yet. Buy a Dreb Pack or Dreb Yearly first.");
     return general;
+}
+
+QString billingText(const std::exception &error)
+{
+    if (const auto *apiError = dynamic_cast<const APIError *>(&error))
+        return errorText(apiError->message());
+    return general;
+}
+
+QString billingText(const std::exception_ptr &error)
+{
+    if (!error)
+        return general;
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception &caught) {
+        return billingText(caught);
+    } catch (...) {
+        return general;
+    }
 }
 
 } // namespace mavix

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <exception>
 #include <optional>
 
 namespace mavix {
@@ -12,5 +13,13 @@ namespace mavix {
 // message is shown as it comes.
 QString errorText(const std::optional<QString> &code,
                   const std::optional<QString> &message = std::nullopt);
+
+// What the plan shows for a failed billing call: for an APIError, errorText() of its message (the
+// service's error code, or the client's own message such as "dodo_failed"); for any other
+// failure (transport, decoding, time-out) the general text.
+QString billingText(const std::exception &error);
+// The same for a caught exception of any kind: `catch (...) {
+// billingText(std::current_exception()); }`. A null pointer gives the general text.
+QString billingText(const std::exception_ptr &error);
 
 } // namespace mavix

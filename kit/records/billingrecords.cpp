@@ -53,7 +53,7 @@ int grantRank(const QString &kind)
 
 } // namespace
 
-BillingBalance BillingBalance::fromJson(const QJsonValue &value, const QString &path)
+BillingBalance BillingBalance::decode(const QJsonValue &value, const QString &path)
 {
     const JsonReader r(value, path);
     BillingBalance balance;
@@ -69,7 +69,7 @@ BillingBalance BillingBalance::fromJson(const QJsonValue &value, const QString &
     return balance;
 }
 
-BillingGrant BillingGrant::fromJson(const QJsonValue &value, const QString &path)
+BillingGrant BillingGrant::decode(const QJsonValue &value, const QString &path)
 {
     const JsonReader r(value, path);
     return BillingGrant {
@@ -82,20 +82,20 @@ BillingGrant BillingGrant::fromJson(const QJsonValue &value, const QString &path
     };
 }
 
-BillingSummary BillingSummary::fromJson(const QJsonValue &value, const QString &path)
+BillingSummary BillingSummary::decode(const QJsonValue &value, const QString &path)
 {
     const JsonReader r(value, path);
     BillingSummary summary;
-    summary.balance = BillingBalance::fromJson(r.object().value(u"balance"), r.pathOf(u"balance"));
+    summary.balance = BillingBalance::decode(r.object().value(u"balance"), r.pathOf(u"balance"));
     summary.grants
-        = r.optionalList(u"grants", BillingGrant::fromJson).value_or(QList<BillingGrant> {});
+        = r.optionalList(u"grants", BillingGrant::decode).value_or(QList<BillingGrant> {});
     summary.stored = r.optionalInteger(u"stored").value_or(summary.balance.itemCount);
     summary.storeLimit = r.optionalInteger(u"store_limit");
     summary.renews = r.optionalBoolean(u"renews");
     return summary;
 }
 
-BillingPurchase BillingPurchase::fromJson(const QJsonValue &value, const QString &path)
+BillingPurchase BillingPurchase::decode(const QJsonValue &value, const QString &path)
 {
     const JsonReader r(value, path);
     return BillingPurchase {
@@ -112,13 +112,13 @@ BillingPurchase BillingPurchase::fromJson(const QJsonValue &value, const QString
     };
 }
 
-BillingHistory BillingHistory::fromJson(const QJsonValue &value, const QString &path)
+BillingHistory BillingHistory::decode(const QJsonValue &value, const QString &path)
 {
     const JsonReader r(value, path);
-    return BillingHistory {.purchases = r.list(u"purchases", BillingPurchase::fromJson)};
+    return BillingHistory {.purchases = r.list(u"purchases", BillingPurchase::decode)};
 }
 
-UsageDay UsageDay::fromJson(const QJsonValue &value, const QString &path)
+UsageDay UsageDay::decode(const QJsonValue &value, const QString &path)
 {
     const JsonReader r(value, path);
     return UsageDay {
@@ -130,7 +130,7 @@ UsageDay UsageDay::fromJson(const QJsonValue &value, const QString &path)
     };
 }
 
-UsageTotals UsageTotals::fromJson(const QJsonValue &value, const QString &path)
+UsageTotals UsageTotals::decode(const QJsonValue &value, const QString &path)
 {
     const JsonReader r(value, path);
     return UsageTotals {
@@ -141,13 +141,13 @@ UsageTotals UsageTotals::fromJson(const QJsonValue &value, const QString &path)
     };
 }
 
-UsageAllTime UsageAllTime::fromJson(const QJsonValue &value, const QString &path)
+UsageAllTime UsageAllTime::decode(const QJsonValue &value, const QString &path)
 {
     const JsonReader r(value, path);
     return UsageAllTime {.saved = r.integer(u"saved"), .drebed = r.integer(u"drebed")};
 }
 
-UsageCost UsageCost::fromJson(const QJsonValue &value, const QString &path)
+UsageCost UsageCost::decode(const QJsonValue &value, const QString &path)
 {
     const JsonReader r(value, path);
     return UsageCost {
@@ -159,15 +159,15 @@ UsageCost UsageCost::fromJson(const QJsonValue &value, const QString &path)
     };
 }
 
-BillingUsage BillingUsage::fromJson(const QJsonValue &value, const QString &path)
+BillingUsage BillingUsage::decode(const QJsonValue &value, const QString &path)
 {
     const JsonReader r(value, path);
     BillingUsage usage;
-    usage.days = r.list(u"days", UsageDay::fromJson);
-    usage.totals = UsageTotals::fromJson(r.object().value(u"totals"), r.pathOf(u"totals"));
-    usage.allTime = UsageAllTime::fromJson(r.object().value(u"all_time"), r.pathOf(u"all_time"));
+    usage.days = r.list(u"days", UsageDay::decode);
+    usage.totals = UsageTotals::decode(r.object().value(u"totals"), r.pathOf(u"totals"));
+    usage.allTime = UsageAllTime::decode(r.object().value(u"all_time"), r.pathOf(u"all_time"));
     if (!r.isNullOrMissing(u"cost"))
-        usage.cost = UsageCost::fromJson(r.object().value(u"cost"), r.pathOf(u"cost"));
+        usage.cost = UsageCost::decode(r.object().value(u"cost"), r.pathOf(u"cost"));
     return usage;
 }
 

@@ -14,7 +14,7 @@ namespace mavix {
 // ignored. Times stay the text the service sent (read them with parseBillingTime()).
 // Counts named links... are drebs, one per link.
 //
-// Each fromJson() throws DecodingError naming the key path of the first problem. The balance and
+// Each decode() throws DecodingError naming the key path of the first problem. The balance and
 // the summary are read leniently as documented on them; everything else is strict.
 
 // The account's balance. Missing or null counts read as 0 and missing or null flags as no; a
@@ -31,7 +31,7 @@ struct BillingBalance
     qint64 itemCount = 0;
     std::optional<qint64> storeLimit; // absent: no free saving limit applies
 
-    static BillingBalance fromJson(const QJsonValue &value, const QString &path = {});
+    static BillingBalance decode(const QJsonValue &value, const QString &path = {});
     bool operator==(const BillingBalance &) const = default;
 };
 
@@ -44,7 +44,7 @@ struct BillingGrant
     QString startsAt;
     QString expiresAt;
 
-    static BillingGrant fromJson(const QJsonValue &value, const QString &path = {});
+    static BillingGrant decode(const QJsonValue &value, const QString &path = {});
     bool operator==(const BillingGrant &) const = default;
 };
 
@@ -58,7 +58,7 @@ struct BillingSummary
     std::optional<qint64> storeLimit;
     std::optional<bool> renews; // absent counts as renewing
 
-    static BillingSummary fromJson(const QJsonValue &value, const QString &path = {});
+    static BillingSummary decode(const QJsonValue &value, const QString &path = {});
     bool operator==(const BillingSummary &) const = default;
 };
 
@@ -75,7 +75,7 @@ struct BillingPurchase
     std::optional<QString> currency; // ISO 4217, any letter case
     QString at;
 
-    static BillingPurchase fromJson(const QJsonValue &value, const QString &path = {});
+    static BillingPurchase decode(const QJsonValue &value, const QString &path = {});
     bool operator==(const BillingPurchase &) const = default;
 };
 
@@ -83,7 +83,7 @@ struct BillingHistory
 {
     const QList<BillingPurchase> purchases;
 
-    static BillingHistory fromJson(const QJsonValue &value, const QString &path = {});
+    static BillingHistory decode(const QJsonValue &value, const QString &path = {});
 };
 
 struct UsageDay
@@ -94,7 +94,7 @@ struct UsageDay
     qint64 reads = 0;
     qint64 searches = 0;
 
-    static UsageDay fromJson(const QJsonValue &value, const QString &path = {});
+    static UsageDay decode(const QJsonValue &value, const QString &path = {});
     bool operator==(const UsageDay &) const = default;
 };
 
@@ -105,7 +105,7 @@ struct UsageTotals
     qint64 reads = 0;
     qint64 searches = 0;
 
-    static UsageTotals fromJson(const QJsonValue &value, const QString &path = {});
+    static UsageTotals decode(const QJsonValue &value, const QString &path = {});
     bool operator==(const UsageTotals &) const = default;
 };
 
@@ -114,7 +114,7 @@ struct UsageAllTime
     qint64 saved = 0;
     qint64 drebed = 0;
 
-    static UsageAllTime fromJson(const QJsonValue &value, const QString &path = {});
+    static UsageAllTime decode(const QJsonValue &value, const QString &path = {});
     bool operator==(const UsageAllTime &) const = default;
 };
 
@@ -127,7 +127,7 @@ struct UsageCost
     double other = 0;
     double total = 0;
 
-    static UsageCost fromJson(const QJsonValue &value, const QString &path = {});
+    static UsageCost decode(const QJsonValue &value, const QString &path = {});
     bool operator==(const UsageCost &) const = default;
 };
 
@@ -138,7 +138,7 @@ struct BillingUsage
     UsageAllTime allTime;
     std::optional<UsageCost> cost;
 
-    static BillingUsage fromJson(const QJsonValue &value, const QString &path = {});
+    static BillingUsage decode(const QJsonValue &value, const QString &path = {});
     bool operator==(const BillingUsage &) const = default;
 };
 

@@ -113,7 +113,7 @@ ItemDetail ItemDetail::decode(const QJsonValue &value, const QString &path)
     detail.notes = json.list(u"notes", &Note::decode);
     detail.tags = json.list(u"tags", &ItemTag::decode);
     detail.folders = json.optionalList(u"folders", &ItemFolder::decode);
-    detail.receivedSaves = json.optionalList(u"received_saves", &ReceivedSave::fromJson);
+    detail.receivedSaves = json.optionalList(u"received_saves", &ReceivedSave::decode);
     return detail;
 }
 

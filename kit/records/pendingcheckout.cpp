@@ -45,7 +45,7 @@ QJsonObject PendingCheckout::toJson() const
     };
 }
 
-PendingCheckout PendingCheckout::fromJson(const QJsonValue &value, const QString &path)
+PendingCheckout PendingCheckout::decode(const QJsonValue &value, const QString &path)
 {
     const JsonReader r(value, path);
     PendingCheckout pending {
@@ -73,7 +73,7 @@ std::optional<PendingCheckout> PendingCheckout::load(const Settings &settings)
     else
         return std::nullopt;
     try {
-        return fromJson(parseJson(json));
+        return decode(parseJson(json));
     } catch (const DecodingError &) {
         return std::nullopt;
     }

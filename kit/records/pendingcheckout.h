@@ -38,7 +38,7 @@ struct PendingCheckout
 
     QJsonObject toJson() const;
     // Throws DecodingError.
-    static PendingCheckout fromJson(const QJsonValue &value, const QString &path = {});
+    static PendingCheckout decode(const QJsonValue &value, const QString &path = {});
 
     // The remembered checkout; none when nothing is stored or what is stored does not decode.
     static std::optional<PendingCheckout> load(const Settings &settings);

@@ -90,7 +90,7 @@ QJsonObject Place::toJson() const
     return QJsonObject {{caseNames.at(static_cast<qsizetype>(m_case)), payload}};
 }
 
-Place Place::fromJson(const QJsonValue &value, const QString &path)
+Place Place::decode(const QJsonValue &value, const QString &path)
 {
     const JsonReader outer(value, path);
     const qsizetype index = singleCaseIndex(outer, caseNames);
@@ -98,7 +98,7 @@ Place Place::fromJson(const QJsonValue &value, const QString &path)
     const auto found = static_cast<Case>(index);
     if (found == Case::view)
         return Place::view(
-            ViewID::fromJson(payload.object().value(payloadKey), payload.pathOf(payloadKey)));
+            ViewID::decode(payload.object().value(payloadKey), payload.pathOf(payloadKey)));
     return Place(found);
 }
 

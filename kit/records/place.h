@@ -37,7 +37,7 @@ public:
     QJsonObject toJson() const;
     // Throws DecodingError; unless exactly one of "home", "view", "settings", "plan" is present
     // the problem is "Invalid number of keys found, expected one.".
-    static Place fromJson(const QJsonValue &value, const QString &path = {});
+    static Place decode(const QJsonValue &value, const QString &path = {});
 
     friend bool operator==(const Place &, const Place &) = default;
 

@@ -158,7 +158,7 @@ QJsonObject ViewID::toJson() const
     return QJsonObject {{caseName(m_case), payload}};
 }
 
-ViewID ViewID::fromJson(const QJsonValue &value, const QString &path)
+ViewID ViewID::decode(const QJsonValue &value, const QString &path)
 {
     const JsonReader outer(value, path);
     QStringList names;

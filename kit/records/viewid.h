@@ -76,7 +76,7 @@ public:
     QJsonObject toJson() const;
     // Throws DecodingError; unless exactly one case key is present the problem is
     // "Invalid number of keys found, expected one.".
-    static ViewID fromJson(const QJsonValue &value, const QString &path = {});
+    static ViewID decode(const QJsonValue &value, const QString &path = {});
 
     // The case name used as the JSON key ("importFolder"), not the string form's prefix.
     static QString caseName(Case c);

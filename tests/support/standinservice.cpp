@@ -41,6 +41,7 @@ RecordedRequest record(const httplib::Request &request)
     for (const auto &[name, value] : request.headers)
         recorded.headers.append(HttpHeader {bytes(name), bytes(value)});
     recorded.body = bytes(request.body);
+    recorded.remotePort = request.remote_port;
     return recorded;
 }
 

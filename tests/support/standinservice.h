@@ -27,6 +27,7 @@ struct RecordedRequest
     bool hasQuery = false; // true when the target holds a "?", even with nothing after it
     QList<HttpHeader> headers;
     QByteArray body;
+    int remotePort = 0; // the client's end of the connection: requests on one connection share it
 
     // The first value of a header, names matched without regard to case; null when absent.
     QByteArray header(QByteArrayView name) const;

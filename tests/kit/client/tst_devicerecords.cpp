@@ -176,25 +176,25 @@ private slots:
 
     void summaryDecoding()
     {
-        const DeviceSummary full = DeviceSummary::fromJson(
+        const DeviceSummary full = DeviceSummary::decode(
             json(R"({"id":"D1","name":"Desk","auto_name":"fern","platform":"macos","model":"M",)"
                  R"("os":"O","clients":["mac","web"],"last_seen_at":"2024-05-01T10:00:00Z",)"
                  R"("current":true,"extra":1})"));
         QCOMPARE(full.clients, std::optional<QStringList>(QStringList {"mac", "web"}));
         QCOMPARE(full.current, std::optional<bool>(true));
-        QCOMPARE(DeviceSummary::fromJson(full.toJson()), full);
+        QCOMPARE(DeviceSummary::decode(full.toJson()), full);
 
         const DeviceSummary bare
-            = DeviceSummary::fromJson(json(R"({"id":"D2","name":"N","os":null})"));
+            = DeviceSummary::decode(json(R"({"id":"D2","name":"N","os":null})"));
         QCOMPARE(bare.current, std::optional<bool>());
         QCOMPARE(bare.os, std::optional<QString>());
         QCOMPARE(bare.toJson(), (QJsonObject {{"id", "D2"}, {"name", "N"}}));
 
-        QVERIFY_THROWS_EXCEPTION(DecodingError, DeviceSummary::fromJson(json(R"({"id":"D"})")));
+        QVERIFY_THROWS_EXCEPTION(DecodingError, DeviceSummary::decode(json(R"({"id":"D"})")));
         QVERIFY_THROWS_EXCEPTION(DecodingError,
-                                 DeviceSummary::fromJson(json(R"({"id":"D","name":null})")));
+                                 DeviceSummary::decode(json(R"({"id":"D","name":null})")));
         try {
-            DevicesResponse::fromJson(json(R"({"devices":[{"id":"a","name":"n"},{"id":"b"}]})"));
+            DevicesResponse::decode(json(R"({"devices":[{"id":"a","name":"n"},{"id":"b"}]})"));
             QFAIL("decoded a device without a name");
         } catch (const DecodingError &error) {
             QCOMPARE(error.path(), "devices[1].name");
@@ -227,16 +227,16 @@ private slots:
 
     void signInDevice()
     {
-        QCOMPARE(SignInDevice::from(VerifyResponse::fromJson(json("{}"))),
+        QCOMPARE(SignInDevice::from(VerifyResponse::decode(json("{}"))),
                  std::optional<SignInDevice>());
         const auto plain = SignInDevice::from(
-            VerifyResponse::fromJson(json(R"({"device":{"id":"D1","name":"Desk"}})")));
+            VerifyResponse::decode(json(R"({"device":{"id":"D1","name":"Desk"}})")));
         QVERIFY(plain);
         QCOMPARE(plain->device, (DeviceSummary {"D1", "Desk"}));
         QCOMPARE(plain->needsName, false);
         QVERIFY(plain->others.isEmpty());
 
-        const auto named = SignInDevice::from(VerifyResponse::fromJson(
+        const auto named = SignInDevice::from(VerifyResponse::decode(
             json(R"({"device":{"id":"D1","name":"Desk","needs_name":true},)"
                  R"("devices":[{"id":"D2","name":"Phone","platform":"ios"}]})")));
         QVERIFY(named);
@@ -286,17 +286,17 @@ private slots:
         QJsonObject object = parseJson(save).toObject();
         object.insert("id", "R1");
         object.insert("received_at", "2024-05-01T10:00:00Z");
-        const ReceivedSave received = ReceivedSave::fromJson(object);
+        const ReceivedSave received = ReceivedSave::decode(object);
         QCOMPARE(received.line(), line);
-        QCOMPARE(ReceivedSave::fromJson(received.toJson()), received);
+        QCOMPARE(ReceivedSave::decode(received.toJson()), received);
     }
 
     void receivedSaveNeedsItsRequiredFields()
     {
-        QVERIFY_THROWS_EXCEPTION(DecodingError, ReceivedSave::fromJson(json(R"({"id":"R"})")));
+        QVERIFY_THROWS_EXCEPTION(DecodingError, ReceivedSave::decode(json(R"({"id":"R"})")));
         QVERIFY_THROWS_EXCEPTION(
             DecodingError,
-            ReceivedSave::fromJson(json(R"({"received_at":"x","id":"R","device":3})")));
+            ReceivedSave::decode(json(R"({"received_at":"x","id":"R","device":3})")));
     }
 };
 

@@ -31,7 +31,7 @@ class TestBillingRecords : public QObject
 private slots:
     void emptyBalanceReadsAsDefaults()
     {
-        const BillingSummary summary = BillingSummary::fromJson(json(R"({"balance": {}})"));
+        const BillingSummary summary = BillingSummary::decode(json(R"({"balance": {}})"));
         QCOMPARE(summary.balance, BillingBalance {});
         QVERIFY(summary.grants.isEmpty());
         QCOMPARE(summary.stored, 0);
@@ -41,7 +41,7 @@ private slots:
 
     void fullSummary()
     {
-        const BillingSummary summary = BillingSummary::fromJson(json(R"({
+        const BillingSummary summary = BillingSummary::decode(json(R"({
             "balance": {"links_left": 250, "links_total": 1100, "unlimited": false,
                         "paid": true, "next_expiry": "2025-03-05T10:00:00Z", "held_count": 3,
                         "alert": "refunded", "item_count": 420, "store_limit": 1000,
@@ -114,7 +114,7 @@ private slots:
         QFETCH(qint64, stored);
         QFETCH(QString, nextExpiry);
         QFETCH(QString, alert);
-        const BillingSummary summary = BillingSummary::fromJson(parseJson(body));
+        const BillingSummary summary = BillingSummary::decode(parseJson(body));
         QCOMPARE(summary.stored, stored);
         QCOMPARE(summary.balance.nextExpiry.value_or(QString()), nextExpiry);
         QCOMPARE(summary.balance.nextExpiry.has_value(), !nextExpiry.isNull());
@@ -151,7 +151,7 @@ private slots:
         QFETCH(QByteArray, body);
         QFETCH(QString, path);
         try {
-            BillingSummary::fromJson(parseJson(body));
+            BillingSummary::decode(parseJson(body));
             QFAIL("decoded");
         } catch (const DecodingError &error) {
             QCOMPARE(error.path(), path);
@@ -160,7 +160,7 @@ private slots:
 
     void usage()
     {
-        const BillingUsage usage = BillingUsage::fromJson(json(R"({
+        const BillingUsage usage = BillingUsage::decode(json(R"({
             "days": [{"day": "2025-03-05", "drebed": 40, "rereads": 1, "reads": 2,
                       "searches": 3}],
             "totals": {"drebed": 40, "rereads": 1, "reads": 2, "searches": 3},
@@ -210,7 +210,7 @@ private slots:
         QFETCH(QByteArray, body);
         QFETCH(QString, failurePath);
         try {
-            const BillingUsage usage = BillingUsage::fromJson(parseJson(body));
+            const BillingUsage usage = BillingUsage::decode(parseJson(body));
             QVERIFY2(failurePath.isEmpty(), "decoded");
             QCOMPARE(usage.cost, std::nullopt);
         } catch (const DecodingError &error) {
@@ -220,9 +220,9 @@ private slots:
 
     void history()
     {
-        QVERIFY(BillingHistory::fromJson(json(R"({"purchases": []})")).purchases.isEmpty());
+        QVERIFY(BillingHistory::decode(json(R"({"purchases": []})")).purchases.isEmpty());
 
-        const BillingHistory history = BillingHistory::fromJson(json(R"({"purchases": [
+        const BillingHistory history = BillingHistory::decode(json(R"({"purchases": [
             {"kind": "pack", "links_total": 1000, "links_used": 5, "starts_at": "a",
              "expires_at": "b", "status": "active", "source": "dodo", "amount": 500,
              "currency": "usd", "at": "c"},
@@ -236,8 +236,8 @@ private slots:
         QCOMPARE(history.purchases.at(1).source, std::nullopt);
         QCOMPARE(history.purchases.at(1).amount, std::nullopt);
 
-        QVERIFY_THROWS_EXCEPTION(DecodingError, BillingHistory::fromJson(json("{}")));
-        QVERIFY_THROWS_EXCEPTION(DecodingError, BillingHistory::fromJson(json(R"({"purchases": [
+        QVERIFY_THROWS_EXCEPTION(DecodingError, BillingHistory::decode(json("{}")));
+        QVERIFY_THROWS_EXCEPTION(DecodingError, BillingHistory::decode(json(R"({"purchases": [
             {"kind": "pack", "links_used": 0, "starts_at": "a", "expires_at": "b",
              "status": "active"}]})")));
     }

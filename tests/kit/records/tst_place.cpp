@@ -150,7 +150,7 @@ private slots:
         QFETCH(QByteArray, json);
         const QJsonObject object = QJsonDocument::fromJson(json).object();
         QCOMPARE(place.toJson(), object);
-        QCOMPARE(Place::fromJson(object), place);
+        QCOMPARE(Place::decode(object), place);
     }
 
     void jsonDecodingErrors_data()
@@ -171,7 +171,7 @@ private slots:
         QFETCH(QByteArray, json);
         QFETCH(QString, message);
         try {
-            Place::fromJson(QJsonDocument::fromJson(json).object());
+            Place::decode(QJsonDocument::fromJson(json).object());
             QFAIL("decoded");
         } catch (const DecodingError &error) {
             QCOMPARE(QString::fromUtf8(error.what()), message);

@@ -1,6 +1,8 @@
+#include "client/apierror.h"
 #include "planbuilder.h"
 #include "records/billingerrortext.h"
 #include "records/billingformat.h"
+#include "records/jsonreader.h"
 #include "records/plantexts.h"
 
 #include <QLocale>
@@ -19,6 +21,7 @@ Q_DECLARE_METATYPE(mavix::NextStep)
 Q_DECLARE_METATYPE(mavix::PlanCard)
 Q_DECLARE_METATYPE(OptionalText)
 Q_DECLARE_METATYPE(OptionalCount)
+Q_DECLARE_METATYPE(std::exception_ptr)
 
 namespace mavix {
 
@@ -225,6 +228,45 @@ private slots:
         QFETCH(OptionalText, message);
         QFETCH(QString, text);
         QCOMPARE(mavix::errorText(code, message), text);
+    }
+
+    void billingText_data()
+    {
+        QTest::addColumn<std::exception_ptr>("error");
+        QTest::addColumn<QString>("text");
+        const auto api = [](const QString &message) {
+            return std::make_exception_ptr(APIError(502, message));
+        };
+        QTest::newRow("dodo_failed") << api("dodo_failed") << general;
+        QTest::newRow("rate_limited")
+            << api("rate_limited") << "Too many requests. Please try again in a little while.";
+        QTest::newRow("free_limit") << api("free_limit") << libraryFull1000;
+        QTest::newRow("no_customer")
+            << api("no_customer")
+            << "There's nothing to manage yet. Buy a Dreb Pack or Dreb Yearly first.";
+        QTest::newRow("service's own words") << api("Payment required") << general;
+        QTest::newRow("no response")
+            << std::make_exception_ptr(APIError(0, "No response")) << general;
+        QTest::newRow("transport") << std::make_exception_ptr(
+            TransportError(TransportError::Reason::timedOut, "free_limit"))
+                                   << general;
+        QTest::newRow("decoding") << std::make_exception_ptr(DecodingError("balance", "is missing"))
+                                  << general;
+        QTest::newRow("not a std::exception") << std::make_exception_ptr(42) << general;
+        QTest::newRow("nothing") << std::exception_ptr() << general;
+    }
+    void billingText()
+    {
+        QFETCH(std::exception_ptr, error);
+        QFETCH(QString, text);
+        QCOMPARE(mavix::billingText(error), text);
+        try {
+            if (error)
+                std::rethrow_exception(error);
+        } catch (const std::exception &caught) {
+            QCOMPARE(mavix::billingText(caught), text);
+        } catch (...) {
+        }
     }
 
     void kindLabel_data()

@@ -99,7 +99,7 @@ private slots:
         QCOMPARE(json.value("grants"), 2);
         // 2025-06-01T12:00:00.5Z in seconds since 2001-01-01.
         QCOMPARE(json.value("at").toDouble(), 770472000.5);
-        QCOMPARE(PendingCheckout::fromJson(json), pending);
+        QCOMPARE(PendingCheckout::decode(json), pending);
     }
 
     void decoding_data()
@@ -123,7 +123,7 @@ private slots:
         QFETCH(QByteArray, body);
         QFETCH(QString, failurePath);
         try {
-            const PendingCheckout pending = PendingCheckout::fromJson(parseJson(body));
+            const PendingCheckout pending = PendingCheckout::decode(parseJson(body));
             QVERIFY2(failurePath.isEmpty(), "decoded");
             QVERIFY(pending.at.isValid());
         } catch (const DecodingError &error) {
@@ -131,7 +131,7 @@ private slots:
         }
         const QDateTime origin(QDate(2001, 1, 1), QTime(0, 0), Qt::UTC);
         if (failurePath.isEmpty() && body.contains("-5.25"))
-            QCOMPARE(PendingCheckout::fromJson(parseJson(body)).at, origin.addMSecs(-5250));
+            QCOMPARE(PendingCheckout::decode(parseJson(body)).at, origin.addMSecs(-5250));
     }
 
     void rememberedInSettings()

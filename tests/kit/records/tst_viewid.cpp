@@ -119,7 +119,7 @@ private slots:
         QCOMPARE(view.raw(), raw);
         QCOMPARE(ViewID::fromRaw(raw), view);
         // The keyed JSON form goes there and back as well.
-        QCOMPARE(ViewID::fromJson(view.toJson()), view);
+        QCOMPARE(ViewID::decode(view.toJson()), view);
     }
 
     void fixedTitles_data()
@@ -198,7 +198,7 @@ private slots:
         QFETCH(QByteArray, json);
         QFETCH(QString, message);
         try {
-            ViewID::fromJson(QJsonDocument::fromJson(json).object());
+            ViewID::decode(QJsonDocument::fromJson(json).object());
             QFAIL("decoded");
         } catch (const DecodingError &error) {
             QCOMPARE(QString::fromUtf8(error.what()), message);
@@ -207,17 +207,17 @@ private slots:
 
     void jsonDecodingIgnoresOtherKeys()
     {
-        QCOMPARE(ViewID::fromJson(json(R"({"recent":{"x":1},"note":"kept apart"})")),
+        QCOMPARE(ViewID::decode(json(R"({"recent":{"x":1},"note":"kept apart"})")),
                  ViewID::recent());
         try {
-            ViewID::fromJson(json(R"({"recent":{},"trash":{}})"), QStringLiteral("scope"));
+            ViewID::decode(json(R"({"recent":{},"trash":{}})"), QStringLiteral("scope"));
             QFAIL("decoded");
         } catch (const DecodingError &error) {
             QCOMPARE(error.path(), QStringLiteral("scope"));
             QCOMPARE(error.problem(),
                      QStringLiteral("Invalid number of keys found, expected one."));
         }
-        QVERIFY_THROWS_EXCEPTION(DecodingError, ViewID::fromJson(QJsonValue("recent")));
+        QVERIFY_THROWS_EXCEPTION(DecodingError, ViewID::decode(QJsonValue("recent")));
     }
 };
 

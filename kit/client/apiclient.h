@@ -1,0 +1,174 @@
+#pragma once
+
+#include "client/apierror.h"
+#include "client/apiresponse.h"
+#include "client/cache.h"
+#include "client/deviceinfo.h"
+#include "client/devicerecords.h"
+#include "client/mavixclient.h"
+#include "client/sessionstore.h"
+#include "records/jsonreader.h"
+#include "records/me.h"
+
+#include <QJsonObject>
+#include <QList>
+#include <QString>
+#include <QUrl>
+
+#include <QCoroTask>
+
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <stop_token>
+#include <type_traits>
+
+class QNetworkAccessManager;
+class QNetworkRequest;
+
+namespace mavix {
+
+class RecheckGate;
+
+enum class HttpMethod { get, post, patch, del };
+
+// One query item; names and values are percent-encoded by the client.
+struct QueryItem
+{
+    QString name;
+    QString value;
+};
+using QueryItems = QList<QueryItem>;
+
+struct APIClientOptions
+{
+    // A transfer that moves no data for this long fails as timed out.
+    std::chrono::milliseconds requestTimeout = std::chrono::seconds(60);
+    // The gate every answer's re-ask header goes to; none means RecheckGate::shared().
+    RecheckGate *recheckGate = nullptr;
+};
+
+// The one client of the service's HTTP API. Every endpoint is one call of request() plus a
+// decode; nothing else builds URLs, headers or cookies. Endpoint groups live in their own
+// source files (apiclientaccount.cpp, ...) and share this header.
+//
+// Every endpoint is a coroutine (QCoro::Task) that takes its inputs by value and a
+// std::stop_token last; stopping the token aborts the transfer and the call throws
+// OperationCancelled (a TransportError whose reason is `cancelled`). Failures arrive as distinct
+// exceptions:
+//   APIError            the service answered with a status outside 200–299 (a 401 has already
+//                       cleared the session store and the cache when it is thrown);
+//   TransportError      no answer: network failure, time-out, cancellation (OperationCancelled);
+//   DecodingError       the answer is not the expected record (records/jsonreader.h);
+//   InvalidRequestError an id or path that would reach another endpoint; nothing was sent.
+//
+// The client holds no state that changes and can be shared by any number of callers on the
+// thread that made it (its network manager lives there). Destroying it cancels the requests in
+// flight, so keep it alive as long as their answers matter.
+class APIClient final
+{
+public:
+    using Options = APIClientOptions;
+
+    static inline const QByteArray userAgent = QByteArrayLiteral("Mavix-Apple/1");
+    static inline const QByteArray sessionCookiePrefix = QByteArrayLiteral("mavix_session=");
+
+    // Sends nothing. base is the service's origin, without a path of its own.
+    APIClient(QUrl base, std::shared_ptr<SessionStoring> store, std::optional<Cache> cache,
+              std::shared_ptr<DeviceIDStoring> deviceStore, Options options = {});
+    ~APIClient();
+    APIClient(const APIClient &) = delete;
+    APIClient &operator=(const APIClient &) = delete;
+
+    const QUrl &base() const { return m_base; }
+    SessionStoring &store() const { return *m_store; }
+    const std::optional<Cache> &cache() const { return m_cache; }
+    DeviceIDStoring &deviceStore() const { return *m_deviceStore; }
+
+    // True while the session store holds a token, the empty one included. Sends nothing.
+    bool isSignedIn() const;
+
+    // --- Sign-in, session and devices (apiclientaccount.cpp) ---
+
+    // POST "/auth/code" {"email"}: asks the service to mail a sign-in code.
+    QCoro::Task<> requestCode(QString email, std::stop_token stop = {});
+    // POST "/auth/verify" {"email", "code", "device"?}: stores the session token of the answer's
+    // "mavix_session" cookie (APIError 500 "Signed in, but no session came back" without one),
+    // then, when a device was described, stores and returns the device the service filed the
+    // sign-in under. A device answer that does not decode gives none; the sign-in still stands.
+    QCoro::Task<std::optional<SignInDevice>> verify(QString email, QString code,
+                                                    std::optional<DeviceInfo> device,
+                                                    MavixClient client, std::stop_token stop = {});
+    // GET "/api/devices": the account's devices.
+    QCoro::Task<QList<DeviceSummary>> devices(std::stop_token stop = {});
+    // PATCH "/api/devices/<id>" {"name"}.
+    QCoro::Task<> renameDevice(QString id, QString name, std::stop_token stop = {});
+    // POST "/api/devices/<id>/merge" {"into"}: on success this machine is known as `into`.
+    QCoro::Task<> mergeDevice(QString id, QString into, std::stop_token stop = {});
+    // POST "/auth/logout", then clears the session and the cache whatever the outcome.
+    // Never throws.
+    QCoro::Task<> signOut(std::stop_token stop = {});
+    // Clears the session and the cache here without telling the service.
+    void endSession();
+    // GET "/api/me".
+    QCoro::Task<Me> me(std::stop_token stop = {});
+
+    // --- The request routine, for the endpoint groups ---
+
+    // Sends one request and returns the answer when its status is 200–299. The path is absolute
+    // ("/api/items/" + escapeID(id)); ids inside it must come from escapeID(). A body (an empty
+    // one included) goes out as compact JSON with "Content-Type: application/json"; use
+    // jsonOrNull() for a key whose absent value must be sent as null.
+    QCoro::Task<APIResponse> request(HttpMethod method, QString path, QueryItems query = {},
+                                     std::optional<QJsonObject> body = std::nullopt,
+                                     std::stop_token stop = {});
+
+    // Parses a body as JSON and decodes it with decode(json) or decode(json, path). A body that
+    // is not JSON or not the expected record throws DecodingError.
+    template<typename Decode>
+    static auto decodeBody(const QByteArray &body, Decode decode)
+    {
+        const QJsonValue json = parseJson(body);
+        if constexpr (std::is_invocable_v<Decode, const QJsonValue &, const QString &>)
+            return decode(json, QString());
+        else
+            return decode(json);
+    }
+
+    // GET path with the query, decoding the answer's body with decode (see decodeBody).
+    template<typename Decode>
+    auto get(QString path, QueryItems query, Decode decode, std::stop_token stop = {})
+        -> QCoro::Task<std::remove_cvref_t<decltype(decodeBody(QByteArray(), decode))>>
+    {
+        const APIResponse response = co_await request(
+            HttpMethod::get, std::move(path), std::move(query), std::nullopt, std::move(stop));
+        co_return decodeBody(response.body, decode);
+    }
+
+    // An optional body value: the text, or JSON null when absent.
+    static QJsonValue jsonOrNull(const std::optional<QString> &value);
+
+    // base + path, then the query items percent-encoded ("A-Z a-z 0-9 - . _ ~" stay) and joined
+    // as name=value&...; no "?" for an empty query.
+    QUrl makeURL(const QString &path, const QueryItems &query) const;
+    // An id as one path segment ("a/b c" → "a%2Fb%20c"). Throws InvalidRequestError for an id
+    // that is empty, "." or "..": inside a path it would name another endpoint.
+    static QString escapeID(const QString &id);
+
+private:
+    // The most same-origin redirects one request follows.
+    static constexpr int maxRedirects = 10;
+
+    // One HTTP exchange: the answer, whatever its status, or a TransportError.
+    QCoro::Task<APIResponse> exchange(QNetworkRequest request, QByteArray verb,
+                                      std::optional<QByteArray> payload, std::stop_token stop);
+
+    const QUrl m_base;
+    const std::shared_ptr<SessionStoring> m_store;
+    const std::optional<Cache> m_cache;
+    const std::unique_ptr<QNetworkAccessManager> m_network;
+    const std::shared_ptr<DeviceIDStoring> m_deviceStore;
+    const Options m_options;
+};
+
+} // namespace mavix

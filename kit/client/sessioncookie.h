@@ -1,0 +1,17 @@
+#pragma once
+
+#include "client/apiresponse.h"
+
+#include <QString>
+
+#include <optional>
+
+namespace mavix {
+
+// The session token that an answer's "Set-Cookie" headers carry, or none. Each header is read on
+// its own (Qt joins repeated ones with "\n"); its pieces, split at every ";" and ",", are trimmed
+// of spaces and tabs, and the first piece that begins with "mavix_session=" (exact case) decides:
+// its value is the token unless it is empty, in which case there is none.
+std::optional<QString> sessionToken(const APIResponse &response);
+
+} // namespace mavix
