@@ -1,5 +1,6 @@
 #include "failuretext.h"
 
+#include "client/apierror.h"
 #include "client/deadline.h"
 
 namespace mavix::Failure {
@@ -8,6 +9,12 @@ QString description(const std::exception_ptr &error)
 {
     try {
         std::rethrow_exception(error);
+    } catch (const APIError &e) {
+        return e.message();
+    } catch (const TransportError &e) {
+        return e.message();
+    } catch (const InvalidRequestError &e) {
+        return e.message();
     } catch (const DeadlineExceeded &e) {
         return e.errorDescription();
     } catch (const std::exception &e) {
@@ -17,9 +24,15 @@ QString description(const std::exception_ptr &error)
     }
 }
 
-bool isSignedOut(const std::exception_ptr &)
+bool isSignedOut(const std::exception_ptr &error)
 {
-    return false;
+    try {
+        std::rethrow_exception(error);
+    } catch (const APIError &e) {
+        return e.isSignedOut();
+    } catch (...) {
+        return false;
+    }
 }
 
 } // namespace mavix::Failure

@@ -1,3 +1,4 @@
+#include "client/apierror.h"
 #include "state/listmodel.h"
 
 #include "coroutinetesting.h"
@@ -246,6 +247,36 @@ private slots:
         nextTurn();
         f.api.browseCalls.last()->fail(std::runtime_error("again"));
         QCOMPARE(list.nextRetryAt(), f.now.addSecs(2));
+    }
+
+    void aSignedOutAnswerStopsTheRetries()
+    {
+        ListFixture f;
+        ListModel &list = f.make();
+        f.load(page({"a"}));
+        for (int i = 0; i < 7; ++i) {
+            list.reload();
+            nextTurn();
+            f.api.browseCalls.last()->fail(std::runtime_error("offline"));
+        }
+        f.now = f.now.addSecs(3600);
+        list.reload();
+        nextTurn();
+        f.api.browseCalls.last()->fail(APIError(401, "Sign in again."));
+        QVERIFY(list.signedOut());
+        QCOMPARE(list.nextRetryAt(), std::nullopt);
+        QCOMPARE(list.error(), "Sign in again.");
+        QCOMPARE(ids(list.rows()), QStringList {"a"});
+        QVERIFY(!list.refreshIfStale());
+
+        // Another load clears the flag as it starts; the failures were forgotten.
+        list.reload();
+        nextTurn();
+        QVERIFY(!list.signedOut());
+        QCOMPARE(list.error(), std::nullopt);
+        f.api.browseCalls.last()->fail(APIError(503, "Try again later."));
+        QCOMPARE(list.nextRetryAt(), f.now.addSecs(2));
+        QCOMPARE(list.error(), "Try again later.");
     }
 
     void refreshIfStale()
