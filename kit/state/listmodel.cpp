@@ -164,78 +164,42 @@ void ListModel::setOnFirstPage(FirstPageCallback callback)
     emit onFirstPageChanged();
 }
 
-const ListModel::GroupIndex &ListModel::groupIndex() const
+const RowGroupIndex &ListModel::groupIndex() const
 {
-    if (!m_groupIndex) {
-        m_groupIndex.emplace();
-        m_groupIndex->now = QDateTime::currentDateTimeUtc();
-        m_groupIndex->calendar = Calendar::current();
-    } else if (m_groupIndex->groupOfRow.size() == m_rows.size()) {
-        return *m_groupIndex;
+    const bool fresh = !m_groupIndex;
+    if (fresh)
+        m_groupIndex.emplace(m_sort, QDateTime::currentDateTimeUtc(), Calendar::current());
+    if (fresh || m_groupIndex->rowCount() < m_rows.size()) {
+        m_groupIndex->extend(m_rows);
+        ++m_groupsComputed;
     }
-    // Label the rows not labelled yet; a row joins the group before it when their labels
-    // agree, exactly as grouping all rows at once would.
-    GroupIndex &index = *m_groupIndex;
-    for (qsizetype row = index.groupOfRow.size(); row < m_rows.size(); ++row) {
-        QString label = rowGroupLabel(m_rows.at(row), m_sort, index.now, index.calendar);
-        if (index.labels.isEmpty() || index.labels.last() != label) {
-            index.labels.append(std::move(label));
-            index.firstRows.append(row);
-        }
-        index.groupOfRow.append(index.labels.size() - 1);
-    }
-    ++m_groupsComputed;
-    return index;
+    return *m_groupIndex;
 }
 
 const QList<RowGroup> &ListModel::groups() const
 {
-    const GroupIndex &index = groupIndex();
-    if (!m_groups) {
-        m_groups.emplace();
-        m_rowsInGroups = 0;
-    }
-    // Copy in the rows that are not in a group yet, group by group.
-    QList<RowGroup> &groups = *m_groups;
-    const qsizetype rowCount = m_rows.size();
-    for (qsizetype row = m_rowsInGroups; row < rowCount;) {
-        const qsizetype group = index.groupOfRow.at(row);
-        const qsizetype end
-            = group + 1 < index.firstRows.size() ? index.firstRows.at(group + 1) : rowCount;
-        if (group == groups.size()) {
-            groups.append(RowGroup {index.labels.at(group), {}});
-            groups.last().rows.reserve(end - row);
-        }
-        QList<BrowseRow> &groupRows = groups[group].rows;
-        for (; row < end; ++row)
-            groupRows.append(m_rows.at(row));
-    }
-    m_rowsInGroups = rowCount;
-    return groups;
+    groupIndex();
+    return m_groupIndex->groups(m_rows);
 }
 
 qsizetype ListModel::groupIndexOfRow(qsizetype row) const
 {
-    return groupIndex().groupOfRow.value(row, 0);
+    return groupIndex().groupOfRow(row);
 }
 
 QString ListModel::groupLabelOfRow(qsizetype row) const
 {
-    const GroupIndex &index = groupIndex();
-    return index.labels.value(index.groupOfRow.value(row, 0));
+    return groupIndex().labelOfRow(row);
 }
 
 bool ListModel::startsGroup(qsizetype row) const
 {
-    const GroupIndex &index = groupIndex();
-    const qsizetype group = index.groupOfRow.value(row, -1);
-    return group >= 0 && index.firstRows.at(group) == row;
+    return groupIndex().startsGroup(row);
 }
 
 void ListModel::dropGroups()
 {
     m_groupIndex.reset();
-    m_groups.reset();
 }
 
 std::optional<BrowseRow> ListModel::selectedRow() const

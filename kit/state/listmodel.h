@@ -8,6 +8,7 @@
 #include "records/rowgroup.h"
 #include "records/viewid.h"
 #include "state/listrowsmodel.h"
+#include "state/rowgroupindex.h"
 
 #include <QCoroTask>
 #include <QDateTime>
@@ -242,21 +243,9 @@ private:
     std::shared_ptr<ModelTask> m_loadTask;
     std::stop_source m_moreStop; // abandons a next-page request when a first-page load starts
 
-    // Where the headings fall, worked out lazily and extended row by row as pages arrive;
-    // the groups themselves are built from it only when asked for, as building them copies
-    // every row.
-    struct GroupIndex
-    {
-        QDateTime now;
-        Calendar calendar;
-        QList<QString> labels; // per group
-        QList<qsizetype> firstRows; // per group
-        QList<qsizetype> groupOfRow; // per row
-    };
-    const GroupIndex &groupIndex() const;
-    mutable std::optional<GroupIndex> m_groupIndex;
-    mutable std::optional<QList<RowGroup>> m_groups;
-    mutable qsizetype m_rowsInGroups = 0;
+    // Worked out when first needed after a change of rows or sort, extended for appended rows.
+    const RowGroupIndex &groupIndex() const;
+    mutable std::optional<RowGroupIndex> m_groupIndex;
     mutable int m_groupsComputed = 0;
 
     ListRowsModel *const m_rowsModel;
