@@ -341,19 +341,20 @@ QCoro::Task<void> ListModel::loadMore()
     if (!self || stop.stop_requested())
         co_return;
     if (page)
-        appendPage(*page);
+        appendPage(std::move(*page));
     setLoadingMore(false);
 }
 
-void ListModel::appendPage(const BrowseResponse &page)
+void ListModel::appendPage(BrowseResponse page)
 {
     // Rows already listed are skipped; repeats within the page itself all go in.
     QList<BrowseRow> fresh;
-    for (const BrowseRow &row : page.items) {
+    fresh.reserve(page.items.size());
+    for (BrowseRow &row : page.items) {
         if (!contains(row.id))
-            fresh.append(row);
+            fresh.append(std::move(row));
     }
-    appendRows(fresh);
+    appendRows(std::move(fresh));
     if (page.total && *page.total != m_total)
         setTotal(*page.total);
 }
@@ -441,15 +442,15 @@ void ListModel::replaceRows(const QList<BrowseRow> &rows)
     rowsStored();
 }
 
-void ListModel::appendRows(const QList<BrowseRow> &rows)
+void ListModel::appendRows(QList<BrowseRow> rows)
 {
     if (rows.isEmpty())
         return;
     const qsizetype first = m_rows.size();
     m_rowsModel->beginInsertRows({}, int(first), int(first + rows.size() - 1));
-    m_rows.append(rows);
-    for (const BrowseRow &row : rows)
+    for (const BrowseRow &row : std::as_const(rows))
         ++m_idCounts[row.id];
+    m_rows.append(std::move(rows));
     // The groups stay: the next read groups only the new rows.
     m_rowsModel->endInsertRows();
     rowsStored();

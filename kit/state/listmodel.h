@@ -185,12 +185,12 @@ private:
                               Clock::Duration delay);
     void applyFirstPage(const BrowseResponse &page);
     void applyFailure(const std::exception_ptr &error);
-    void appendPage(const BrowseResponse &page);
+    void appendPage(BrowseResponse page);
 
     // Every change of rows goes through these: they keep the id index, the groups and the
     // list view in step.
     void replaceRows(const QList<BrowseRow> &rows);
-    void appendRows(const QList<BrowseRow> &rows);
+    void appendRows(QList<BrowseRow> rows);
     void removeRowAt(qsizetype index);
     void insertRowAt(qsizetype index, const BrowseRow &row);
     void replaceRowAt(qsizetype index, const BrowseRow &row);
