@@ -7,7 +7,7 @@ packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools libqt6svg6 qt6-charts-dev libqt6opengl6-dev
   qcoro-qt6-dev libsecret-1-dev libicu-dev libcpp-httplib-dev libbenchmark-dev
-  gnome-keyring dbus fonts-dejavu-core
+  gnome-keyring dbus fonts-dejavu-core adwaita-icon-theme
 )
 
 missing=()

@@ -6,9 +6,16 @@
 #include "client/deviceinfo.h"
 #include "client/devicerecords.h"
 #include "client/mavixclient.h"
+#include "client/saverequest.h"
+#include "client/savesurface.h"
+#include "client/serviceapis.h"
 #include "client/sessionstore.h"
+#include "records/billingrecords.h"
+#include "records/folder.h"
 #include "records/jsonreader.h"
 #include "records/me.h"
+#include "records/saveresult.h"
+#include "records/sidebar.h"
 
 #include <QJsonObject>
 #include <QList>
@@ -50,7 +57,9 @@ struct APIClientOptions
 
 // The one client of the service's HTTP API. Every endpoint is one call of request() plus a
 // decode; nothing else builds URLs, headers or cookies. Endpoint groups live in their own
-// source files (apiclientaccount.cpp, ...) and share this header.
+// source files (apiclientaccount.cpp, apiclientlibrary.cpp, apiclientitems.cpp,
+// apiclientinsights.cpp, apiclientbilling.cpp) and share this header. The state models reach
+// it only through LibraryAPI, ItemAPI and InsightsAPI (serviceapis.h).
 //
 // Every endpoint is a coroutine (QCoro::Task) that takes its inputs by value and a
 // std::stop_token last; stopping the token aborts the transfer and the call throws
@@ -65,7 +74,7 @@ struct APIClientOptions
 // The client holds no state that changes and can be shared by any number of callers on the
 // thread that made it (its network manager lives there). Destroying it cancels the requests in
 // flight, so keep it alive as long as their answers matter.
-class APIClient final
+class APIClient final : public LibraryAPI, public ItemAPI, public InsightsAPI
 {
 public:
     using Options = APIClientOptions;
@@ -76,7 +85,7 @@ public:
     // Sends nothing. base is the service's origin, without a path of its own.
     APIClient(QUrl base, std::shared_ptr<SessionStoring> store, std::optional<Cache> cache,
               std::shared_ptr<DeviceIDStoring> deviceStore, Options options = {});
-    ~APIClient();
+    ~APIClient() override;
     APIClient(const APIClient &) = delete;
     APIClient &operator=(const APIClient &) = delete;
 
@@ -112,6 +121,87 @@ public:
     void endSession();
     // GET "/api/me".
     QCoro::Task<Me> me(std::stop_token stop = {});
+
+    // --- Library: lists, search, folders (apiclientlibrary.cpp) ---
+
+    // GET "/api/sidebar".
+    QCoro::Task<Sidebar> sidebar(std::stop_token stop = {});
+    // GET "/api/folders": the folder tree; the answer is a JSON array.
+    QCoro::Task<QList<Folder>> folders(std::stop_token stop = {});
+    // GET "/api/browse" ?view, offset, sort (when not empty), q (when not empty), known_total
+    // (when offset > 0 and known).
+    QCoro::Task<BrowseResponse> browse(ViewID view, std::optional<QString> sort,
+                                       std::optional<QString> q, qint64 offset,
+                                       std::optional<qint64> knownTotal,
+                                       std::stop_token stop = {}) override;
+    // GET "/api/suggest" ?q (always), view (with a scope): the answer's "results".
+    QCoro::Task<QList<Suggestion>> suggest(QString text, std::optional<ViewID> scope,
+                                           std::stop_token stop = {}) override;
+    // GET "/api/search" ?q (always), mode=keyword (only for keyword search), view (with a scope).
+    QCoro::Task<SearchResponse> search(QString text, bool keyword, std::optional<ViewID> scope,
+                                       std::stop_token stop = {}) override;
+    // POST "/api/activity" {"kind", "item_id", "search_id"?, "query"?, "rank"?}; absent values
+    // are left out. Never throws; a 401 still signs the client out.
+    QCoro::Task<void> activity(QString kind, QString itemId, std::optional<QString> searchId,
+                               std::optional<QString> query, std::optional<qint64> rank) override;
+    // POST "/api/folders" {"name", "parent_id" (null for a top-level folder)}: the new folder.
+    QCoro::Task<Folder> createFolder(QString name, std::optional<QString> parentId,
+                                     std::stop_token stop = {});
+    // POST "/api/folders/<id>/items" {"item_ids"}.
+    QCoro::Task<> addToFolder(QString folderId, QStringList itemIds, std::stop_token stop = {});
+    // DELETE "/api/folders/<id>/items" {"item_ids"}: a DELETE with a JSON body.
+    QCoro::Task<> removeFromFolder(QString folderId, QStringList itemIds,
+                                   std::stop_token stop = {});
+
+    // --- Items: details, saves, state, notes (apiclientitems.cpp) ---
+
+    // GET "/api/items/<id>", with ?view=0 when the fetch must not count as a view.
+    QCoro::Task<ItemDetail> item(QString id, bool view, std::stop_token stop = {}) override;
+    // POST "/v1/saves": a save from this application (source "app", client "mac").
+    QCoro::Task<SaveResult> save(std::optional<QString> url, std::optional<QString> text,
+                                 std::optional<QString> note, QString context, SaveSurface surface,
+                                 std::stop_token stop = {});
+    // POST "/v1/saves" with SaveRequest::body() unchanged.
+    QCoro::Task<SaveResult> save(SaveRequest saveRequest, std::stop_token stop = {});
+    // PATCH "/api/items/<id>" {"state"}: "archived", "active", "trashed".
+    QCoro::Task<> setState(QString id, QString state, std::stop_token stop = {});
+    // POST "/api/items/<id>/read" {"read"}.
+    QCoro::Task<> markRead(QString id, bool read, std::stop_token stop = {});
+    // POST "/api/items/<id>/notes" {"body", "client": "mac", "surface"}.
+    QCoro::Task<> addNote(QString id, QString text, SaveSurface surface, std::stop_token stop = {});
+    // PATCH "/api/items/<id>/notes/<note id>" {"body"}.
+    QCoro::Task<> editNote(QString id, QString noteId, QString text, std::stop_token stop = {});
+    // DELETE "/api/items/<id>/notes/<note id>".
+    QCoro::Task<> deleteNote(QString id, QString noteId, std::stop_token stop = {});
+    // POST "/api/items/<id>/reread": asks the service to read the item's page again.
+    QCoro::Task<> reread(QString id, std::stop_token stop = {});
+
+    // --- Insights (apiclientinsights.cpp); keys are read as the service writes them ---
+
+    // GET "/api/insights" ?day, tz.
+    QCoro::Task<InsightsResponse> insights(QString day, QString tz,
+                                           std::stop_token stop = {}) override;
+    // GET "/api/insights/year/<year>": none on a 404; every other failure is thrown.
+    QCoro::Task<std::optional<YearInsights>> insightsYear(QString year,
+                                                          std::stop_token stop = {}) override;
+
+    // --- Billing (apiclientbilling.cpp) ---
+
+    // GET "/api/billing/summary".
+    QCoro::Task<BillingSummary> billingSummary(std::stop_token stop = {});
+    // GET "/api/billing/usage".
+    QCoro::Task<BillingUsage> billingUsage(std::stop_token stop = {});
+    // GET "/api/billing/history": the answer's "purchases".
+    QCoro::Task<QList<BillingPurchase>> billingHistory(std::stop_token stop = {});
+    // POST "/api/billing/checkout" {"product", "client"}: the checkout page to open. An address
+    // that is not http(s) with a host fails with APIError 502 "dodo_failed".
+    QCoro::Task<QUrl> billingCheckout(QString product, QString client, std::stop_token stop = {});
+    // POST "/api/billing/portal" {"client"}: the payments portal to open; checked as above.
+    QCoro::Task<QUrl> billingPortal(QString client, std::stop_token stop = {});
+    // POST "/api/billing/dreb-all" {}: the text to show, "Nothing is waiting",
+    // "Drebing 1,200 links…", "A dreb is already running" or the error's billing text.
+    // Never throws; a 401 still signs the client out.
+    QCoro::Task<QString> drebAll(qint64 count, std::stop_token stop = {});
 
     // --- The request routine, for the endpoint groups ---
 
@@ -158,6 +248,9 @@ public:
 private:
     // The most same-origin redirects one request follows.
     static constexpr int maxRedirects = 10;
+
+    // POSTs body to path and reads the answer's "url" as an address for the browser.
+    QCoro::Task<QUrl> postForURL(QString path, QJsonObject body, std::stop_token stop);
 
     // One HTTP exchange: the answer, whatever its status, or a TransportError.
     QCoro::Task<APIResponse> exchange(QNetworkRequest request, QByteArray verb,

@@ -8,7 +8,8 @@ namespace mavix {
 
 // A failure the service reported: an HTTP status outside 200–299 and the message for the user.
 // Its text (message(), what()) is the message alone, shown unchanged in toasts and forms.
-// The client makes a few of its own: 0 "No response", 500 "Signed in, but no session came back".
+// The client makes a few of its own: 0 "No response", 500 "Signed in, but no session came back",
+// 502 "dodo_failed" (a checkout or portal address that is no web address).
 class APIError : public std::runtime_error
 {
 public:
@@ -22,6 +23,7 @@ public:
     static inline const QString noResponseMessage = QStringLiteral("No response");
     static inline const QString noSessionMessage
         = QStringLiteral("Signed in, but no session came back");
+    static inline const QString dodoFailedMessage = QStringLiteral("dodo_failed");
 
 private:
     int m_status;

@@ -20,9 +20,9 @@ namespace mavix {
 // The narrow views of the service that the state models stand on. APIClient implements all
 // three; tests of a model give it a small fake where the wire is not the point.
 //
-// Every operation takes a stop token last: a stop request abandons the request (the reply is
-// aborted) and the task ends with OperationCancelled. Failures arrive as the client's
-// exceptions (APIError, TransportError, DecodingError).
+// Every operation but activity() takes a stop token last: a stop request abandons the request
+// (the reply is aborted) and the task ends with OperationCancelled (a TransportError).
+// Failures arrive as the client's exceptions (APIError, TransportError, DecodingError).
 
 class LibraryAPI
 {

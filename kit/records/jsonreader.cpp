@@ -126,6 +126,13 @@ bool JsonReader::toBoolean(const QJsonValue &value, const QString &path)
     return value.toBool();
 }
 
+QJsonArray JsonReader::toArray(const QJsonValue &value, const QString &path)
+{
+    if (!value.isArray())
+        wrongType(path, "an array", value);
+    return value.toArray();
+}
+
 // The getters below look the key up once and build the key path only on the way to an error:
 // decoding a page of rows reads thousands of keys, and the paths would cost more than the rest.
 

@@ -92,6 +92,7 @@ public:
     static qint64 toInteger(const QJsonValue &value, const QString &path);
     static double toNumber(const QJsonValue &value, const QString &path);
     static bool toBoolean(const QJsonValue &value, const QString &path);
+    static QJsonArray toArray(const QJsonValue &value, const QString &path);
     // True when value is a number that is finite, integral and inside the 64-bit range.
     static bool isWholeNumber(const QJsonValue &value);
 

@@ -1,0 +1,213 @@
+#include "ui/iconbutton.h"
+
+#include "appearance/appearance.h"
+#include "ui/environment.h"
+#include "ui/focusring.h"
+#include "ui/painting.h"
+#include "ui/symbols.h"
+
+#include <QEnterEvent>
+#include <QPainter>
+#include <QPainterPath>
+
+namespace mavix {
+
+IconButton::IconButton(const QString &symbol, qreal size, QWidget *parent)
+    : QAbstractButton(parent)
+    , m_symbol(symbol)
+    , m_diameter(size)
+    , m_ring(nullptr)
+{
+    setFocusPolicy(Qt::TabFocus);
+    setCursor(Qt::PointingHandCursor);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    setFixedSize(sizeHint());
+    m_ring = new FocusRing(this, FocusRing::Shape::Circle);
+    m_shownLook = look({}, m_on, false);
+    m_label.jumpTo(m_shownLook.label);
+    m_circle.jumpTo(m_shownLook.circle);
+    m_glass.jumpTo(m_shownLook.glass);
+    for (ColorTransition *transition : {&m_label, &m_circle, &m_glass})
+        connect(transition, &ColorTransition::changed, this, qOverload<>(&QWidget::update));
+    connect(&m_scale, &AnimatedValue::valueChanged, this, [this](qreal scale) {
+        if (m_ring)
+            m_ring->setScale(scale);
+        update();
+    });
+}
+
+void IconButton::setSymbol(const QString &symbol)
+{
+    if (symbol == m_symbol)
+        return;
+    m_symbol = symbol;
+    update();
+}
+
+void IconButton::setDiameter(qreal size)
+{
+    if (size == m_diameter)
+        return;
+    m_diameter = size;
+    setFixedSize(sizeHint());
+    update();
+}
+
+void IconButton::setOn(bool on)
+{
+    if (on == m_on)
+        return;
+    m_on = on;
+    refresh();
+}
+
+IconButton::Flags IconButton::flagsFor(bool down, bool hovering, bool hasFocus, bool enabled,
+                                       std::optional<MavixVisualState> forced)
+{
+    Flags flags;
+    flags.pressed = down || forced == MavixVisualState::Pressed;
+    flags.hoverActive = (hovering || forced == MavixVisualState::Hover) && enabled;
+    flags.focused = hasFocus || forced == MavixVisualState::Focused;
+    flags.interactiveGlass = (flags.pressed || flags.hoverActive) && enabled && !forced;
+    return flags;
+}
+
+IconButton::Look IconButton::look(const Flags &flags, bool on, bool forced)
+{
+    Look look;
+    look.label = flags.hoverActive || flags.pressed || on ? Palette::ink : Palette::inkSecondary;
+    if (!forced)
+        look.circle = on && !flags.interactiveGlass ? Palette::pressed : Palette::clear;
+    else if (flags.pressed || on)
+        look.circle = Palette::pressed;
+    else if (flags.hoverActive)
+        look.circle = Palette::hover;
+    else
+        look.circle = Palette::clear;
+    // The platform's interactive glass, tinted; here a wash of the tint over the circle.
+    look.glass = !flags.interactiveGlass ? Palette::clear
+        : on || flags.pressed            ? Palette::pressed.withOpacity(glassOpacity)
+                                         : Palette::hover.withOpacity(glassOpacity);
+    return look;
+}
+
+IconButton::Flags IconButton::flags() const
+{
+    return flagsFor(isDown(), m_hovering, m_keyboardFocus.isFocused(this), isEnabled(),
+                    forcedVisualState(this));
+}
+
+IconButton::Look IconButton::currentTarget() const
+{
+    return look(flags(), m_on, forcedVisualState(this).has_value());
+}
+
+bool IconButton::isFocusRingShown() const
+{
+    return m_ring && m_ring->isActive();
+}
+
+void IconButton::refresh()
+{
+    const Flags now = flags();
+    const bool enabled = isEnabled();
+    if (m_ring)
+        m_ring->setActive(now.focused && enabled);
+    const bool reduce = Appearance::instance().reduceMotion();
+    m_scale.animateTo(now.pressed && enabled && !reduce ? pressedScale : 1.0, Motion::press(),
+                      MotionPolicy::Substitute);
+    const Look target = currentTarget();
+    if (now == m_shown && target == m_shownLook)
+        return;
+    const Animation &animation = now.pressed != m_shown.pressed ? Motion::press() : Motion::hover();
+    m_shown = now;
+    m_shownLook = target;
+    m_label.setTarget(target.label, animation, MotionPolicy::Substitute);
+    m_circle.setTarget(target.circle, animation, MotionPolicy::Substitute);
+    m_glass.setTarget(target.glass, animation, MotionPolicy::Substitute);
+}
+
+QSize IconButton::sizeHint() const
+{
+    const int side = qCeil(m_diameter);
+    return QSize(side, side);
+}
+
+bool IconButton::event(QEvent *event)
+{
+    m_keyboardFocus.track(event);
+    const bool handled = QAbstractButton::event(event);
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseMove:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::FocusIn:
+    case QEvent::FocusOut:
+    case QEvent::ParentChange:
+        refresh();
+        break;
+    default:
+        if (event->type() == EnvironmentChangeEvent::eventType())
+            refresh();
+        break;
+    }
+    return handled;
+}
+
+void IconButton::enterEvent(QEnterEvent *event)
+{
+    m_hovering = true;
+    refresh();
+    QAbstractButton::enterEvent(event);
+}
+
+void IconButton::leaveEvent(QEvent *event)
+{
+    m_hovering = false;
+    refresh();
+    QAbstractButton::leaveEvent(event);
+}
+
+void IconButton::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::EnabledChange)
+        refresh();
+    QAbstractButton::changeEvent(event);
+}
+
+bool IconButton::hitButton(const QPoint &pos) const
+{
+    QPainterPath circle;
+    circle.addEllipse(QRectF(rect()));
+    return circle.contains(QPointF(pos) + QPointF(0.5, 0.5));
+}
+
+void IconButton::paintEvent(QPaintEvent *)
+{
+    if (flags() != m_shown || currentTarget() != m_shownLook)
+        refresh();
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    if (!isEnabled())
+        painter.setOpacity(disabledOpacity);
+    const QRectF bounds(rect());
+    const qreal scale = m_scale.value();
+    painter.translate(bounds.center());
+    painter.scale(scale, scale);
+    painter.translate(-bounds.center());
+
+    const QPalette &colors = palette();
+    painter.setPen(Qt::NoPen);
+    for (const ColorTransition *fill : {&m_circle, &m_glass}) {
+        const QColor color = fill->current().resolved(colors);
+        if (color.alpha() == 0)
+            continue;
+        painter.setBrush(color);
+        painter.drawEllipse(bounds);
+    }
+    Symbols::paint(painter, bounds, m_symbol, m_diameter * 0.5, m_label.current().resolved(colors));
+}
+
+} // namespace mavix

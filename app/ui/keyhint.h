@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QWidget>
+
+namespace mavix {
+
+// A small key cap drawn inline, such as "Ctrl+↩" or "esc": the keys in the system font at 10.5
+// pixels, medium weight, in a rounded outlined box. The platform's modifier glyphs are shown as
+// this build's key names (⌘ and ⌃ as Ctrl, ⌥ as Alt, ⇧ as Shift); the other key glyphs (↩ ⌫ ↑ ↓
+// ← →) are drawn as they are. On a primary button it drops its box and takes the button's
+// label colour.
+class KeyHint : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit KeyHint(const QString &keys = {}, bool onPrimary = false, QWidget *parent = nullptr);
+
+    QString keys() const { return m_keys; }
+    void setKeys(const QString &keys);
+    bool isOnPrimary() const { return m_onPrimary; }
+    void setOnPrimary(bool onPrimary);
+
+    // The text drawn for `keys`: leading modifier glyphs become key names joined with "+".
+    static QString displayText(const QString &keys);
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QString m_keys;
+    bool m_onPrimary;
+};
+
+} // namespace mavix

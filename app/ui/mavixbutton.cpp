@@ -1,0 +1,263 @@
+#include "ui/mavixbutton.h"
+
+#include "appearance/appearance.h"
+#include "ui/environment.h"
+#include "ui/focusring.h"
+#include "ui/painting.h"
+#include "ui/symbols.h"
+
+#include <QEnterEvent>
+#include <QPainter>
+
+namespace mavix {
+
+namespace {
+
+constexpr qreal symbolSpacing = 5;
+
+} // namespace
+
+MavixButton::MavixButton(const QString &text, Kind kind, Size size, QWidget *parent)
+    : QAbstractButton(parent)
+    , m_kind(kind)
+    , m_size(size)
+    , m_ring(nullptr)
+{
+    setText(text);
+    setFocusPolicy(Qt::TabFocus);
+    setCursor(Qt::PointingHandCursor);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    setAttribute(Qt::WA_Hover);
+    m_ring = new FocusRing(this, FocusRing::Shape::RoundedRect, cornerRadius);
+    const Look rest = look(m_kind, {});
+    m_label.jumpTo(rest.label);
+    m_background.jumpTo(rest.background);
+    m_border.jumpTo(rest.border.value_or(Palette::clear));
+    for (ColorTransition *transition : {&m_label, &m_background, &m_border})
+        connect(transition, &ColorTransition::changed, this, qOverload<>(&QWidget::update));
+    connect(&m_scale, &AnimatedValue::valueChanged, this, [this](qreal scale) {
+        if (m_ring)
+            m_ring->setScale(scale);
+        update();
+    });
+    connect(this, &QAbstractButton::pressed, this, &MavixButton::refresh);
+    connect(this, &QAbstractButton::released, this, &MavixButton::refresh);
+}
+
+void MavixButton::setKind(Kind kind)
+{
+    if (kind == m_kind)
+        return;
+    m_kind = kind;
+    const Look now = look(m_kind, flags());
+    m_label.jumpTo(now.label);
+    m_background.jumpTo(now.background);
+    m_border.jumpTo(now.border.value_or(Palette::clear));
+    updateGeometry();
+    update();
+}
+
+void MavixButton::setButtonSize(Size size)
+{
+    if (size == m_size)
+        return;
+    m_size = size;
+    updateGeometry();
+    update();
+}
+
+void MavixButton::setSymbol(const QString &symbol)
+{
+    if (symbol == m_symbol)
+        return;
+    m_symbol = symbol;
+    updateGeometry();
+    update();
+}
+
+MavixButton::Flags MavixButton::flagsFor(bool down, bool hovering, bool hasFocus, bool enabled,
+                                         std::optional<MavixVisualState> forced)
+{
+    Flags flags;
+    flags.pressed = down || forced == MavixVisualState::Pressed;
+    flags.hoverActive = (hovering || forced == MavixVisualState::Hover) && enabled;
+    flags.focused = hasFocus || forced == MavixVisualState::Focused;
+    return flags;
+}
+
+MavixButton::Look MavixButton::look(Kind kind, const Flags &flags)
+{
+    // Background by kind: pressed wins over hover, hover over rest.
+    const auto quietBackground = [&](const PaletteColor &rest) {
+        if (flags.pressed)
+            return Palette::pressed;
+        if (flags.hoverActive)
+            return Palette::hover;
+        return rest;
+    };
+    switch (kind) {
+    case Kind::Primary:
+        return {Palette::inkInverse,
+                flags.hoverActive ? Palette::tint.brightened(0.15) : Palette::tint, std::nullopt};
+    case Kind::Secondary:
+        return {Palette::ink, quietBackground(Palette::surface), Palette::lineStrong};
+    case Kind::Ghost:
+        return {flags.hoverActive ? Palette::ink : Palette::inkSecondary,
+                quietBackground(Palette::clear), std::nullopt};
+    case Kind::Destructive:
+        return {Palette::danger, quietBackground(Palette::surface),
+                Palette::danger.withOpacity(0.4)};
+    }
+    return {};
+}
+
+MavixButton::Flags MavixButton::flags() const
+{
+    return flagsFor(isDown(), m_hovering, m_keyboardFocus.isFocused(this), isEnabled(),
+                    forcedVisualState(this));
+}
+
+bool MavixButton::isFocusRingShown() const
+{
+    return m_ring && m_ring->isActive();
+}
+
+void MavixButton::refresh()
+{
+    const Flags now = flags();
+    const bool enabled = isEnabled();
+    if (m_ring)
+        m_ring->setActive(now.focused && enabled);
+    const bool reduce = Appearance::instance().reduceMotion();
+    m_scale.animateTo(now.pressed && enabled && !reduce ? pressedScale : 1.0, Motion::press(),
+                      MotionPolicy::Substitute);
+    if (now == m_shown)
+        return;
+    // A change of press animates with the press spring, a change of hover alone with the
+    // hover curve.
+    const Animation &animation = now.pressed != m_shown.pressed ? Motion::press() : Motion::hover();
+    m_shown = now;
+    const Look target = look(m_kind, now);
+    m_label.setTarget(target.label, animation, MotionPolicy::Substitute);
+    m_background.setTarget(target.background, animation, MotionPolicy::Substitute);
+    m_border.setTarget(target.border.value_or(Palette::clear), animation, MotionPolicy::Substitute);
+}
+
+QFont MavixButton::labelFont() const
+{
+    const qreal size = m_size == Size::Regular ? 13 : 12;
+    return painting::systemFont(size, m_kind == Kind::Primary ? QFont::DemiBold : QFont::Medium);
+}
+
+qreal MavixButton::padding() const
+{
+    return m_size == Size::Regular ? 10 : 8;
+}
+
+QSize MavixButton::sizeHint() const
+{
+    const QFontMetricsF metrics(labelFont());
+    qreal width = metrics.horizontalAdvance(text()) + 2 * padding();
+    if (!m_symbol.isEmpty())
+        width += labelFont().pixelSize() + (text().isEmpty() ? 0 : symbolSpacing);
+    return QSize(qCeil(width), m_size == Size::Regular ? 28 : 24);
+}
+
+QSize MavixButton::minimumSizeHint() const
+{
+    return sizeHint();
+}
+
+bool MavixButton::event(QEvent *event)
+{
+    m_keyboardFocus.track(event);
+    const bool handled = QAbstractButton::event(event);
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseMove:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::FocusIn:
+    case QEvent::FocusOut:
+    case QEvent::ParentChange:
+        refresh();
+        break;
+    default:
+        if (event->type() == EnvironmentChangeEvent::eventType())
+            refresh();
+        break;
+    }
+    return handled;
+}
+
+void MavixButton::enterEvent(QEnterEvent *event)
+{
+    m_hovering = true;
+    refresh();
+    QAbstractButton::enterEvent(event);
+}
+
+void MavixButton::leaveEvent(QEvent *event)
+{
+    m_hovering = false;
+    refresh();
+    QAbstractButton::leaveEvent(event);
+}
+
+void MavixButton::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::EnabledChange)
+        refresh();
+    QAbstractButton::changeEvent(event);
+}
+
+bool MavixButton::hitButton(const QPoint &pos) const
+{
+    return painting::roundedRect(QRectF(rect()), cornerRadius)
+        .contains(QPointF(pos) + QPointF(0.5, 0.5));
+}
+
+void MavixButton::paintEvent(QPaintEvent *)
+{
+    if (flags() != m_shown)
+        refresh();
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    if (!isEnabled())
+        painter.setOpacity(disabledOpacity);
+    const QRectF bounds(rect());
+    const qreal scale = m_scale.value();
+    painter.translate(bounds.center());
+    painter.scale(scale, scale);
+    painter.translate(-bounds.center());
+
+    const QPalette &colors = palette();
+    painting::fillRounded(painter, bounds, cornerRadius, m_background.current().resolved(colors));
+
+    const QColor labelColor = m_label.current().resolved(colors);
+    const QFont font = labelFont();
+    const QRectF content = bounds.adjusted(padding(), 0, -padding(), 0);
+    QRectF textRect = content;
+    if (!m_symbol.isEmpty()) {
+        const qreal symbolSize = font.pixelSize();
+        const qreal textWidth = QFontMetricsF(font).horizontalAdvance(text());
+        const qreal total = symbolSize + (text().isEmpty() ? 0 : symbolSpacing + textWidth);
+        const qreal left = content.center().x() - total / 2;
+        Symbols::paint(painter, QRectF(left, content.top(), symbolSize, content.height()), m_symbol,
+                       symbolSize, labelColor);
+        textRect.setLeft(left + symbolSize + symbolSpacing);
+    }
+    painter.setFont(font);
+    painter.setPen(labelColor);
+    const QString shown = QFontMetricsF(font).elidedText(text(), Qt::ElideRight, textRect.width());
+    painter.drawText(textRect,
+                     (m_symbol.isEmpty() ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignVCenter
+                         | Qt::TextSingleLine,
+                     shown);
+
+    painting::strokeInside(painter, bounds, cornerRadius, 1, m_border.current().resolved(colors));
+}
+
+} // namespace mavix

@@ -1,0 +1,104 @@
+#pragma once
+
+#include "ui/animatedvalue.h"
+#include "ui/keyboardfocus.h"
+#include "ui/palette.h"
+#include "ui/visualstate.h"
+
+#include <QAbstractButton>
+#include <QPointer>
+
+#include <optional>
+
+namespace mavix {
+
+class FocusRing;
+
+// The labelled button: a text (with an optional leading symbol) on a rounded rectangle of
+// radius 7, in four kinds and two sizes. Hover comes from the pointer entering and leaving,
+// press from the button being held down (mouse or Space), focus from keyboard focus (the button
+// takes focus by Tab only); an enclosing widget's forced visual state adds to them. While
+// pressed it shrinks to 0.96 unless motion is reduced; disabled it is drawn at opacity 0.45.
+class MavixButton : public QAbstractButton
+{
+    Q_OBJECT
+
+public:
+    enum class Kind { Primary, Secondary, Ghost, Destructive };
+    Q_ENUM(Kind)
+    enum class Size { Regular, Small };
+    Q_ENUM(Size)
+
+    struct Flags
+    {
+        bool pressed = false;
+        bool hoverActive = false;
+        bool focused = false;
+        friend bool operator==(const Flags &, const Flags &) = default;
+    };
+    // The colours of one state; a border of none is not drawn.
+    struct Look
+    {
+        PaletteColor label;
+        PaletteColor background;
+        std::optional<PaletteColor> border;
+        friend bool operator==(const Look &, const Look &) = default;
+    };
+
+    static constexpr qreal cornerRadius = 7;
+    static constexpr qreal pressedScale = 0.96;
+    static constexpr qreal disabledOpacity = 0.45;
+
+    explicit MavixButton(const QString &text = {}, Kind kind = Kind::Secondary,
+                         Size size = Size::Regular, QWidget *parent = nullptr);
+
+    Kind kind() const { return m_kind; }
+    void setKind(Kind kind);
+    Size buttonSize() const { return m_size; }
+    void setButtonSize(Size size);
+    // A symbol name drawn before the text; empty for none.
+    QString symbol() const { return m_symbol; }
+    void setSymbol(const QString &symbol);
+
+    static Flags flagsFor(bool down, bool hovering, bool hasFocus, bool enabled,
+                          std::optional<MavixVisualState> forced);
+    static Look look(Kind kind, const Flags &flags);
+
+    // The state as drawn now.
+    Flags flags() const;
+    bool isHovering() const { return m_hovering; }
+    qreal currentScale() const { return m_scale.value(); }
+    const AnimatedValue &scaleAnimation() const { return m_scale; }
+    const ColorTransition &backgroundTransition() const { return m_background; }
+    bool isFocusRingShown() const;
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    bool event(QEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+    void enterEvent(QEnterEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    bool hitButton(const QPoint &pos) const override;
+
+private:
+    void refresh();
+    QFont labelFont() const;
+    qreal padding() const;
+
+    Kind m_kind;
+    Size m_size;
+    QString m_symbol;
+    bool m_hovering = false;
+    KeyboardFocus m_keyboardFocus;
+    Flags m_shown;
+    ColorTransition m_label;
+    ColorTransition m_background;
+    ColorTransition m_border;
+    AnimatedValue m_scale {1};
+    QPointer<FocusRing> m_ring;
+};
+
+} // namespace mavix

@@ -1,0 +1,56 @@
+#include "ui/sheetframe.h"
+
+#include "ui/headinglabel.h"
+#include "ui/palette.h"
+
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QVBoxLayout>
+
+namespace mavix {
+
+SheetFrame::SheetFrame(const QString &title, QWidget *parent)
+    : QWidget(parent)
+    , m_column(new QVBoxLayout(this))
+    , m_title(new HeadingLabel(title, 15, QFont::DemiBold, Palette::ink, this))
+    , m_footer(new QHBoxLayout)
+{
+    m_column->setContentsMargins(padding, padding, padding, padding);
+    m_column->setSpacing(spacing);
+    m_column->addWidget(m_title);
+    m_column->addStretch(1);
+    m_footer->setSpacing(footerSpacing);
+    m_footer->addStretch(1);
+    m_column->addLayout(m_footer);
+}
+
+QString SheetFrame::title() const
+{
+    return m_title->text();
+}
+
+void SheetFrame::setTitle(const QString &title)
+{
+    m_title->setText(title);
+}
+
+void SheetFrame::setContent(QWidget *content)
+{
+    delete m_content;
+    m_content = content;
+    if (content)
+        m_column->insertWidget(1, content);
+}
+
+void SheetFrame::addFooterItem(QWidget *item)
+{
+    m_footer->addWidget(item);
+}
+
+void SheetFrame::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), Palette::canvas.resolved(this));
+}
+
+} // namespace mavix

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QWidget>
+
+class QHBoxLayout;
+class QVBoxLayout;
+
+namespace mavix {
+
+class HeadingLabel;
+
+// The frame of a sheet: the title (15-pixel semibold Palette::ink, a heading), the content and,
+// at the bottom, a row of footer items gathered at the trailing edge; 14 apart, padded 20 on
+// every side, on Palette::canvas. A sheet taller than its content keeps the footer at the
+// bottom.
+class SheetFrame : public QWidget
+{
+    Q_OBJECT
+
+public:
+    static constexpr int padding = 20;
+    static constexpr int spacing = 14;
+    static constexpr int footerSpacing = 8;
+
+    explicit SheetFrame(const QString &title = {}, QWidget *parent = nullptr);
+
+    QString title() const;
+    void setTitle(const QString &title);
+    // Replaces the content; the frame takes ownership.
+    void setContent(QWidget *content);
+    QWidget *content() const { return m_content; }
+    void addFooterItem(QWidget *item);
+
+    HeadingLabel *titleLabel() const { return m_title; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QVBoxLayout *m_column;
+    HeadingLabel *m_title;
+    QWidget *m_content = nullptr;
+    QHBoxLayout *m_footer;
+};
+
+} // namespace mavix

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QCache>
+#include <QHash>
+#include <QImage>
+#include <QObject>
+#include <QSet>
+
+#include <chrono>
+#include <optional>
+
+class QNetworkAccessManager;
+class QNetworkReply;
+
+namespace mavix {
+
+// Loads the remote icons of letter tiles, one request per address at a time, and keeps the
+// decoded images in a small in-memory cache keyed by the address text. Only "http" and "https"
+// addresses (as written) are fetched, with no cookies, no stored credentials, redirects only
+// to equally safe addresses, a time-out, a cap on the body and on the decoded image. An address
+// that failed is remembered for the session, so a tile shown again does not ask again.
+class TileIconLoader : public QObject
+{
+    Q_OBJECT
+
+public:
+    static constexpr qint64 largestBody = 1024 * 1024;
+    static constexpr int largestSide = 1024;
+    static constexpr std::chrono::milliseconds timeOut {15000};
+
+    static TileIconLoader &instance();
+
+    // Whether `address` may be fetched: it starts with "http://" or "https://" exactly and
+    // reads as a URL with a host.
+    static bool isFetchable(const QString &address);
+
+    // The cached image of an address; an empty optional when none is cached, a null image
+    // when the address failed.
+    std::optional<QImage> cached(const QString &address) const;
+    // Starts loading unless cached or already under way; `finished` reports the outcome.
+    void request(const QString &address);
+    qsizetype pendingCount() const { return m_pending.size(); }
+    void clearCache();
+
+signals:
+    void finished(const QString &address, bool loaded);
+
+private:
+    TileIconLoader();
+    void complete(const QString &address, QNetworkReply *reply);
+    static QImage decode(const QByteArray &bytes);
+
+    QNetworkAccessManager *m_network;
+    QCache<QString, QImage> m_images;
+    QSet<QString> m_failed;
+    QHash<QString, QNetworkReply *> m_pending;
+};
+
+} // namespace mavix

@@ -1,0 +1,122 @@
+#include "uitest.h"
+
+#include "ui/motion.h"
+#include "ui/palette.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QDir>
+#include <QEnterEvent>
+#include <QLayout>
+#include <QPainter>
+#include <QTest>
+#include <QWidget>
+
+namespace mavix::test {
+
+QImage render(QWidget *window, bool dark)
+{
+    // The offscreen pointer rests where new windows appear; keep it off them so that nothing
+    // starts out hovered.
+    QCursor::setPos(QPoint(5000, 5000));
+    window->setPalette(qtPalette(dark));
+    window->setAutoFillBackground(true);
+    if (window->layout())
+        window->layout()->activate();
+    window->show();
+    if (!QTest::qWaitForWindowExposed(window))
+        qWarning("window not exposed");
+    return grab(window);
+}
+
+QImage grab(QWidget *widget)
+{
+    QCoreApplication::processEvents();
+    return widget->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+}
+
+void savePng(const QImage &image, const QString &name)
+{
+    const QString folder = qEnvironmentVariable("MAVIX_TEST_PNG_DIR");
+    if (folder.isEmpty())
+        return;
+    QDir().mkpath(folder);
+    image.save(QDir(folder).filePath(name + QStringLiteral(".png")));
+}
+
+bool closeTo(const QColor &a, const QColor &b, int tolerance)
+{
+    return qAbs(a.red() - b.red()) <= tolerance && qAbs(a.green() - b.green()) <= tolerance
+        && qAbs(a.blue() - b.blue()) <= tolerance && qAbs(a.alpha() - b.alpha()) <= tolerance;
+}
+
+QString describe(const QColor &color)
+{
+    return color.name(QColor::HexArgb);
+}
+
+void Sheet::add(const QImage &image, const QString &caption)
+{
+    m_cells.append({image, caption});
+}
+
+void Sheet::save(const QString &name, int columns) const
+{
+    if (m_cells.isEmpty() || qEnvironmentVariable("MAVIX_TEST_PNG_DIR").isEmpty())
+        return;
+    constexpr int scale = 2;
+    constexpr int captionHeight = 18;
+    constexpr int gap = 8;
+    int cellWidth = 0;
+    int cellHeight = 0;
+    for (const auto &[image, caption] : m_cells) {
+        cellWidth = std::max(cellWidth, image.width() * scale);
+        cellHeight = std::max(cellHeight, image.height() * scale);
+    }
+    cellWidth = std::max(cellWidth, 180);
+    const int rows = (int(m_cells.size()) + columns - 1) / columns;
+    QImage sheet(columns * (cellWidth + gap) + gap, rows * (cellHeight + captionHeight + gap) + gap,
+                 QImage::Format_ARGB32);
+    sheet.fill(QColor(128, 128, 128));
+    QPainter painter(&sheet);
+    QFont font = QApplication::font();
+    font.setPixelSize(11);
+    painter.setFont(font);
+    for (int i = 0; i < m_cells.size(); ++i) {
+        const int x = gap + (i % columns) * (cellWidth + gap);
+        const int y = gap + (i / columns) * (cellHeight + captionHeight + gap);
+        painter.setPen(Qt::white);
+        painter.drawText(QRect(x, y, cellWidth, captionHeight), Qt::AlignLeft | Qt::AlignVCenter,
+                         m_cells[i].second);
+        const QImage &image = m_cells[i].first;
+        painter.drawImage(
+            QRect(x, y + captionHeight, image.width() * scale, image.height() * scale), image);
+    }
+    painter.end();
+    savePng(sheet, name);
+}
+
+void enter(QWidget *widget)
+{
+    const QPointF inside = QRectF(widget->rect()).center();
+    QEnterEvent event(inside, widget->mapTo(widget->window(), inside), widget->mapToGlobal(inside));
+    QApplication::sendEvent(widget, &event);
+}
+
+void leave(QWidget *widget)
+{
+    QEvent event(QEvent::Leave);
+    QApplication::sendEvent(widget, &event);
+}
+
+StillMotion::StillMotion()
+{
+    Motion::setAnimationsEnabled(false);
+}
+
+StillMotion::~StillMotion()
+{
+    Motion::setAnimationsEnabled(true);
+}
+
+} // namespace mavix::test

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QColor>
+#include <QImage>
+#include <QList>
+#include <QPair>
+#include <QString>
+
+class QWidget;
+
+namespace mavix::test {
+
+// Gives a top-level widget the Qt palette of one appearance, shows it on the offscreen screen,
+// lays it out and returns what it draws.
+QImage render(QWidget *window, bool dark);
+// What a shown widget draws now.
+QImage grab(QWidget *widget);
+// Writes `image` as <name>.png into MAVIX_TEST_PNG_DIR when that is set.
+void savePng(const QImage &image, const QString &name);
+// A colour as drawn into an image: an opaque palette colour over the window background.
+bool closeTo(const QColor &a, const QColor &b, int tolerance = 2);
+QString describe(const QColor &color);
+
+// A contact sheet of renders, each under its caption, drawn twice as large; written with
+// savePng so that a person can compare the states of an element at a glance.
+class Sheet
+{
+public:
+    void add(const QImage &image, const QString &caption);
+    void save(const QString &name, int columns = 3) const;
+
+private:
+    QList<QPair<QImage, QString>> m_cells;
+};
+
+// Pointer over / off a widget, as the window system reports it.
+void enter(QWidget *widget);
+void leave(QWidget *widget);
+
+// Makes every change land at once for the life of the object (animations back on after).
+class StillMotion
+{
+public:
+    StillMotion();
+    ~StillMotion();
+};
+
+} // namespace mavix::test
+
+// Compares colours with a small tolerance and names both when they differ.
+#define MAVIX_COMPARE_COLOR(actual, expected)                                                      \
+    QVERIFY2(mavix::test::closeTo((actual), (expected)),                                           \
+             qPrintable(mavix::test::describe(actual) + " != " + mavix::test::describe(expected)))

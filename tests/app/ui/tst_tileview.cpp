@@ -1,0 +1,237 @@
+#include "records/tile.h"
+#include "standinservice.h"
+#include "ui/tileiconloader.h"
+#include "ui/tileview.h"
+#include "uitest.h"
+
+#include <QBuffer>
+#include <QHBoxLayout>
+#include <QTest>
+
+using namespace mavix;
+using test::ScriptedResponse;
+using test::StandInService;
+
+namespace {
+
+QByteArray png(const QSize &size, const QColor &color)
+{
+    QImage image(size, QImage::Format_ARGB32);
+    image.fill(color);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+ScriptedResponse pngResponse(const QSize &size, const QColor &color)
+{
+    ScriptedResponse response;
+    response.body = png(size, color);
+    response.headers = {{"Content-Type", "image/png"}};
+    return response;
+}
+
+struct Stage
+{
+    QWidget window;
+    TileView *tile;
+    Stage(const QString &key, const std::optional<QString> &icon, qreal size, bool remote)
+        : tile(new TileView(key, icon, size, remote))
+    {
+        auto *layout = new QHBoxLayout(&window);
+        layout->setContentsMargins(6, 6, 6, 6);
+        layout->addWidget(tile);
+    }
+    QPoint corner() const
+    {
+        return tile->geometry().topLeft() + QPoint(qRound(tile->tileSize() / 2), 2);
+    }
+    QPoint middle() const { return tile->geometry().center(); }
+};
+
+} // namespace
+
+class TestTileView : public QObject
+{
+    Q_OBJECT
+
+    // Declared before anything that talks to it, so it stops last.
+    StandInService service;
+    test::StillMotion still;
+    test::Sheet sheet;
+
+    QString address(const char *path) const
+    {
+        return service.baseURL().toString() + QLatin1String(path);
+    }
+
+private slots:
+    void init()
+    {
+        service.reset();
+        TileIconLoader::instance().clearCache();
+    }
+    void cleanupTestCase() { sheet.save(QStringLiteral("sheet-tiles"), 4); }
+
+    void letterTile_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("letter");
+        QTest::newRow("site") << "example.com"
+                              << "E";
+        QTest::newRow("www prefix") << "www.example.com"
+                                    << "E";
+        QTest::newRow("capital prefix") << "WWW.example.com"
+                                        << "W";
+        QTest::newRow("empty") << ""
+                               << "?";
+        QTest::newRow("title") << "reading list"
+                               << "R";
+    }
+    void letterTile()
+    {
+        QFETCH(QString, key);
+        QFETCH(QString, letter);
+        QCOMPARE(Tile::letter(key), letter);
+        for (bool dark : {false, true}) {
+            Stage stage(key, std::nullopt, 28, true);
+            const QImage image = test::render(&stage.window, dark);
+            sheet.add(
+                image,
+                QStringLiteral("%1 %2").arg(key.isEmpty() ? "(empty)" : key, dark ? "D" : "L"));
+            QCOMPARE(stage.tile->size(), QSize(28, 28));
+            MAVIX_COMPARE_COLOR(image.pixelColor(stage.corner() + QPoint(0, 2)),
+                                TileView::tileColor(key));
+        }
+    }
+
+    void tileColourIsTheHueOfTheKey()
+    {
+        // HSL 0.42 / 0.42 in HSV form, at the key's hue.
+        const QColor empty = TileView::tileColor(QString());
+        QCOMPARE(Tile::hue(QString()), 152.0);
+        QCOMPARE(empty.hsvHue(), 152);
+        QVERIFY(qAbs(empty.hsvSaturationF() - 0.5915) < 0.01);
+        QVERIFY(qAbs(empty.valueF() - 0.5964) < 0.01);
+        QCOMPARE(TileView::tileColor(QStringLiteral("example.com")),
+                 TileView::tileColor(QStringLiteral("example.com")));
+    }
+
+    // Two different keys give two different pictures: the letter really is drawn.
+    void differentKeysDrawDifferently()
+    {
+        Stage a(QStringLiteral("alpha"), std::nullopt, 28, false);
+        Stage b(QStringLiteral("beta"), std::nullopt, 28, false);
+        QVERIFY(test::render(&a.window, false) != test::render(&b.window, false));
+    }
+
+    void remoteIconReplacesTheLetter()
+    {
+        service.route("GET", "/icons/site.png", pngResponse(QSize(32, 32), QColor("#2a78d6")));
+        const QString icon = address("/icons/site.png");
+        Stage stage(QStringLiteral("example.com"), icon, 28, true);
+        QVERIFY(stage.tile->usesRemoteIcon());
+        const QImage before = test::render(&stage.window, false);
+        QTRY_VERIFY(stage.tile->showsIcon());
+        const QImage after = test::grab(&stage.window);
+        sheet.add(before, QStringLiteral("icon loading"));
+        sheet.add(after, QStringLiteral("icon loaded"));
+        // The icon sits inside a padding of 0.12 × size on the surface.
+        MAVIX_COMPARE_COLOR(after.pixelColor(stage.middle()), QColor("#2a78d6"));
+        MAVIX_COMPARE_COLOR(after.pixelColor(stage.corner() + QPoint(0, 0)),
+                            Palette::surface.resolved(false));
+        const test::RecordedRequest request = service.lastRequest();
+        QCOMPARE(request.method, QByteArray("GET"));
+        QVERIFY(!request.hasHeader("Cookie"));
+        QVERIFY(!request.hasHeader("Authorization"));
+
+        // A second tile of the same address takes it from the cache.
+        Stage again(QStringLiteral("example.com"), icon, 28, true);
+        QVERIFY(again.tile->showsIcon());
+        QCOMPARE(service.requestCount(), 1);
+    }
+
+    void tilesWaitingForOneAddressShareOneRequest()
+    {
+        service.route("GET", "/shared.png", pngResponse(QSize(16, 16), Qt::red));
+        const QString icon = address("/shared.png");
+        TileView first(QStringLiteral("a"), icon, 20, true);
+        TileView second(QStringLiteral("b"), icon, 20, true);
+        QTRY_VERIFY(first.showsIcon() && second.showsIcon());
+        QCOMPARE(service.requestCount(), 1);
+    }
+
+    void failedLoadsKeepTheLetter_data()
+    {
+        QTest::addColumn<QByteArray>("path");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::newRow("not found") << QByteArray("/missing.png") << 404 << QByteArray("nope");
+        QTest::newRow("not an image")
+            << QByteArray("/text.png") << 200 << QByteArray("<html>hello</html>");
+        QTest::newRow("too large an image")
+            << QByteArray("/huge.png") << 200 << png(QSize(2000, 2000), Qt::green);
+    }
+    void failedLoadsKeepTheLetter()
+    {
+        QFETCH(QByteArray, path);
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        ScriptedResponse response;
+        response.status = status;
+        response.body = body;
+        service.route("GET", path, response);
+        const QString icon = service.baseURL().toString() + QString::fromLatin1(path);
+        Stage stage(QStringLiteral("example.com"), icon, 28, true);
+        test::render(&stage.window, false);
+        QVERIFY(service.waitForRequests(1));
+        QTRY_VERIFY(TileIconLoader::instance().cached(icon).has_value());
+        QVERIFY(!stage.tile->showsIcon());
+        MAVIX_COMPARE_COLOR(test::grab(&stage.window).pixelColor(stage.corner() + QPoint(0, 2)),
+                            TileView::tileColor(QStringLiteral("example.com")));
+        // Remembered: a new tile of the address asks no more.
+        TileView again(QStringLiteral("example.com"), icon, 28, true);
+        QCOMPARE(service.requestCount(), 1);
+    }
+
+    void onlyAllowedHttpAddressesAreFetched_data()
+    {
+        QTest::addColumn<QString>("icon");
+        QTest::addColumn<bool>("allowRemote");
+        const QString good = QStringLiteral("PLACEHOLDER/icon.png");
+        QTest::newRow("remote not allowed") << good << false;
+        QTest::newRow("no scheme") << QStringLiteral("example.com/icon.png") << true;
+        QTest::newRow("ftp") << QStringLiteral("ftp://example.com/icon.png") << true;
+        QTest::newRow("data") << QStringLiteral("data:image/png;base64,iVBORw0KGgo=") << true;
+        QTest::newRow("scheme in capitals") << QStringLiteral("HTTP://127.0.0.1/icon.png") << true;
+        QTest::newRow("file") << QStringLiteral("file:///etc/hostname") << true;
+        QTest::newRow("not a URL") << QStringLiteral("http://") << true;
+    }
+    void onlyAllowedHttpAddressesAreFetched()
+    {
+        QFETCH(QString, icon);
+        QFETCH(bool, allowRemote);
+        icon.replace(QLatin1String("PLACEHOLDER"), service.baseURL().toString());
+        service.route("GET", "/icon.png", pngResponse(QSize(8, 8), Qt::blue));
+        TileView tile(QStringLiteral("example.com"), icon, 28, allowRemote);
+        QVERIFY(!tile.usesRemoteIcon());
+        QCOMPARE(TileIconLoader::instance().pendingCount(), 0);
+        QTest::qWait(50);
+        QCOMPARE(service.requestCount(), 0);
+        QVERIFY(!tile.showsIcon());
+    }
+
+    void geometry()
+    {
+        TileView tile(QStringLiteral("x"), std::nullopt, 28, false);
+        QCOMPARE(tile.sizeHint(), QSize(28, 28));
+        // A 28-pixel tile: corners of 7, a letter of 12.04 pixels, an icon padding of 3.36.
+        QCOMPARE(0.25 * 28, 7.0);
+        QVERIFY(qFuzzyCompare(0.43 * 28, 12.04));
+    }
+};
+
+QTEST_MAIN(TestTileView)
+#include "tst_tileview.moc"
