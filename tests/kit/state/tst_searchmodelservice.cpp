@@ -12,6 +12,8 @@
 #include <QJsonDocument>
 #include <QTest>
 
+#include <algorithm>
+
 using namespace mavix;
 using namespace mavix::test;
 using namespace std::chrono_literals;
@@ -99,10 +101,12 @@ private slots:
         f.settle();
         QVERIFY(!f.model->busy());
         QVERIFY(f.model->isFinal());
-        const QList<QByteArray> sent = targets(f.client.service);
-        QCOMPARE(sent.size(), 3);
-        QVERIFY(sent.contains("/api/suggest?q=abc"));
-        QCOMPARE(sent.last(), "/api/search?q=abc");
+        // The suggestions and the search of "abc" are both under way at the end.
+        QList<QByteArray> sent = targets(f.client.service);
+        std::sort(sent.begin(), sent.end());
+        QCOMPARE(
+            sent,
+            (QList<QByteArray> {"/api/search?q=abc", "/api/suggest?q=ab", "/api/suggest?q=abc"}));
     }
 
     void keywordModeSearchesWithoutSuggestions()
@@ -124,7 +128,7 @@ private slots:
         f.model->setText("soup");
         f.clock->advance(450ms);
         f.settle();
-        QCOMPARE(f.client.service.lastRequest().target, "/api/search?q=soup&view=topic%3At1");
+        QVERIFY(targets(f.client.service).contains("/api/search?q=soup&view=topic%3At1"));
         QStringList order;
         for (const Hit &hit : f.model->hits())
             order.append(hit.id + QString::number(*hit.rank));
