@@ -1,0 +1,124 @@
+#pragma once
+
+#include "client/clock.h"
+#include "client/serviceapis.h"
+#include "records/itemdetail.h"
+
+#include <QCoroTask>
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QSet>
+#include <QString>
+
+#include <exception>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <stop_token>
+
+namespace mavix {
+
+// The in-memory cache of item details, keyed by item id. Screens read it to show an item at once
+// and ask it to fetch what is missing or too old.
+//
+// - At most `capacity` details are kept; the least recently used goes first.
+// - A detail at most `maxAge` seconds old is fresh: ensure() asks nothing for it.
+// - At most one background fetch per item runs at a time; an item whose fetch is in flight is
+//   skipped.
+// - Every fetch gets a token, and only the answer of the item's newest fetch is stored, so an
+//   older answer never replaces a newer one.
+// - A failed fetch is recorded only for items whose screen asked to hear about failures.
+//
+// Ages are read from a monotonic clock, so a change of the wall clock neither keeps a detail
+// fresh for longer nor ages it early. Lives on the GUI thread; fetches run there too.
+class ItemStore : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(qint64 requestCount READ requestCount NOTIFY requestCountChanged)
+
+public:
+    // The application uses 64 details and 60 seconds. `api` must outlive the store.
+    ItemStore(ItemAPI &api, qsizetype capacity, double maxAgeSeconds,
+              std::shared_ptr<Clock> clock = Clock::steady(), QObject *parent = nullptr);
+    ~ItemStore() override;
+
+    qsizetype capacity() const { return m_capacity; }
+    double maxAge() const { return m_maxAge; }
+
+    // The stored detail, however old. A hit counts as a use of the item.
+    std::optional<ItemDetail> cached(const QString &id);
+    // The error of the item's last reported fetch; null when there is none.
+    std::exception_ptr failure(const QString &id) const;
+
+    // Fetches the item now, whatever is stored or in flight, and returns its detail. `view`
+    // tells the service whether this counts as the person viewing the item. Its failure goes
+    // to the caller only; nothing is recorded.
+    QCoro::Task<ItemDetail> load(QString id, bool view, std::stop_token stop = {});
+    // Makes sure a fresh detail is stored or on its way. With `report`, the caller shows the
+    // item and wants its next failure recorded (even when nothing starts now).
+    void ensure(const QString &id, bool report);
+    // ensure() without reporting for each id, in order.
+    void prefetch(const QStringList &ids);
+
+    // Stores a detail under its own id, as new.
+    void put(const ItemDetail &detail);
+    // Keeps the detail but makes the next ensure() fetch it; abandons its fetch in flight.
+    void markStale(const QString &id);
+    // Edits the stored detail in place; its age stays. Without a stored detail nothing runs.
+    void update(const QString &id, const std::function<void(ItemDetail &)> &edit);
+    // Forgets everything about the item.
+    void invalidate(const QString &id);
+    // Forgets everything (at sign-out). The request count and onRequest stay.
+    void clear();
+
+    // How many fetches ensure() and load() have started.
+    qint64 requestCount() const { return m_requestCount; }
+    // Called each time ensure() starts a fetch.
+    std::function<void()> onRequest;
+
+signals:
+    // The stored detail of the item was added, changed or removed.
+    void detailChanged(const QString &id);
+    // The recorded failure of the item was set or removed.
+    void failureChanged(const QString &id);
+    void requestCountChanged();
+
+private:
+    struct Entry
+    {
+        ItemDetail detail;
+        std::optional<Clock::TimePoint> at; // none once marked stale
+    };
+    struct Fetch
+    {
+        quint64 token = 0;
+        std::stop_source stop;
+    };
+
+    bool isFresh(const Entry &entry) const;
+    void touch(const QString &id);
+    void countRequest();
+    quint64 newToken() { return ++m_lastToken; }
+    void removeFailure(const QString &id);
+    // Removes the item's fetch in flight and its newest token, then stops the fetch.
+    void abandonFetch(const QString &id);
+    QCoro::Task<> fetch(QString id, quint64 token, std::stop_token stop);
+    void settle(const QString &id, quint64 token, const std::optional<ItemDetail> &detail,
+                std::exception_ptr error);
+
+    ItemAPI &m_api;
+    const qsizetype m_capacity;
+    const double m_maxAge;
+    const std::shared_ptr<Clock> m_clock;
+    QHash<QString, Entry> m_entries;
+    qint64 m_requestCount = 0;
+    QHash<QString, std::exception_ptr> m_failures;
+    QSet<QString> m_reporting;
+    QList<QString> m_order; // least recently used first
+    QHash<QString, Fetch> m_inFlight;
+    QHash<QString, quint64> m_newest;
+    quint64 m_lastToken = 0;
+};
+
+} // namespace mavix
