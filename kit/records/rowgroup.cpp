@@ -49,13 +49,21 @@ QList<RowGroup> groupByWhen(const QList<BrowseRow> &rows, std::optional<ListSort
 
     QList<RowGroup> groups;
     for (const BrowseRow &row : rows) {
-        const QString label = labelFor(groupingDate(row, sort), now, calendar);
+        const QString label = rowGroupLabel(row, sort, now, calendar);
         if (!groups.isEmpty() && groups.last().label == label)
             groups.last().rows.append(row);
         else
             groups.append(RowGroup {label, {row}});
     }
     return groups;
+}
+
+QString rowGroupLabel(const BrowseRow &row, std::optional<ListSort> sort, const QDateTime &now,
+                      const Calendar &calendar)
+{
+    if (sort && !sort->isDated())
+        return {};
+    return labelFor(groupingDate(row, sort), now, calendar);
 }
 
 } // namespace mavix

@@ -31,4 +31,9 @@ struct RowGroup
 QList<RowGroup> groupByWhen(const QList<BrowseRow> &rows, std::optional<ListSort> sort,
                             const QDateTime &now, const Calendar &calendar);
 
+// The heading groupByWhen gives one row: empty for the undated orders. Grouping a list row by
+// row with this (neighbours with equal labels together) gives the same groups.
+QString rowGroupLabel(const BrowseRow &row, std::optional<ListSort> sort, const QDateTime &now,
+                      const Calendar &calendar);
+
 } // namespace mavix

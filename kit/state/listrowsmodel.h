@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QAbstractListModel>
+
+#include <optional>
+
+namespace mavix {
+
+class ListModel;
+
+// The rows of a ListModel for a QListView. The list model drives it: a page that arrives
+// inserts rows, a new first page resets once, an edit changes one row. The view asks for the
+// next page through fetchMore() when it reaches the end.
+class ListRowsModel final : public QAbstractListModel
+{
+    Q_OBJECT
+
+public:
+    enum Role {
+        IdRole = Qt::UserRole + 1, // QString
+        RowRole, // BrowseRow
+        SelectedRole, // bool: the list's selection
+        GroupLabelRole, // QString: the date heading of the row's group
+        GroupStartRole, // bool: the row opens its group, so its heading is drawn above it
+    };
+    Q_ENUM(Role)
+
+    explicit ListRowsModel(ListModel *list);
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    QHash<int, QByteArray> roleNames() const override;
+    bool canFetchMore(const QModelIndex &parent) const override;
+    void fetchMore(const QModelIndex &parent) override;
+
+private:
+    void selectionMoved();
+
+    ListModel *const m_list;
+    std::optional<QString> m_shownSelection;
+    friend class ListModel;
+};
+
+} // namespace mavix
