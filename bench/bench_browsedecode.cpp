@@ -1,6 +1,7 @@
 // Decoding a browse page of 1,000 rows into records, against parsing the same bytes with
 // QJsonDocument alone. Prints the ratio of the two at the end of the run.
 
+#include "records/browsepagereader.h"
 #include "records/browseresponse.h"
 #include "records/jsonreader.h"
 
@@ -70,10 +71,21 @@ void BM_DecodeBrowsePage(benchmark::State &state)
 {
     const QByteArray &bytes = pageBytes();
     for (auto _ : state)
-        benchmark::DoNotOptimize(BrowseResponse::decode(parseJson(bytes)));
+        benchmark::DoNotOptimize(BrowseResponse::decodeBody(bytes));
     state.SetBytesProcessed(state.iterations() * bytes.size());
 }
 BENCHMARK(BM_DecodeBrowsePage)->Unit(benchmark::kMicrosecond);
+
+// The quick reader alone; none would mean the page fell back to the strict route.
+void BM_QuickReaderOnly(benchmark::State &state)
+{
+    const QByteArray &bytes = pageBytes();
+    if (!readBrowsePageQuickly(bytes))
+        state.SkipWithError("the page was not read quickly");
+    for (auto _ : state)
+        benchmark::DoNotOptimize(readBrowsePageQuickly(bytes));
+}
+BENCHMARK(BM_QuickReaderOnly)->Unit(benchmark::kMicrosecond);
 
 // The records alone, from a document parsed once.
 void BM_RecordsFromParsedDocument(benchmark::State &state)

@@ -61,8 +61,9 @@ QCoro::Task<BrowseResponse> APIClient::browse(ViewID view, std::optional<QString
     // A first page always asks for the total afresh.
     if (offset > 0 && knownTotal)
         query.append({QStringLiteral("known_total"), QString::number(*knownTotal)});
-    co_return co_await get(QStringLiteral("/api/browse"), std::move(query), &BrowseResponse::decode,
-                           std::move(stop));
+    const APIResponse response = co_await request(HttpMethod::get, QStringLiteral("/api/browse"),
+                                                  std::move(query), std::nullopt, std::move(stop));
+    co_return BrowseResponse::decodeBody(response.body);
 }
 
 QCoro::Task<QList<Suggestion>> APIClient::suggest(QString text, std::optional<ViewID> scope,

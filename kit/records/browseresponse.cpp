@@ -1,5 +1,6 @@
 #include "browseresponse.h"
 
+#include "records/browsepagereader.h"
 #include "records/jsonreader.h"
 #include "records/jsonwriting.h"
 
@@ -14,6 +15,13 @@ BrowseResponse BrowseResponse::decode(const QJsonValue &value, const QString &pa
     page.offset = json.integer(u"offset");
     page.limit = json.integer(u"limit");
     return page;
+}
+
+BrowseResponse BrowseResponse::decodeBody(const QByteArray &body)
+{
+    if (auto page = readBrowsePageQuickly(body))
+        return std::move(*page);
+    return decode(parseJson(body));
 }
 
 QJsonObject BrowseResponse::toJson() const

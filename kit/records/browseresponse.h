@@ -19,6 +19,9 @@ struct BrowseResponse
     qint64 limit = 0;
 
     static BrowseResponse decode(const QJsonValue &value, const QString &path = {});
+    // A whole answer body: read straight from the bytes when the page has the common shape,
+    // decoded strictly otherwise (throws DecodingError naming the problem).
+    static BrowseResponse decodeBody(const QByteArray &body);
     QJsonObject toJson() const;
 };
 
