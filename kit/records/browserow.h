@@ -4,6 +4,7 @@
 #include <QJsonValue>
 #include <QList>
 #include <QString>
+#include <QTypeInfo>
 #include <QUrl>
 
 #include <optional>
@@ -71,3 +72,8 @@ struct BrowseRow
 size_t qHash(const BrowseRow &row, size_t seed = 0);
 
 } // namespace mavix
+
+// Every member is a QString, a std::optional of one, a number or a flag, none of which points
+// into itself, so lists of rows (pages of thousands) may grow by moving memory instead of
+// moving each row.
+Q_DECLARE_TYPEINFO(mavix::BrowseRow, Q_RELOCATABLE_TYPE);
