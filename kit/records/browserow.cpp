@@ -5,9 +5,6 @@
 #include "records/recordhash.h"
 #include "records/webaddress.h"
 
-#include <algorithm>
-#include <array>
-
 namespace mavix {
 
 namespace {
@@ -40,7 +37,9 @@ void readViewed(const QJsonValue &viewed, const QJsonValue &opened, BrowseRow &r
         row.viewed = true;
 }
 
-BrowseRow decodeStrictly(const QJsonValue &value, const QString &path)
+} // namespace
+
+BrowseRow BrowseRow::decode(const QJsonValue &value, const QString &path)
 {
     const JsonReader json(value, path);
     BrowseRow row;
@@ -67,132 +66,6 @@ BrowseRow decodeStrictly(const QJsonValue &value, const QString &path)
     readViewed(json.object().value(QLatin1String("viewed")),
                json.object().value(QLatin1String("opened")), row);
     return row;
-}
-
-// The row's wire keys in ascending order, so one pass over the object finds each field by a
-// binary search instead of one object lookup per field.
-enum class Field {
-    canonicalUrl,
-    contentRating,
-    description,
-    firstSavedAt,
-    gist,
-    iconUrl,
-    id,
-    kind,
-    kindId,
-    lastSavedAt,
-    opened,
-    originalAddedAt,
-    pageType,
-    rawUrl,
-    readAt,
-    saveCount,
-    siteKey,
-    state,
-    status,
-    tags,
-    title,
-    viewed,
-    count
-};
-constexpr std::array<QLatin1StringView, static_cast<size_t>(Field::count)> fieldKeys {
-    QLatin1StringView("canonical_url"),
-    QLatin1StringView("content_rating"),
-    QLatin1StringView("description"),
-    QLatin1StringView("first_saved_at"),
-    QLatin1StringView("gist"),
-    QLatin1StringView("icon_url"),
-    QLatin1StringView("id"),
-    QLatin1StringView("kind"),
-    QLatin1StringView("kind_id"),
-    QLatin1StringView("last_saved_at"),
-    QLatin1StringView("opened"),
-    QLatin1StringView("original_added_at"),
-    QLatin1StringView("page_type"),
-    QLatin1StringView("raw_url"),
-    QLatin1StringView("read_at"),
-    QLatin1StringView("save_count"),
-    QLatin1StringView("site_key"),
-    QLatin1StringView("state"),
-    QLatin1StringView("status"),
-    QLatin1StringView("tags"),
-    QLatin1StringView("title"),
-    QLatin1StringView("viewed")};
-
-using FieldValues = std::array<QJsonValue, static_cast<size_t>(Field::count)>;
-
-bool required(const FieldValues &values, Field field, QString &out)
-{
-    const QJsonValue &value = values[static_cast<size_t>(field)];
-    if (!value.isString())
-        return false;
-    out = value.toString();
-    return true;
-}
-
-bool optional(const FieldValues &values, Field field, std::optional<QString> &out)
-{
-    const QJsonValue &value = values[static_cast<size_t>(field)];
-    if (value.isString())
-        out = value.toString();
-    return value.isString() || value.isNull() || value.isUndefined();
-}
-
-// The common case in one pass: every field well formed. Gives none at the first problem, and
-// the strict decoder then names it.
-std::optional<BrowseRow> decodeQuickly(const QJsonValue &value)
-{
-    if (!value.isObject())
-        return std::nullopt;
-    const QJsonObject object = value.toObject();
-    FieldValues values;
-    values.fill(QJsonValue(QJsonValue::Undefined)); // a default QJsonValue is null, not missing
-    for (auto it = object.constBegin(); it != object.constEnd(); ++it) {
-        const QString key = it.key();
-        const auto found = std::lower_bound(fieldKeys.begin(), fieldKeys.end(), key,
-                                            [](QLatin1StringView known, const QString &wanted) {
-                                                return QStringView(wanted).compare(known) > 0;
-                                            });
-        if (found != fieldKeys.end() && key == *found)
-            values[static_cast<size_t>(found - fieldKeys.begin())] = it.value();
-    }
-    const QJsonValue &saveCount = values[static_cast<size_t>(Field::saveCount)];
-    if (!JsonReader::isWholeNumber(saveCount))
-        return std::nullopt;
-
-    BrowseRow row;
-    row.saveCount = JsonReader::toInteger(saveCount, QString());
-    const bool wellFormed = required(values, Field::id, row.id)
-        && optional(values, Field::iconUrl, row.iconUrl) && required(values, Field::kind, row.kind)
-        && optional(values, Field::canonicalUrl, row.canonicalUrl)
-        && required(values, Field::state, row.state)
-        && required(values, Field::firstSavedAt, row.firstSavedAt)
-        && required(values, Field::lastSavedAt, row.lastSavedAt)
-        && optional(values, Field::originalAddedAt, row.originalAddedAt)
-        && optional(values, Field::readAt, row.readAt)
-        && required(values, Field::contentRating, row.contentRating)
-        && optional(values, Field::title, row.title)
-        && optional(values, Field::description, row.description)
-        && optional(values, Field::gist, row.gist) && required(values, Field::status, row.status)
-        && optional(values, Field::pageType, row.pageType)
-        && optional(values, Field::siteKey, row.siteKey)
-        && optional(values, Field::rawUrl, row.rawUrl) && optional(values, Field::tags, row.tags);
-    if (!wellFormed)
-        return std::nullopt;
-    readKind(values[static_cast<size_t>(Field::kindId)], row);
-    readViewed(values[static_cast<size_t>(Field::viewed)],
-               values[static_cast<size_t>(Field::opened)], row);
-    return row;
-}
-
-} // namespace
-
-BrowseRow BrowseRow::decode(const QJsonValue &value, const QString &path)
-{
-    if (auto row = decodeQuickly(value))
-        return std::move(*row);
-    return decodeStrictly(value, path);
 }
 
 QJsonObject BrowseRow::toJson() const
