@@ -13,7 +13,7 @@
 namespace mavix {
 
 IconButton::IconButton(const QString &symbol, qreal size, QWidget *parent)
-    : QAbstractButton(parent)
+    : InteractiveButton(parent)
     , m_symbol(symbol)
     , m_diameter(size)
     , m_ring(nullptr)
@@ -93,7 +93,7 @@ IconButton::Look IconButton::look(const Flags &flags, bool on, bool forced)
 
 IconButton::Flags IconButton::flags() const
 {
-    return flagsFor(isDown(), m_hovering, m_keyboardFocus.isFocused(this), isEnabled(),
+    return flagsFor(isDown(), isHovering(), hasKeyboardFocus(), isEnabled(),
                     forcedVisualState(this));
 }
 
@@ -131,50 +131,6 @@ QSize IconButton::sizeHint() const
 {
     const int side = qCeil(m_diameter);
     return QSize(side, side);
-}
-
-bool IconButton::event(QEvent *event)
-{
-    m_keyboardFocus.track(event);
-    const bool handled = QAbstractButton::event(event);
-    switch (event->type()) {
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonRelease:
-    case QEvent::MouseMove:
-    case QEvent::KeyPress:
-    case QEvent::KeyRelease:
-    case QEvent::FocusIn:
-    case QEvent::FocusOut:
-    case QEvent::ParentChange:
-        refresh();
-        break;
-    default:
-        if (event->type() == EnvironmentChangeEvent::eventType())
-            refresh();
-        break;
-    }
-    return handled;
-}
-
-void IconButton::enterEvent(QEnterEvent *event)
-{
-    m_hovering = true;
-    refresh();
-    QAbstractButton::enterEvent(event);
-}
-
-void IconButton::leaveEvent(QEvent *event)
-{
-    m_hovering = false;
-    refresh();
-    QAbstractButton::leaveEvent(event);
-}
-
-void IconButton::changeEvent(QEvent *event)
-{
-    if (event->type() == QEvent::EnabledChange)
-        refresh();
-    QAbstractButton::changeEvent(event);
 }
 
 bool IconButton::hitButton(const QPoint &pos) const

@@ -1,11 +1,10 @@
 #pragma once
 
 #include "ui/animatedvalue.h"
-#include "ui/keyboardfocus.h"
+#include "ui/interactivebutton.h"
 #include "ui/palette.h"
 #include "ui/visualstate.h"
 
-#include <QAbstractButton>
 #include <QPointer>
 
 #include <optional>
@@ -17,7 +16,7 @@ class FocusRing;
 // The round icon button: a symbol in a circle of diameter `size`, with a toggled-on look.
 // Hovered or pressed (and not in a forced state) it shows a tinted glass wash over a clear
 // circle; with a forced state it shows plain fills instead. Disabled it is drawn at opacity 0.4.
-class IconButton : public QAbstractButton
+class IconButton : public InteractiveButton
 {
     Q_OBJECT
 
@@ -63,22 +62,17 @@ public:
     QSize sizeHint() const override;
 
 protected:
-    bool event(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
-    void enterEvent(QEnterEvent *event) override;
-    void leaveEvent(QEvent *event) override;
-    void changeEvent(QEvent *event) override;
     bool hitButton(const QPoint &pos) const override;
 
+    void refresh() override;
+
 private:
-    void refresh();
     Look currentTarget() const;
 
     QString m_symbol;
     qreal m_diameter;
     bool m_on = false;
-    bool m_hovering = false;
-    KeyboardFocus m_keyboardFocus;
     Flags m_shown;
     Look m_shownLook;
     ColorTransition m_label;

@@ -18,7 +18,7 @@ constexpr qreal symbolSpacing = 5;
 } // namespace
 
 MavixButton::MavixButton(const QString &text, Kind kind, Size size, QWidget *parent)
-    : QAbstractButton(parent)
+    : InteractiveButton(parent)
     , m_kind(kind)
     , m_size(size)
     , m_ring(nullptr)
@@ -113,7 +113,7 @@ MavixButton::Look MavixButton::look(Kind kind, const Flags &flags)
 
 MavixButton::Flags MavixButton::flags() const
 {
-    return flagsFor(isDown(), m_hovering, m_keyboardFocus.isFocused(this), isEnabled(),
+    return flagsFor(isDown(), isHovering(), hasKeyboardFocus(), isEnabled(),
                     forcedVisualState(this));
 }
 
@@ -166,50 +166,6 @@ QSize MavixButton::sizeHint() const
 QSize MavixButton::minimumSizeHint() const
 {
     return sizeHint();
-}
-
-bool MavixButton::event(QEvent *event)
-{
-    m_keyboardFocus.track(event);
-    const bool handled = QAbstractButton::event(event);
-    switch (event->type()) {
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonRelease:
-    case QEvent::MouseMove:
-    case QEvent::KeyPress:
-    case QEvent::KeyRelease:
-    case QEvent::FocusIn:
-    case QEvent::FocusOut:
-    case QEvent::ParentChange:
-        refresh();
-        break;
-    default:
-        if (event->type() == EnvironmentChangeEvent::eventType())
-            refresh();
-        break;
-    }
-    return handled;
-}
-
-void MavixButton::enterEvent(QEnterEvent *event)
-{
-    m_hovering = true;
-    refresh();
-    QAbstractButton::enterEvent(event);
-}
-
-void MavixButton::leaveEvent(QEvent *event)
-{
-    m_hovering = false;
-    refresh();
-    QAbstractButton::leaveEvent(event);
-}
-
-void MavixButton::changeEvent(QEvent *event)
-{
-    if (event->type() == QEvent::EnabledChange)
-        refresh();
-    QAbstractButton::changeEvent(event);
 }
 
 bool MavixButton::hitButton(const QPoint &pos) const

@@ -1,11 +1,10 @@
 #pragma once
 
 #include "ui/animatedvalue.h"
-#include "ui/keyboardfocus.h"
+#include "ui/interactivebutton.h"
 #include "ui/palette.h"
 #include "ui/visualstate.h"
 
-#include <QAbstractButton>
 #include <QPointer>
 
 #include <optional>
@@ -19,7 +18,7 @@ class FocusRing;
 // press from the button being held down (mouse or Space), focus from keyboard focus (the button
 // takes focus by Tab only); an enclosing widget's forced visual state adds to them. While
 // pressed it shrinks to 0.96 unless motion is reduced; disabled it is drawn at opacity 0.45.
-class MavixButton : public QAbstractButton
+class MavixButton : public InteractiveButton
 {
     Q_OBJECT
 
@@ -66,7 +65,6 @@ public:
 
     // The state as drawn now.
     Flags flags() const;
-    bool isHovering() const { return m_hovering; }
     qreal currentScale() const { return m_scale.value(); }
     const AnimatedValue &scaleAnimation() const { return m_scale; }
     const ColorTransition &backgroundTransition() const { return m_background; }
@@ -76,23 +74,18 @@ public:
     QSize minimumSizeHint() const override;
 
 protected:
-    bool event(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
-    void enterEvent(QEnterEvent *event) override;
-    void leaveEvent(QEvent *event) override;
-    void changeEvent(QEvent *event) override;
     bool hitButton(const QPoint &pos) const override;
 
+    void refresh() override;
+
 private:
-    void refresh();
     QFont labelFont() const;
     qreal padding() const;
 
     Kind m_kind;
     Size m_size;
     QString m_symbol;
-    bool m_hovering = false;
-    KeyboardFocus m_keyboardFocus;
     Flags m_shown;
     ColorTransition m_label;
     ColorTransition m_background;
