@@ -49,6 +49,17 @@ QString escapePathSegment(const QString &segment)
     return encoded;
 }
 
+int hexDigitValue(char32_t c)
+{
+    if (c >= '0' && c <= '9')
+        return int(c - '0');
+    if (c >= 'a' && c <= 'f')
+        return int(c - 'a' + 10);
+    if (c >= 'A' && c <= 'F')
+        return int(c - 'A' + 10);
+    return -1;
+}
+
 bool isDotSegment(const QString &segment)
 {
     return segment == QLatin1String(".") || segment == QLatin1String("..");

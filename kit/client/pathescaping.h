@@ -14,6 +14,9 @@ QString percentEncode(const QString &text);
 // such ids instead (isDotSegment): an id must never change which endpoint is called.
 QString escapePathSegment(const QString &segment);
 
+// The value of one hexadecimal digit (either case), -1 for any other character.
+int hexDigitValue(char32_t c);
+
 // True for "." and "..": ids that would name another path once inside a URL.
 bool isDotSegment(const QString &segment);
 

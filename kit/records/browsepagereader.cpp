@@ -1,5 +1,7 @@
 #include "browsepagereader.h"
 
+#include "client/pathescaping.h"
+
 #include <QStringDecoder>
 
 #include <algorithm>
@@ -98,6 +100,7 @@ private:
     }
 
     bool key(std::string_view &out);
+    bool hexUnit(int &out);
     bool string(QString &out);
     bool integer(qint64 &out);
     bool scalar(Scalar &out);
@@ -128,15 +131,20 @@ bool Reader::key(std::string_view &out)
     return take(':');
 }
 
-int hexValue(char c)
+// The four hexadecimal digits of a \u escape.
+bool Reader::hexUnit(int &out)
 {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
+    if (m_end - m_at < 4)
+        return false;
+    out = 0;
+    for (int i = 0; i < 4; ++i) {
+        const int digit = hexDigitValue(static_cast<unsigned char>(m_at[i]));
+        if (digit < 0)
+            return false;
+        out = out * 16 + digit;
+    }
+    m_at += 4;
+    return true;
 }
 
 bool appendUtf8(QString &out, const char *from, const char *to, bool ascii)
@@ -209,16 +217,9 @@ bool Reader::string(QString &out)
             out.append(QLatin1Char('\t'));
             break;
         case 'u': {
-            if (m_end - m_at < 4)
-                return false;
             int unit = 0;
-            for (int i = 0; i < 4; ++i) {
-                const int digit = hexValue(m_at[i]);
-                if (digit < 0)
-                    return false;
-                unit = unit * 16 + digit;
-            }
-            m_at += 4;
+            if (!hexUnit(unit))
+                return false;
             const QChar ch(static_cast<char16_t>(unit));
             if (ch.isLowSurrogate())
                 return false;
@@ -228,13 +229,8 @@ bool Reader::string(QString &out)
                     return false;
                 m_at += 2;
                 int low = 0;
-                for (int i = 0; i < 4; ++i) {
-                    const int digit = hexValue(m_at[i]);
-                    if (digit < 0)
-                        return false;
-                    low = low * 16 + digit;
-                }
-                m_at += 4;
+                if (!hexUnit(low))
+                    return false;
                 if (!QChar(static_cast<char16_t>(low)).isLowSurrogate())
                     return false;
                 out.append(QChar(static_cast<char16_t>(low)));

@@ -9,17 +9,6 @@ namespace mavix {
 
 namespace {
 
-int hexDigit(char16_t c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 // Decodes %XX escapes; nothing when an escape is broken or the bytes are not UTF-8.
 std::optional<QString> percentDecoded(QStringView text)
 {
@@ -35,8 +24,8 @@ std::optional<QString> percentDecoded(QStringView text)
         }
         if (i + 2 >= text.size())
             return std::nullopt;
-        const int high = hexDigit(text.at(i + 1).unicode());
-        const int low = hexDigit(text.at(i + 2).unicode());
+        const int high = hexDigitValue(text.at(i + 1).unicode());
+        const int low = hexDigitValue(text.at(i + 2).unicode());
         if (high < 0 || low < 0)
             return std::nullopt;
         bytes.append(char(high * 16 + low));
