@@ -9,6 +9,7 @@
 #include "ui/tileiconloader.h"
 #include "ui/tileview.h"
 
+#include <QHBoxLayout>
 #include <QLocale>
 #include <QPainter>
 #include <QPainterPath>
@@ -72,6 +73,43 @@ struct MiniCard::Layout
     int height = 0;
 };
 
+class MiniCardFace : public QWidget
+{
+public:
+    explicit MiniCardFace(MiniCard *card)
+        : QWidget(card)
+        , m_card(card)
+    {
+        QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+        policy.setHeightForWidth(true);
+        setSizePolicy(policy);
+    }
+
+    QSize sizeHint() const override
+    {
+        return QSize(preferredWidth, heightForWidth(preferredWidth));
+    }
+    QSize minimumSizeHint() const override
+    {
+        const int width = padding + MiniCard::thumbnailSide + columnGap + narrowestColumn + padding;
+        return QSize(width, heightForWidth(width));
+    }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override { return m_card->layoutFor(width).height; }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        m_card->paintFace(painter, rect());
+    }
+    void resizeEvent(QResizeEvent *) override { m_card->placeSiteTile(rect()); }
+
+private:
+    static constexpr int preferredWidth = 320;
+    MiniCard *m_card;
+};
+
 MiniCard::MiniCard(const InsightCard &card, const std::optional<QString> &badge,
                    std::function<void(const QString &)> onOpen, QWidget *parent)
     : PressButton(cornerRadius, parent)
@@ -83,8 +121,10 @@ MiniCard::MiniCard(const InsightCard &card, const std::optional<QString> &badge,
     const QString id = card.id;
     m_behaviour->setAction(onOpen ? std::function<void()>([onOpen, id] { onOpen(id); })
                                   : std::function<void()>());
+    auto *face = new MiniCardFace(this);
+    contentLayout()->addWidget(face);
     if (card.site)
-        m_siteTile = new TileView(*card.site, card.icon, siteTileSide, true, this);
+        m_siteTile = new TileView(*card.site, card.icon, siteTileSide, true, face);
 
     QStringList spoken;
     for (const QString &part : {m_badge, card.title, card.site.value_or(QString()), metaDate(),
@@ -165,28 +205,10 @@ MiniCard::Layout MiniCard::layoutFor(int width) const
     return layout;
 }
 
-QSize MiniCard::sizeHint() const
+void MiniCard::placeSiteTile(const QRect &face)
 {
-    const int width = 320;
-    return QSize(width, heightForWidth(width));
-}
-
-QSize MiniCard::minimumSizeHint() const
-{
-    const int width = padding + thumbnailSide + columnGap + narrowestColumn + padding;
-    return QSize(width, heightForWidth(width));
-}
-
-int MiniCard::heightForWidth(int width) const
-{
-    return layoutFor(width).height;
-}
-
-void MiniCard::resizeEvent(QResizeEvent *event)
-{
-    PressButton::resizeEvent(event);
     if (m_siteTile) {
-        const QRect meta = layoutFor(width()).meta;
+        const QRect meta = layoutFor(face.width()).meta;
         m_siteTile->move(meta.left(), meta.top() + (meta.height() - siteTileSide) / 2);
     }
 }
@@ -249,20 +271,18 @@ void MiniCard::paintMeta(QPainter &painter, const QRect &line)
           std::min(blockpainting::textWidth(metrics, goneText), line.right() + 1 - x));
 }
 
-void MiniCard::paintEvent(QPaintEvent *event)
+void MiniCard::paintFace(QPainter &painter, const QRect &face)
 {
-    PressButton::paintEvent(event);
-    QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const qreal hover = m_behaviour->hoverAmount();
-    const QRectF card = rect();
+    const QRectF card = face;
     painting::fillRounded(painter, card, cornerRadius,
                           Palette::hover.withOpacity(hover).resolved(this));
     if (hover > 0)
         painting::strokeInside(painter, card, cornerRadius, 1,
                                Palette::line.withOpacity(hover).resolved(this));
 
-    const Layout layout = layoutFor(width());
+    const Layout layout = layoutFor(face.width());
     paintThumbnail(painter, layout.thumbnail);
 
     const auto drawLines = [&](const QStringList &lines, const QRect &area, const QFont &font,

@@ -12,6 +12,7 @@
 namespace mavix {
 
 class BlockBehaviour;
+class MiniCardFace;
 class TileView;
 
 // An item as the insights show it: a 56-point picture (or the letter tile of its site or title)
@@ -35,18 +36,14 @@ public:
     // The name whose letter and hue the letter tile shows: the site, else the title.
     QString tileName() const;
 
-    QSize sizeHint() const override;
-    QSize minimumSizeHint() const override;
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int width) const override;
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
-    void resizeEvent(QResizeEvent *event) override;
-
 private:
+    // The face paints the card; it stands in the button's content layout so that the card's
+    // height follows its width.
+    friend class MiniCardFace;
     struct Layout;
     Layout layoutFor(int width) const;
+    void paintFace(QPainter &painter, const QRect &face);
+    void placeSiteTile(const QRect &face);
     QString metaDate() const;
     void pictureFinished(const QString &address, bool loaded);
     void paintThumbnail(QPainter &painter, const QRectF &square);
