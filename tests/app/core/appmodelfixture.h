@@ -8,6 +8,7 @@
 #include "client/sessionstore.h"
 #include "client/settings.h"
 #include "core/appmodel.h"
+#include "records/browseresponse.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -16,6 +17,60 @@
 #include <memory>
 
 namespace mavix::test {
+
+inline BrowseRow sampleRow(const QString &id)
+{
+    BrowseRow row;
+    row.id = id;
+    row.kind = QStringLiteral("article");
+    row.state = QStringLiteral("active");
+    row.firstSavedAt = QStringLiteral("2026-03-01T10:00:00Z");
+    row.lastSavedAt = row.firstSavedAt;
+    row.contentRating = QStringLiteral("safe");
+    row.status = QStringLiteral("ok");
+    row.title = id.toUpper();
+    row.canonicalUrl = QStringLiteral("https://example.com/") + id;
+    return row;
+}
+
+// A browse answer of rows with these ids.
+inline ScriptedResponse pageAnswer(const QStringList &ids, qint64 total)
+{
+    BrowseResponse page;
+    for (const QString &id : ids)
+        page.items << sampleRow(id);
+    page.total = total;
+    page.limit = 50;
+    return ScriptedResponse::json(200, QJsonValue(page.toJson()));
+}
+
+// A sidebar with one of everything: a list, a topic with a child, a kind, a site and an import
+// with nested folders.
+inline Sidebar sampleSidebar()
+{
+    Sidebar sidebar;
+    sidebar.counts = {10, 4, 2, 3, 1, 1};
+    sidebar.lists = {{QStringLiteral("L1"), QStringLiteral("Reading"), 2}};
+    SidebarTopic child {QStringLiteral("T2"), QStringLiteral("Soup"), 1, {}};
+    sidebar.topics = {{QStringLiteral("T1"), QStringLiteral("Food"), 3, {child}}};
+    sidebar.kinds = {{QStringLiteral("K1"), QStringLiteral("Recipes"), 2}};
+    sidebar.sites = {{QStringLiteral("example.com"), 5}};
+    SidebarImport import;
+    import.id = QStringLiteral("I1");
+    import.source = QStringLiteral("pocket");
+    import.label = QStringLiteral("Pocket");
+    ImportFolderNode beta {QStringLiteral("a/b"), QStringLiteral("Beta"), 1, {}};
+    import.folders = {{ QStringLiteral("a"), QStringLiteral("Alpha"), 2, { beta } }};
+    sidebar.imports = {import};
+    return sidebar;
+}
+
+// Two folders, the second inside the first.
+inline QList<Folder> sampleFolders()
+{
+    Folder drafts {QStringLiteral("F2"), QStringLiteral("Drafts"), QStringLiteral("F1"), 1, {}};
+    return {{QStringLiteral("F1"), QStringLiteral("Work"), std::nullopt, 2, {drafts}}};
+}
 
 // What the app model asked of the desktop.
 struct DesktopRecord
