@@ -10,7 +10,8 @@ namespace mavix {
 
 qreal NameCloud::wordSize(qint64 n, qint64 first)
 {
-    return std::min(InsightsMath::cloudSize(n, first), largestSize);
+    // Counts are never below 0 from a sound answer; one that is still gets a readable word.
+    return std::clamp(InsightsMath::cloudSize(n, first), smallestSize, largestSize);
 }
 
 NameCloud::NameCloud(const QList<NameCount> &items, QWidget *parent)

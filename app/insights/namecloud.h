@@ -16,10 +16,12 @@ public:
     static constexpr int spacing = 10;
     // No word grows past this, whatever the counts (a later count above the first one's).
     static constexpr qreal largestSize = 48;
+    // The size of a count of 0; a negative count gets no smaller.
+    static constexpr qreal smallestSize = 12;
 
     explicit NameCloud(const QList<NameCount> &items, QWidget *parent = nullptr);
 
-    // The point size of a word: the cloud size of its count, at most largestSize.
+    // The point size of a word: the cloud size of its count, within smallestSize…largestSize.
     static qreal wordSize(qint64 n, qint64 first);
 };
 

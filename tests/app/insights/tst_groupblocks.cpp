@@ -93,6 +93,8 @@ private slots:
         QTest::newRow("first of 0 divides by 1") << QList<qint64> {0, 3} << QList<qreal> {12, 42};
         QTest::newRow("unsorted counts stop at 48")
             << QList<qint64> {2, 5000} << QList<qreal> {22, NameCloud::largestSize};
+        QTest::newRow("a negative count stays readable")
+            << QList<qint64> {10, -500} << QList<qreal> {22, NameCloud::smallestSize};
     }
     void wordSizes()
     {
