@@ -1,8 +1,8 @@
 #pragma once
 
-#include "insights/insightsresponse.h"
-#include "insights/yearinsights.h"
+#include "records/insightsresponse.h"
 #include "records/jsonreader.h"
+#include "records/yearinsights.h"
 #include "standinservice.h"
 #include "testsupport.h"
 
