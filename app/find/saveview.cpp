@@ -1,6 +1,6 @@
 #include "find/saveview.h"
 
-#include "client/savesurface.h"
+#include "records/savesurface.h"
 #include "core/appmodel.h"
 #include "state/failuretext.h"
 #include "ui/mavixbutton.h"

@@ -9,7 +9,7 @@
 #include "client/deviceinfo.h"
 #include "client/recheckgate.h"
 #include "client/sessionstore.h"
-#include "client/settings.h"
+#include "core/settings.h"
 #include "core/appmodel.h"
 #include "find/saveview.h"
 #include "state/listmodel.h"
