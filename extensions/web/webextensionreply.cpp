@@ -13,35 +13,61 @@ QByteArray compact(const QJsonObject &object)
     return QJsonDocument(object).toJson(QJsonDocument::Compact);
 }
 
-// The first count UTF-16 units of text, one fewer when the last would split a surrogate pair.
-QString prefixOfWholeCharacters(const QString &text, qsizetype count)
+// The bytes one character takes inside a JSON string: escapes for quotes, backslashes and
+// control characters, UTF-8 for the rest.
+qsizetype jsonSize(char32_t character)
 {
-    if (count > 0 && count < text.size() && text.at(count - 1).isHighSurrogate())
-        --count;
-    return text.left(count);
+    if (character == '"' || character == '\\' || character == '\b' || character == '\f'
+        || character == '\n' || character == '\r' || character == '\t')
+        return 2;
+    if (character < 0x20)
+        return 6; // \u00XX
+    if (character < 0x80)
+        return 1;
+    if (character < 0x800)
+        return 2;
+    return character < 0x10000 ? 3 : 4;
 }
 
-// The reply with its error text cut to the longest prefix that keeps the encoding within
-// maxSize; none when not even an empty prefix fits.
+// How many UTF-16 units of text, cut only between whole characters, take at most budget bytes
+// inside a JSON string.
+qsizetype unitsWithin(const QString &text, qsizetype budget)
+{
+    qsizetype units = 0;
+    while (units < text.size()) {
+        const bool pair = text.at(units).isHighSurrogate() && units + 1 < text.size()
+            && text.at(units + 1).isLowSurrogate();
+        const char32_t character = pair ? QChar::surrogateToUcs4(text.at(units), text.at(units + 1))
+                                        : char32_t(text.at(units).unicode());
+        budget -= jsonSize(character);
+        if (budget < 0)
+            break;
+        units += pair ? 2 : 1;
+    }
+    return units;
+}
+
+// The reply with its error text cut to a prefix that keeps the encoding within maxSize; none
+// when not even an empty prefix fits.
 std::optional<QByteArray> withShortenedError(QJsonObject reply, const QString &text)
 {
-    const auto encodeWithPrefix = [&](qsizetype count) {
-        reply.insert(errorKey, prefixOfWholeCharacters(text, count) + QChar(0x2026));
+    const auto encodeWithPrefix = [&](qsizetype units) {
+        reply.insert(errorKey, text.left(units) + QChar(0x2026));
         return compact(reply);
     };
-    if (encodeWithPrefix(0).size() > WebExtensionReply::maxSize)
+    const QByteArray shortest = encodeWithPrefix(0);
+    if (shortest.size() > WebExtensionReply::maxSize)
         return std::nullopt;
-    // Each UTF-16 unit adds at least one byte, so the answer lies below maxSize units.
-    qsizetype fits = 0;
-    qsizetype tooLong = qMin(text.size(), WebExtensionReply::maxSize);
-    while (tooLong - fits > 1) {
-        const qsizetype middle = fits + (tooLong - fits) / 2;
-        if (encodeWithPrefix(middle).size() <= WebExtensionReply::maxSize)
-            fits = middle;
-        else
-            tooLong = middle;
+    // The measure follows the usual JSON escapes; should the writer escape more, the budget
+    // shrinks by the excess and the text is cut again.
+    qsizetype budget = WebExtensionReply::maxSize - shortest.size();
+    for (;;) {
+        const QByteArray json = encodeWithPrefix(unitsWithin(text, budget));
+        const qsizetype excess = json.size() - WebExtensionReply::maxSize;
+        if (excess <= 0)
+            return json;
+        budget -= excess;
     }
-    return encodeWithPrefix(fits);
 }
 
 } // namespace
