@@ -1,7 +1,7 @@
 #include "makeapiclient.h"
 
 #include "client/keychainstore.h"
-#include "client/mavixconfig.h"
+#include "core/mavixconfig.h"
 
 namespace mavix {
 

@@ -5,7 +5,7 @@
 #include "webextensionreply.h"
 
 #include "client/keychainstore.h"
-#include "client/mavixconfig.h"
+#include "core/mavixconfig.h"
 #include "standinservice.h"
 
 #include <QDir>
