@@ -367,7 +367,7 @@ bool Reader::skipNumber()
 bool Reader::fitsDouble(const char *start) const
 {
     bool ok = false;
-    QByteArrayView(start, m_at - start).toDouble(&ok);
+    (void)QByteArrayView(start, m_at - start).toDouble(&ok);
     return ok;
 }
 
