@@ -1,7 +1,7 @@
 // The plan's answers (GET /api/billing/summary, /usage, /history) and every text the plan page
 // and the Home card build from them.
+#include "client/billingerrortext.h"
 #include "fuzzcheck.h"
-#include "records/billingerrortext.h"
 #include "records/billingformat.h"
 #include "records/billingrecords.h"
 #include "records/checkouttexts.h"

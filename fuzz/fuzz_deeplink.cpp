@@ -1,7 +1,7 @@
 // Links from outside: "mavix" links that other programs and the browser open, and the
 // service's own web links. Whatever a link holds, no id it yields is "." or "..", and a link
 // read back from the link it writes is the same link.
-#include "client/pathescaping.h"
+#include "core/pathescaping.h"
 #include "fuzzcheck.h"
 #include "records/deeplink.h"
 

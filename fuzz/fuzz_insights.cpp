@@ -3,7 +3,7 @@
 // never to fail and to stay in its range, whatever counts the service sends.
 #include "fuzzcheck.h"
 #include "insights/insightsmath.h"
-#include "insights/insightsresponse.h"
+#include "records/insightsresponse.h"
 
 #include <QTimeZone>
 

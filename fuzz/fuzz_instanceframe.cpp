@@ -1,7 +1,7 @@
 // The message a later start hands the running instance over its local socket: any bytes read
 // as an incomplete, oversized or complete frame, and the text of a complete one is read only as
 // a link of this application, with no "." or ".." id.
-#include "client/pathescaping.h"
+#include "core/pathescaping.h"
 #include "fuzzcheck.h"
 #include "instance/instanceframe.h"
 #include "instance/singleinstance.h"

@@ -1,6 +1,6 @@
 // The checkout remembered in the settings ("mavix.checkoutPending"): whatever text is stored
 // there, loading gives a checkout or none, and a loaded one saves and loads unchanged.
-#include "client/settings.h"
+#include "core/settings.h"
 #include "fuzzcheck.h"
 #include "records/pendingcheckout.h"
 

@@ -1,9 +1,9 @@
 // The smaller answers: the account (GET /api/me), a save's result, the devices list, the
 // sign-in verification and the saves that brought an item in.
 #include "client/devicerecords.h"
-#include "client/receivedsave.h"
 #include "fuzzcheck.h"
 #include "records/me.h"
+#include "records/receivedsave.h"
 #include "records/saveresult.h"
 
 using namespace mavix;

@@ -1,7 +1,7 @@
 // Lists of text kept in the settings as JSON array text, and the other typed reads of a stored
 // text (a settings file gives every value back as text). A list that reads stores and reads
 // again unchanged.
-#include "client/settings.h"
+#include "core/settings.h"
 #include "fuzzcheck.h"
 
 using namespace mavix;

@@ -1,7 +1,7 @@
 // The insights of one year (GET /api/insights/year/<year>) and the heat map drawn from it.
 #include "fuzzcheck.h"
 #include "insights/insightsmath.h"
-#include "insights/yearinsights.h"
+#include "records/yearinsights.h"
 
 #include <algorithm>
 
