@@ -335,7 +335,7 @@ bool Reader::skipValue(int depth)
 // 1e-400); only an exponent or a very long number can do either, so only those are converted.
 bool Reader::skipNumber()
 {
-    const char *start = m_at;
+    const char *number = m_at;
     const auto digits = [this] {
         const char *start = m_at;
         while (m_at < m_end && *m_at >= '0' && *m_at <= '9')
@@ -359,9 +359,9 @@ bool Reader::skipNumber()
             ++m_at;
         if (digits() == 0)
             return false;
-        return fitsDouble(start);
+        return fitsDouble(number);
     }
-    return m_at - start <= 300 || fitsDouble(start);
+    return m_at - number <= 300 || fitsDouble(number);
 }
 
 bool Reader::fitsDouble(const char *start) const
