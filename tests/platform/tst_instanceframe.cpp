@@ -1,6 +1,7 @@
 #include "instance/instanceframe.h"
 
 #include <QTest>
+#include <QtEndian>
 
 using namespace mavix;
 
@@ -10,7 +11,9 @@ constexpr qsizetype limit = 16;
 
 QByteArray header(quint32 length)
 {
-    return QByteArray {char(length >> 24), char(length >> 16), char(length >> 8), char(length)};
+    QByteArray bytes(4, Qt::Uninitialized);
+    qToBigEndian(length, bytes.data());
+    return bytes;
 }
 
 } // namespace
