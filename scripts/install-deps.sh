@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs every Debian 12 package that the build and the tests need. Idempotent and
-# non-interactive; skips apt entirely when everything is already there.
+# Installs every Debian 12 package that the build and the tests need, and any packages named
+# as arguments (the fuzz step adds its own). Idempotent and non-interactive; skips apt entirely
+# when everything is already there.
 set -euo pipefail
 
 packages=(
@@ -8,6 +9,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libqt6svg6 qt6-charts-dev libqt6opengl6-dev
   qcoro-qt6-dev libsecret-1-dev libicu-dev libcpp-httplib-dev libbenchmark-dev libqt6sql6-sqlite
   gnome-keyring dbus fonts-dejavu-core adwaita-icon-theme
+  "$@"
 )
 
 missing=()

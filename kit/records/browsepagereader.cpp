@@ -106,6 +106,7 @@ private:
     bool scalar(Scalar &out);
     bool skipValue(int depth);
     bool skipNumber();
+    bool fitsDouble(const char *start) const;
     bool row(BrowseRow &out);
     bool rows(QList<BrowseRow> &out);
 
@@ -113,14 +114,16 @@ private:
     const char *m_end;
 };
 
-// An object key without escapes, as raw bytes.
+// An object key in plain ASCII, without escapes, as raw bytes. Every key the reader knows is
+// such a key; any other (one that may not even be UTF-8) is left to the strict route.
 bool Reader::key(std::string_view &out)
 {
     if (!take('"'))
         return false;
     const char *start = m_at;
     while (m_at < m_end && *m_at != '"') {
-        if (*m_at == '\\' || static_cast<unsigned char>(*m_at) < 0x20)
+        const auto byte = static_cast<unsigned char>(*m_at);
+        if (byte == '\\' || byte < 0x20 || byte >= 0x80)
             return false;
         ++m_at;
     }
@@ -254,14 +257,17 @@ bool Reader::integer(qint64 &out)
     if (negative)
         ++m_at;
     const char *start = m_at;
-    qint64 value = 0;
     while (m_at < m_end && *m_at >= '0' && *m_at <= '9')
-        value = value * 10 + (*m_at++ - '0');
+        ++m_at;
     const qsizetype digits = m_at - start;
     if (digits == 0 || digits > 15 || (digits > 1 && *start == '0'))
         return false;
     if (m_at < m_end && (*m_at == '.' || *m_at == 'e' || *m_at == 'E'))
         return false;
+    // Fifteen digits at most, so the value cannot overflow.
+    qint64 value = 0;
+    for (const char *digit = start; digit < m_at; ++digit)
+        value = value * 10 + (*digit - '0');
     out = negative ? -value : value;
     return true;
 }
@@ -324,9 +330,12 @@ bool Reader::skipValue(int depth)
     return scalar(ignored);
 }
 
-// Any JSON number: -?(0|[1-9][0-9]*)(.[0-9]+)?([eE][+-]?[0-9]+)?
+// Any JSON number: -?(0|[1-9][0-9]*)(.[0-9]+)?([eE][+-]?[0-9]+)? that a double can hold. The
+// strict route refuses numbers that overflow a double or underflow it to zero (1e400,
+// 1e-400); only an exponent or a very long number can do either, so only those are converted.
 bool Reader::skipNumber()
 {
+    const char *number = m_at;
     const auto digits = [this] {
         const char *start = m_at;
         while (m_at < m_end && *m_at >= '0' && *m_at <= '9')
@@ -350,8 +359,16 @@ bool Reader::skipNumber()
             ++m_at;
         if (digits() == 0)
             return false;
+        return fitsDouble(number);
     }
-    return true;
+    return m_at - number <= 300 || fitsDouble(number);
+}
+
+bool Reader::fitsDouble(const char *start) const
+{
+    bool ok = false;
+    (void)QByteArrayView(start, m_at - start).toDouble(&ok);
+    return ok;
 }
 
 bool requiredText(Scalar &value, QString &out)

@@ -1,6 +1,7 @@
 #include "singleinstance.h"
 
 #include "core/mavixconfig.h"
+#include "instance/instanceframe.h"
 
 #include <QDir>
 #include <QEventLoop>
@@ -10,7 +11,6 @@
 #include <QLoggingCategory>
 #include <QStandardPaths>
 #include <QTimer>
-#include <QtEndian>
 
 namespace mavix {
 
@@ -20,14 +20,6 @@ Q_LOGGING_CATEGORY(lcInstance, "codes.brenz.mavix.instance")
 
 // A connection that has not sent its whole message by then is closed.
 constexpr std::chrono::seconds readTimeout {5};
-
-QByteArray frame(const QString &message)
-{
-    const QByteArray text = message.toUtf8();
-    QByteArray out(4, Qt::Uninitialized);
-    qToBigEndian<quint32>(static_cast<quint32>(text.size()), out.data());
-    return out + text;
-}
 
 } // namespace
 
@@ -79,7 +71,8 @@ bool SingleInstance::forward(const QString &message, std::chrono::milliseconds t
     QLocalSocket socket;
     QEventLoop loop;
     bool acknowledged = false;
-    connect(&socket, &QLocalSocket::connected, &loop, [&] { socket.write(frame(message)); });
+    connect(&socket, &QLocalSocket::connected, &loop,
+            [&] { socket.write(InstanceFrame::encode(message)); });
     connect(&socket, &QLocalSocket::readyRead, &loop, [&] {
         acknowledged = socket.readAll().contains(acknowledgement);
         loop.quit();
@@ -121,24 +114,21 @@ void SingleInstance::accept()
 
 void SingleInstance::readFrom(QLocalSocket *socket)
 {
-    if (socket->bytesAvailable() < 4)
+    // A frame is at most four bytes of length and maxMessageBytes of text.
+    const InstanceFrame frame
+        = InstanceFrame::read(socket->peek(4 + maxMessageBytes), maxMessageBytes);
+    if (frame.status == InstanceFrame::Status::incomplete)
         return;
-    char header[4];
-    socket->peek(header, 4);
-    const quint32 length = qFromBigEndian<quint32>(header);
-    if (length > maxMessageBytes) {
+    if (frame.status == InstanceFrame::Status::oversized) {
         qCWarning(lcInstance) << "dropped an oversized message from a later start";
         socket->abort();
         return;
     }
-    if (socket->bytesAvailable() < 4 + qint64(length))
-        return;
-    socket->read(4);
-    const QString message = QString::fromUtf8(socket->read(length));
+    socket->read(frame.size);
     socket->write(QByteArray(1, acknowledgement));
     socket->flush();
     socket->disconnectFromServer();
-    receive(message);
+    receive(frame.message);
 }
 
 void SingleInstance::receive(const QString &message)

@@ -57,6 +57,8 @@ private slots:
         QTest::newRow("unknown page keys")
             << page(fullRow, ",\"offset\":0,\"limit\":1,\"next\":[{}]");
         QTest::newRow("negative count") << page(rowWith("\"save_count\":2", "\"save_count\":-3"));
+        QTest::newRow("skipped numbers at the double's limits") << page(rowWith(
+            "\"gist\":\"g\"", "\"gist\":\"g\",\"x\":[1.7976931348623157e308,4.9e-324,0e-400]"));
     }
     void readsCommonPagesAsTheStrictDecoderDoes()
     {
@@ -100,6 +102,32 @@ private slots:
     {
         QFETCH(QByteArray, body);
         QCOMPARE(readBrowsePageQuickly(body).has_value(), false);
+    }
+
+    // Pages the strict decoder refuses: the quick reader must refuse them too, and do so safely.
+    void refusesWhatTheStrictDecoderRefuses_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::newRow("offset past 64 bits")
+            << QByteArray("{\"items\":[],\"offset\":9999999999999999999,\"limit\":0}");
+        QTest::newRow("limit of many digits")
+            << QByteArray("{\"items\":[],\"offset\":0,\"limit\":-99999999999999999999999}");
+        QTest::newRow("key not utf-8")
+            << page(rowWith("\"gist\":\"g\"", "\"gist\":\"g\",\"\xff\":1"));
+        QTest::newRow("page key not utf-8")
+            << page(fullRow, ",\"offset\":0,\"limit\":1,\"\xc3\":1");
+        QTest::newRow("skipped number too large")
+            << page(rowWith("\"gist\":\"g\"", "\"gist\":\"g\",\"x\":1e400"));
+        QTest::newRow("skipped number too small")
+            << page(rowWith("\"gist\":\"g\"", "\"gist\":\"g\",\"x\":[-1e-400]"));
+        QTest::newRow("skipped page number too large")
+            << page(fullRow, ",\"offset\":0,\"limit\":1,\"next\":1.8e308");
+    }
+    void refusesWhatTheStrictDecoderRefuses()
+    {
+        QFETCH(QByteArray, body);
+        QCOMPARE(readBrowsePageQuickly(body).has_value(), false);
+        QVERIFY_THROWS_EXCEPTION(DecodingError, BrowseResponse::decodeBody(body));
     }
 
     void decodeBodyFallsBackToTheStrictError()
