@@ -1,0 +1,50 @@
+#include "spotlightindexing.h"
+
+#include "client/mavixconfig.h"
+
+#include <QRegularExpression>
+
+namespace mavix {
+
+namespace {
+
+std::optional<QString> description(const BrowseRow &row)
+{
+    if (row.gist)
+        return row.gist;
+    if (row.description)
+        return row.description;
+    if (row.canonicalUrl) {
+        static const QRegularExpression scheme(QStringLiteral("^https?://"));
+        return QString(*row.canonicalUrl).remove(scheme);
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+SearchableItem searchableItem(const BrowseRow &row)
+{
+    SearchableItem item;
+    item.id = row.id;
+    item.domain = MavixConfig::spotlightDomain;
+    item.title = row.displayTitle();
+    item.description = description(row);
+    if (row.siteKey)
+        item.keywords.append(*row.siteKey);
+    item.keywords.append(row.tagList());
+    item.url = row.openURL();
+    return item;
+}
+
+QList<SearchableItem> searchableItems(const QList<BrowseRow> &rows)
+{
+    QList<SearchableItem> items;
+    for (const BrowseRow &row : rows) {
+        if (row.contentRating != QLatin1String("adult") && row.state != QLatin1String("trashed"))
+            items.append(searchableItem(row));
+    }
+    return items;
+}
+
+} // namespace mavix
