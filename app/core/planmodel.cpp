@@ -237,8 +237,12 @@ QCoro::Task<std::optional<QUrl>> PlanModel::requestPage(QString product, quint64
     const bool checkout = product != portalKey;
     QString failure;
     try {
-        const QUrl page = checkout ? co_await m_api.billingCheckout(product, clientName, stop)
-                                   : co_await m_api.billingPortal(clientName, stop);
+        // One await per statement: GCC 12 mishandles co_await inside a conditional expression.
+        QUrl page;
+        if (checkout)
+            page = co_await m_api.billingCheckout(product, clientName, stop);
+        else
+            page = co_await m_api.billingPortal(clientName, stop);
         if (isPaymentPage(page))
             co_return page;
         failure = billingText(APIError(502, APIError::dodoFailedMessage));
