@@ -1,6 +1,7 @@
 #include "spotlightindexing.h"
 
 #include "client/mavixconfig.h"
+#include "spotlight/searchindex.h"
 
 #include <QRegularExpression>
 
@@ -45,6 +46,20 @@ QList<SearchableItem> searchableItems(const QList<BrowseRow> &rows)
             items.append(searchableItem(row));
     }
     return items;
+}
+
+void useSearchIndex(DesktopHooks &hooks, std::shared_ptr<SearchIndex> index)
+{
+    hooks.indexItems = [index](const QList<BrowseRow> &rows) {
+        if (!rows.isEmpty())
+            index->add(searchableItems(rows));
+    };
+    hooks.removeIndexedItems = [index](const QStringList &ids) {
+        index->remove(ids);
+    };
+    hooks.removeAllIndexedItems = [index] {
+        index->removeDomain(MavixConfig::spotlightDomain);
+    };
 }
 
 } // namespace mavix

@@ -1,11 +1,16 @@
 #pragma once
 
+#include "core/desktophooks.h"
 #include "records/browserow.h"
 #include "spotlight/searchableitem.h"
 
 #include <QList>
 
+#include <memory>
+
 namespace mavix {
+
+class SearchIndex;
 
 // The desktop search entry of a library row, in the domain MavixConfig::spotlightDomain: its
 // title (else its address, else "Untitled"), its gist (else its description, else its address
@@ -14,5 +19,10 @@ SearchableItem searchableItem(const BrowseRow &row);
 
 // The entries of a page of rows, in order; adult and trashed rows are never indexed.
 QList<SearchableItem> searchableItems(const QList<BrowseRow> &rows);
+
+// Points the app model's index hooks at the desktop search index: a page of rows is added
+// (an empty page changes nothing), items are removed by id, and removing everything empties
+// the library's domain. The hooks keep the index alive.
+void useSearchIndex(DesktopHooks &hooks, std::shared_ptr<SearchIndex> index);
 
 } // namespace mavix

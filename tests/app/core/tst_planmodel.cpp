@@ -100,7 +100,8 @@ struct Harness
     void nextAttempt()
     {
         clock->advance(PlanModel::recheckDelay);
-        QTRY_VERIFY(clock->sleeping() == 1 || !model().rechecking());
+        QVERIFY(
+            QTest::qWaitFor([this] { return clock->sleeping() == 1 || !model().rechecking(); }));
     }
 
     void storePending(const QDateTime &at, qint64 total = 100, qint64 grants = 1)
