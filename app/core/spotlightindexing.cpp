@@ -1,8 +1,12 @@
 #include "spotlightindexing.h"
 
 #include "client/mavixconfig.h"
+#include "core/appmodel.h"
+#include "records/deeplink.h"
 #include "spotlight/searchindex.h"
+#include "state/searchmodel.h"
 
+#include <QPointer>
 #include <QRegularExpression>
 
 namespace mavix {
@@ -59,6 +63,28 @@ void useSearchIndex(DesktopHooks &hooks, std::shared_ptr<SearchIndex> index)
     };
     hooks.removeAllIndexedItems = [index] {
         index->removeDomain(MavixConfig::spotlightDomain);
+    };
+}
+
+DesktopSearchActions desktopSearchActions(AppModel &model)
+{
+    const QPointer<AppModel> app(&model);
+    return DesktopSearchActions {
+        .openItem =
+            [app](const QString &id) {
+                if (!app)
+                    return;
+                app->desktop().callShowMainWindow();
+                app->handleLink(DeepLink(DeepLink::Item {id}));
+            },
+        .openSearch =
+            [app](const QString &text) {
+                if (!app)
+                    return;
+                app->desktop().callShowMainWindow();
+                const bool keyword = app->search().keyword();
+                app->handleLink(DeepLink(DeepLink::Search {text, std::nullopt, keyword}));
+            },
     };
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/desktophooks.h"
 #include "records/browserow.h"
+#include "spotlight/desktopsearch.h"
 #include "spotlight/searchableitem.h"
 
 #include <QList>
@@ -10,6 +11,7 @@
 
 namespace mavix {
 
+class AppModel;
 class SearchIndex;
 
 // The desktop search entry of a library row, in the domain MavixConfig::spotlightDomain: its
@@ -24,5 +26,10 @@ QList<SearchableItem> searchableItems(const QList<BrowseRow> &rows);
 // (an empty page changes nothing), items are removed by id, and removing everything empties
 // the library's domain. The hooks keep the index alive.
 void useSearchIndex(DesktopHooks &hooks, std::shared_ptr<SearchIndex> index);
+
+// What a desktop search result does in the app: bring the main window forward, then open the
+// item, or open find with the typed words in the current search mode. Does nothing once the
+// model is gone.
+DesktopSearchActions desktopSearchActions(AppModel &model);
 
 } // namespace mavix

@@ -3,6 +3,7 @@
 
 #include "appmodelfixture.h"
 #include "awaittask.h"
+#include "planservice.h"
 
 #include "client/mavixconfig.h"
 #include "core/planmodel.h"
@@ -10,6 +11,7 @@
 #include "records/deeplink.h"
 #include "spotlight/searchindex.h"
 #include "state/listmodel.h"
+#include "state/searchmodel.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -17,49 +19,10 @@
 
 using namespace mavix;
 using namespace mavix::test;
+using namespace mavix::test::plan;
 using namespace std::chrono_literals;
 
 namespace {
-
-const QByteArray summaryPath = "/api/billing/summary";
-const QByteArray historyPath = "/api/billing/history";
-const QByteArray usagePath = "/api/billing/usage";
-
-QJsonObject grant(const QString &id, const QString &kind, qint64 total)
-{
-    return QJsonObject {{"id", id},
-                        {"kind", kind},
-                        {"links_total", total},
-                        {"links_used", 0},
-                        {"starts_at", "2026-03-0" + id},
-                        {"expires_at", "2027-01-01"}};
-}
-
-// A plan of a welcome grant, with a pack grant on top when `withPack`.
-ScriptedResponse summaryAnswer(bool withPack)
-{
-    QJsonArray grants {grant("1", "welcome", 100)};
-    if (withPack)
-        grants.append(grant("2", "pack", 1000));
-    const QJsonObject balance {{"links_total", withPack ? 1100 : 100}};
-    return ScriptedResponse::json(200, QJsonObject {{"balance", balance}, {"grants", grants}});
-}
-
-void servePlan(StandInService &service, bool withPack)
-{
-    service.route("GET", summaryPath, summaryAnswer(withPack));
-    service.route("GET", historyPath,
-                  ScriptedResponse::json(200, QJsonObject {{"purchases", QJsonArray {}}}));
-    service.route("GET", usagePath, ScriptedResponse::empty(500));
-}
-
-qsizetype countOf(const StandInService &service, const QByteArray &path)
-{
-    qsizetype n = 0;
-    for (const RecordedRequest &request : service.requests())
-        n += request.path == path;
-    return n;
-}
 
 QStringList idsOf(const QList<SearchableItem> &items)
 {
@@ -81,7 +44,7 @@ private slots:
         AppModelFixture fixture;
         PendingCheckout {.product = "pack", .total = 100, .grants = 1, .at = fixture.now}.save(
             fixture.settings);
-        servePlan(fixture.service, true);
+        serve(fixture.service, true);
         AppModel &model = fixture.make();
         const std::optional<DeepLink> link
             = DeepLink::fromURL(QUrl("mavix://plan?checkout=done"), fixture.service.baseURL());
@@ -107,22 +70,21 @@ private slots:
         QFETCH(bool, compact);
         QFETCH(int, historyRequests);
         AppModelFixture fixture;
-        servePlan(fixture.service, false);
+        serve(fixture.service);
         AppModel &model = fixture.make();
         model.setCompact(compact);
         model.go(Place::plan());
         model.refreshStale();
         QTest::qWait(100);
-        QCOMPARE(countOf(fixture.service, historyPath), historyRequests);
+        QCOMPARE(requestsTo(fixture.service, historyPath), historyRequests);
     }
 
     void paymentPagesOpenThroughTheDesktop()
     {
         AppModelFixture fixture;
-        servePlan(fixture.service, false);
-        fixture.service.route(
-            "POST", "/api/billing/portal",
-            ScriptedResponse::json(200, QJsonObject {{"url", "https://pay.example.com/p"}}));
+        serve(fixture.service);
+        fixture.service.route("POST", "/api/billing/portal",
+                              addressAnswer("https://pay.example.com/p"));
         AppModel &model = fixture.make();
         await(model.plan().open("portal"));
         QCOMPARE(fixture.desktop.openedURLs, QList<QUrl> {QUrl("https://pay.example.com/p")});
@@ -131,7 +93,7 @@ private slots:
     void signOutMidLoadLeavesThePlanEmpty()
     {
         AppModelFixture fixture;
-        servePlan(fixture.service, false);
+        serve(fixture.service);
         fixture.service.route("GET", summaryPath, summaryAnswer(false).withDelay(100ms));
         AppModel &model = fixture.make();
         QCoro::Task<void> loading = model.plan().loadAll();
@@ -141,6 +103,20 @@ private slots:
         QTest::qWait(150);
         QCOMPARE(model.plan().summary(), std::nullopt);
         QCOMPARE(model.plan().failed(), false);
+    }
+
+    void desktopSearchResultsOpenInTheApp()
+    {
+        AppModelFixture fixture;
+        AppModel &model = fixture.make();
+        const DesktopSearchActions actions = desktopSearchActions(model);
+        actions.openItem("a");
+        QCOMPARE(fixture.desktop.mainWindowShown, 1);
+        QCOMPARE(model.itemPath(), QStringList {"a"});
+        actions.openSearch("fresh pasta");
+        QCOMPARE(fixture.desktop.mainWindowShown, 2);
+        QVERIFY(model.findOpen());
+        QCOMPARE(model.search().text(), "fresh pasta");
     }
 
     // The index file behind the hooks, in a data folder of the test's own.

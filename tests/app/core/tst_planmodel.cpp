@@ -4,6 +4,7 @@
 #include "awaittask.h"
 #include "clientfixture.h"
 #include "manualclock.h"
+#include "planservice.h"
 
 #include "client/settings.h"
 #include "core/planmodel.h"
@@ -16,16 +17,10 @@
 
 using namespace mavix;
 using namespace mavix::test;
+using namespace mavix::test::plan;
 using namespace std::chrono_literals;
 
 namespace {
-
-const QByteArray summaryPath = "/api/billing/summary";
-const QByteArray historyPath = "/api/billing/history";
-const QByteArray usagePath = "/api/billing/usage";
-const QByteArray checkoutPath = "/api/billing/checkout";
-const QByteArray portalPath = "/api/billing/portal";
-const QByteArray drebPath = "/api/billing/dreb-all";
 
 const QString waitingText = QStringLiteral("Payment received, your drebs will appear in a moment. "
                                            "They show here the next time you come back to this "
@@ -35,33 +30,6 @@ const QString failedText = QStringLiteral("Payment didn't go through. Nothing wa
                                           "you can try again whenever you like.");
 const QString somethingWentWrong = QStringLiteral("Something went wrong. Please try again.");
 
-QJsonObject grantJSON(const QString &id, const QString &kind, qint64 total, const QString &start)
-{
-    return QJsonObject {{"id", id},        {"kind", kind},       {"links_total", total},
-                        {"links_used", 0}, {"starts_at", start}, {"expires_at", "2027-01-01"}};
-}
-
-// A summary with a welcome grant, and a pack grant on top when `withPack`.
-ScriptedResponse summaryAnswer(bool withPack = false)
-{
-    QJsonArray grants {grantJSON("w", "welcome", 100, "2026-01-01")};
-    if (withPack)
-        grants.append(grantJSON("p", "pack", 1000, "2026-03-01"));
-    const QJsonObject balance {
-        {"links_left", 50}, {"links_total", withPack ? 1100 : 100}, {"held_count", 7}};
-    return ScriptedResponse::json(200, QJsonObject {{"balance", balance}, {"grants", grants}});
-}
-
-ScriptedResponse addressAnswer(const QString &url)
-{
-    return ScriptedResponse::json(200, QJsonObject {{"url", url}});
-}
-
-const QJsonObject usageBody {
-    {"days", QJsonArray {}},
-    {"totals", QJsonObject {{"drebed", 0}, {"rereads", 0}, {"reads", 0}, {"searches", 0}}},
-    {"all_time", QJsonObject {{"saved", 0}, {"drebed", 0}}}};
-
 const QDateTime start(QDate(2026, 3, 1), QTime(12, 0), Qt::UTC);
 
 // The model over a client of the stand-in service, memory settings, a manual clock and a wall
@@ -70,13 +38,7 @@ struct Harness
 {
     Harness() { serveAll(); }
 
-    void serveAll(bool withPack = false)
-    {
-        f.service.route("GET", summaryPath, summaryAnswer(withPack));
-        f.service.route("GET", historyPath,
-                        ScriptedResponse::json(200, QJsonObject {{"purchases", QJsonArray {}}}));
-        f.service.route("GET", usagePath, ScriptedResponse::json(200, usageBody));
-    }
+    void serveAll(bool withPack = false) { plan::serve(f.service, withPack); }
 
     PlanModel &model()
     {
@@ -88,13 +50,7 @@ struct Harness
         return *m_model;
     }
 
-    qsizetype count(const QByteArray &path) const
-    {
-        qsizetype n = 0;
-        for (const RecordedRequest &request : f.service.requests())
-            n += request.path == path;
-        return n;
-    }
+    qsizetype count(const QByteArray &path) const { return plan::requestsTo(f.service, path); }
 
     // Lets the re-check loop take its next attempt and waits until it sleeps again or ends.
     void nextAttempt()
