@@ -2,10 +2,10 @@
 
 #include "client/apiclient.h"
 #include "client/recheckgate.h"
-#include "client/settings.h"
 #include "core/deeplinkinbox.h"
 #include "core/featuresprefs.h"
 #include "core/planmodel.h"
+#include "core/settings.h"
 #include "core/sidebarstate.h"
 #include "insights/insightsmodel.h"
 #include "state/itemstore.h"

@@ -1,9 +1,8 @@
 #pragma once
 
 #include "client/cache.h"
-#include "client/clock.h"
 #include "client/devicerecords.h"
-#include "client/savesurface.h"
+#include "core/clock.h"
 #include "core/desktophooks.h"
 #include "core/itemref.h"
 #include "core/pane.h"
@@ -15,6 +14,7 @@
 #include "records/me.h"
 #include "records/place.h"
 #include "records/saveresult.h"
+#include "records/savesurface.h"
 #include "records/sidebar.h"
 #include "records/viewid.h"
 #include "state/countdelta.h"

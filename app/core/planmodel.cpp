@@ -2,9 +2,9 @@
 
 #include "client/apiclient.h"
 #include "client/apierror.h"
+#include "client/billingerrortext.h"
 #include "client/recheckgate.h"
-#include "client/settings.h"
-#include "records/billingerrortext.h"
+#include "core/settings.h"
 #include "records/checkouttexts.h"
 #include "state/modeltask.h"
 

@@ -1,7 +1,7 @@
 #include "spotlightindexing.h"
 
-#include "client/mavixconfig.h"
 #include "core/appmodel.h"
+#include "core/mavixconfig.h"
 #include "records/deeplink.h"
 #include "spotlight/searchindex.h"
 #include "state/searchmodel.h"

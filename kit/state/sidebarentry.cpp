@@ -1,7 +1,7 @@
 #include "sidebarentry.h"
 
 #include "records/recordhash.h"
-#include "state/foldedtext.h"
+#include "core/foldedtext.h"
 
 namespace mavix {
 

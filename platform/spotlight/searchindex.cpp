@@ -1,7 +1,7 @@
 #include "searchindex.h"
 
-#include "client/mavixconfig.h"
-#include "state/foldedtext.h"
+#include "core/foldedtext.h"
+#include "core/mavixconfig.h"
 
 #include <QDir>
 #include <QFile>

@@ -9,9 +9,9 @@
 #include "client/apiclient.h"
 #include "client/recheckgate.h"
 #include "client/sessionstore.h"
-#include "client/settings.h"
 #include "core/appmodel.h"
 #include "core/planmodel.h"
+#include "core/settings.h"
 #include "records/deeplink.h"
 
 #include <QNetworkAccessManager>

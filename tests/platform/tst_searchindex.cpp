@@ -1,7 +1,7 @@
 // The desktop search index in a temporary folder: what it keeps, who may read it, and how it
 // finds entries.
 
-#include "client/mavixconfig.h"
+#include "core/mavixconfig.h"
 #include "spotlight/searchindex.h"
 
 #include <QFile>

@@ -6,8 +6,8 @@
 
 #include "client/recheckgate.h"
 #include "client/sessionstore.h"
-#include "client/settings.h"
 #include "core/appmodel.h"
+#include "core/settings.h"
 #include "records/browseresponse.h"
 
 #include <QDateTime>

@@ -5,7 +5,7 @@
 #include "awaittask.h"
 #include "planservice.h"
 
-#include "client/mavixconfig.h"
+#include "core/mavixconfig.h"
 #include "core/planmodel.h"
 #include "core/spotlightindexing.h"
 #include "records/deeplink.h"

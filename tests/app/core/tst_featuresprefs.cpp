@@ -1,7 +1,7 @@
 // The features card's preferences: what is remembered, what is written, and when readers hear.
 
-#include "client/settings.h"
 #include "core/featuresprefs.h"
+#include "core/settings.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>

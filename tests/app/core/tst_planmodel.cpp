@@ -6,8 +6,8 @@
 #include "manualclock.h"
 #include "planservice.h"
 
-#include "client/settings.h"
 #include "core/planmodel.h"
+#include "core/settings.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

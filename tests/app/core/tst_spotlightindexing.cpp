@@ -1,6 +1,6 @@
 // Library rows as desktop search entries.
 
-#include "client/mavixconfig.h"
+#include "core/mavixconfig.h"
 #include "core/spotlightindexing.h"
 
 #include <QTest>
