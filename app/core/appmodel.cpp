@@ -81,6 +81,7 @@ AppModel::AppModel(AppModelSetup setup, Settings &settings, QObject *parent)
 
 AppModel::~AppModel()
 {
+    m_lifetime.request_stop();
     DeepLinkInbox::shared().remove(m_linkHandlerToken);
     // List models go before the client they hold a reference to.
     qDeleteAll(m_lists);

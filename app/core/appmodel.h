@@ -23,6 +23,7 @@
 #include <QDateTime>
 #include <QHash>
 #include <QObject>
+#include <QPointer>
 #include <QSet>
 #include <QStringList>
 #include <QUrl>
@@ -388,7 +389,22 @@ private:
     void settleStaleMarks(CountEditLog::RefreshMark mark, bool gotSidebar, bool gotFolders);
     QDateTime now() const;
 
-    // Coroutines started and not kept; each checks the model and the session after every wait.
+    // What a task the model starts checks after every wait: the model is alive and not being
+    // destroyed, and the session it began in is still the current one.
+    struct Watch
+    {
+        QPointer<AppModel> model;
+        std::stop_token life;
+        quint64 session = 0;
+        bool current() const
+        {
+            return !life.stop_requested() && model && model->m_session == session;
+        }
+    };
+    Watch watch() { return {this, m_lifetime.get_token(), m_session}; }
+    std::stop_token life() const { return m_lifetime.get_token(); }
+
+    // Coroutines started and not kept; each checks its watch after every wait.
     QCoro::Task<> expireToast(QUuid id, Clock::Duration after);
     QCoro::Task<> withdrawRowMenu(QString itemID);
     QCoro::Task<> runReread(QString itemID);
@@ -411,6 +427,8 @@ private:
     std::unique_ptr<SidebarCursor> m_sidebarCursor;
     QHash<ViewID, ListModel *> m_lists;
     quint64 m_linkHandlerToken = 0;
+    // Stopped first thing on destruction: wakes the model's sleeps and aborts its requests.
+    std::stop_source m_lifetime;
     // Raised by every sign-out: work that began under an older session writes nothing.
     quint64 m_session = 0;
     bool m_signingOut = false;

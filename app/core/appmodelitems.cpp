@@ -33,9 +33,9 @@ void AppModel::openItemMenu(const ItemRef &item)
 // A requested row menu that no row put on screen (its row is scrolled away) is withdrawn.
 QCoro::Task<> AppModel::withdrawRowMenu(QString itemID)
 {
-    QPointer<AppModel> self(this);
-    co_await m_clock->sleep(rowMenuWait);
-    if (!self)
+    const Watch watching = watch();
+    co_await m_clock->sleep(rowMenuWait, life());
+    if (!watching.current())
         co_return;
     if (m_menuFor == itemID && !m_menuAttached)
         setMenuFor(std::nullopt);
@@ -48,15 +48,14 @@ void AppModel::reread(const QString &itemID)
 
 QCoro::Task<> AppModel::runReread(QString itemID)
 {
-    QPointer<AppModel> self(this);
-    const quint64 session = m_session;
+    const Watch watching = watch();
     std::exception_ptr failure;
     try {
-        co_await m_api->reread(itemID);
+        co_await m_api->reread(itemID, life());
     } catch (...) {
         failure = std::current_exception();
     }
-    if (!self || m_session != session)
+    if (!watching.current())
         co_return;
     if (failure) {
         showError(failure);
@@ -76,9 +75,9 @@ void AppModel::showToast(const Toast &toast)
 // Each toast lives its own time; its timer never removes a toast that replaced it.
 QCoro::Task<> AppModel::expireToast(QUuid id, Clock::Duration after)
 {
-    QPointer<AppModel> self(this);
-    co_await m_clock->sleep(after);
-    if (self && m_toast && m_toast->id == id)
+    const Watch watching = watch();
+    co_await m_clock->sleep(after, life());
+    if (watching.current() && m_toast && m_toast->id == id)
         setToast(std::nullopt);
 }
 

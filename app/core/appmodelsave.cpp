@@ -24,22 +24,21 @@ QCoro::Task<SaveResult> AppModel::submitSave(QString value, QString note, SaveSu
     else
         text = input.value();
 
-    QPointer<AppModel> self(this);
-    const quint64 session = m_session;
+    const Watch watching = watch();
     std::optional<SaveResult> result;
     std::exception_ptr failure;
     try {
-        result = co_await m_api->save(url, text, note, QStringLiteral("app"), surface);
+        result = co_await m_api->save(url, text, note, QStringLiteral("app"), surface, life());
     } catch (...) {
         failure = std::current_exception();
     }
     if (failure) {
         // The client has ended the session on a 401: the library must not stay on screen.
-        if (self && m_session == session && isUnauthorised(failure))
+        if (watching.current() && isUnauthorised(failure))
             signOutUnauthorised();
         std::rethrow_exception(failure);
     }
-    if (self && m_session == session)
+    if (watching.current())
         applySave(*result);
     co_return *result;
 }

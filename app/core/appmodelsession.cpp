@@ -48,17 +48,16 @@ QCoro::Task<> AppModel::loadSession()
 {
     if (!m_signedIn)
         co_return;
-    QPointer<AppModel> self(this);
-    const quint64 session = m_session;
+    const Watch watching = watch();
     const CountEditLog::RefreshMark mark = countLog.refreshBegan();
     // All three start at once; then each is awaited.
-    QCoro::Task<Fetched<Me>> account = fetch(m_api->me());
-    QCoro::Task<Fetched<Sidebar>> sidebar = fetch(m_api->sidebar());
-    QCoro::Task<Fetched<QList<Folder>>> folders = fetch(m_api->folders());
+    QCoro::Task<Fetched<Me>> account = fetch(m_api->me(life()));
+    QCoro::Task<Fetched<Sidebar>> sidebar = fetch(m_api->sidebar(life()));
+    QCoro::Task<Fetched<QList<Folder>>> folders = fetch(m_api->folders(life()));
     Fetched<Me> gotMe = co_await std::move(account);
     Fetched<Sidebar> gotSidebar = co_await std::move(sidebar);
     Fetched<QList<Folder>> gotFolders = co_await std::move(folders);
-    if (!self || m_session != session)
+    if (!watching.current())
         co_return;
 
     if (!gotMe.value && !m_api->store().load()) {
@@ -83,19 +82,18 @@ QCoro::Task<> AppModel::loadSession()
 
 QCoro::Task<> AppModel::loadSidebar()
 {
-    QPointer<AppModel> self(this);
-    const quint64 session = m_session;
+    const Watch watching = watch();
     lastSidebarRefresh = now();
     const CountEditLog::RefreshMark mark = countLog.refreshBegan();
-    Fetched<Sidebar> sidebar = co_await fetch(m_api->sidebar());
-    if (!self || m_session != session)
+    Fetched<Sidebar> sidebar = co_await fetch(m_api->sidebar(life()));
+    if (!watching.current())
         co_return;
     if (isUnauthorised(sidebar.failure)) {
         signOutUnauthorised();
         co_return;
     }
-    Fetched<QList<Folder>> folders = co_await fetch(m_api->folders());
-    if (!self || m_session != session)
+    Fetched<QList<Folder>> folders = co_await fetch(m_api->folders(life()));
+    if (!watching.current())
         co_return;
     if (isUnauthorised(folders.failure)) {
         signOutUnauthorised();
@@ -123,7 +121,6 @@ void AppModel::settleStaleMarks(CountEditLog::RefreshMark mark, bool gotSidebar,
 
 QCoro::Task<> AppModel::reload()
 {
-    QPointer<AppModel> self(this);
     if (m_openItem)
         m_items->markStale(m_openItem->id);
     setChangeCount(m_changeCount + 1);

@@ -33,6 +33,10 @@ const QHash<QString, SymbolEntry> &symbolTable()
         {QStringLiteral("link"), {QStringLiteral("insert-link-symbolic"), QStringLiteral("🔗")}},
         {QStringLiteral("doc.on.doc"), {QStringLiteral("edit-copy-symbolic"), QStringLiteral("⧉")}},
         {QStringLiteral("envelope"), {QStringLiteral("mail-unread-symbolic"), QStringLiteral("✉")}},
+        {QStringLiteral("text.alignleft"),
+         {QStringLiteral("format-justify-left-symbolic"), QStringLiteral("≡")}},
+        {QStringLiteral("doc.on.clipboard"),
+         {QStringLiteral("edit-paste-symbolic"), QStringLiteral("📋")}},
         {QStringLiteral("square.and.arrow.up"),
          {QStringLiteral("send-to-symbolic"), QStringLiteral("⇪")}},
     };

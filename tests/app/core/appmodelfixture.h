@@ -12,6 +12,7 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QJsonArray>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -63,6 +64,11 @@ inline Sidebar sampleSidebar()
     import.folders = {{ QStringLiteral("a"), QStringLiteral("Alpha"), 2, { beta } }};
     sidebar.imports = {import};
     return sidebar;
+}
+
+inline Me sampleMe()
+{
+    return {QStringLiteral("acc1"), QStringLiteral("lib1"), QStringLiteral("ada@example.com")};
 }
 
 // Two folders, the second inside the first.
@@ -135,6 +141,29 @@ struct AppModelFixture
             ++record->domainRemovals;
         };
         return s;
+    }
+
+    // Answers the account, the sidebar and the folders as a signed-in session.
+    void serveSession(const Sidebar &sidebar = sampleSidebar(),
+                      const QList<Folder> &folders = sampleFolders())
+    {
+        service.route("GET", "/api/me",
+                      ScriptedResponse::json(200, QJsonValue(sampleMe().toJson())));
+        service.route("GET", "/api/sidebar",
+                      ScriptedResponse::json(200, QJsonValue(sidebar.toJson())));
+        QJsonArray tree;
+        for (const Folder &folder : folders)
+            tree.append(folder.toJson());
+        service.route("GET", "/api/folders", ScriptedResponse::json(200, QJsonValue(tree)));
+    }
+
+    // How many requests reached the path.
+    qsizetype requestsTo(const QByteArray &path) const
+    {
+        qsizetype count = 0;
+        for (const RecordedRequest &request : service.requests())
+            count += request.path == path ? 1 : 0;
+        return count;
     }
 
     QString cacheDir() const { return cacheRoot.path() + QStringLiteral("/MavixCache"); }

@@ -1,0 +1,218 @@
+#include "find/saveview.h"
+
+#include "records/savesurface.h"
+#include "core/appmodel.h"
+#include "state/failuretext.h"
+#include "ui/mavixbutton.h"
+#include "ui/mavixfield.h"
+#include "ui/painting.h"
+#include "ui/palette.h"
+#include "ui/sheetframe.h"
+
+#include <QEvent>
+#include <QKeySequence>
+#include <QLabel>
+#include <QPointer>
+#include <QShortcut>
+#include <QVBoxLayout>
+
+namespace mavix {
+
+namespace {
+
+constexpr int contentSpacing = 10;
+constexpr qreal noteTextSize = 12;
+
+QLabel *noteLabel(const QString &objectName)
+{
+    auto *label = new QLabel;
+    label->setObjectName(objectName);
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    label->setFont(painting::systemFont(noteTextSize));
+    return label;
+}
+
+// The colour as the sheet's appearance picks it: on a palette change the sheet hears of it
+// before its children do.
+void setTextColor(QLabel *label, const PaletteColor &color, const QWidget *sheet)
+{
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, color.resolved(sheet));
+    label->setPalette(palette);
+}
+
+} // namespace
+
+SaveView::SaveView(AppModel &model, SaveDraft draft, QWidget *parent)
+    : QDialog(parent)
+    , m_model(model)
+    , m_draft(std::move(draft))
+{
+    setObjectName(QStringLiteral("save.sheet"));
+    setWindowTitle(sheetTitle);
+    setWindowModality(Qt::WindowModal);
+    setMinimumSize(minimumWidth, minimumHeight);
+
+    auto *frame = new SheetFrame(sheetTitle);
+    frame->setContent(buildContent());
+    m_cancel = new MavixButton(QStringLiteral("Cancel"), MavixButton::Kind::Secondary);
+    m_cancel->setObjectName(QStringLiteral("save.cancel"));
+    m_submit = new MavixButton(QStringLiteral("Save"), MavixButton::Kind::Primary);
+    m_submit->setObjectName(QStringLiteral("save.submit"));
+    frame->addFooterItem(m_cancel);
+    frame->addFooterItem(m_submit);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(frame);
+
+    connect(m_cancel, &MavixButton::clicked, this, &QDialog::reject);
+    connect(m_submit, &MavixButton::clicked, this, &SaveView::submit);
+    for (const QKeySequence &keys :
+         {QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)}) {
+        auto *shortcut = new QShortcut(keys, this);
+        shortcut->setContext(Qt::WindowShortcut);
+        connect(shortcut, &QShortcut::activated, this, &SaveView::submit);
+    }
+    refresh();
+    applyColors();
+}
+
+SaveView::~SaveView() = default;
+
+QWidget *SaveView::buildContent()
+{
+    auto *content = new QWidget;
+    auto *column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(contentSpacing);
+
+    m_value = new MavixField(valuePrompt);
+    m_value->setIcon(QStringLiteral("link"));
+    m_value->setLines(MavixField::LineRange {1, 6});
+    m_value->setFieldID(QStringLiteral("save.value"));
+    m_value->setText(m_draft.value);
+    m_note = new MavixField(notePrompt);
+    m_note->setIcon(QStringLiteral("text.alignleft"));
+    m_note->setLines(MavixField::LineRange {1, 4});
+    m_note->setFieldID(QStringLiteral("save.note"));
+    m_note->setText(m_draft.note);
+
+    m_mode = noteLabel(QStringLiteral("save.mode"));
+    m_paste = new MavixButton(QStringLiteral("Paste"), MavixButton::Kind::Secondary,
+                              MavixButton::Size::Small);
+    m_paste->setSymbol(QStringLiteral("doc.on.clipboard"));
+    m_paste->setObjectName(QStringLiteral("save.paste"));
+    m_errorLabel = noteLabel(QStringLiteral("save.error"));
+
+    column->addWidget(m_value);
+    column->addWidget(m_note);
+    column->addWidget(m_mode);
+    column->addWidget(m_paste, 0, Qt::AlignLeft);
+    column->addWidget(m_errorLabel);
+    column->addStretch(1);
+
+    connect(m_value, &MavixField::textChanged, this, [this](const QString &text) {
+        m_draft.value = text;
+        refresh();
+    });
+    connect(m_note, &MavixField::textChanged, this,
+            [this](const QString &text) { m_draft.note = text; });
+    connect(m_paste, &MavixButton::clicked, this, &SaveView::paste);
+    return content;
+}
+
+bool SaveView::canSubmit() const
+{
+    return !m_busy && mode() != SaveInput::Case::empty;
+}
+
+void SaveView::submit()
+{
+    if (!canSubmit())
+        return;
+    m_error.reset();
+    setBusy(true);
+    runSave(m_draft);
+}
+
+// Runs on after the sheet is gone: the app model still shows its toast.
+QCoro::Task<> SaveView::runSave(SaveDraft draft)
+{
+    QPointer<SaveView> self(this);
+    AppModel *model = &m_model;
+    std::exception_ptr failure;
+    try {
+        co_await model->submitSave(draft.value, draft.note, SaveSurface::app);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure) {
+        // Keep what was typed where it outlives this sheet.
+        model->setSaveDraft(draft);
+        if (!self)
+            co_return;
+        // A 401 has signed the application out; the sign-in shows instead of a message.
+        if (!Failure::isSignedOut(failure))
+            m_error = Failure::description(failure);
+        setBusy(false);
+        co_return;
+    }
+    if (!self)
+        co_return;
+    accept();
+    setBusy(false);
+}
+
+void SaveView::paste()
+{
+    if (const std::optional<QString> text = m_model.desktop().callPasteboardString())
+        m_value->setText(*text);
+}
+
+void SaveView::setBusy(bool busy)
+{
+    if (m_busy == busy) {
+        refresh();
+        return;
+    }
+    m_busy = busy;
+    refresh();
+    emit busyChanged();
+}
+
+void SaveView::refresh()
+{
+    const SaveInput::Case current = mode();
+    m_mode->setText(current == SaveInput::Case::url ? linkModeText : textModeText);
+    m_mode->setVisible(current != SaveInput::Case::empty);
+    m_paste->setVisible(current == SaveInput::Case::empty);
+    m_errorLabel->setText(m_error.value_or(QString()));
+    m_errorLabel->setVisible(m_error.has_value());
+    m_submit->setText(m_busy ? QStringLiteral("Saving…") : QStringLiteral("Save"));
+    m_submit->setEnabled(canSubmit());
+}
+
+void SaveView::applyColors()
+{
+    setTextColor(m_mode, Palette::inkFaint, this);
+    setTextColor(m_errorLabel, Palette::danger, this);
+}
+
+void SaveView::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (m_draft.value.isEmpty())
+        m_value->setFocused(true);
+    else
+        m_note->setFocused(true);
+}
+
+void SaveView::changeEvent(QEvent *event)
+{
+    QDialog::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange && m_mode)
+        applyColors();
+}
+
+} // namespace mavix

@@ -1,0 +1,355 @@
+// Session loads, the sidebar load with its stale marks, refreshes on activation and sign-out,
+// against the stand-in service with a settable date.
+
+#include "appmodelfixture.h"
+#include "awaittask.h"
+
+#include "client/apierror.h"
+#include "core/savedraft.h"
+#include "insights/insightsmodel.h"
+#include "state/listmodel.h"
+
+#include <QCoreApplication>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace mavix;
+using namespace mavix::test;
+
+namespace {
+
+using Section = CountDelta::Section;
+
+void settle()
+{
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();
+}
+
+ScriptedResponse unauthorised()
+{
+    return ScriptedResponse::json(401, QByteArray(R"({"error":"unauthorized"})"));
+}
+
+} // namespace
+
+class TestAppModelSession : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void loadSessionAppliesWhatCame();
+    void loadSessionWithoutANetworkKeepsTheSession();
+    void accountAnswered401SignsOut();
+    void sidebarLoadStaleMarks_data();
+    void sidebarLoadStaleMarks();
+    void refreshStale_data();
+    void refreshStale();
+    void refreshStaleBeforeTheFirstSidebar();
+    void reloadMarksTheOpenItem();
+    void unauthorisedAnswersSignOutOnce_data();
+    void unauthorisedAnswersSignOutOnce();
+    void signOutForgetsTheSession();
+    void answersAfterSignOutChangeNothing();
+};
+
+void TestAppModelSession::loadSessionAppliesWhatCame()
+{
+    AppModelFixture fixture;
+    fixture.serveSession();
+    fixture.service.route("GET", "/api/browse", pageAnswer({"a"}, 1));
+    AppModel &model = fixture.make();
+    model.setSidebarStale({Section::recent});
+
+    await(model.loadSession());
+    QCOMPARE(model.me(), std::optional(sampleMe()));
+    QCOMPARE(model.sidebar(), std::optional(sampleSidebar()));
+    QCOMPARE(model.folders(), sampleFolders());
+    QCOMPARE(model.lastSidebarRefresh, std::optional(fixture.now));
+    QCOMPARE(model.sidebarStale(), QSet<Section>());
+    QCOMPARE(fixture.requestsTo("/api/me"), 1);
+    QCOMPARE(fixture.requestsTo("/api/sidebar"), 1);
+    QCOMPARE(fixture.requestsTo("/api/folders"), 1);
+    // Recently added loads for the widgets.
+    QVERIFY(fixture.service.waitForRequests(4));
+    QVERIFY(fixture.service.lastRequest().query.startsWith("view=recent"));
+}
+
+void TestAppModelSession::loadSessionWithoutANetworkKeepsTheSession()
+{
+    AppModelFixture fixture;
+    AppModelSetup setup = fixture.setup();
+    setup.origin = closedServiceURL();
+    AppModel model(setup, fixture.settings);
+    model.setMe(sampleMe());
+    model.setSidebarStale({Section::topics});
+
+    await(model.loadSession());
+    QVERIFY(model.signedIn());
+    QCOMPARE(model.me(), std::nullopt);
+    QCOMPARE(model.lastSidebarRefresh, std::optional(fixture.now));
+    // Nothing came, so the marks stay for the next load.
+    QCOMPARE(model.sidebarStale(), QSet<Section> {Section::topics});
+}
+
+void TestAppModelSession::accountAnswered401SignsOut()
+{
+    AppModelFixture fixture;
+    fixture.serveSession();
+    fixture.service.route("GET", "/api/me", unauthorised());
+    AppModel &model = fixture.make();
+    QSignalSpy signedIn(&model, &AppModel::signedInChanged);
+
+    await(model.loadSession());
+    QVERIFY(!model.signedIn());
+    QCOMPARE(signedIn.size(), 1);
+    QCOMPARE(model.sidebar(), std::nullopt);
+    QCOMPARE(fixture.sessionStore->load(), std::nullopt);
+    QCOMPARE(model.toast(), std::nullopt);
+}
+
+void TestAppModelSession::sidebarLoadStaleMarks_data()
+{
+    QTest::addColumn<bool>("session"); // loadSession() instead of loadSidebar()
+    QTest::addColumn<bool>("foldersFail");
+    QTest::addColumn<bool>("editDuringLoad");
+    QTest::addColumn<QSet<Section>>("expected");
+
+    const QSet<Section> before {Section::kinds};
+    QTest::newRow("both came") << false << false << false << QSet<Section>();
+    QTest::newRow("both came, raced") << false << false << true << QSet<Section> {Section::raced};
+    QTest::newRow("folders failed") << false << true << false << before;
+    QTest::newRow("folders failed, raced")
+        << false << true << true << QSet<Section> {Section::kinds, Section::raced};
+    QTest::newRow("session, raced") << true << false << true << QSet<Section> {Section::raced};
+    QTest::newRow("session, folders failed") << true << true << false << before;
+}
+
+void TestAppModelSession::sidebarLoadStaleMarks()
+{
+    QFETCH(bool, session);
+    QFETCH(bool, foldersFail);
+    QFETCH(bool, editDuringLoad);
+    QFETCH(QSet<Section>, expected);
+
+    AppModelFixture fixture;
+    fixture.serveSession();
+    if (foldersFail)
+        fixture.service.route("GET", "/api/folders", ScriptedResponse::json(500, QByteArray("{}")));
+    AppModel &model = fixture.make();
+    model.setSidebarStale({Section::kinds});
+
+    QCoro::Task<> load = session ? model.loadSession() : model.loadSidebar();
+    if (editDuringLoad)
+        model.countLog.began(); // an optimistic edit still in flight when the answer comes
+    await(std::move(load));
+    QCOMPARE(model.sidebar(), std::optional(sampleSidebar()));
+    QCOMPARE(model.sidebarStale(), expected);
+}
+
+void TestAppModelSession::refreshStale_data()
+{
+    QTest::addColumn<Place>("place");
+    QTest::addColumn<int>("age"); // seconds since the last sidebar request
+    QTest::addColumn<QSet<Section>>("stale");
+    QTest::addColumn<bool>("sidebarAsked");
+    QTest::addColumn<bool>("listAsked");
+    QTest::addColumn<bool>("insightsAsked");
+
+    const QSet<Section> none;
+    QTest::newRow("299 s") << Place::everything() << 299 << none << false << true << false;
+    QTest::newRow("300 s") << Place::everything() << 300 << none << true << true << false;
+    QTest::newRow("clock went back")
+        << Place::everything() << -50 << none << false << true << false;
+    QTest::newRow("a stale section")
+        << Place::everything() << 10 << QSet {Section::raced} << true << true << false;
+    QTest::newRow("home") << Place::home() << 10 << none << false << false << true;
+    QTest::newRow("settings") << Place::settings() << 10 << none << false << false << false;
+}
+
+void TestAppModelSession::refreshStale()
+{
+    QFETCH(Place, place);
+    QFETCH(int, age);
+    QFETCH(QSet<Section>, stale);
+    QFETCH(bool, sidebarAsked);
+    QFETCH(bool, listAsked);
+    QFETCH(bool, insightsAsked);
+
+    AppModelFixture fixture;
+    fixture.serveSession();
+    fixture.service.route("GET", "/api/browse", pageAnswer({"a"}, 1));
+    AppModel &model = fixture.make();
+    model.setPlace(place);
+    model.setSidebar(sampleSidebar());
+    model.lastSidebarRefresh = fixture.now.addSecs(-age);
+    model.setSidebarStale(stale);
+    fixture.service.clearRequests();
+
+    model.refreshStale();
+    settle();
+    QTRY_COMPARE(fixture.requestsTo("/api/sidebar"), sidebarAsked ? 1 : 0);
+    QTRY_COMPARE(fixture.requestsTo("/api/browse"), listAsked ? 1 : 0);
+    QTRY_COMPARE(fixture.requestsTo("/api/insights"), insightsAsked ? 1 : 0);
+}
+
+void TestAppModelSession::refreshStaleBeforeTheFirstSidebar()
+{
+    AppModelFixture fixture;
+    AppModelSetup setup = fixture.setup();
+    setup.origin = closedServiceURL();
+    AppModel model(setup, fixture.settings);
+
+    // Nothing is asked while the first load has not ended.
+    model.refreshStale();
+    settle();
+    QCOMPARE(model.lastSidebarRefresh, std::nullopt);
+
+    // After a first load that brought no sidebar, the next activation asks for it.
+    await(model.loadSession());
+    fixture.now = fixture.now.addSecs(1);
+    model.refreshStale();
+    QCOMPARE(model.lastSidebarRefresh, std::optional(fixture.now));
+}
+
+void TestAppModelSession::reloadMarksTheOpenItem()
+{
+    AppModelFixture fixture;
+    fixture.serveSession();
+    fixture.service.route("GET", "/api/browse", pageAnswer({"a"}, 1));
+    AppModel &model = fixture.make();
+    model.setOpenItem(ItemRef {QStringLiteral("i1"), {}, {}, false, {}});
+    QSignalSpy changes(&model, &AppModel::changeCountChanged);
+
+    await(model.reload());
+    QCOMPARE(model.changeCount(), 1);
+    QCOMPARE(changes.size(), 1);
+    QCOMPARE(fixture.requestsTo("/api/browse"), 1);
+    QCOMPARE(fixture.requestsTo("/api/sidebar"), 1);
+    QCOMPARE(fixture.requestsTo("/api/folders"), 1);
+    QCOMPARE(model.sidebar(), std::optional(sampleSidebar()));
+}
+
+void TestAppModelSession::unauthorisedAnswersSignOutOnce_data()
+{
+    QTest::addColumn<QByteArray>("path");
+    QTest::addColumn<int>("how"); // 0 sidebar load, 1 list load, 2 insights load, 3 showError
+
+    QTest::newRow("sidebar load") << QByteArray("/api/sidebar") << 0;
+    QTest::newRow("list load") << QByteArray("/api/browse") << 1;
+    QTest::newRow("insights load") << QByteArray("/api/insights") << 2;
+    QTest::newRow("reported error") << QByteArray() << 3;
+}
+
+void TestAppModelSession::unauthorisedAnswersSignOutOnce()
+{
+    QFETCH(QByteArray, path);
+    QFETCH(int, how);
+
+    AppModelFixture fixture;
+    fixture.serveSession();
+    if (!path.isEmpty())
+        fixture.service.route("GET", path, unauthorised());
+    AppModel &model = fixture.make();
+    model.setSidebar(sampleSidebar());
+    QSignalSpy signedIn(&model, &AppModel::signedInChanged);
+
+    switch (how) {
+    case 0:
+        await(model.loadSidebar());
+        break;
+    case 1:
+        await(model.list(ViewID::everything()).refresh());
+        break;
+    case 2:
+        await(model.insights().refresh());
+        break;
+    default:
+        model.showError(std::make_exception_ptr(APIError(401, QStringLiteral("Signed out"))));
+    }
+    settle();
+    QVERIFY(!model.signedIn());
+    QCOMPARE(signedIn.size(), 1);
+    QCOMPARE(model.toast(), std::nullopt);
+    QCOMPARE(model.sidebar(), std::nullopt);
+}
+
+void TestAppModelSession::signOutForgetsTheSession()
+{
+    AppModelFixture fixture;
+    fixture.service.route("GET", "/api/browse", pageAnswer({"a"}, 1));
+    AppModel &model = fixture.make();
+    await(model.list(ViewID::recent()).refresh());
+    QVERIFY(!fixture.cacheIsEmpty());
+    const Place topic = Place::view(ViewID::topic("T1"));
+    model.setPlace(topic);
+    model.setSidebar(sampleSidebar());
+    model.setFolders(sampleFolders());
+    model.setMe(sampleMe());
+    const SaveDraft draft = SaveDraft::make(QStringLiteral("typed"));
+    model.setSaveDraft(draft);
+    const ItemRef item {QStringLiteral("i1"), QStringLiteral("Soup"), {}, false, {}};
+    model.showToast(Toast::make(QStringLiteral("Archived"), [] {}));
+    model.setOpenItem(item);
+    model.setActionsFor(item);
+    model.setFolderPickerFor(item);
+    model.setNamingFolder(true);
+    model.setNamingFolderFor(item);
+    model.setMenuFor(QStringLiteral("i1"));
+    model.setMenuAttached(true);
+    model.open(QStringLiteral("i1"));
+    model.setItemMenuOpen(true);
+    model.countLog.began();
+    model.setSidebarStale({Section::kinds});
+    model.lastSidebarRefresh = fixture.now;
+
+    model.signOut();
+    QVERIFY(!model.signedIn());
+    QCOMPARE(fixture.sessionStore->load(), std::nullopt);
+    QVERIFY(fixture.cacheIsEmpty());
+    QVERIFY(model.lists().isEmpty());
+    QCOMPARE(fixture.desktop.domainRemovals, 1);
+    QCOMPARE(fixture.desktop.widgetReloads, 2); // the first page's, then sign-out's
+    QCOMPARE(model.me(), std::nullopt);
+    QCOMPARE(model.sidebar(), std::nullopt);
+    QCOMPARE(model.folders(), QList<Folder>());
+    QCOMPARE(model.itemPath(), QStringList());
+    QCOMPARE(model.toast(), std::nullopt);
+    QCOMPARE(model.openItem(), std::nullopt);
+    QCOMPARE(model.actionsFor(), std::nullopt);
+    QCOMPARE(model.folderPickerFor(), std::nullopt);
+    QVERIFY(!model.namingFolder());
+    QCOMPARE(model.namingFolderFor(), std::nullopt);
+    QCOMPARE(model.menuFor(), std::nullopt);
+    QVERIFY(!model.menuAttached());
+    QVERIFY(!model.itemMenuOpen());
+    QCOMPARE(model.countLog.pending(), 0);
+    QCOMPARE(model.countLog.edits(), 0);
+    QVERIFY(model.viewedHere.isEmpty());
+    QCOMPARE(model.sidebarStale(), QSet<Section>());
+    QCOMPARE(model.lastSidebarRefresh, std::nullopt);
+    // What the user was doing stays.
+    QCOMPARE(model.place(), std::optional(topic));
+    QCOMPARE(model.saveDraft(), std::optional(draft));
+}
+
+void TestAppModelSession::answersAfterSignOutChangeNothing()
+{
+    AppModelFixture fixture;
+    fixture.serveSession();
+    fixture.service.route("GET", "/api/sidebar",
+                          ScriptedResponse::json(200, QJsonValue(sampleSidebar().toJson()))
+                              .withDelay(std::chrono::milliseconds(200)));
+    AppModel &model = fixture.make();
+    QCoro::Task<> load = model.loadSession();
+    QVERIFY(fixture.service.waitForRequests(3));
+    model.signOut();
+    await(std::move(load));
+    QCOMPARE(model.me(), std::nullopt);
+    QCOMPARE(model.sidebar(), std::nullopt);
+    QCOMPARE(model.lastSidebarRefresh, std::nullopt);
+    QVERIFY(!model.signedIn());
+}
+
+QTEST_GUILESS_MAIN(TestAppModelSession)
+#include "tst_appmodelsession.moc"

@@ -1,0 +1,273 @@
+// The save sheet offscreen, saving through an app model at the stand-in service.
+
+#include "appmodelfixture.h"
+#include "uitest.h"
+
+#include "find/saveview.h"
+#include "ui/mavixbutton.h"
+#include "ui/mavixfield.h"
+#include "ui/palette.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace mavix;
+using namespace mavix::test;
+using namespace std::chrono_literals;
+
+namespace {
+
+ScriptedResponse savedAfter(std::chrono::milliseconds delay)
+{
+    return ScriptedResponse::json(200, QByteArray(R"({"item_id":"n1","new":true})"))
+        .withDelay(delay);
+}
+
+void submitByKeys(SaveView &sheet)
+{
+    QTest::keyClick(&sheet, Qt::Key_Return, Qt::ControlModifier);
+}
+
+} // namespace
+
+class TestSaveView : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void modeFollowsTheValue_data();
+    void modeFollowsTheValue();
+    void pasteFillsAnEmptyValue();
+    void focusOnShowing_data();
+    void focusOnShowing();
+    void ctrlReturnSavesOnceAndCloses();
+    void emptyValueCannotBeSubmitted();
+    void failureShowsItsMessageAndKeepsTheText();
+    void unauthorisedSaveKeepsTheTextForTheNextSession();
+    void escapeCancels();
+    void renders();
+};
+
+void TestSaveView::initTestCase()
+{
+    QApplication::setEffectEnabled(Qt::UI_AnimateCombo, false);
+}
+
+void TestSaveView::modeFollowsTheValue_data()
+{
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("mode"); // empty: the paste button instead
+
+    QTest::newRow("nothing") << QString() << QString();
+    QTest::newRow("spaces and line breaks") << QStringLiteral("  \n ") << QString();
+    QTest::newRow("bare domain with a path")
+        << QStringLiteral("example.com/a/b") << SaveView::linkModeText;
+    QTest::newRow("text") << QStringLiteral("buy more tea") << SaveView::textModeText;
+}
+
+void TestSaveView::modeFollowsTheValue()
+{
+    QFETCH(QString, value);
+    QFETCH(QString, mode);
+
+    AppModelFixture fixture;
+    AppModel &model = fixture.make();
+    SaveView sheet(model, SaveDraft::make());
+    sheet.show();
+    sheet.valueField()->setText(value);
+    QCOMPARE(sheet.draft().value, value);
+    QCOMPARE(sheet.modeLabel()->isVisible(), !mode.isEmpty());
+    QCOMPARE(sheet.pasteButton()->isVisible(), mode.isEmpty());
+    if (!mode.isEmpty())
+        QCOMPARE(sheet.modeLabel()->text(), mode);
+    QCOMPARE(sheet.submitButton()->isEnabled(), !mode.isEmpty());
+}
+
+void TestSaveView::pasteFillsAnEmptyValue()
+{
+    AppModelFixture fixture;
+    AppModel &model = fixture.make();
+    SaveView sheet(model, SaveDraft::make());
+    sheet.show();
+
+    QTest::mouseClick(sheet.pasteButton(), Qt::LeftButton);
+    QCOMPARE(sheet.draft().value, QString());
+
+    fixture.desktop.pasteboard = QStringLiteral("example.com/soup");
+    QTest::mouseClick(sheet.pasteButton(), Qt::LeftButton);
+    QCOMPARE(sheet.valueField()->text(), QStringLiteral("example.com/soup"));
+    QCOMPARE(sheet.modeLabel()->text(), SaveView::linkModeText);
+    QVERIFY(!sheet.pasteButton()->isVisible());
+}
+
+void TestSaveView::focusOnShowing_data()
+{
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<bool>("noteFocused");
+    QTest::newRow("empty draft") << QString() << false;
+    QTest::newRow("link filled in") << QStringLiteral("https://a.example/") << true;
+    QTest::newRow("one space") << QStringLiteral(" ") << true;
+}
+
+void TestSaveView::focusOnShowing()
+{
+    QFETCH(QString, value);
+    QFETCH(bool, noteFocused);
+
+    AppModelFixture fixture;
+    AppModel &model = fixture.make();
+    SaveView sheet(model, SaveDraft::make(value));
+    sheet.show();
+    QVERIFY(QTest::qWaitForWindowActive(&sheet));
+    QTRY_COMPARE(sheet.noteField()->isFocused(), noteFocused);
+    QCOMPARE(sheet.valueField()->isFocused(), !noteFocused);
+}
+
+void TestSaveView::ctrlReturnSavesOnceAndCloses()
+{
+    AppModelFixture fixture;
+    fixture.service.route("POST", "/v1/saves", savedAfter(150ms));
+    AppModel &model = fixture.make();
+    SaveView sheet(model,
+                   SaveDraft::make(QStringLiteral("example.com/a"), QStringLiteral(" why ")));
+    sheet.show();
+    QVERIFY(QTest::qWaitForWindowActive(&sheet));
+
+    submitByKeys(sheet);
+    QVERIFY(sheet.busy());
+    QCOMPARE(sheet.submitButton()->text(), QStringLiteral("Saving…"));
+    QVERIFY(!sheet.submitButton()->isEnabled());
+    submitByKeys(sheet);
+    QTest::mouseClick(sheet.submitButton(), Qt::LeftButton);
+
+    QTRY_VERIFY(!sheet.busy());
+    QCOMPARE(sheet.result(), int(QDialog::Accepted));
+    QVERIFY(!sheet.isVisible());
+    QCOMPARE(fixture.requestsTo("/v1/saves"), 1);
+    // The note goes out as typed.
+    QCOMPARE(fixture.service.lastRequest().json()["note"].toString(), QStringLiteral(" why "));
+    QCOMPARE(model.toast()->text, AppModel::savedNewText);
+}
+
+void TestSaveView::emptyValueCannotBeSubmitted()
+{
+    AppModelFixture fixture;
+    AppModel &model = fixture.make();
+    SaveView sheet(model, SaveDraft::make(QStringLiteral(" \n ")));
+    sheet.show();
+    QVERIFY(QTest::qWaitForWindowActive(&sheet));
+    submitByKeys(sheet);
+    sheet.submit();
+    QVERIFY(!sheet.busy());
+    QCoreApplication::processEvents();
+    QCOMPARE(fixture.service.requestCount(), 0);
+}
+
+void TestSaveView::failureShowsItsMessageAndKeepsTheText()
+{
+    AppModelFixture fixture;
+    fixture.service.route("POST", "/v1/saves",
+                          ScriptedResponse::json(422, QByteArray(R"({"error":"Too long"})")));
+    AppModel &model = fixture.make();
+    const SaveDraft draft = SaveDraft::make();
+    model.setSaveDraft(draft);
+    SaveView sheet(model, draft);
+    render(&sheet, false);
+    sheet.valueField()->setText(QStringLiteral("a long thought"));
+    sheet.noteField()->setText(QStringLiteral("for later"));
+
+    sheet.submit();
+    QTRY_VERIFY(!sheet.busy());
+    QVERIFY(sheet.isVisible());
+    QVERIFY(sheet.errorLabel()->isVisible());
+    QCOMPARE(sheet.errorLabel()->text(), QStringLiteral("Too long"));
+    QCOMPARE(sheet.errorLabel()->textFormat(), Qt::PlainText);
+    MAVIX_COMPARE_COLOR(sheet.errorLabel()->palette().color(QPalette::WindowText),
+                        Palette::danger.resolved(false));
+    QCOMPARE(sheet.submitButton()->text(), QStringLiteral("Save"));
+    QVERIFY(sheet.submitButton()->isEnabled());
+    QCOMPARE(model.saveDraft(), std::optional(SaveDraft {draft.id, "a long thought", "for later"}));
+}
+
+void TestSaveView::unauthorisedSaveKeepsTheTextForTheNextSession()
+{
+    AppModelFixture fixture;
+    fixture.service.route("POST", "/v1/saves",
+                          ScriptedResponse::json(401, QByteArray(R"({"error":"unauthorized"})")));
+    AppModel &model = fixture.make();
+    const SaveDraft draft = SaveDraft::make(QStringLiteral("example.com/x"));
+    model.setSaveDraft(draft);
+    SaveView sheet(model, draft);
+    sheet.show();
+    sheet.noteField()->setText(QStringLiteral("why"));
+
+    sheet.submit();
+    QTRY_VERIFY(!sheet.busy());
+    QVERIFY(!model.signedIn());
+    QCOMPARE(fixture.sessionStore->load(), std::nullopt);
+    QVERIFY(fixture.cacheIsEmpty());
+    QVERIFY(!sheet.errorLabel()->isVisible());
+    QCOMPARE(model.saveDraft(), std::optional(SaveDraft {draft.id, "example.com/x", "why"}));
+}
+
+void TestSaveView::escapeCancels()
+{
+    AppModelFixture fixture;
+    AppModel &model = fixture.make();
+    SaveView sheet(model, SaveDraft::make(QStringLiteral("typed")));
+    sheet.show();
+    QVERIFY(QTest::qWaitForWindowActive(&sheet));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QCOMPARE(sheet.result(), int(QDialog::Rejected));
+    QVERIFY(!sheet.isVisible());
+    QCOMPARE(fixture.service.requestCount(), 0);
+}
+
+void TestSaveView::renders()
+{
+    StillMotion still;
+    Sheet contact;
+    QImage idleLight;
+    QImage failedLight;
+    for (const bool dark : {false, true}) {
+        const QString look = dark ? QStringLiteral("dark") : QStringLiteral("light");
+        AppModelFixture fixture;
+        fixture.service.route("POST", "/v1/saves", savedAfter(60s));
+        fixture.service.route("POST", "/v1/saves",
+                              ScriptedResponse::json(422, QByteArray(R"({"error":"Too long"})")));
+        AppModel &model = fixture.make();
+
+        SaveView idle(model, SaveDraft::make());
+        const QImage idleImage = render(&idle, dark);
+        contact.add(idleImage, look + QStringLiteral(" idle"));
+
+        SaveView failed(model, SaveDraft::make(QStringLiteral("a long thought")));
+        render(&failed, dark);
+        failed.submit();
+        QTRY_VERIFY(!failed.busy());
+        const QImage failedImage = grab(&failed);
+        contact.add(failedImage, look + QStringLiteral(" failed"));
+
+        fixture.service.route("POST", "/v1/saves", savedAfter(60s));
+        SaveView saving(model,
+                        SaveDraft::make(QStringLiteral("https://example.com/soup"),
+                                        QStringLiteral("for the weekend")));
+        render(&saving, dark);
+        saving.submit();
+        contact.add(grab(&saving), look + QStringLiteral(" saving"));
+        if (!dark) {
+            idleLight = idleImage;
+            failedLight = failedImage;
+        }
+        fixture.service.reset();
+    }
+    contact.save(QStringLiteral("saveview"), 3);
+    QCOMPARE(idleLight.size().width() >= SaveView::minimumWidth, true);
+    QVERIFY(idleLight != failedLight);
+}
+
+QTEST_MAIN(TestSaveView)
+#include "tst_saveview.moc"
