@@ -1,10 +1,11 @@
 #include "core/appmodel.h"
 
 #include "client/apiclient.h"
-#include "core/settings.h"
+#include "client/recheckgate.h"
 #include "core/deeplinkinbox.h"
 #include "core/featuresprefs.h"
 #include "core/planmodel.h"
+#include "core/settings.h"
 #include "core/sidebarstate.h"
 #include "insights/insightsmodel.h"
 #include "state/itemstore.h"
@@ -71,7 +72,9 @@ AppModel::AppModel(AppModelSetup setup, Settings &settings, QObject *parent)
             signOutUnauthorised();
     });
 
-    m_plan = std::make_unique<PlanModel>(*m_api, settings);
+    m_plan = std::make_unique<PlanModel>(*m_api, settings, m_clock, m_now,
+                                         setup.gate ? *setup.gate : RecheckGate::shared(),
+                                         [this](const QUrl &url) { m_desktop.callOpenURL(url); });
     m_signedIn = m_api->store().load().has_value();
     installLinkHandler();
 }

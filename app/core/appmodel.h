@@ -1,9 +1,8 @@
 #pragma once
 
 #include "client/cache.h"
-#include "core/clock.h"
 #include "client/devicerecords.h"
-#include "records/savesurface.h"
+#include "core/clock.h"
 #include "core/desktophooks.h"
 #include "core/itemref.h"
 #include "core/pane.h"
@@ -15,6 +14,7 @@
 #include "records/me.h"
 #include "records/place.h"
 #include "records/saveresult.h"
+#include "records/savesurface.h"
 #include "records/sidebar.h"
 #include "records/viewid.h"
 #include "state/countdelta.h"
@@ -313,6 +313,9 @@ public:
     QCoro::Task<> loadSidebar();
     void refreshStale();
     void signOut();
+    // Takes every library item out of the desktop search (sign-out, clearing this computer's
+    // copy).
+    void removeSpotlightItems();
 
     // --- Items, menus, toasts, going back (appmodelitems.cpp) ---
     void open(const QString &itemID);

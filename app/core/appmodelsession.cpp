@@ -141,7 +141,7 @@ QCoro::Task<> AppModel::reload()
 void AppModel::refreshStale()
 {
     if (m_signedIn)
-        runPlanRefresh(m_place == Place::plan());
+        runPlanRefresh(!m_compact && m_place == Place::plan());
     // While the session's first load runs, only the plan is checked.
     if (!m_signedIn || (!m_sidebar && !m_sessionLoaded))
         return;
@@ -178,7 +178,7 @@ void AppModel::signOut()
     lastSidebarRefresh.reset();
     m_sessionLoaded = false;
     setSidebarStale({});
-    m_desktop.callRemoveAllIndexedItems();
+    removeSpotlightItems();
     m_desktop.callReloadWidgets();
     clearLists();
     m_insights->signOut();
@@ -192,6 +192,11 @@ void AppModel::signOut()
     clearSessionPresentations();
     setSignedIn(false);
     m_signingOut = false;
+}
+
+void AppModel::removeSpotlightItems()
+{
+    m_desktop.callRemoveAllIndexedItems();
 }
 
 // Nothing of one account may stay on screen, or be acted on, for the next.

@@ -5,6 +5,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QUrl>
 
 #include <functional>
 #include <optional>
@@ -22,6 +23,8 @@ struct DesktopHooks
     std::function<std::optional<QString>()> pasteboardString;
     // Tells the widget program that the widget snapshot changed.
     std::function<void()> reloadWidgets;
+    // Opens a web address in the default browser (the plan's payment pages).
+    std::function<void(const QUrl &)> openURL;
     // The search index of library items: add rows (the index leaves out adult and trashed
     // ones), remove items by id, remove every item of the library.
     std::function<void(const QList<BrowseRow> &)> indexItems;
@@ -41,6 +44,11 @@ struct DesktopHooks
     {
         if (reloadWidgets)
             reloadWidgets();
+    }
+    void callOpenURL(const QUrl &url) const
+    {
+        if (openURL)
+            openURL(url);
     }
     void callIndexItems(const QList<BrowseRow> &rows) const
     {

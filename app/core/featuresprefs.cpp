@@ -1,4 +1,4 @@
-#include "core/featuresprefs.h"
+#include "featuresprefs.h"
 
 #include "core/settings.h"
 
@@ -10,6 +10,46 @@ FeaturesPrefs::FeaturesPrefs(Settings &settings, QObject *parent)
     , m_dismissed(settings.stringList(dismissedKey).value_or(QStringList()))
     , m_collapsed(settings.boolean(collapsedKey).value_or(false))
 {
+    // A list written by hand may repeat an id; each counts once.
+    m_dismissed.removeDuplicates();
+}
+
+void FeaturesPrefs::dismiss(const QString &id)
+{
+    if (m_dismissed.contains(id))
+        return;
+    storeDismissed(m_dismissed + QStringList {id});
+    m_settings.setStringList(dismissedKey, m_dismissed);
+}
+
+void FeaturesPrefs::setCollapsed(bool collapsed)
+{
+    storeCollapsed(collapsed);
+    m_settings.setBoolean(collapsedKey, collapsed);
+}
+
+void FeaturesPrefs::reset()
+{
+    storeDismissed({});
+    storeCollapsed(false);
+    m_settings.remove(dismissedKey);
+    m_settings.remove(collapsedKey);
+}
+
+void FeaturesPrefs::storeDismissed(const QStringList &dismissed)
+{
+    if (m_dismissed == dismissed)
+        return;
+    m_dismissed = dismissed;
+    emit dismissedChanged();
+}
+
+void FeaturesPrefs::storeCollapsed(bool collapsed)
+{
+    if (m_collapsed == collapsed)
+        return;
+    m_collapsed = collapsed;
+    emit collapsedChanged();
 }
 
 } // namespace mavix

@@ -1,6 +1,7 @@
 #include "sidebarentry.h"
 
 #include "records/recordhash.h"
+#include "core/foldedtext.h"
 
 namespace mavix {
 
@@ -23,19 +24,6 @@ QString trimmedOfBlanks(const QString &text)
     return text.mid(begin, end - begin);
 }
 
-// The text with case folded and diacritics dropped: "Éclair" and "eclair" read the same.
-QString folded(const QString &text)
-{
-    const QString decomposed = text.toCaseFolded().normalized(QString::NormalizationForm_D);
-    QList<uint> kept;
-    kept.reserve(decomposed.size());
-    for (const uint codePoint : decomposed.toUcs4()) {
-        if (QChar::category(codePoint) != QChar::Mark_NonSpacing)
-            kept.append(codePoint);
-    }
-    return QString::fromUcs4(reinterpret_cast<const char32_t *>(kept.constData()), kept.size());
-}
-
 } // namespace
 
 size_t qHash(const SidebarEntry &entry, size_t seed)
@@ -48,10 +36,11 @@ QList<SidebarEntry> sidebarMatches(const QString &typed, const QList<SidebarEntr
     const QString query = trimmedOfBlanks(typed);
     if (query.isEmpty())
         return entries;
-    const QString needle = folded(query);
+    const QString needle = foldedForMatching(query);
     QList<SidebarEntry> matches;
     for (const SidebarEntry &entry : entries) {
-        if (folded(entry.label).contains(needle) || folded(entry.path).contains(needle))
+        if (foldedForMatching(entry.label).contains(needle)
+            || foldedForMatching(entry.path).contains(needle))
             matches.append(entry);
     }
     return matches;

@@ -24,7 +24,7 @@ private:
     struct Sleeper
     {
         TimePoint due;
-        std::shared_ptr<detail::ResumeOnce<bool>> wake;
+        std::shared_ptr<mavix::detail::ResumeOnce<bool>> wake;
     };
 
     TimePoint m_now;

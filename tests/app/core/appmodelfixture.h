@@ -6,8 +6,8 @@
 
 #include "client/recheckgate.h"
 #include "client/sessionstore.h"
-#include "core/settings.h"
 #include "core/appmodel.h"
+#include "core/settings.h"
 #include "records/browseresponse.h"
 
 #include <QDateTime>
@@ -86,6 +86,7 @@ struct DesktopRecord
     QList<QList<BrowseRow>> indexed;
     QList<QStringList> removedIds;
     int domainRemovals = 0;
+    QList<QUrl> openedURLs;
     std::optional<QString> pasteboard;
 };
 
@@ -126,6 +127,9 @@ struct AppModelFixture
         };
         s.desktop.reloadWidgets = [record] {
             ++record->widgetReloads;
+        };
+        s.desktop.openURL = [record](const QUrl &url) {
+            record->openedURLs << url;
         };
         s.desktop.indexItems = [record](const QList<BrowseRow> &rows) {
             record->indexed << rows;

@@ -1,0 +1,68 @@
+#include "shellsearchadaptor.h"
+
+#include "desktopsearch.h"
+#include "searchindex.h"
+
+#include <QDBusMetaType>
+
+namespace mavix {
+
+namespace {
+
+// The shell shows a handful of results per program; more would only be dropped.
+constexpr qsizetype shellLimit = 20;
+
+} // namespace
+
+ShellSearchAdaptor::ShellSearchAdaptor(DesktopSearch *search)
+    : QDBusAbstractAdaptor(search)
+    , m_search(search)
+{
+    qDBusRegisterMetaType<QList<QVariantMap>>();
+}
+
+QStringList ShellSearchAdaptor::GetInitialResultSet(const QStringList &terms)
+{
+    return m_search->find(terms, shellLimit);
+}
+
+QStringList ShellSearchAdaptor::GetSubsearchResultSet(const QStringList &previousResults,
+                                                      const QStringList &terms)
+{
+    // The index is small: searching it again is as cheap as narrowing and sees new entries.
+    Q_UNUSED(previousResults);
+    return m_search->find(terms, shellLimit);
+}
+
+QList<QVariantMap> ShellSearchAdaptor::GetResultMetas(const QStringList &identifiers)
+{
+    QList<QVariantMap> metas;
+    const QList<SearchableItem> items = m_search->index().items();
+    for (const QString &id : identifiers) {
+        for (const SearchableItem &item : items) {
+            if (item.id != id)
+                continue;
+            metas.append(QVariantMap {{QStringLiteral("id"), item.id},
+                                      {QStringLiteral("name"), item.title},
+                                      {QStringLiteral("description"), item.site()}});
+            break;
+        }
+    }
+    return metas;
+}
+
+void ShellSearchAdaptor::ActivateResult(const QString &identifier, const QStringList &terms,
+                                        uint timestamp)
+{
+    Q_UNUSED(terms);
+    Q_UNUSED(timestamp);
+    m_search->activate(identifier);
+}
+
+void ShellSearchAdaptor::LaunchSearch(const QStringList &terms, uint timestamp)
+{
+    Q_UNUSED(timestamp);
+    m_search->launchSearch(terms.join(QLatin1Char(' ')));
+}
+
+} // namespace mavix

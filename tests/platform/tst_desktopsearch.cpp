@@ -1,0 +1,176 @@
+// The desktop search providers on a private session bus, called over the bus as the shell and
+// the runner call them.
+
+#include "spotlight/desktopsearch.h"
+#include "spotlight/runneradaptor.h"
+#include "spotlight/searchindex.h"
+
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusMetaType>
+#include <QDBusPendingCall>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace mavix;
+
+namespace {
+
+const QString shellInterface = QStringLiteral("org.gnome.Shell.SearchProvider2");
+const QString runnerInterface = QStringLiteral("org.kde.krunner1");
+
+SearchableItem entry(const QString &id, const QString &title, const QString &url)
+{
+    SearchableItem item;
+    item.id = id;
+    item.domain = QStringLiteral("codes.brenz.mavix.items");
+    item.title = title;
+    item.url = QUrl(url);
+    return item;
+}
+
+// The index, the providers on the test's session bus, and a second connection that calls them
+// the way another program would.
+struct Fixture
+{
+    Fixture()
+    {
+        index.add({entry("a", "Fresh Pasta", "https://www.recipes.example.com/pasta"),
+                   entry("b", "Crème brûlée", "https://example.org/dessert")});
+        registered = search.registerOn(QDBusConnection::sessionBus());
+    }
+
+    // Sends one call and waits for its answer, letting this thread serve it meanwhile.
+    QDBusMessage call(const QString &interface, const QString &method,
+                      const QVariantList &arguments)
+    {
+        QDBusMessage message = QDBusMessage::createMethodCall(
+            DesktopSearch::busName, DesktopSearch::objectPath, interface, method);
+        message.setArguments(arguments);
+        QDBusPendingCall pending = caller.asyncCall(message);
+        if (!QTest::qWaitFor([&] { return pending.isFinished(); }))
+            return {};
+        return pending.reply();
+    }
+
+    QTemporaryDir dir;
+    SearchIndex index {dir.filePath("search-index.json")};
+    QStringList openedItems;
+    QStringList searches;
+    DesktopSearch search {
+        index,
+        DesktopSearchActions {[this](const QString &id) { openedItems.append(id); },
+                              [this](const QString &text) {
+                                  searches.append(text);
+                              }}};
+    QDBusConnection caller
+        = QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("caller"));
+    bool registered = false;
+};
+
+} // namespace
+
+class TestDesktopSearch : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        if (!QDBusConnection::sessionBus().isConnected())
+            QSKIP("no session bus");
+    }
+
+    void shellFindsShowsAndOpens()
+    {
+        Fixture f;
+        QVERIFY(f.registered);
+        const QDBusMessage initial
+            = f.call(shellInterface, "GetInitialResultSet", {QStringList {"CREME"}});
+        QCOMPARE(initial.type(), QDBusMessage::ReplyMessage);
+        QCOMPARE(initial.arguments().value(0).toStringList(), QStringList {"b"});
+
+        const QDBusMessage narrowed = f.call(shellInterface, "GetSubsearchResultSet",
+                                             {QStringList {"a", "b"}, QStringList {"pasta"}});
+        QCOMPARE(narrowed.arguments().value(0).toStringList(), QStringList {"a"});
+
+        const QDBusMessage metas
+            = f.call(shellInterface, "GetResultMetas", {QStringList {"a", "gone"}});
+        const auto list
+            = qdbus_cast<QList<QVariantMap>>(metas.arguments().value(0).value<QDBusArgument>());
+        QCOMPARE(list.size(), 1);
+        QCOMPARE(list.at(0).value("id").toString(), "a");
+        QCOMPARE(list.at(0).value("name").toString(), "Fresh Pasta");
+        QCOMPARE(list.at(0).value("description").toString(), "recipes.example.com");
+
+        f.call(shellInterface, "ActivateResult", {"a", QStringList {"pasta"}, 0u});
+        f.call(shellInterface, "LaunchSearch", {QStringList {"fresh", "pasta"}, 0u});
+        QCOMPARE(f.openedItems, QStringList {"a"});
+        QCOMPARE(f.searches, QStringList {"fresh pasta"});
+    }
+
+    void runnerFindsAndOpens()
+    {
+        Fixture f;
+        QVERIFY(f.registered);
+        const QDBusMessage actions = f.call(runnerInterface, "Actions", {});
+        QCOMPARE(actions.type(), QDBusMessage::ReplyMessage);
+        QCOMPARE(actions.signature(), "a(sss)");
+
+        const QDBusMessage reply = f.call(runnerInterface, "Match", {"example dessert"});
+        QCOMPARE(reply.signature(), "a(sssida{sv})");
+        const auto matches
+            = qdbus_cast<QList<RunnerMatch>>(reply.arguments().value(0).value<QDBusArgument>());
+        QCOMPARE(matches.size(), 1);
+        QCOMPARE(matches.at(0).id, "b");
+        QCOMPARE(matches.at(0).text, "Crème brûlée");
+        QCOMPARE(matches.at(0).properties.value("subtext").toString(), "example.org");
+
+        f.call(runnerInterface, "Run", {"b", ""});
+        QCOMPARE(f.openedItems, QStringList {"b"});
+    }
+
+    // Any program on the bus may call: only indexed ids open, and wrong calls get errors.
+    void strangersCannotOpenOtherItems_data()
+    {
+        QTest::addColumn<QString>("interface");
+        QTest::addColumn<QString>("method");
+        QTest::addColumn<QVariantList>("arguments");
+        QTest::addColumn<bool>("error");
+        QTest::newRow("shell, unknown id")
+            << shellInterface << "ActivateResult" << QVariantList {"x", QStringList(), 0u} << false;
+        QTest::newRow("runner, unknown id")
+            << runnerInterface << "Run" << QVariantList {"x", ""} << false;
+        QTest::newRow("wrong argument types")
+            << shellInterface << "GetInitialResultSet" << QVariantList {42} << true;
+        QTest::newRow("unknown method") << runnerInterface << "Teleport" << QVariantList {} << true;
+    }
+    void strangersCannotOpenOtherItems()
+    {
+        QFETCH(QString, interface);
+        QFETCH(QString, method);
+        QFETCH(QVariantList, arguments);
+        QFETCH(bool, error);
+        Fixture f;
+        QVERIFY(f.registered);
+        const QDBusMessage reply = f.call(interface, method, arguments);
+        QCOMPARE(reply.type() == QDBusMessage::ErrorMessage, error);
+        QVERIFY(f.openedItems.isEmpty());
+    }
+
+    void theNameIsGivenBack()
+    {
+        {
+            Fixture f;
+            QVERIFY(f.registered);
+            QVERIFY(QDBusConnection::sessionBus().interface()->isServiceRegistered(
+                DesktopSearch::busName));
+        }
+        QVERIFY(!QDBusConnection::sessionBus().interface()->isServiceRegistered(
+            DesktopSearch::busName));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestDesktopSearch)
+#include "tst_desktopsearch.moc"
