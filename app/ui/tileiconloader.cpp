@@ -34,14 +34,23 @@ TileIconLoader &TileIconLoader::instance()
 {
     static QPointer<TileIconLoader> loader;
     if (!loader)
-        loader = new TileIconLoader;
+        loader = new TileIconLoader(0);
     return *loader;
 }
 
-TileIconLoader::TileIconLoader()
+TileIconLoader &TileIconLoader::pictures()
+{
+    static QPointer<TileIconLoader> loader;
+    if (!loader)
+        loader = new TileIconLoader(pictureSide);
+    return *loader;
+}
+
+TileIconLoader::TileIconLoader(int coverSide)
     : QObject(QCoreApplication::instance())
     , m_network(new QNetworkAccessManager(this))
     , m_images(cacheKiB)
+    , m_coverSide(coverSide)
 {
     m_network->setCookieJar(new NoCookies(m_network));
     m_network->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
@@ -113,7 +122,7 @@ void TileIconLoader::complete(const QString &address, QNetworkReply *reply)
     emit finished(address, true);
 }
 
-QImage TileIconLoader::decode(const QByteArray &bytes)
+QImage TileIconLoader::decode(const QByteArray &bytes) const
 {
     if (bytes.isEmpty() || bytes.size() > largestBody)
         return {};
@@ -122,11 +131,25 @@ QImage TileIconLoader::decode(const QByteArray &bytes)
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
     const QSize size = reader.size();
-    if (size.isValid() && (size.width() > largestSide || size.height() > largestSide))
-        return {};
+    const auto tooLarge = [](const QSize &s) {
+        return s.width() > largestSide || s.height() > largestSide;
+    };
+    const QSize cover(m_coverSide, m_coverSide);
+    const auto coversMore = [&](const QSize &s) {
+        return s.width() > cover.width() && s.height() > cover.height();
+    };
+    if (m_coverSide == 0) {
+        if (size.isValid() && tooLarge(size))
+            return {};
+    } else if (size.isValid() && coversMore(size)) {
+        // Formats that can decode scaled down never hold the full picture in memory.
+        reader.setScaledSize(size.scaled(cover, Qt::KeepAspectRatioByExpanding));
+    }
     QImage image = reader.read();
-    if (image.width() > largestSide || image.height() > largestSide)
-        return {};
+    if (m_coverSide == 0)
+        return tooLarge(image.size()) ? QImage() : image;
+    if (!image.isNull() && coversMore(image.size()))
+        image = image.scaled(cover, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
     return image;
 }
 

@@ -28,7 +28,12 @@ public:
     static constexpr int largestSide = 1024;
     static constexpr std::chrono::milliseconds timeOut {15000};
 
+    // The loader of site icons: an image larger than largestSide a side is refused.
     static TileIconLoader &instance();
+    // The loader of item pictures: the same rules, but a larger image is scaled down to cover a
+    // square of pictureSide instead of being refused.
+    static TileIconLoader &pictures();
+    static constexpr int pictureSide = 112;
 
     // Whether `address` may be fetched: it starts with "http://" or "https://" exactly and
     // reads as a URL with a host.
@@ -46,14 +51,17 @@ signals:
     void finished(const QString &address, bool loaded);
 
 private:
-    TileIconLoader();
+    // coverSide 0 refuses images past largestSide; otherwise larger ones are scaled down to
+    // cover a square of that side.
+    explicit TileIconLoader(int coverSide);
     void complete(const QString &address, QNetworkReply *reply);
-    static QImage decode(const QByteArray &bytes);
+    QImage decode(const QByteArray &bytes) const;
 
     QNetworkAccessManager *m_network;
     QCache<QString, QImage> m_images;
     QSet<QString> m_failed;
     QHash<QString, QNetworkReply *> m_pending;
+    int m_coverSide;
 };
 
 } // namespace mavix

@@ -90,10 +90,17 @@ std::optional<QString> MavixConfig::clientVersion()
 
 QUrl MavixConfig::webURL(const QString &item)
 {
+    return webURL(baseURL(), item);
+}
+
+QUrl MavixConfig::webURL(const QUrl &origin, const QString &item)
+{
     if (isDotSegment(item))
         return {};
-    return QUrl(baseURLText() + QLatin1String("/item/") + escapePathSegment(item),
-                QUrl::StrictMode);
+    QString text = origin.toString(QUrl::FullyEncoded);
+    while (text.endsWith(QLatin1Char('/')))
+        text.chop(1);
+    return QUrl(text + QLatin1String("/item/") + escapePathSegment(item), QUrl::StrictMode);
 }
 
 } // namespace mavix

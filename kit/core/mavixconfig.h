@@ -40,6 +40,9 @@ public:
     // The item's page on the service's web site: base URL, "/item/", the escaped id. An id of
     // "." or ".." would name another page, so it gives an empty URL.
     static QUrl webURL(const QString &item);
+    // The same page on the web site of another origin (a local service, say); a "/" that ends
+    // the origin is not doubled.
+    static QUrl webURL(const QUrl &origin, const QString &item);
 
     // The bundle values of this build; the default lookup gives the compiled-in ones.
     using InfoLookup = std::function<QVariantMap()>;

@@ -408,6 +408,28 @@ private slots:
             400);
     }
 
+    void runningOutOfDrebs()
+    {
+        const qint64 left = await(client().billingSummary()).balance.linksLeft;
+        QVERIFY(left > 0 && left < 100);
+        const QString id = page(ViewID::everything()).items.first().id;
+        for (qint64 i = 0; i < left; ++i)
+            await(client().reread(id));
+        QCOMPARE(await(client().billingSummary()).balance.linksLeft, 0);
+        QCOMPARE(refusalOf(client().reread(id))->message(), QStringLiteral("no_links"));
+        QCOMPARE(await(client().drebAll(3)),
+                 QStringLiteral("You're out of drebs, so the librarian can't do this yet. Add a "
+                                "Dreb Pack or Dreb Yearly on the Plan page."));
+
+        // A save that finds no dreb waits to be read.
+        const qint64 held = await(client().billingSummary()).balance.heldCount;
+        const SaveResult saved
+            = await(client().save(QStringLiteral("https://orbitdaily.example/rings"), std::nullopt,
+                                  std::nullopt, QStringLiteral("app"), SaveSurface::app));
+        QCOMPARE(await(client().item(saved.itemId, false)).status, QStringLiteral("saved"));
+        QCOMPARE(await(client().billingSummary()).balance.heldCount, held + 1);
+    }
+
     void aCheckoutShowsInThePlan()
     {
         const BillingSummary before = await(client().billingSummary());

@@ -68,7 +68,10 @@ Reply AuthRoutes::requestCode(const Request &request)
     const QString email = BodyReader(request.body).text(QStringLiteral("email")).trimmed();
     if (!looksLikeEmail(email))
         throw RequestError(400, QStringLiteral("That doesn't look like an e-mail address."));
-    const PendingCode pending {sixDigits(), m_context.now().addSecs(codeMinutes * 60)};
+    // Codes nobody used are forgotten when they expire.
+    const QDateTime now = m_context.now();
+    m_codes.removeIf([&](const auto &entry) { return entry.value().expires < now; });
+    const PendingCode pending {sixDigits(), now.addSecs(codeMinutes * 60)};
     m_codes.insert(email.toLower(), pending);
     m_context.mail(QStringLiteral("Sign-in code for %1: %2 (valid for %3 minutes)")
                        .arg(email, pending.code)

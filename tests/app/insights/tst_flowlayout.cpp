@@ -1,3 +1,4 @@
+#include "insights/countchip.h"
 #include "insights/flowlayout.h"
 #include "uitest.h"
 
@@ -86,6 +87,36 @@ private slots:
         boxes[0]->hide();
         QTRY_COMPARE(boxes[1]->geometry(), QRect(0, 0, 40, 20));
         QCOMPARE(boxes[2]->geometry(), QRect(50, 0, 40, 20));
+    }
+
+    void chipsWrapAndTheirWindowGrowsTaller()
+    {
+        test::StillMotion still;
+        QWidget window;
+        auto *column = new QVBoxLayout(&window);
+        auto *holder = new QWidget;
+        auto *flow = new FlowLayout(6, holder);
+        const QStringList names {"Rust", "Linux", "Databases", "Machine learning", "Keyboards"};
+        QList<CountChip *> chips;
+        for (const QString &name : names) {
+            chips.append(new CountChip(name, 120, [] {}));
+            flow->addWidget(chips.last());
+        }
+        column->addWidget(holder);
+        column->addStretch();
+        window.resize(flow->sizeHint().width() + 40, 300);
+        test::render(&window, false);
+        QCOMPARE(chips.first()->y(), chips.last()->y());
+        const int oneLine = holder->height();
+
+        window.resize(160, 300);
+        QTRY_VERIFY(chips.last()->y() > chips.first()->y());
+        QVERIFY(holder->height() > oneLine);
+        for (const CountChip *chip : chips) {
+            QCOMPARE(chip->size(), chip->sizeHint());
+            QVERIFY(chip->geometry().right() < holder->width()
+                    || chip->x() == 0); // only a chip alone on its line may pass the width
+        }
     }
 };
 

@@ -84,6 +84,31 @@ private slots:
         QVERIFY(MavixConfig::webURL(".").isEmpty());
     }
 
+    void webURLOfAnotherOrigin_data()
+    {
+        QTest::addColumn<QString>("origin");
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<QString>("page");
+
+        QTest::newRow("local service") << "http://127.0.0.1:8787"
+                                       << "it_1"
+                                       << "http://127.0.0.1:8787/item/it_1";
+        QTest::newRow("origin ending in a slash") << "http://127.0.0.1:8787/"
+                                                  << "a/b c"
+                                                  << "http://127.0.0.1:8787/item/a%2Fb%20c";
+        QTest::newRow("dot segment") << "http://127.0.0.1:8787"
+                                     << ".."
+                                     << "";
+    }
+
+    void webURLOfAnotherOrigin()
+    {
+        QFETCH(QString, origin);
+        QFETCH(QString, item);
+        QFETCH(QString, page);
+        QCOMPARE(MavixConfig::webURL(QUrl(origin), item).toString(QUrl::FullyEncoded), page);
+    }
+
     void escaping_data()
     {
         QTest::addColumn<QString>("text");

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "ui/palette.h"
+
+#include <QFontMetrics>
+#include <QRectF>
+#include <QString>
+
+class QPainter;
+class QWidget;
+
+namespace mavix::blockpainting {
+
+// A count in the locale's integer format, with grouping ("1,234").
+QString formattedCount(qint64 n);
+// The text as it fits the width on one line: whole when it fits, else elided at the end.
+QString fitted(const QFontMetrics &metrics, const QString &text, int width);
+// The width a text needs on one line, in whole points, never short of it.
+int textWidth(const QFontMetrics &metrics, const QString &text);
+// A capsule (fully rounded ends) filled, then outlined inside its edge; clear colours draw
+// nothing.
+void capsule(QPainter &painter, const QRectF &rect, const QColor &fill, const QColor &outline);
+// The colour `amount` (0…1) of the way from `from` to `to`, resolved for the widget.
+QColor blend(const PaletteColor &from, const PaletteColor &to, qreal amount, const QWidget *widget);
+
+} // namespace mavix::blockpainting
+
+namespace mavix::blockpainting {
+
+// The text broken into at most maxLines lines of the width at word boundaries (inside a word
+// where one does not fit), the last line elided when text remains.
+QStringList wrappedLines(const QString &text, const QFont &font, int width, int maxLines);
+
+} // namespace mavix::blockpainting

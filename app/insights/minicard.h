@@ -1,0 +1,61 @@
+#pragma once
+
+#include "records/insightcard.h"
+#include "ui/animatedvalue.h"
+#include "ui/pressbutton.h"
+
+#include <QImage>
+
+#include <functional>
+#include <optional>
+
+namespace mavix {
+
+class BlockBehaviour;
+class MiniCardFace;
+class TileView;
+
+// An item as the insights show it: a 56-point picture (or the letter tile of its site or title)
+// beside an optional badge, the title, the gist and a meta line with the site, the date and
+// "link gone". A button that opens the item; hover fills and outlines it.
+class MiniCard : public PressButton
+{
+    Q_OBJECT
+
+public:
+    static constexpr int thumbnailSide = 56;
+
+    MiniCard(const InsightCard &card, const std::optional<QString> &badge,
+             std::function<void(const QString &)> onOpen, QWidget *parent = nullptr);
+
+    const BlockBehaviour &behaviour() const { return *m_behaviour; }
+    // Whether the card asks for its picture: an "http" or "https" address as written.
+    bool usesPicture() const { return m_usesPicture; }
+    // Whether the loaded picture is what the thumbnail shows now.
+    bool showsPicture() const { return !m_picture.isNull(); }
+    // The name whose letter and hue the letter tile shows: the site, else the title.
+    QString tileName() const;
+
+private:
+    // The face paints the card; it stands in the button's content layout so that the card's
+    // height follows its width.
+    friend class MiniCardFace;
+    struct Layout;
+    Layout layoutFor(int width) const;
+    void paintFace(QPainter &painter, const QRect &face);
+    void placeSiteTile(const QRect &face);
+    QString metaDate() const;
+    void pictureFinished(const QString &address, bool loaded);
+    void paintThumbnail(QPainter &painter, const QRectF &square);
+    void paintMeta(QPainter &painter, const QRect &line);
+
+    InsightCard m_card;
+    QString m_badge;
+    bool m_usesPicture;
+    QImage m_picture;
+    AnimatedValue m_fade {0};
+    TileView *m_siteTile = nullptr;
+    BlockBehaviour *m_behaviour;
+};
+
+} // namespace mavix

@@ -1,0 +1,43 @@
+#include "ui/textlabel.h"
+
+#include "ui/painting.h"
+
+#include <QEvent>
+
+namespace mavix {
+
+TextLabel::TextLabel(const QString &text, qreal pixelSize, QFont::Weight weight,
+                     const PaletteColor &color, QWidget *parent)
+    : QLabel(parent)
+    , m_color(color)
+{
+    setTextFormat(Qt::PlainText);
+    setFont(painting::systemFont(pixelSize, weight));
+    setText(text);
+    applyColor();
+}
+
+void TextLabel::setColor(const PaletteColor &color)
+{
+    m_color = color;
+    applyColor();
+}
+
+void TextLabel::changeEvent(QEvent *event)
+{
+    QLabel::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::ParentChange)
+        applyColor();
+}
+
+void TextLabel::applyColor()
+{
+    const QColor wanted = m_color.resolved(this);
+    if (palette().color(QPalette::WindowText) == wanted)
+        return;
+    QPalette adjusted = palette();
+    adjusted.setColor(QPalette::WindowText, wanted);
+    setPalette(adjusted);
+}
+
+} // namespace mavix

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "ui/palette.h"
+
+#include <QFont>
+#include <QLabel>
+
+namespace mavix {
+
+// Plain text in the system font at a pixel size and weight, drawn in a palette colour that
+// follows the widget's appearance. Never interprets markup. Wraps at word boundaries when asked.
+class TextLabel : public QLabel
+{
+    Q_OBJECT
+
+public:
+    TextLabel(const QString &text, qreal pixelSize, QFont::Weight weight, const PaletteColor &color,
+              QWidget *parent = nullptr);
+
+    PaletteColor color() const { return m_color; }
+    void setColor(const PaletteColor &color);
+
+protected:
+    void changeEvent(QEvent *event) override;
+
+private:
+    void applyColor();
+
+    PaletteColor m_color;
+};
+
+} // namespace mavix
