@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QSignalSpy>
 #include <QTest>
+#include <algorithm>
 
 using namespace mavix;
 using namespace mavix::test;
@@ -148,7 +149,10 @@ void TestSaveView::ctrlReturnSavesOnceAndCloses()
     QVERIFY(!sheet.isVisible());
     QCOMPARE(fixture.requestsTo("/v1/saves"), 1);
     // The note goes out as typed.
-    QCOMPARE(fixture.service.lastRequest().json()["note"].toString(), QStringLiteral(" why "));
+    const QList<RecordedRequest> requests = fixture.service.requests();
+    const auto save = std::find_if(requests.begin(), requests.end(),
+                                   [](const RecordedRequest &r) { return r.path == "/v1/saves"; });
+    QCOMPARE(save->json()["note"].toString(), QStringLiteral(" why "));
     QCOMPARE(model.toast()->text, AppModel::savedNewText);
 }
 
