@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QLayout>
+#include <QList>
+#include <QRect>
+
+#include <optional>
+
+namespace mavix {
+
+// Lays its items out like words in a paragraph: one after another in reading order, starting a
+// new line when the next item would not fit the width. Items keep their size hint; the items of
+// a line share its top edge; lines are as tall as their tallest item. One spacing serves between
+// neighbours and between lines.
+class FlowLayout : public QLayout
+{
+public:
+    // Where each item stands, relative to the layout's origin, and the size all of them need.
+    struct Arrangement
+    {
+        QList<QRect> frames;
+        QSize size;
+    };
+    // The arrangement of items of the given sizes within maxWidth (none: all on one line). An
+    // item that would pass maxWidth moves to a new line unless it starts its line, so an item
+    // wider than maxWidth stands alone and an item ending exactly at maxWidth stays.
+    static Arrangement arrange(const QList<QSize> &sizes, std::optional<int> maxWidth, int spacing);
+
+    explicit FlowLayout(int spacing, QWidget *parent = nullptr);
+    ~FlowLayout() override;
+
+    void addItem(QLayoutItem *item) override;
+    QLayoutItem *itemAt(int index) const override;
+    QLayoutItem *takeAt(int index) override;
+    int count() const override;
+
+    // Everything on one line.
+    QSize sizeHint() const override;
+    // The widest item.
+    QSize minimumSize() const override;
+    Qt::Orientations expandingDirections() const override { return {}; }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+    void setGeometry(const QRect &rect) override;
+
+private:
+    // Hidden widgets take no place.
+    QList<QLayoutItem *> visibleItems() const;
+    QList<QSize> visibleSizes() const;
+    int horizontalMargins() const;
+    int verticalMargins() const;
+
+    QList<QLayoutItem *> m_items;
+};
+
+} // namespace mavix
