@@ -5,6 +5,8 @@
 
 #include <QPainter>
 
+#include <cmath>
+
 namespace mavix {
 
 namespace {
@@ -34,9 +36,9 @@ void CaptionBubble::setText(const QString &text)
 
 QSize CaptionBubble::sizeHint() const
 {
-    const QFontMetrics metrics = fontMetrics();
-    return QSize(metrics.horizontalAdvance(m_text) + 2 * padX,
-                 topGap + metrics.height() + 2 * padY);
+    const QFontMetricsF metrics(font());
+    return QSize(int(std::ceil(metrics.horizontalAdvance(m_text))) + 2 * padX + 1,
+                 topGap + int(std::ceil(metrics.height())) + 2 * padY);
 }
 
 QSize CaptionBubble::minimumSizeHint() const
@@ -58,8 +60,11 @@ void CaptionBubble::paintEvent(QPaintEvent *)
     painting::fillRounded(painter, bubble, radius, Palette::ink.resolved(this));
     painter.setPen(Palette::canvas.resolved(this));
     const QRectF text = bubble.adjusted(padX, padY, -padX, -padY);
+    // Shortened only when the chart is narrower than the caption.
+    const bool fits = width() >= sizeHint().width();
     painter.drawText(text, Qt::AlignLeading | Qt::AlignVCenter | Qt::TextSingleLine,
-                     fontMetrics().elidedText(m_text, Qt::ElideRight, int(text.width())));
+                     fits ? m_text
+                          : fontMetrics().elidedText(m_text, Qt::ElideRight, int(text.width())));
 }
 
 } // namespace mavix
