@@ -1,5 +1,6 @@
 #include "insights/charttexts.h"
 
+#include "insights/chartwords.h"
 #include "insights/insightsmath.h"
 
 #include <QLocale>
@@ -52,6 +53,59 @@ QString yearButtonName(const InsightsMain::YearSummary &year)
 {
     return year.y + QStringLiteral(", ") + grouped(year.n)
         + QStringLiteral(" saved, opens the year");
+}
+
+QString heatCaption(const std::optional<HeatData::Cell> &day)
+{
+    if (!day)
+        return QStringLiteral(" ");
+    const QString count = day->n < 1 ? QStringLiteral("nothing saved")
+                                     : QString::number(day->n) + QStringLiteral(" saved");
+    return InsightsMath::longDate(day->date, QLocale()) + QStringLiteral(": ") + count;
+}
+
+QString heatLabel(const QString &year, const HeatData &data)
+{
+    // Until the page has rebuilt the data for a newly chosen year, its totals are another
+    // year's: they are not read out under this one.
+    if (data.year != year)
+        return year;
+    return year + QStringLiteral(": ") + grouped(data.total) + QStringLiteral(" saves on ")
+        + grouped(data.activeDays) + QStringLiteral(" days");
+}
+
+bool hasWeekSaves(const WeekData &data)
+{
+    return !data.cells.isEmpty() && data.total != 0;
+}
+
+QString weekCaption(const std::optional<WeekData::Cell> &square)
+{
+    if (!square)
+        return QStringLiteral(" ");
+    return weekdayAbbreviations().value(square->day) + QLatin1Char(' ')
+        + QString::number(square->hour) + QStringLiteral(":00\u2013")
+        + QString::number(square->hour + 1) + QStringLiteral(":00: ") + QString::number(square->n)
+        + QStringLiteral(" saved");
+}
+
+QString weekLabel(const WeekData &data)
+{
+    if (!hasWeekSaves(data))
+        return QStringLiteral("When you save");
+    return QStringLiteral("When you save. Peak: ")
+        + weekdayAbbreviations().value(int(data.peak.weekday)) + QStringLiteral(" around ")
+        + QString::number(data.peak.hour) + QStringLiteral(":00.");
+}
+
+QString weekSentence(const WeekData &data)
+{
+    if (!hasWeekSaves(data))
+        return {};
+    return QStringLiteral("Busiest: ") + weekdayNames().value(int(data.peak.weekday))
+        + QStringLiteral("s around ") + QString::number(data.peak.hour)
+        + QStringLiteral(":00. From ") + grouped(data.total)
+        + QStringLiteral(" saves with a real time of day.");
 }
 
 QString kindTip(const QString &kind, qint64 n, qint64 percent)

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "insights/heatdata.h"
 #include "insights/insightsmain.h"
+#include "insights/weekdata.h"
 
 #include <QList>
 #include <QPair>
@@ -29,6 +31,26 @@ QString yearBarsLabel(const QList<InsightsMain::YearSummary> &years);
 QString yearCaption(const InsightsMain::YearSummary &year);
 // "2024, 1,204 saved, opens the year"
 QString yearButtonName(const InsightsMain::YearSummary &year);
+
+// ---- Heat map ----
+
+// "5 Mar 2024: 3 saved" in the default locale's date order, "… : nothing saved", or a single
+// space for no day (so the line keeps its height).
+QString heatCaption(const std::optional<HeatData::Cell> &day);
+// "2024: 1,204 saves on 180 days"; only the year while the data belongs to another year.
+QString heatLabel(const QString &year, const HeatData &data);
+
+// ---- Week grid ----
+
+// Whether the grid has anything to show: cells with at least one save.
+bool hasWeekSaves(const WeekData &data);
+// "Tue 14:00–15:00: 3 saved", or a single space for no square.
+QString weekCaption(const std::optional<WeekData::Cell> &square);
+// "When you save. Peak: Tue around 14:00.", or "When you save" for an empty grid.
+QString weekLabel(const WeekData &data);
+// "Busiest: Tuesdays around 14:00. From 1,204 saves with a real time of day."; empty for an
+// empty grid.
+QString weekSentence(const WeekData &data);
 
 // ---- Kinds ----
 
