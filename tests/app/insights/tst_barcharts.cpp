@@ -1,6 +1,7 @@
 #include "insights/barplot.h"
 #include "insights/captionbubble.h"
 #include "insights/chartpicking.h"
+#include "insights/kindmixbar.h"
 #include "insights/kindsbyyearchart.h"
 #include "insights/monthbarschart.h"
 #include "insights/sparkchart.h"
@@ -11,8 +12,10 @@
 
 #include <QAbstractButton>
 #include <QAccessible>
+#include <QHelpEvent>
 #include <QSignalSpy>
 #include <QTest>
+#include <QToolTip>
 #include <QVBoxLayout>
 
 using namespace mavix;
@@ -389,6 +392,111 @@ private slots:
         QFETCH(QList<YearSummary>, years);
         QFETCH(QList<KindsByYearChart::Slice>, slices);
         QCOMPARE(KindsByYearChart::slices(years), slices);
+    }
+
+    void kindShares_data()
+    {
+        using Share = KindMixBar::Share;
+        QTest::addColumn<QList<NameCount>>("kinds");
+        QTest::addColumn<QList<Share>>("shares");
+        QTest::newRow("none") << QList<NameCount>() << QList<Share>();
+        QTest::newRow("only zeros")
+            << QList<NameCount> {{"articles", 0}, {"code", 0}} << QList<Share>();
+        QTest::newRow("one of one")
+            << QList<NameCount> {{"videos", 1}} << QList<Share> {{"videos", 1, 100}};
+        QTest::newRow("papers and books are other")
+            << QList<NameCount> {{"papers", 3}, {"books", 2}, {"code", 5}}
+            << QList<Share> {{"code", 5, 50}, {"other", 5, 50}};
+        QTest::newRow("each rounded on its own")
+            << QList<NameCount> {{"apps", 1}, {"docs", 1}, {"shops", 1}}
+            << QList<Share> {{"apps", 1, 33}, {"docs", 1, 33}, {"shops", 1, 33}};
+    }
+
+    void kindShares()
+    {
+        QFETCH(QList<NameCount>, kinds);
+        QFETCH(QList<KindMixBar::Share>, shares);
+        QCOMPARE(KindMixBar::shares(kinds), shares);
+    }
+
+    void kindSegmentWidths_data()
+    {
+        using Share = KindMixBar::Share;
+        QTest::addColumn<QList<Share>>("shares");
+        QTest::addColumn<QList<double>>("widths");
+        QTest::newRow("one kind takes the strip")
+            << QList<Share> {{"code", 1, 100}} << QList<double> {302};
+        QTest::newRow("gaps come off first")
+            << QList<Share> {{"articles", 3, 75}, {"code", 1, 25}} << QList<double> {225, 75};
+        QTest::newRow("a tiny share keeps 2")
+            << QList<Share> {{"articles", 10000, 100}, {"places", 1, 0}}
+            << QList<double> {10000 * 300 / 10001.0, 2};
+    }
+
+    void kindSegmentWidths()
+    {
+        QFETCH(QList<KindMixBar::Share>, shares);
+        QFETCH(QList<double>, widths);
+        const QList<double> actual = KindMixBar::segmentWidths(shares, 302);
+        QCOMPARE(actual.size(), widths.size());
+        for (qsizetype i = 0; i < widths.size(); ++i)
+            QVERIFY2(qFuzzyCompare(actual[i], widths[i]), qPrintable(QString::number(actual[i])));
+    }
+
+    void kindMixReadsAndTips_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("light") << false;
+        QTest::newRow("dark") << true;
+    }
+
+    void kindMixReadsAndTips()
+    {
+        QFETCH(bool, dark);
+        Stage<KindMixBar> stage;
+        stage.window.resize(420, 120);
+        stage.chart->setKinds(test::realisticInsights().main->kinds);
+        const QImage image = test::render(&stage.window, dark);
+        sheet.add(image, QStringLiteral("kind mix, %1").arg(dark ? "dark" : "light"));
+
+        QAccessibleInterface *chart = QAccessible::queryAccessibleInterface(stage.chart);
+        QCOMPARE(chart->text(QAccessible::Name), QStringLiteral("Share of saves by kind"));
+        QStringList entries;
+        for (int i = 0; i < chart->childCount(); ++i)
+            entries.append(chart->child(i)->text(QAccessible::Name));
+        QCOMPARE(entries,
+                 QStringList({"Articles, 45%", "Apps, 5%", "Code, 16%", "Products, 3%", "Docs, 10%",
+                              "Shops, 2%", "Videos, 18%", "Places, 1%", "Other, 0%"}));
+        // The legend wraps inside the width.
+        for (QWidget *item : stage.chart->legendItems())
+            QVERIFY(item->geometry().right() < stage.chart->width());
+        QVERIFY(stage.chart->legendItems().last()->y() > stage.chart->legendItems().first()->y());
+
+        // Videos, the seventh segment, starts after six segments and their gaps.
+        QWidget *strip = const_cast<QWidget *>(stage.chart->strip());
+        const QList<double> widths
+            = KindMixBar::segmentWidths(stage.chart->shares(), strip->width());
+        const double start = std::accumulate(widths.begin(), widths.begin() + 6, 0.0) + 6 * 2;
+        const QPoint inside(int(start + widths[6] / 2), strip->height() / 2);
+        MAVIX_COMPARE_COLOR(test::grab(strip).pixelColor(inside),
+                            kindColor("videos").resolved(dark));
+        QHelpEvent help(QEvent::ToolTip, inside, strip->mapToGlobal(inside));
+        QApplication::sendEvent(strip, &help);
+        QCOMPARE(QToolTip::text(), QStringLiteral("Videos: 934 (18%)"));
+        QToolTip::hideText();
+    }
+
+    void kindMixWithoutKinds()
+    {
+        Stage<KindMixBar> stage;
+        stage.chart->setKinds({{"articles", 0}});
+        test::render(&stage.window, false);
+        QAccessibleInterface *chart = QAccessible::queryAccessibleInterface(stage.chart);
+        QCOMPARE(chart->text(QAccessible::Name), QStringLiteral("Share of saves by kind"));
+        QCOMPARE(chart->childCount(), 0);
+        stage.chart->setKinds({{"code", 2}});
+        QCOMPARE(chart->childCount(), 1);
+        QCOMPARE(chart->child(0)->text(QAccessible::Name), QStringLiteral("Code, 100%"));
     }
 
     void kindsByYearStacksShares()
