@@ -75,7 +75,7 @@ qsizetype MonthBarsChart::drawnMonths() const
     return std::min<qsizetype>(m_months.size(), months);
 }
 
-QString MonthBarsChart::caption(const QString &year, int month, qint64 n)
+QString MonthBarsChart::captionText(const QString &year, int month, qint64 n)
 {
     return monthAbbreviations()[month] + QLatin1Char(' ') + year + QStringLiteral(": ")
         + QString::number(n) + QStringLiteral(" saved");
@@ -107,7 +107,7 @@ void MonthBarsChart::refreshBars()
 void MonthBarsChart::refreshCaption()
 {
     if (m_hover)
-        m_caption->setText(caption(m_year, *m_hover, m_months[*m_hover]));
+        m_caption->setText(captionText(m_year, *m_hover, m_months[*m_hover]));
     m_caption->setVisible(m_hover.has_value());
 }
 

@@ -34,7 +34,7 @@ public:
     QList<AccessibleItem> accessibleItems() const override;
 
     // "Mar 2024: 12 saved"
-    static QString caption(const QString &year, int month, qint64 n);
+    static QString captionText(const QString &year, int month, qint64 n);
 
 signals:
     void hoverChanged();

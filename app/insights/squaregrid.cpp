@@ -7,6 +7,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include <cmath>
+
 namespace mavix {
 
 SquareGrid::SquareGrid(QWidget *parent)
@@ -51,6 +53,19 @@ SquareGrid::CacheKey SquareGrid::cacheKey() const
     return {size(), devicePixelRatioF(), Appearance::isDark(palette()), m_generation};
 }
 
+QImage SquareGrid::squareSprite(const QSizeF &side, qreal ratio, const QColor &color) const
+{
+    const QSize pixels(std::max(1, int(std::ceil(side.width() * ratio))),
+                       std::max(1, int(std::ceil(side.height() * ratio))));
+    QImage sprite(pixels, QImage::Format_ARGB32_Premultiplied);
+    sprite.setDevicePixelRatio(ratio);
+    sprite.fill(Qt::transparent);
+    QPainter painter(&sprite);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painting::fillRounded(painter, QRectF(QPointF(0, 0), side), m_content.radius, color);
+    return sprite;
+}
+
 void SquareGrid::render()
 {
     const qreal ratio = devicePixelRatioF();
@@ -62,16 +77,19 @@ void SquareGrid::render()
     QPainter painter(&m_pixmap);
     painter.setRenderHint(QPainter::Antialiasing);
     const PlotMapper map = mapper();
+    // Every square has the same size: each level's square is drawn once and then copied to
+    // whole device pixels, which costs a fraction of filling hundreds of rounded paths.
     const double half = m_content.halfSide;
-    QColor colours[6];
+    const QSizeF side(2 * half * map.xUnit(), 2 * half * map.yUnit());
+    QImage sprites[6];
     for (int level = 0; level < 6; ++level)
-        colours[level] = heatColor(level).resolved(this);
+        sprites[level] = squareSprite(side, ratio, heatColor(level).resolved(this));
     for (const Square &square : std::as_const(m_content.squares)) {
         const double y = ChartPicking::weekdayRows - 1 - square.row;
-        const QRectF rect(QPointF(map.xPosition(square.col - half), map.yPosition(y + half)),
-                          QPointF(map.xPosition(square.col + half), map.yPosition(y - half)));
-        painting::fillRounded(painter, rect, m_content.radius,
-                              colours[std::clamp(square.level, 0, 5)]);
+        const QPointF corner(map.xPosition(square.col - half), map.yPosition(y + half));
+        const QPointF snapped(std::round(corner.x() * ratio) / ratio,
+                              std::round(corner.y() * ratio) / ratio);
+        painter.drawImage(snapped, sprites[std::clamp(square.level, 0, 5)]);
     }
 
     painter.setFont(painting::systemFont(10));

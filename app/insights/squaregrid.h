@@ -3,6 +3,7 @@
 #include "insights/chartpicking.h"
 #include "insights/plotmapper.h"
 
+#include <QImage>
 #include <QList>
 #include <QPixmap>
 #include <QString>
@@ -86,6 +87,8 @@ private:
     };
 
     CacheKey cacheKey() const;
+    // One rounded square of the given size in logical pixels, drawn at the pixel ratio.
+    QImage squareSprite(const QSizeF &side, qreal ratio, const QColor &color) const;
     void render();
 
     Content m_content;

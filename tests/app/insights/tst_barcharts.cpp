@@ -371,6 +371,56 @@ private slots:
             sheet.add(test::render(&stage.window, false), QStringLiteral("spark"));
     }
 
+    // The library of the realistic fixture in every bar chart, light and dark, for people to
+    // look at.
+    void realisticLibrary_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("light") << false;
+        QTest::newRow("dark") << true;
+    }
+
+    void realisticLibrary()
+    {
+        QFETCH(bool, dark);
+        const InsightsMain main = *test::realisticInsights().main;
+        const QString appearance = dark ? QStringLiteral("dark") : QStringLiteral("light");
+        test::Sheet realistic;
+
+        Stage<YearBarsChart> years;
+        years.chart->setYears(main.years);
+        test::render(&years.window, dark);
+        test::enter(years.chart->yearButtons()[4]);
+        QCOMPARE(years.chart->caption()->text(),
+                 QStringLiteral("2019: 449 saved, 108 links now gone. Open the year \u2192"));
+        realistic.add(test::grab(&years.window), "years, 2019 hovered, " + appearance);
+        years.window.hide(); // the pointer moves below reach the window on top
+
+        Stage<MonthBarsChart> months;
+        const YearInsights year = test::realisticYear();
+        months.chart->setMonths(year.y, year.months);
+        test::render(&months.window, dark);
+        QTest::mouseMove(months.chart, monthPoint(months.chart, 6));
+        QCOMPARE(months.chart->hover(), std::optional(6));
+        realistic.add(test::grab(&months.window), "months of 2024, July hovered, " + appearance);
+
+        Stage<KindsByYearChart> kinds;
+        kinds.chart->setYears(InsightsMath::kindsByYear(main.years));
+        realistic.add(test::render(&kinds.window, dark), "kinds by year, " + appearance);
+
+        Stage<SparkChart> spark;
+        SparkChart::Values discovered;
+        for (auto it = main.discovered.cbegin(); it != main.discovered.cend(); ++it)
+            discovered.append({it.key(), it.value()});
+        spark.chart->setValues(discovered, QStringLiteral("new sites"));
+        realistic.add(test::render(&spark.window, dark), "new sites per year, " + appearance);
+
+        Stage<KindMixBar> mix;
+        mix.chart->setKinds(year.kinds);
+        realistic.add(test::render(&mix.window, dark), "kind mix of 2024, " + appearance);
+        realistic.save("sheet-insights-realistic-bars-" + appearance, 2);
+    }
+
     void kindSlices_data()
     {
         using Slice = KindsByYearChart::Slice;
