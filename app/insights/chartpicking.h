@@ -35,6 +35,20 @@ qint64 roundHalfAway(double value);
 // spot may lie outside the grid; the caller looks it up among its cells.
 std::optional<GridSpot> gridSpotAt(const PlotMapper &mapper, const QPointF &point);
 
+// The first of `cells` whose place (a GridSpot that `place` reads from a cell) is the spot; none
+// without a spot or with no such cell.
+template<typename Cell, typename Place>
+std::optional<Cell> firstCellAt(const QList<Cell> &cells, std::optional<GridSpot> spot, Place place)
+{
+    if (!spot)
+        return std::nullopt;
+    for (const Cell &cell : cells) {
+        if (place(cell) == *spot)
+            return cell;
+    }
+    return std::nullopt;
+}
+
 // The month under x for a chart of `entries` months (at most 12 drawn): the plot is divided into
 // equal slots and the slot index truncated toward zero. None outside the drawn months.
 std::optional<int> monthAt(const QRectF &plot, double x, qsizetype entries);

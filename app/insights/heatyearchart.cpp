@@ -102,9 +102,7 @@ HeatYearChart::HeatYearChart(QWidget *parent)
     layout->addWidget(m_scroll);
     layout->addWidget(m_legend);
 
-    connect(m_grid, &SquareGrid::hovered, this,
-            [this](auto spot) { setPicked(dayAt(m_data, spot)); });
-    connect(m_grid, &SquareGrid::clicked, this,
+    connect(m_grid, &SquareGrid::picked, this,
             [this](auto spot) { setPicked(dayAt(m_data, spot)); });
     refresh();
 }
@@ -112,13 +110,9 @@ HeatYearChart::HeatYearChart(QWidget *parent)
 std::optional<HeatData::Cell> HeatYearChart::dayAt(const HeatData &data,
                                                    std::optional<ChartPicking::GridSpot> spot)
 {
-    if (!spot)
-        return std::nullopt;
-    for (const HeatData::Cell &cell : data.cells) {
-        if (cell.col == spot->col && cell.row == spot->row)
-            return cell;
-    }
-    return std::nullopt;
+    return ChartPicking::firstCellAt(data.cells, spot, [](const HeatData::Cell &cell) {
+        return ChartPicking::GridSpot {cell.col, cell.row};
+    });
 }
 
 void HeatYearChart::setYear(const QString &year)

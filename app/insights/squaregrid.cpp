@@ -118,20 +118,20 @@ void SquareGrid::paintEvent(QPaintEvent *)
 void SquareGrid::mouseMoveEvent(QMouseEvent *event)
 {
     QWidget::mouseMoveEvent(event);
-    emit hovered(ChartPicking::gridSpotAt(mapper(), event->position()));
+    emit picked(ChartPicking::gridSpotAt(mapper(), event->position()));
 }
 
 void SquareGrid::mousePressEvent(QMouseEvent *event)
 {
     QWidget::mousePressEvent(event);
     if (event->button() == Qt::LeftButton)
-        emit clicked(ChartPicking::gridSpotAt(mapper(), event->position()));
+        emit picked(ChartPicking::gridSpotAt(mapper(), event->position()));
 }
 
 void SquareGrid::leaveEvent(QEvent *event)
 {
     QWidget::leaveEvent(event);
-    emit hovered(std::nullopt);
+    emit picked(std::nullopt);
 }
 
 } // namespace mavix

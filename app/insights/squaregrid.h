@@ -64,10 +64,8 @@ public:
     QSize sizeHint() const override;
 
 signals:
-    // The square under the pointer as it moves (none off the grid or when it leaves), and the
-    // square under a click.
-    void hovered(std::optional<ChartPicking::GridSpot> spot);
-    void clicked(std::optional<ChartPicking::GridSpot> spot);
+    // The square under the pointer as it moves or clicks; none when it leaves.
+    void picked(std::optional<ChartPicking::GridSpot> spot);
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -57,9 +57,7 @@ WeekGridChart::WeekGridChart(QWidget *parent)
     layout->addWidget(m_caption);
     layout->addWidget(m_sentence);
     layout->addWidget(m_empty);
-    connect(m_grid, &SquareGrid::hovered, this,
-            [this](auto spot) { setPicked(squareAt(m_data, spot)); });
-    connect(m_grid, &SquareGrid::clicked, this,
+    connect(m_grid, &SquareGrid::picked, this,
             [this](auto spot) { setPicked(squareAt(m_data, spot)); });
     m_grid->setContent(gridContent(m_data));
     refresh();
@@ -68,13 +66,9 @@ WeekGridChart::WeekGridChart(QWidget *parent)
 std::optional<WeekData::Cell> WeekGridChart::squareAt(const WeekData &data,
                                                       std::optional<ChartPicking::GridSpot> spot)
 {
-    if (!spot)
-        return std::nullopt;
-    for (const WeekData::Cell &cell : data.cells) {
-        if (cell.hour == spot->col && cell.day == spot->row)
-            return cell;
-    }
-    return std::nullopt;
+    return ChartPicking::firstCellAt(data.cells, spot, [](const WeekData::Cell &cell) {
+        return ChartPicking::GridSpot {cell.hour, cell.day};
+    });
 }
 
 void WeekGridChart::setData(const WeekData &data)
