@@ -1,0 +1,457 @@
+#pragma once
+
+#include "client/cache.h"
+#include "client/clock.h"
+#include "client/devicerecords.h"
+#include "client/savesurface.h"
+#include "core/desktophooks.h"
+#include "core/itemref.h"
+#include "core/pane.h"
+#include "core/savedraft.h"
+#include "core/toast.h"
+#include "records/browserow.h"
+#include "records/deeplink.h"
+#include "records/folder.h"
+#include "records/me.h"
+#include "records/place.h"
+#include "records/saveresult.h"
+#include "records/sidebar.h"
+#include "records/viewid.h"
+#include "state/countdelta.h"
+#include "state/counteditlog.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <QObject>
+#include <QSet>
+#include <QStringList>
+#include <QUrl>
+
+#include <QCoroTask>
+
+#include <exception>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <stop_token>
+
+namespace mavix {
+
+class APIClient;
+class DeviceIDStoring;
+class FeaturesPrefs;
+class InsightsModel;
+class ItemStore;
+class ListModel;
+class PlanModel;
+class RecheckGate;
+class SearchModel;
+class SessionStoring;
+class Settings;
+class SidebarCursor;
+class SidebarState;
+
+// What the app model builds on. The program passes the keychain stores, the user's settings
+// file and the compiled-in origin; tests pass memory stores, memory settings, a manual clock
+// and a local origin.
+struct AppModelSetup
+{
+    QUrl origin; // the service's origin; also the web origin that links are read against
+    std::shared_ptr<SessionStoring> sessionStore;
+    std::shared_ptr<DeviceIDStoring> deviceStore;
+    std::optional<QString> cacheBase; // none: the folder every program of the user shares
+    std::shared_ptr<Clock> clock; // what timers sleep on; none: Clock::steady()
+    std::function<QDateTime()> now; // the date ages are judged by; none: the system's
+    RecheckGate *gate = nullptr; // the re-ask budget; none: RecheckGate::shared()
+    DesktopHooks desktop;
+};
+
+// The application's single state object: it owns the service client, the cache and every
+// library model, the navigation and selection state, the sheets, menus and toasts, and the
+// window layout that survives a restart. Views draw its fields and call its operations.
+//
+// Observed fields are Qt properties that notify only on a real change; the side effects of a
+// setter (writing a layout setting, clearing the hovered row, moving the focus pane) run on
+// every store. Plain fields are public members that nobody watches.
+//
+// Operations are spread over source files by concern: construction and the fields here
+// (appmodel.cpp), navigation and links (appmodelnavigation.cpp), the per-view lists
+// (appmodellists.cpp), session loads and sign-out (appmodelsession.cpp), items, menus and
+// toasts (appmodelitems.cpp), saving and sign-in (appmodelsave.cpp).
+//
+// Lives on the GUI thread. Work it starts checks a session generation after every wait, so
+// nothing begun before a sign-out writes anything after it.
+class AppModel : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(bool signedIn READ signedIn WRITE setSignedIn NOTIFY signedInChanged)
+    Q_PROPERTY(std::optional<mavix::Me> me READ me WRITE setMe NOTIFY meChanged)
+    Q_PROPERTY(
+        std::optional<mavix::Sidebar> sidebar READ sidebar WRITE setSidebar NOTIFY sidebarChanged)
+    Q_PROPERTY(QList<mavix::Folder> folders READ folders WRITE setFolders NOTIFY foldersChanged)
+    Q_PROPERTY(std::optional<mavix::Place> place READ place WRITE setPlace NOTIFY placeChanged)
+    Q_PROPERTY(
+        std::optional<QString> homeYear READ homeYear WRITE setHomeYear NOTIFY homeYearChanged)
+    Q_PROPERTY(QStringList itemPath READ itemPath WRITE setItemPath NOTIFY itemPathChanged)
+    Q_PROPERTY(bool compact READ compact WRITE setCompact NOTIFY compactChanged)
+    Q_PROPERTY(bool findOpen READ findOpen WRITE setFindOpen NOTIFY findOpenChanged)
+    Q_PROPERTY(std::optional<mavix::SaveDraft> saveDraft READ saveDraft WRITE setSaveDraft NOTIFY
+                   saveDraftChanged)
+    Q_PROPERTY(std::optional<mavix::ItemRef> folderPickerFor READ folderPickerFor WRITE
+                   setFolderPickerFor NOTIFY folderPickerForChanged)
+    Q_PROPERTY(bool namingFolder READ namingFolder WRITE setNamingFolder NOTIFY namingFolderChanged)
+    Q_PROPERTY(std::optional<mavix::ItemRef> namingFolderFor READ namingFolderFor WRITE
+                   setNamingFolderFor NOTIFY namingFolderForChanged)
+    Q_PROPERTY(std::optional<mavix::ItemRef> actionsFor READ actionsFor WRITE setActionsFor NOTIFY
+                   actionsForChanged)
+    Q_PROPERTY(std::optional<QString> menuFor READ menuFor WRITE setMenuFor NOTIFY menuForChanged)
+    Q_PROPERTY(bool menuAttached READ menuAttached WRITE setMenuAttached NOTIFY menuAttachedChanged)
+    Q_PROPERTY(bool itemMenuOpen READ itemMenuOpen WRITE setItemMenuOpen NOTIFY itemMenuOpenChanged)
+    Q_PROPERTY(bool showKeys READ showKeys WRITE setShowKeys NOTIFY showKeysChanged)
+    Q_PROPERTY(bool showPreview READ showPreview WRITE setShowPreview NOTIFY showPreviewChanged)
+    Q_PROPERTY(bool sidebarOpen READ sidebarOpen WRITE setSidebarOpen NOTIFY sidebarOpenChanged)
+    Q_PROPERTY(
+        double sidebarWidth READ sidebarWidth WRITE setSidebarWidth NOTIFY sidebarWidthChanged)
+    Q_PROPERTY(double previewWidthFraction READ previewWidthFraction WRITE setPreviewWidthFraction
+                   NOTIFY previewWidthFractionChanged)
+    Q_PROPERTY(bool previewHiddenForWidth READ previewHiddenForWidth WRITE setPreviewHiddenForWidth
+                   NOTIFY previewHiddenForWidthChanged)
+    Q_PROPERTY(int previewScrollTick READ previewScrollTick WRITE setPreviewScrollTick NOTIFY
+                   previewScrollTickChanged)
+    Q_PROPERTY(int previewScrollDirection READ previewScrollDirection WRITE
+                   setPreviewScrollDirection NOTIFY previewScrollDirectionChanged)
+    Q_PROPERTY(std::optional<mavix::Toast> toast READ toast WRITE setToast NOTIFY toastChanged)
+    Q_PROPERTY(std::optional<mavix::ItemRef> openItem READ openItem WRITE setOpenItem NOTIFY
+                   openItemChanged)
+    Q_PROPERTY(int rereadCount READ rereadCount NOTIFY rereadCountChanged)
+    Q_PROPERTY(std::optional<QString> rereadID READ rereadID NOTIFY rereadIDChanged)
+    Q_PROPERTY(int changeCount READ changeCount NOTIFY changeCountChanged)
+    Q_PROPERTY(
+        int noteFocusCount READ noteFocusCount WRITE setNoteFocusCount NOTIFY noteFocusCountChanged)
+    Q_PROPERTY(int filterFocusCount READ filterFocusCount WRITE setFilterFocusCount NOTIFY
+                   filterFocusCountChanged)
+    Q_PROPERTY(QSet<QString> typingSources READ typingSources NOTIFY typingSourcesChanged)
+    Q_PROPERTY(mavix::Pane pane READ pane WRITE setPane NOTIFY paneChanged)
+    Q_PROPERTY(bool sidebarIsOverlay READ sidebarIsOverlay WRITE setSidebarIsOverlay NOTIFY
+                   sidebarIsOverlayChanged)
+    Q_PROPERTY(bool goPrefix READ goPrefix WRITE setGoPrefix NOTIFY goPrefixChanged)
+    Q_PROPERTY(QSet<mavix::CountDelta::Section> sidebarStale READ sidebarStale WRITE setSidebarStale
+                   NOTIFY sidebarStaleChanged)
+    Q_PROPERTY(std::optional<mavix::SignInDevice> namingDevice READ namingDevice WRITE
+                   setNamingDevice NOTIFY namingDeviceChanged)
+
+public:
+    // The layout settings, with their defaults and bounds.
+    static inline const QString previewKey = QStringLiteral("mavix.preview");
+    static inline const QString sidebarKey = QStringLiteral("mavix.sidebar");
+    static inline const QString sidebarWidthKey = QStringLiteral("mavix.sidebarWidth");
+    static inline const QString previewFractionKey = QStringLiteral("mavix.previewFraction");
+    static constexpr double defaultSidebarWidth = 240;
+    static constexpr double minSidebarWidth = 200;
+    static constexpr double maxSidebarWidth = 320;
+    static constexpr double defaultPreviewFraction = 0.4;
+    static constexpr double minPreviewFraction = 0.2;
+    static constexpr double maxPreviewFraction = 0.8;
+
+    // Texts the model shows.
+    static inline const QString rereadToastText = QStringLiteral("Reading the page again");
+    static inline const QString emptySaveMessage = QStringLiteral("Paste a link or type some text");
+    static inline const QString savedNewText
+        = QStringLiteral("Added. The librarian will read it in a moment.");
+    static inline const QString savedAgainText
+        = QStringLiteral("Already in your library, added again.");
+
+    // Waits and ages, in the model's clock and dates.
+    static constexpr Clock::Duration toastTime = std::chrono::seconds(3);
+    static constexpr Clock::Duration undoToastTime = std::chrono::seconds(5);
+    static constexpr Clock::Duration rowMenuWait = std::chrono::milliseconds(600);
+    static constexpr Clock::Duration sidebarCursorDelay = std::chrono::milliseconds(160);
+    static constexpr Clock::Duration listFilterDelay = std::chrono::milliseconds(250);
+    static constexpr double activeRefreshAge = 300; // seconds
+
+    // Builds the client, the cache and every model, reads the layout settings, installs the
+    // deep-link handler and handles a parked link. Sends nothing. The settings must outlive
+    // the model.
+    AppModel(AppModelSetup setup, Settings &settings, QObject *parent = nullptr);
+    ~AppModel() override;
+
+    // --- Owned services and models ---
+    APIClient &api() const { return *m_api; }
+    const Cache &cache() const { return m_cache; }
+    SearchModel &search() const { return *m_search; }
+    ItemStore &items() const { return *m_items; }
+    InsightsModel &insights() const { return *m_insights; }
+    PlanModel &plan() const { return *m_plan; }
+    FeaturesPrefs &features() const { return *m_features; }
+    SidebarState &sidebarState() const { return *m_sidebarState; }
+    // The keyboard cursor over the sidebar, made on first use.
+    SidebarCursor &sidebarCursor();
+    const DesktopHooks &desktop() const { return m_desktop; }
+    const QUrl &origin() const { return m_origin; }
+
+    // --- Observed fields ---
+    bool signedIn() const { return m_signedIn; }
+    void setSignedIn(bool signedIn);
+    const std::optional<Me> &me() const { return m_me; }
+    void setMe(const std::optional<Me> &me);
+    const std::optional<Sidebar> &sidebar() const { return m_sidebar; }
+    void setSidebar(const std::optional<Sidebar> &sidebar);
+    const QList<Folder> &folders() const { return m_folders; }
+    void setFolders(const QList<Folder> &folders);
+    // A change closes the item pages, the row menu and the year page and refreshes the new
+    // view's list when it is stale.
+    const std::optional<Place> &place() const { return m_place; }
+    void setPlace(const std::optional<Place> &place);
+    const std::optional<QString> &homeYear() const { return m_homeYear; }
+    void setHomeYear(const std::optional<QString> &year);
+    // Opening the first page or closing the last closes the menus and moves the focus pane.
+    const QStringList &itemPath() const { return m_itemPath; }
+    void setItemPath(const QStringList &path);
+    bool compact() const { return m_compact; }
+    void setCompact(bool compact);
+    bool findOpen() const { return m_findOpen; }
+    void setFindOpen(bool open);
+    const std::optional<SaveDraft> &saveDraft() const { return m_saveDraft; }
+    void setSaveDraft(const std::optional<SaveDraft> &draft);
+    const std::optional<ItemRef> &folderPickerFor() const { return m_folderPickerFor; }
+    void setFolderPickerFor(const std::optional<ItemRef> &item);
+    bool namingFolder() const { return m_namingFolder; }
+    void setNamingFolder(bool naming);
+    const std::optional<ItemRef> &namingFolderFor() const { return m_namingFolderFor; }
+    void setNamingFolderFor(const std::optional<ItemRef> &item);
+    const std::optional<ItemRef> &actionsFor() const { return m_actionsFor; }
+    void setActionsFor(const std::optional<ItemRef> &item);
+    const std::optional<QString> &menuFor() const { return m_menuFor; }
+    void setMenuFor(const std::optional<QString> &id);
+    bool menuAttached() const { return m_menuAttached; }
+    void setMenuAttached(bool attached);
+    bool itemMenuOpen() const { return m_itemMenuOpen; }
+    void setItemMenuOpen(bool open);
+    bool showKeys() const { return m_showKeys; }
+    void setShowKeys(bool show);
+    bool showPreview() const { return m_showPreview; }
+    void setShowPreview(bool show);
+    bool sidebarOpen() const { return m_sidebarOpen; }
+    void setSidebarOpen(bool open);
+    double sidebarWidth() const { return m_sidebarWidth; }
+    void setSidebarWidth(double width);
+    double previewWidthFraction() const { return m_previewWidthFraction; }
+    void setPreviewWidthFraction(double fraction);
+    bool previewHiddenForWidth() const { return m_previewHiddenForWidth; }
+    void setPreviewHiddenForWidth(bool hidden);
+    int previewScrollTick() const { return m_previewScrollTick; }
+    void setPreviewScrollTick(int tick);
+    int previewScrollDirection() const { return m_previewScrollDirection; }
+    void setPreviewScrollDirection(int direction);
+    const std::optional<Toast> &toast() const { return m_toast; }
+    void setToast(const std::optional<Toast> &toast);
+    const std::optional<ItemRef> &openItem() const { return m_openItem; }
+    void setOpenItem(const std::optional<ItemRef> &item);
+    int rereadCount() const { return m_rereadCount; }
+    const std::optional<QString> &rereadID() const { return m_rereadID; }
+    int changeCount() const { return m_changeCount; }
+    int noteFocusCount() const { return m_noteFocusCount; }
+    void setNoteFocusCount(int count);
+    int filterFocusCount() const { return m_filterFocusCount; }
+    void setFilterFocusCount(int count);
+    const QSet<QString> &typingSources() const { return m_typingSources; }
+    // Adds or removes a focused text input; observers hear of every call.
+    void setTyping(const QString &source, bool on);
+    // Entering the sidebar puts the sidebar cursor on the current place.
+    Pane pane() const { return m_pane; }
+    void setPane(Pane pane);
+    bool sidebarIsOverlay() const { return m_sidebarIsOverlay; }
+    void setSidebarIsOverlay(bool overlay);
+    bool goPrefix() const { return m_goPrefix; }
+    void setGoPrefix(bool waiting);
+    const QSet<CountDelta::Section> &sidebarStale() const { return m_sidebarStale; }
+    void setSidebarStale(const QSet<CountDelta::Section> &sections);
+    const std::optional<SignInDevice> &namingDevice() const { return m_namingDevice; }
+    void setNamingDevice(const std::optional<SignInDevice> &device);
+
+    // --- Plain fields: nobody watches them ---
+    Pane paneBeforeItem = Pane::list;
+    std::optional<std::stop_source> goPrefixTimer;
+    std::optional<QString> hoveredRow;
+    std::optional<QDateTime> lastSidebarRefresh;
+    CountEditLog countLog;
+    QSet<QString> viewedHere;
+    std::optional<Clock::TimePoint> lastMove;
+
+    // --- Navigation and links (appmodelnavigation.cpp) ---
+    void go(const Place &target);
+    std::optional<ViewID> currentView() const;
+    bool homeShown() const;
+    void openYear(const QString &year);
+    void showYear(const QString &year);
+    // The item that item commands and keys act on.
+    std::optional<ItemRef> currentItem();
+    // Like currentItem(), but a row under the pointer wins.
+    std::optional<ItemRef> pointedItem();
+    // The first loaded row with the id: the current view's list first, then every list.
+    std::optional<BrowseRow> row(const QString &id);
+    QString title(const Place &place) const;
+    // The places that stepping to the previous or next list walks through.
+    QList<Place> placeOrder() const;
+    void handleLink(const DeepLink &link);
+
+    // --- The per-view lists (appmodellists.cpp) ---
+    // The view's list model, made on first use; lives until sign-out or sign-in.
+    ListModel &list(const ViewID &view);
+    // The list models made so far.
+    QList<ListModel *> lists() const { return m_lists.values(); }
+    bool hasList(const ViewID &view) const { return m_lists.contains(view); }
+    // Drops every list model; views then get fresh ones.
+    void clearLists();
+    // A list's first page of its default query: feeds the widget snapshot and the index.
+    void handleFirstPage(const ViewID &view, const QList<BrowseRow> &rows);
+
+    // --- Session loads and sign-out (appmodelsession.cpp) ---
+    QCoro::Task<> loadSession();
+    QCoro::Task<> reload();
+    QCoro::Task<> loadSidebar();
+    void refreshStale();
+    void signOut();
+
+    // --- Items, menus, toasts, going back (appmodelitems.cpp) ---
+    void open(const QString &itemID);
+    void openItemMenu(const ItemRef &item);
+    void reread(const QString &itemID);
+    void showToast(const Toast &toast);
+    void showError(const std::exception_ptr &error);
+    void showError(const std::exception &error);
+    void goBack();
+    void stepPlace(int step);
+    void findInCurrentList(bool scoped);
+
+    // --- Saving and sign-in (appmodelsave.cpp) ---
+    // Sends what the user typed; throws the save's failure (APIError 400 for empty input).
+    QCoro::Task<SaveResult> submitSave(QString value, QString note, SaveSurface surface);
+    void didSignIn(std::optional<SignInDevice> device);
+
+signals:
+    void signedInChanged();
+    void meChanged();
+    void sidebarChanged();
+    void foldersChanged();
+    void placeChanged();
+    void homeYearChanged();
+    void itemPathChanged();
+    void compactChanged();
+    void findOpenChanged();
+    void saveDraftChanged();
+    void folderPickerForChanged();
+    void namingFolderChanged();
+    void namingFolderForChanged();
+    void actionsForChanged();
+    void menuForChanged();
+    void menuAttachedChanged();
+    void itemMenuOpenChanged();
+    void showKeysChanged();
+    void showPreviewChanged();
+    void sidebarOpenChanged();
+    void sidebarWidthChanged();
+    void previewWidthFractionChanged();
+    void previewHiddenForWidthChanged();
+    void previewScrollTickChanged();
+    void previewScrollDirectionChanged();
+    void toastChanged();
+    void openItemChanged();
+    void rereadCountChanged();
+    void rereadIDChanged();
+    void changeCountChanged();
+    void noteFocusCountChanged();
+    void filterFocusCountChanged();
+    void typingSourcesChanged();
+    void paneChanged();
+    void sidebarIsOverlayChanged();
+    void goPrefixChanged();
+    void sidebarStaleChanged();
+    void namingDeviceChanged();
+
+private:
+    void readLayout();
+    void installLinkHandler();
+    // A 401 met by the model or a model it owns: signs out once.
+    void signOutUnauthorised();
+    bool isUnauthorised(const std::exception_ptr &error) const;
+    void itemPathEmptinessChanged(bool nowEmpty);
+    void placeChangedFrom(const std::optional<Place> &previous);
+    void setRereadID(const std::optional<QString> &id);
+    void setRereadCount(int count);
+    void setChangeCount(int count);
+    void clearSessionPresentations();
+    void applySave(const SaveResult &result);
+    void settleStaleMarks(CountEditLog::RefreshMark mark, bool gotSidebar, bool gotFolders);
+    QDateTime now() const;
+
+    // Coroutines started and not kept; each checks the model and the session after every wait.
+    QCoro::Task<> expireToast(QUuid id, Clock::Duration after);
+    QCoro::Task<> withdrawRowMenu(QString itemID);
+    QCoro::Task<> runReread(QString itemID);
+    QCoro::Task<> runPlanReturn(std::optional<CheckoutHint> hint);
+    QCoro::Task<> runPlanRefresh(bool planShown);
+
+    const QUrl m_origin;
+    Settings &m_settings;
+    const std::shared_ptr<Clock> m_clock;
+    const std::function<QDateTime()> m_now;
+    const DesktopHooks m_desktop;
+    const Cache m_cache;
+    std::shared_ptr<APIClient> m_api;
+    std::unique_ptr<ItemStore> m_items;
+    std::unique_ptr<SearchModel> m_search;
+    std::unique_ptr<InsightsModel> m_insights;
+    std::unique_ptr<PlanModel> m_plan;
+    std::unique_ptr<FeaturesPrefs> m_features;
+    std::unique_ptr<SidebarState> m_sidebarState;
+    std::unique_ptr<SidebarCursor> m_sidebarCursor;
+    QHash<ViewID, ListModel *> m_lists;
+    quint64 m_linkHandlerToken = 0;
+    // Raised by every sign-out: work that began under an older session writes nothing.
+    quint64 m_session = 0;
+    bool m_signingOut = false;
+    // A first load of this session has ended (with or without a sidebar).
+    bool m_sessionLoaded = false;
+
+    bool m_signedIn = false;
+    std::optional<Me> m_me;
+    std::optional<Sidebar> m_sidebar;
+    QList<Folder> m_folders;
+    std::optional<Place> m_place = Place::everything();
+    std::optional<QString> m_homeYear;
+    QStringList m_itemPath;
+    bool m_compact = false;
+    bool m_findOpen = false;
+    std::optional<SaveDraft> m_saveDraft;
+    std::optional<ItemRef> m_folderPickerFor;
+    bool m_namingFolder = false;
+    std::optional<ItemRef> m_namingFolderFor;
+    std::optional<ItemRef> m_actionsFor;
+    std::optional<QString> m_menuFor;
+    bool m_menuAttached = false;
+    bool m_itemMenuOpen = false;
+    bool m_showKeys = false;
+    bool m_showPreview = true;
+    bool m_sidebarOpen = true;
+    double m_sidebarWidth = defaultSidebarWidth;
+    double m_previewWidthFraction = defaultPreviewFraction;
+    bool m_previewHiddenForWidth = false;
+    int m_previewScrollTick = 0;
+    int m_previewScrollDirection = 1;
+    std::optional<Toast> m_toast;
+    std::optional<ItemRef> m_openItem;
+    int m_rereadCount = 0;
+    std::optional<QString> m_rereadID;
+    int m_changeCount = 0;
+    int m_noteFocusCount = 0;
+    int m_filterFocusCount = 0;
+    QSet<QString> m_typingSources;
+    Pane m_pane = Pane::list;
+    bool m_sidebarIsOverlay = false;
+    bool m_goPrefix = false;
+    QSet<CountDelta::Section> m_sidebarStale;
+    std::optional<SignInDevice> m_namingDevice;
+};
+
+} // namespace mavix

@@ -1,0 +1,137 @@
+// Opening items as pages and going back, item menus, re-reads, toasts and errors, stepping
+// between places and opening find.
+
+#include "core/appmodel.h"
+
+#include "client/apiclient.h"
+#include "state/failuretext.h"
+#include "state/searchmodel.h"
+
+#include <QPointer>
+
+namespace mavix {
+
+void AppModel::open(const QString &itemID)
+{
+    hoveredRow.reset();
+    viewedHere.insert(itemID);
+    if (!m_itemPath.isEmpty() && m_itemPath.last() == itemID)
+        return;
+    setItemPath(m_itemPath + QStringList {itemID});
+}
+
+void AppModel::openItemMenu(const ItemRef &item)
+{
+    if (!m_itemPath.isEmpty()) {
+        setItemMenuOpen(true);
+        return;
+    }
+    setMenuFor(item.id);
+    withdrawRowMenu(item.id);
+}
+
+// A requested row menu that no row put on screen (its row is scrolled away) is withdrawn.
+QCoro::Task<> AppModel::withdrawRowMenu(QString itemID)
+{
+    QPointer<AppModel> self(this);
+    co_await m_clock->sleep(rowMenuWait);
+    if (!self)
+        co_return;
+    if (m_menuFor == itemID && !m_menuAttached)
+        setMenuFor(std::nullopt);
+}
+
+void AppModel::reread(const QString &itemID)
+{
+    runReread(itemID);
+}
+
+QCoro::Task<> AppModel::runReread(QString itemID)
+{
+    QPointer<AppModel> self(this);
+    const quint64 session = m_session;
+    std::exception_ptr failure;
+    try {
+        co_await m_api->reread(itemID);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self || m_session != session)
+        co_return;
+    if (failure) {
+        showError(failure);
+        co_return;
+    }
+    showToast(Toast::make(rereadToastText));
+    setRereadID(itemID);
+    setRereadCount(m_rereadCount + 1);
+}
+
+void AppModel::showToast(const Toast &toast)
+{
+    setToast(toast);
+    expireToast(toast.id, toast.undo ? undoToastTime : toastTime);
+}
+
+// Each toast lives its own time; its timer never removes a toast that replaced it.
+QCoro::Task<> AppModel::expireToast(QUuid id, Clock::Duration after)
+{
+    QPointer<AppModel> self(this);
+    co_await m_clock->sleep(after);
+    if (self && m_toast && m_toast->id == id)
+        setToast(std::nullopt);
+}
+
+void AppModel::showError(const std::exception_ptr &error)
+{
+    if (!error)
+        return;
+    if (isUnauthorised(error)) {
+        signOutUnauthorised();
+        return;
+    }
+    showToast(Toast::make(Failure::description(error)));
+}
+
+void AppModel::showError(const std::exception &error)
+{
+    if (const auto *api = dynamic_cast<const APIError *>(&error)) {
+        if (api->isSignedOut())
+            signOutUnauthorised();
+        else
+            showToast(Toast::make(api->message()));
+        return;
+    }
+    showToast(Toast::make(QString::fromUtf8(error.what())));
+}
+
+void AppModel::goBack()
+{
+    hoveredRow.reset();
+    if (m_itemPath.isEmpty())
+        return;
+    setItemPath(m_itemPath.mid(0, m_itemPath.size() - 1));
+}
+
+void AppModel::stepPlace(int step)
+{
+    const Place from = m_place.value_or(Place::everything());
+    if (const std::optional<Place> next = PlaceStepper::step(from, step, placeOrder()))
+        go(*next);
+}
+
+void AppModel::findInCurrentList(bool scoped)
+{
+    if (scoped) {
+        if (const std::optional<ViewID> view = currentView()) {
+            m_search->setScope(view);
+            m_search->setScopeLabel(title(Place::view(*view)));
+        }
+    } else {
+        m_search->setScope(std::nullopt);
+        m_search->setScopeLabel(std::nullopt);
+    }
+    setFindOpen(true);
+}
+
+} // namespace mavix

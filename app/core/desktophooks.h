@@ -1,0 +1,62 @@
+#pragma once
+
+#include "records/browserow.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+
+namespace mavix {
+
+// What the app model needs of the desktop, as plain functions that the program sets and tests
+// replace. A hook that is not set does nothing (and reads the pasteboard as empty), so the app
+// model runs without a window system.
+struct DesktopHooks
+{
+    // Brings the main window forward.
+    std::function<void()> showMainWindow;
+    // The clipboard's text, preferring an address; none when it holds no text.
+    std::function<std::optional<QString>()> pasteboardString;
+    // Tells the widget program that the widget snapshot changed.
+    std::function<void()> reloadWidgets;
+    // The search index of library items: add rows (the index leaves out adult and trashed
+    // ones), remove items by id, remove every item of the library.
+    std::function<void(const QList<BrowseRow> &)> indexItems;
+    std::function<void(const QStringList &)> removeIndexedItems;
+    std::function<void()> removeAllIndexedItems;
+
+    void callShowMainWindow() const
+    {
+        if (showMainWindow)
+            showMainWindow();
+    }
+    std::optional<QString> callPasteboardString() const
+    {
+        return pasteboardString ? pasteboardString() : std::nullopt;
+    }
+    void callReloadWidgets() const
+    {
+        if (reloadWidgets)
+            reloadWidgets();
+    }
+    void callIndexItems(const QList<BrowseRow> &rows) const
+    {
+        if (indexItems)
+            indexItems(rows);
+    }
+    void callRemoveIndexedItems(const QStringList &ids) const
+    {
+        if (removeIndexedItems)
+            removeIndexedItems(ids);
+    }
+    void callRemoveAllIndexedItems() const
+    {
+        if (removeAllIndexedItems)
+            removeAllIndexedItems();
+    }
+};
+
+} // namespace mavix

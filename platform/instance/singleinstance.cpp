@@ -1,0 +1,159 @@
+#include "singleinstance.h"
+
+#include "client/mavixconfig.h"
+
+#include <QDir>
+#include <QEventLoop>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QLockFile>
+#include <QLoggingCategory>
+#include <QStandardPaths>
+#include <QTimer>
+#include <QtEndian>
+
+namespace mavix {
+
+namespace {
+
+Q_LOGGING_CATEGORY(lcInstance, "codes.brenz.mavix.instance")
+
+// A connection that has not sent its whole message by then is closed.
+constexpr std::chrono::seconds readTimeout {5};
+
+QByteArray frame(const QString &message)
+{
+    const QByteArray text = message.toUtf8();
+    QByteArray out(4, Qt::Uninitialized);
+    qToBigEndian<quint32>(static_cast<quint32>(text.size()), out.data());
+    return out + text;
+}
+
+} // namespace
+
+QString SingleInstance::defaultSocketPath()
+{
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (folder.isEmpty())
+        folder = QDir::tempPath();
+    return folder + QLatin1Char('/') + MavixConfig::appGroup() + QStringLiteral(".instance");
+}
+
+SingleInstance::SingleInstance(QUrl origin, QString socketPath, QObject *parent)
+    : QObject(parent)
+    , m_origin(std::move(origin))
+    , m_socketPath(std::move(socketPath))
+{
+}
+
+SingleInstance::~SingleInstance() = default;
+
+bool SingleInstance::isListening() const
+{
+    return m_server && m_server->isListening();
+}
+
+SingleInstance::Role SingleInstance::start(const std::optional<QString> &message,
+                                           std::chrono::milliseconds timeout)
+{
+    if (message && message->toUtf8().size() > maxMessageBytes) {
+        qCWarning(lcInstance) << "the link is too long to hand on";
+        return Role::failed;
+    }
+    // The lock keeps two starts at once from both taking the socket as stale.
+    QLockFile lock(m_socketPath + QStringLiteral(".lock"));
+    if (!lock.tryLock(static_cast<int>(timeout.count())))
+        return Role::failed;
+    if (forward(message.value_or(QString()), timeout))
+        return Role::forwarded;
+    if (!listen())
+        return Role::failed;
+    lock.unlock();
+    receive(message.value_or(QString()));
+    return Role::primary;
+}
+
+// Hands the message to a running instance; false when none answers.
+bool SingleInstance::forward(const QString &message, std::chrono::milliseconds timeout)
+{
+    QLocalSocket socket;
+    QEventLoop loop;
+    bool acknowledged = false;
+    connect(&socket, &QLocalSocket::connected, &loop, [&] { socket.write(frame(message)); });
+    connect(&socket, &QLocalSocket::readyRead, &loop, [&] {
+        acknowledged = socket.readAll().contains(acknowledgement);
+        loop.quit();
+    });
+    connect(&socket, &QLocalSocket::errorOccurred, &loop, [&] { loop.quit(); });
+    connect(&socket, &QLocalSocket::disconnected, &loop, [&] { loop.quit(); });
+    QTimer::singleShot(timeout, &loop, &QEventLoop::quit);
+    socket.connectToServer(m_socketPath);
+    if (socket.state() != QLocalSocket::UnconnectedState)
+        loop.exec();
+    return acknowledged;
+}
+
+bool SingleInstance::listen()
+{
+    // Nobody answered, so a socket file left there is stale.
+    QLocalServer::removeServer(m_socketPath);
+    m_server = new QLocalServer(this);
+    m_server->setSocketOptions(QLocalServer::UserAccessOption);
+    if (!m_server->listen(m_socketPath)) {
+        qCWarning(lcInstance) << "cannot listen for later starts:" << m_server->errorString();
+        delete m_server;
+        m_server = nullptr;
+        return false;
+    }
+    connect(m_server, &QLocalServer::newConnection, this, &SingleInstance::accept);
+    return true;
+}
+
+void SingleInstance::accept()
+{
+    while (QLocalSocket *socket = m_server->nextPendingConnection()) {
+        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+        connect(socket, &QLocalSocket::readyRead, this, [this, socket] { readFrom(socket); });
+        QTimer::singleShot(readTimeout, socket, &QLocalSocket::abort);
+        readFrom(socket);
+    }
+}
+
+void SingleInstance::readFrom(QLocalSocket *socket)
+{
+    if (socket->bytesAvailable() < 4)
+        return;
+    char header[4];
+    socket->peek(header, 4);
+    const quint32 length = qFromBigEndian<quint32>(header);
+    if (length > maxMessageBytes) {
+        qCWarning(lcInstance) << "dropped an oversized message from a later start";
+        socket->abort();
+        return;
+    }
+    if (socket->bytesAvailable() < 4 + qint64(length))
+        return;
+    socket->read(4);
+    const QString message = QString::fromUtf8(socket->read(length));
+    socket->write(QByteArray(1, acknowledgement));
+    socket->flush();
+    socket->disconnectFromServer();
+    receive(message);
+}
+
+void SingleInstance::receive(const QString &message)
+{
+    if (message.isEmpty()) {
+        emit activationRequested();
+        return;
+    }
+    const std::optional<DeepLink> link
+        = DeepLink::fromURL(QUrl(message, QUrl::StrictMode), m_origin);
+    if (!link) {
+        qCInfo(lcInstance) << "dropped a message that is no link of this application";
+        return;
+    }
+    emit linkReceived(*link);
+}
+
+} // namespace mavix

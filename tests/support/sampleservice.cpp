@@ -1,0 +1,140 @@
+#include "sampleservice.h"
+
+#include <QDeadlineTimer>
+#include <QRegularExpression>
+
+namespace mavix::test {
+
+namespace {
+
+// Seeding a fresh library under the sanitizers takes a few seconds.
+constexpr std::chrono::seconds startTimeout {60};
+
+QString program()
+{
+#ifdef MAVIX_SAMPLE_SERVICE
+    return QStringLiteral(MAVIX_SAMPLE_SERVICE);
+#else
+    return {};
+#endif
+}
+
+} // namespace
+
+SampleService::SampleService()
+    : SampleService(Options {})
+{
+}
+
+SampleService::SampleService(const Options &options)
+    : m_options(options)
+{
+    start(0);
+}
+
+SampleService::~SampleService()
+{
+    stop();
+}
+
+bool SampleService::isRunning() const
+{
+    return m_process && m_process->state() == QProcess::Running && m_port > 0;
+}
+
+QUrl SampleService::baseURL() const
+{
+    return QUrl(QStringLiteral("http://127.0.0.1:%1").arg(m_port));
+}
+
+bool SampleService::start(int port)
+{
+    if (program().isEmpty()) {
+        m_failure = QStringLiteral("this build has no sample service");
+        return false;
+    }
+    m_output.clear();
+    m_process = std::make_unique<QProcess>();
+    m_process->setProcessChannelMode(QProcess::SeparateChannels);
+    m_process->setProgram(program());
+    m_process->setArguments(
+        {QStringLiteral("--port"), QString::number(port), QStringLiteral("--data"), m_data.path(),
+         QStringLiteral("--reading-ms"), QString::number(m_options.readingTime.count())});
+    m_process->start();
+    if (!m_process->waitForStarted()) {
+        m_failure = m_process->errorString();
+        return false;
+    }
+    static const QRegularExpression listening(
+        QStringLiteral("Listening on http://127\\.0\\.0\\.1:(\\d+)"));
+    const QDeadlineTimer deadline(startTimeout);
+    while (!deadline.hasExpired()) {
+        readOutput();
+        const QRegularExpressionMatch match = listening.match(m_output);
+        if (match.hasMatch()) {
+            m_port = match.captured(1).toInt();
+            return true;
+        }
+        if (m_process->state() != QProcess::Running) {
+            m_failure = QString::fromLocal8Bit(m_process->readAllStandardError());
+            return false;
+        }
+        m_process->waitForReadyRead(100);
+    }
+    m_failure = QStringLiteral("the sample service did not start in time");
+    return false;
+}
+
+void SampleService::readOutput()
+{
+    if (m_process)
+        m_output += QString::fromUtf8(m_process->readAllStandardOutput());
+}
+
+std::optional<QString> SampleService::codeFor(const QString &email,
+                                              std::chrono::milliseconds timeout)
+{
+    const QRegularExpression line(
+        QStringLiteral("Sign-in code for %1: (\\d{6})").arg(QRegularExpression::escape(email)));
+    const QDeadlineTimer deadline(timeout);
+    do {
+        readOutput();
+        QString newest;
+        for (QRegularExpressionMatchIterator it = line.globalMatch(m_output); it.hasNext();)
+            newest = it.next().captured(1);
+        if (!newest.isEmpty())
+            return newest;
+        if (m_process)
+            m_process->waitForReadyRead(50);
+    } while (!deadline.hasExpired());
+    return std::nullopt;
+}
+
+bool SampleService::restart()
+{
+    const int port = m_port;
+    stop();
+    m_port = 0;
+    return start(port);
+}
+
+bool SampleService::stop()
+{
+    if (!m_process)
+        return true;
+    if (m_process->state() == QProcess::Running) {
+        m_process->terminate();
+        if (!m_process->waitForFinished(30000)) {
+            m_process->kill();
+            m_process->waitForFinished();
+        }
+    }
+    const bool clean
+        = m_process->exitStatus() == QProcess::NormalExit && m_process->exitCode() == 0;
+    if (!clean)
+        m_failure = QString::fromLocal8Bit(m_process->readAllStandardError());
+    m_process.reset();
+    return clean;
+}
+
+} // namespace mavix::test

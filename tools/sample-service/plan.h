@@ -1,0 +1,41 @@
+#pragma once
+
+#include "servicecontext.h"
+
+#include <optional>
+
+namespace sample {
+
+// The account's drebs and free saving, computed from the grants and purchases in the store.
+// Shared by the billing routes and the item routes that spend drebs.
+class Plan
+{
+public:
+    explicit Plan(const ServiceContext &context)
+        : m_context(context)
+    {
+    }
+
+    static constexpr qint64 freeStoreLimit = 1000;
+
+    qint64 linksLeft() const;
+    qint64 linksTotal() const;
+    bool isPaid() const;
+    bool hasYear() const;
+    // The saving limit while nothing is paid for; none once something is.
+    std::optional<qint64> storeLimit() const;
+    // Items stored: everything not in the trash.
+    qint64 itemCount() const;
+    qint64 heldCount() const;
+    std::optional<QString> nextExpiry() const;
+
+    // Takes one dreb from the grant that runs out first; false when none is left.
+    bool spendOne() const;
+    // Counts one event of the day's usage: "drebed", "rereads", "reads" or "searches".
+    void countUsage(const char *column) const;
+
+private:
+    const ServiceContext &m_context;
+};
+
+} // namespace sample
