@@ -7,6 +7,7 @@
 #include "ui/palette.h"
 
 #include <QAbstractButton>
+#include <QFocusEvent>
 #include <QVBoxLayout>
 
 namespace mavix {
@@ -16,7 +17,8 @@ namespace {
 constexpr int plotHeight = 176;
 constexpr double headroom = 1.18; // room above the tallest bar for its count
 
-// A button that draws nothing: the whole slot takes the pointer and clicks.
+// A button that draws nothing: the whole slot takes the pointer and clicks. Keyboard focus
+// counts as the pointer being over it, so tabbing through the years shows each one's caption.
 class ClearButton : public QAbstractButton
 {
 public:
@@ -37,6 +39,18 @@ protected:
     {
         QAbstractButton::leaveEvent(event);
         if (onLeave)
+            onLeave();
+    }
+    void focusInEvent(QFocusEvent *event) override
+    {
+        QAbstractButton::focusInEvent(event);
+        if (onEnter && event->reason() != Qt::MouseFocusReason)
+            onEnter();
+    }
+    void focusOutEvent(QFocusEvent *event) override
+    {
+        QAbstractButton::focusOutEvent(event);
+        if (onLeave && !underMouse())
             onLeave();
     }
 };

@@ -151,6 +151,23 @@ private slots:
         QVERIFY(stage.chart->caption()->isHidden());
     }
 
+    void keyboardFocusShowsTheYear()
+    {
+        Stage<YearBarsChart> stage;
+        QStringList opened;
+        stage.chart->setOnOpen([&](const QString &y) { opened.append(y); });
+        stage.chart->setYears(someYears());
+        test::render(&stage.window, false);
+        stage.window.activateWindow();
+        QAbstractButton *button = stage.chart->yearButtons()[2];
+        button->setFocus(Qt::TabFocusReason);
+        QCOMPARE(stage.chart->hover(), std::optional<QString>("2023"));
+        QTest::keyClick(button, Qt::Key_Space);
+        QCOMPARE(opened, QStringList {"2023"});
+        button->clearFocus();
+        QCOMPARE(stage.chart->hover(), std::nullopt);
+    }
+
     void clickOpensThatYear()
     {
         Stage<YearBarsChart> stage;
