@@ -1,7 +1,7 @@
 #include "core/appmodel.h"
 
 #include "client/apiclient.h"
-#include "client/settings.h"
+#include "core/settings.h"
 #include "core/deeplinkinbox.h"
 #include "core/featuresprefs.h"
 #include "core/planmodel.h"

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "client/cache.h"
-#include "client/clock.h"
+#include "core/clock.h"
 #include "client/devicerecords.h"
-#include "client/savesurface.h"
+#include "records/savesurface.h"
 #include "core/desktophooks.h"
 #include "core/itemref.h"
 #include "core/pane.h"

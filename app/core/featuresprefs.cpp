@@ -1,6 +1,6 @@
 #include "core/featuresprefs.h"
 
-#include "client/settings.h"
+#include "core/settings.h"
 
 namespace mavix {
 

@@ -1,6 +1,6 @@
 #include "core/sidebarstate.h"
 
-#include "client/settings.h"
+#include "core/settings.h"
 
 #include <QStringList>
 

@@ -1,8 +1,8 @@
 #include "apiclient.h"
 
 #include "client/httpstatus.h"
-#include "client/pathescaping.h"
 #include "client/recheckgate.h"
+#include "core/pathescaping.h"
 
 #include <QJsonDocument>
 #include <QNetworkAccessManager>

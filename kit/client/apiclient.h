@@ -5,16 +5,16 @@
 #include "client/cache.h"
 #include "client/deviceinfo.h"
 #include "client/devicerecords.h"
-#include "client/mavixclient.h"
 #include "client/saverequest.h"
-#include "client/savesurface.h"
 #include "client/serviceapis.h"
 #include "client/sessionstore.h"
 #include "records/billingrecords.h"
 #include "records/folder.h"
 #include "records/jsonreader.h"
+#include "records/mavixclient.h"
 #include "records/me.h"
 #include "records/saveresult.h"
+#include "records/savesurface.h"
 #include "records/sidebar.h"
 
 #include <QJsonObject>

@@ -2,8 +2,8 @@
 
 #include "apiclient.h"
 
-#include "client/mavixconfig.h"
 #include "client/sessioncookie.h"
+#include "core/mavixconfig.h"
 
 namespace mavix {
 

@@ -3,7 +3,7 @@
 
 #include "apiclient.h"
 
-#include "records/billingerrortext.h"
+#include "client/billingerrortext.h"
 #include "records/billingformat.h"
 #include "records/webaddress.h"
 

@@ -1,6 +1,6 @@
 #include "cache.h"
 
-#include "client/mavixconfig.h"
+#include "core/mavixconfig.h"
 #include "records/jsonreader.h"
 
 #include <QDir>

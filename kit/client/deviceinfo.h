@@ -1,6 +1,6 @@
 #pragma once
 
-#include "client/mavixclient.h"
+#include "records/mavixclient.h"
 
 #include <QJsonObject>
 #include <QString>

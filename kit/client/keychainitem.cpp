@@ -1,6 +1,6 @@
 #include "keychainitem.h"
 
-#include "client/mavixconfig.h"
+#include "core/mavixconfig.h"
 
 #include <QStringDecoder>
 

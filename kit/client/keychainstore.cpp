@@ -1,7 +1,7 @@
 #include "keychainstore.h"
 
 #include "client/keychainitem.h"
-#include "client/mavixconfig.h"
+#include "core/mavixconfig.h"
 
 namespace mavix {
 

@@ -1,7 +1,7 @@
 #include "saverequest.h"
 
-#include "client/graphemes.h"
-#include "client/mavixconfig.h"
+#include "core/graphemes.h"
+#include "core/mavixconfig.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "client/mavixclient.h"
-#include "client/savesurface.h"
+#include "records/mavixclient.h"
+#include "records/savesurface.h"
 
 #include <QJsonObject>
 #include <QMap>

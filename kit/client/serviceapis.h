@@ -1,12 +1,12 @@
 #pragma once
 
-#include "insights/insightsresponse.h"
-#include "insights/yearinsights.h"
 #include "records/browseresponse.h"
+#include "records/insightsresponse.h"
 #include "records/itemdetail.h"
 #include "records/searchresponse.h"
 #include "records/suggestion.h"
 #include "records/viewid.h"
+#include "records/yearinsights.h"
 
 #include <QCoroTask>
 #include <QList>

@@ -1,6 +1,6 @@
 #include "insightsmath.h"
 
-#include "insights/insightsnumbers.h"
+#include "records/insightsnumbers.h"
 
 #include <algorithm>
 

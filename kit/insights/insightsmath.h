@@ -1,8 +1,8 @@
 #pragma once
 
-#include "insights/insightsday.h"
-#include "insights/insightsmain.h"
-#include "insights/unicodetext.h"
+#include "core/unicodetext.h"
+#include "records/insightsday.h"
+#include "records/insightsmain.h"
 
 #include <QDateTime>
 #include <QHash>

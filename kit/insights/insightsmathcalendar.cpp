@@ -2,7 +2,7 @@
 // that read dates and times.
 #include "insightsmath.h"
 
-#include "insights/insightsnumbers.h"
+#include "records/insightsnumbers.h"
 
 #include <QMutex>
 #include <QRegularExpression>

@@ -1,8 +1,8 @@
 #include "insightsmodel.h"
 
 #include "client/recheckgate.h"
-#include "client/resumeonce.h"
 #include "client/serviceapis.h"
+#include "core/resumeonce.h"
 #include "insights/insightsfailure.h"
 
 #include <QList>

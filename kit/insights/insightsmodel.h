@@ -1,8 +1,8 @@
 #pragma once
 
-#include "client/clock.h"
-#include "insights/insightsresponse.h"
-#include "insights/yearinsights.h"
+#include "core/clock.h"
+#include "records/insightsresponse.h"
+#include "records/yearinsights.h"
 
 #include <QDateTime>
 #include <QHash>

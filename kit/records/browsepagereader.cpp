@@ -1,6 +1,6 @@
 #include "browsepagereader.h"
 
-#include "client/pathescaping.h"
+#include "core/pathescaping.h"
 
 #include <QStringDecoder>
 

@@ -1,6 +1,6 @@
 #include "deeplink.h"
 
-#include "client/pathescaping.h"
+#include "core/pathescaping.h"
 
 #include <QHash>
 #include <QStringDecoder>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "client/mavixconfig.h"
+#include "core/mavixconfig.h"
 #include "records/checkouthint.h"
 #include "records/place.h"
 #include "records/viewid.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "client/receivedsave.h"
+#include "records/receivedsave.h"
 
 #include <QJsonObject>
 #include <QJsonValue>

@@ -1,7 +1,7 @@
 #include "pendingcheckout.h"
 
 #include "billingrecords.h"
-#include "client/settings.h"
+#include "core/settings.h"
 #include "jsonreader.h"
 
 #include <QJsonDocument>

@@ -1,6 +1,6 @@
 #include "countdelta.h"
 
-#include "insights/unicodetext.h"
+#include "core/unicodetext.h"
 #include "records/mavixdate.h"
 
 #include <QCollator>

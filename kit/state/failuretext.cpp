@@ -1,7 +1,7 @@
 #include "failuretext.h"
 
 #include "client/apierror.h"
-#include "client/deadline.h"
+#include "core/deadline.h"
 
 namespace mavix::Failure {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "client/clock.h"
 #include "client/serviceapis.h"
+#include "core/clock.h"
 #include "records/itemdetail.h"
 
 #include <QCoroTask>

@@ -1,7 +1,7 @@
 #include "listmodel.h"
 
 #include "client/serviceapis.h"
-#include "client/settings.h"
+#include "core/settings.h"
 #include "records/mavixdate.h"
 #include "state/failuretext.h"
 #include "state/listrowsmodel.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "client/cache.h"
-#include "client/clock.h"
+#include "core/clock.h"
 #include "records/browseresponse.h"
 #include "records/browserow.h"
 #include "records/listsort.h"

@@ -1,6 +1,6 @@
 #include "modeltask.h"
 
-#include "client/resumeonce.h"
+#include "core/resumeonce.h"
 
 #include <QObject>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "client/clock.h"
+#include "core/clock.h"
 
 #include <QCoroTask>
 

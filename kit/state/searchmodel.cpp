@@ -1,8 +1,8 @@
 #include "searchmodel.h"
 
-#include "client/graphemes.h"
 #include "client/serviceapis.h"
-#include "client/settings.h"
+#include "core/graphemes.h"
+#include "core/settings.h"
 #include "state/failuretext.h"
 #include "state/modeltask.h"
 

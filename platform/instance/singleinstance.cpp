@@ -1,6 +1,6 @@
 #include "singleinstance.h"
 
-#include "client/mavixconfig.h"
+#include "core/mavixconfig.h"
 
 #include <QDir>
 #include <QEventLoop>

@@ -7,7 +7,7 @@
 
 #include "client/apiclient.h"
 #include "client/deviceinfo.h"
-#include "client/mavixconfig.h"
+#include "core/mavixconfig.h"
 #include "client/recheckgate.h"
 #include "records/viewid.h"
 

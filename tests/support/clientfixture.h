@@ -3,8 +3,8 @@
 #include "standinservice.h"
 
 #include "client/apiclient.h"
-#include "client/mavixconfig.h"
 #include "client/recheckgate.h"
+#include "core/mavixconfig.h"
 
 #include <QDir>
 #include <QJsonObject>

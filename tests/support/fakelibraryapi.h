@@ -1,7 +1,7 @@
 #pragma once
 
-#include "client/resumeonce.h"
 #include "client/serviceapis.h"
+#include "core/resumeonce.h"
 
 #include <QList>
 

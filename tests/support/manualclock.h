@@ -1,7 +1,7 @@
 #pragma once
 
-#include "client/clock.h"
-#include "client/resumeonce.h"
+#include "core/clock.h"
+#include "core/resumeonce.h"
 
 #include <QList>
 

@@ -6,7 +6,7 @@
 
 #include "client/recheckgate.h"
 #include "client/sessionstore.h"
-#include "client/settings.h"
+#include "core/settings.h"
 #include "core/appmodel.h"
 #include "records/browseresponse.h"
 

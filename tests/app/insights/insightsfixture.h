@@ -1,7 +1,7 @@
 #pragma once
 
-#include "insights/insightsresponse.h"
-#include "insights/yearinsights.h"
+#include "records/insightsresponse.h"
+#include "records/yearinsights.h"
 #include "records/jsonreader.h"
 #include "testsupport.h"
 

@@ -4,8 +4,8 @@
 #include "standinservice.h"
 
 #include "client/apiclient.h"
-#include "client/mavixconfig.h"
 #include "client/recheckgate.h"
+#include "core/mavixconfig.h"
 
 #include <QDir>
 #include <QJsonArray>

@@ -1,5 +1,5 @@
 #include "client/cache.h"
-#include "client/mavixconfig.h"
+#include "core/mavixconfig.h"
 #include "records/jsonreader.h"
 
 #include <QDir>

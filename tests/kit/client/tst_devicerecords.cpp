@@ -1,7 +1,7 @@
 #include "client/deviceinfo.h"
 #include "client/devicerecords.h"
-#include "client/receivedsave.h"
 #include "records/jsonreader.h"
+#include "records/receivedsave.h"
 
 #include <QDir>
 #include <QFile>

@@ -3,7 +3,7 @@
 // directly, independently of the stores.
 
 #include "client/keychainstore.h"
-#include "client/mavixconfig.h"
+#include "core/mavixconfig.h"
 
 #include <QTest>
 

@@ -2,7 +2,7 @@
 // stored, nothing blocks, and no session bus is ever started on the stores' behalf.
 
 #include "client/keychainstore.h"
-#include "client/mavixconfig.h"
+#include "core/mavixconfig.h"
 
 #include <QDir>
 #include <QElapsedTimer>

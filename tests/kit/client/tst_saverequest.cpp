@@ -1,6 +1,6 @@
-#include "client/graphemes.h"
-#include "client/mavixconfig.h"
 #include "client/saverequest.h"
+#include "core/graphemes.h"
+#include "core/mavixconfig.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

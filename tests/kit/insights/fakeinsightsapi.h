@@ -4,7 +4,7 @@
 #include "client/serviceapis.h"
 #include "records/jsonreader.h"
 
-#include "client/resumeonce.h"
+#include "core/resumeonce.h"
 
 #include <QList>
 

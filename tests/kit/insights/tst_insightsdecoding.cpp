@@ -1,8 +1,8 @@
-#include "insights/insightcard.h"
-#include "insights/insightsissues.h"
-#include "insights/insightsmainrecords.h"
-#include "insights/insightsresponse.h"
 #include "issuelog.h"
+#include "records/insightcard.h"
+#include "records/insightsissues.h"
+#include "records/insightsmainrecords.h"
+#include "records/insightsresponse.h"
 
 #include <QJsonDocument>
 #include <QTest>

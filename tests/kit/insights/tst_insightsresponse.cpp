@@ -1,6 +1,6 @@
-#include "insights/insightsissues.h"
-#include "insights/insightsresponse.h"
 #include "issuelog.h"
+#include "records/insightsissues.h"
+#include "records/insightsresponse.h"
 #include "testsupport.h"
 
 #include <QJsonArray>

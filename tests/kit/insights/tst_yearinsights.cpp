@@ -1,6 +1,6 @@
-#include "insights/insightsissues.h"
-#include "insights/yearinsights.h"
 #include "issuelog.h"
+#include "records/insightsissues.h"
+#include "records/yearinsights.h"
 #include "testsupport.h"
 
 #include <QJsonArray>

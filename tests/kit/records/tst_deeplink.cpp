@@ -1,5 +1,5 @@
-#include "client/mavixconfig.h"
-#include "client/pathescaping.h"
+#include "core/mavixconfig.h"
+#include "core/pathescaping.h"
 #include "records/deeplink.h"
 
 #include <QSet>

@@ -1,6 +1,6 @@
 #include "client/apierror.h"
+#include "client/billingerrortext.h"
 #include "planbuilder.h"
-#include "records/billingerrortext.h"
 #include "records/billingformat.h"
 #include "records/jsonreader.h"
 #include "records/plantexts.h"

@@ -1,4 +1,4 @@
-#include "client/settings.h"
+#include "core/settings.h"
 #include "planbuilder.h"
 #include "records/jsonreader.h"
 #include "records/pendingcheckout.h"

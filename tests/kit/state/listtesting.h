@@ -3,7 +3,7 @@
 // Rows, pages and a list model on a fake service, shared by the list model tests.
 
 #include "client/cache.h"
-#include "client/settings.h"
+#include "core/settings.h"
 #include "state/listmodel.h"
 
 #include "fakelibraryapi.h"

@@ -1,6 +1,6 @@
 #include "state/itemstore.h"
 
-#include "client/resumeonce.h"
+#include "core/resumeonce.h"
 #include "coroutinetesting.h"
 #include "manualclock.h"
 

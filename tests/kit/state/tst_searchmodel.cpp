@@ -1,4 +1,4 @@
-#include "client/settings.h"
+#include "core/settings.h"
 #include "state/searchmodel.h"
 
 #include "coroutinetesting.h"

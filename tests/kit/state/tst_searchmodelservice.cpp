@@ -1,6 +1,6 @@
 // The search model against the stand-in service, through the real client.
 
-#include "client/settings.h"
+#include "core/settings.h"
 #include "state/searchmodel.h"
 
 #include "clientfixture.h"

@@ -1,5 +1,5 @@
-#include "client/deadline.h"
-#include "client/runonce.h"
+#include "core/deadline.h"
+#include "core/runonce.h"
 #include "coroutinetesting.h"
 #include "manualclock.h"
 

@@ -1,6 +1,6 @@
 #include "yearinsights.h"
 
-#include "insights/insightsreader.h"
+#include "records/insightsreader.h"
 
 namespace mavix {
 

@@ -1,6 +1,6 @@
-#include "client/mavixconfig.h"
-#include "client/pathescaping.h"
 #include "client/sessionstore.h"
+#include "core/mavixconfig.h"
+#include "core/pathescaping.h"
 
 #include <QTest>
 

@@ -1,8 +1,8 @@
 #include "receivedsave.h"
 
-#include "client/mavixclient.h"
-#include "client/savesurface.h"
 #include "records/jsonreader.h"
+#include "records/mavixclient.h"
+#include "records/savesurface.h"
 
 #include <QHashFunctions>
 #include <QStringList>

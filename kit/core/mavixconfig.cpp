@@ -1,6 +1,6 @@
 #include "mavixconfig.h"
 
-#include "client/pathescaping.h"
+#include "core/pathescaping.h"
 
 #include <QMutex>
 

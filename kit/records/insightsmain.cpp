@@ -1,8 +1,8 @@
 #include "insightsmain.h"
 
-#include "insights/insightsnumbers.h"
-#include "insights/insightsreader.h"
-#include "insights/unicodetext.h"
+#include "core/unicodetext.h"
+#include "records/insightsnumbers.h"
+#include "records/insightsreader.h"
 
 #include <QSet>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "insights/insightsday.h"
-#include "insights/insightsmain.h"
+#include "records/insightsday.h"
+#include "records/insightsmain.h"
 
 namespace mavix {
 

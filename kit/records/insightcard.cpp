@@ -1,6 +1,6 @@
 #include "insightcard.h"
 
-#include "insights/insightsreader.h"
+#include "records/insightsreader.h"
 
 namespace mavix {
 

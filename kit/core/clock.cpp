@@ -1,6 +1,6 @@
 #include "clock.h"
 
-#include "client/resumeonce.h"
+#include "core/resumeonce.h"
 
 #include <QThread>
 #include <QTimer>

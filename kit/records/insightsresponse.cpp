@@ -1,6 +1,6 @@
 #include "insightsresponse.h"
 
-#include "insights/insightsreader.h"
+#include "records/insightsreader.h"
 
 namespace mavix {
 

@@ -1,6 +1,6 @@
 #include "insightsmainrecords.h"
 
-#include "insights/insightsreader.h"
+#include "records/insightsreader.h"
 
 namespace mavix::InsightsMainRecords {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "insights/insightsissues.h"
+#include "records/insightsissues.h"
 #include "records/jsonreader.h"
 
 #include <QMap>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "insights/insightcard.h"
+#include "records/insightcard.h"
 
 #include <QMap>
 

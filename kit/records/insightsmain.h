@@ -1,6 +1,6 @@
 #pragma once
 
-#include "insights/insightsmainrecords.h"
+#include "records/insightsmainrecords.h"
 
 namespace mavix {
 
