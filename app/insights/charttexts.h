@@ -1,7 +1,7 @@
 #pragma once
 
 #include "insights/heatdata.h"
-#include "insights/insightsmain.h"
+#include "records/insightsmain.h"
 #include "insights/weekdata.h"
 
 #include <QList>

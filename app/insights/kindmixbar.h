@@ -1,7 +1,7 @@
 #pragma once
 
 #include "insights/chartwidget.h"
-#include "insights/insightcard.h"
+#include "records/insightcard.h"
 #include "insights/insightsmath.h"
 
 #include <QList>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "insights/chartwidget.h"
-#include "insights/insightsmain.h"
+#include "records/insightsmain.h"
 
 #include <QList>
 #include <QStringList>
