@@ -18,7 +18,8 @@ constexpr int plotHeight = 176;
 constexpr double headroom = 1.18; // room above the tallest bar for its count
 
 // A button that draws nothing: the whole slot takes the pointer and clicks. Keyboard focus
-// counts as the pointer being over it, so tabbing through the years shows each one's caption.
+// moved there with Tab counts as the pointer being over it, so tabbing through the years shows
+// each one's caption.
 class ClearButton : public QAbstractButton
 {
 public:
@@ -44,7 +45,8 @@ protected:
     void focusInEvent(QFocusEvent *event) override
     {
         QAbstractButton::focusInEvent(event);
-        if (onEnter && event->reason() != Qt::MouseFocusReason)
+        if (onEnter
+            && (event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason))
             onEnter();
     }
     void focusOutEvent(QFocusEvent *event) override
