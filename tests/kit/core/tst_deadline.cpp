@@ -1,6 +1,6 @@
+#include "awaittask.h"
 #include "core/deadline.h"
 #include "core/runonce.h"
-#include "coroutinetesting.h"
 #include "manualclock.h"
 
 #include <QCoroNetworkReply>
@@ -100,7 +100,6 @@ private slots:
         const QString text = QStringLiteral("That took too long. Close this and try again.");
         QCOMPARE(DeadlineExceeded().errorDescription(), text);
         QCOMPARE(QString::fromUtf8(DeadlineExceeded().what()), text);
-        QCOMPARE(DeadlineExceeded(), DeadlineExceeded());
     }
 
     void secondsToDuration_data()

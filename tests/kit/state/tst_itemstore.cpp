@@ -1,7 +1,7 @@
 #include "state/itemstore.h"
 
+#include "awaittask.h"
 #include "core/resumeonce.h"
-#include "coroutinetesting.h"
 #include "manualclock.h"
 
 #include <QSignalSpy>
