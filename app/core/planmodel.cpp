@@ -6,7 +6,7 @@
 #include "client/recheckgate.h"
 #include "core/settings.h"
 #include "records/checkouttexts.h"
-#include "state/modeltask.h"
+#include "core/modeltask.h"
 
 #include <QHostAddress>
 #include <QPointer>

@@ -1,5 +1,7 @@
 #include "ui/tileiconloader.h"
 
+#include "records/webaddress.h"
+
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QImageReader>
@@ -24,8 +26,6 @@ public:
 
 // Decoded icons in the cache, counted in kibibytes.
 constexpr int cacheKiB = 8 * 1024;
-// The most one decoded image may take, in mebibytes (Qt's own cap is far larger).
-constexpr int allocationLimitMiB = 16;
 constexpr qsizetype rememberedFailures = 512;
 
 } // namespace
@@ -55,18 +55,11 @@ TileIconLoader::TileIconLoader(int coverSide)
     m_network->setCookieJar(new NoCookies(m_network));
     m_network->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
     m_network->setTransferTimeout(int(timeOut.count()));
-    if (QImageReader::allocationLimit() > allocationLimitMiB)
-        QImageReader::setAllocationLimit(allocationLimitMiB);
 }
 
 bool TileIconLoader::isFetchable(const QString &address)
 {
-    // Tested on the text itself: QUrl would lower-case a scheme written in capitals.
-    if (!address.startsWith(QLatin1String("http://"))
-        && !address.startsWith(QLatin1String("https://")))
-        return false;
-    const QUrl url(address, QUrl::StrictMode);
-    return url.isValid() && !url.host().isEmpty();
+    return webAddress(address).has_value();
 }
 
 std::optional<QImage> TileIconLoader::cached(const QString &address) const

@@ -35,8 +35,8 @@ public:
     static TileIconLoader &pictures();
     static constexpr int pictureSide = 112;
 
-    // Whether `address` may be fetched: it starts with "http://" or "https://" exactly and
-    // reads as a URL with a host.
+    // Whether `address` may be fetched: it is a webAddress() (an exact "http" or "https"
+    // scheme, a strict URL with a host).
     static bool isFetchable(const QString &address);
 
     // The cached image of an address; an empty optional when none is cached, a null image

@@ -1,7 +1,5 @@
 #include "unicodetext.h"
 
-#include <QTextBoundaryFinder>
-
 #include <algorithm>
 
 namespace mavix::UnicodeText {
@@ -47,21 +45,6 @@ int compareCanonically(const QString &a, const QString &b)
     if (left.size() == right.size())
         return 0;
     return left.size() < right.size() ? -1 : 1;
-}
-
-QString firstCharacters(const QString &text, int count)
-{
-    if (count <= 0)
-        return {};
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    qsizetype end = 0;
-    for (int i = 0; i < count; ++i) {
-        const qsizetype next = finder.toNextBoundary();
-        if (next < 0)
-            return text;
-        end = next;
-    }
-    return text.left(end);
 }
 
 } // namespace mavix::UnicodeText

@@ -18,8 +18,7 @@ inline bool canonicallyLess(const QString &a, const QString &b)
     return compareCanonically(a, b) < 0;
 }
 
-// The first count user-perceived characters (grapheme clusters) of text.
-QString firstCharacters(const QString &text, int count);
+// Counting and cutting by user-perceived characters is in graphemes.h.
 
 } // namespace UnicodeText
 

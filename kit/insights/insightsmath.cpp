@@ -1,5 +1,6 @@
 #include "insightsmath.h"
 
+#include "core/graphemes.h"
 #include "records/insightsnumbers.h"
 
 #include <algorithm>
@@ -95,7 +96,7 @@ std::optional<InsightsDay> pastYearsOnly(const std::optional<InsightsDay> &day,
     }
     past.picks.clear();
     for (const InsightCard &card : day->picks) {
-        const QString savedYear = UnicodeText::firstCharacters(card.at.value_or(QString()), 4);
+        const QString savedYear = leftGraphemes(card.at.value_or(QString()), 4);
         if (UnicodeText::canonicallyLess(savedYear, thisYear))
             past.picks.append(card);
     }

@@ -2,6 +2,7 @@
 // that read dates and times.
 #include "insightsmath.h"
 
+#include "core/graphemes.h"
 #include "records/insightsnumbers.h"
 
 #include <QMutex>
@@ -170,7 +171,7 @@ QString yearsAgo(const std::optional<QString> &year, const QDateTime &now,
 {
     if (!year || year->isEmpty())
         return {};
-    const std::optional<qint64> y = parseDecimal(UnicodeText::firstCharacters(*year, 4));
+    const std::optional<qint64> y = parseDecimal(leftGraphemes(*year, 4));
     if (!y)
         return {};
     const qint64 difference = now.toTimeZone(timeZone).date().year() - *y;
@@ -217,8 +218,7 @@ icu::UnicodeString dayMonthYearPattern(const icu::Locale &locale)
 QString longDate(const QString &text, const QLocale &locale)
 {
     QList<qint64> numbers;
-    const QStringList pieces
-        = UnicodeText::firstCharacters(text, 10).split(QLatin1Char('-'), Qt::SkipEmptyParts);
+    const QStringList pieces = leftGraphemes(text, 10).split(QLatin1Char('-'), Qt::SkipEmptyParts);
     for (const QString &piece : pieces) {
         if (const std::optional<qint64> number = parseDecimal(piece))
             numbers.append(*number);

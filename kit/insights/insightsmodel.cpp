@@ -2,41 +2,17 @@
 
 #include "client/recheckgate.h"
 #include "client/serviceapis.h"
-#include "core/resumeonce.h"
+#include "core/modeltask.h"
 #include "insights/insightsfailure.h"
 
 #include <QList>
+#include <QScopeGuard>
 
 #include <algorithm>
 #include <cmath>
 #include <utility>
 
 namespace mavix {
-
-// One load: its stop source, and the refresh() calls waiting for its end.
-struct InsightsModel::LoadRun
-{
-    std::stop_source stop;
-    bool ended = false;
-    QList<std::shared_ptr<detail::ResumeOnce<void>>> waiters;
-
-    void end()
-    {
-        ended = true;
-        const auto waiting = std::exchange(waiters, {});
-        for (const auto &waiter : waiting)
-            waiter->resume();
-    }
-
-    static QCoro::Task<> awaitEnd(std::shared_ptr<LoadRun> run)
-    {
-        if (run->ended)
-            co_return;
-        const auto waiter = std::make_shared<detail::ResumeOnce<void>>();
-        run->waiters.append(waiter);
-        co_await *waiter;
-    }
-};
 
 InsightsModel::YearState InsightsModel::YearState::loaded(YearInsights insights)
 {
@@ -65,8 +41,8 @@ InsightsModel::~InsightsModel()
     ++m_yearEpoch;
     const auto run = std::exchange(m_run, nullptr);
     if (run)
-        run->stop.request_stop();
-    m_lifetime.request_stop();
+        run->cancel();
+    m_yearFetches->cancel();
 }
 
 QString InsightsModel::dayKey(const QDateTime &date, const QTimeZone &zone)
@@ -101,8 +77,8 @@ void InsightsModel::refreshIfStale()
 
 QCoro::Task<> InsightsModel::refresh()
 {
-    const std::shared_ptr<LoadRun> run = (m_run && !m_sleeping) ? m_run : startLoad();
-    co_await LoadRun::awaitEnd(run);
+    const std::shared_ptr<ModelTask> run = (m_run && !m_sleeping) ? m_run : startLoad();
+    co_await ModelTask::finished(run);
 }
 
 void InsightsModel::markStale()
@@ -140,73 +116,78 @@ void InsightsModel::signOut()
     stop(stopped);
 }
 
-std::shared_ptr<InsightsModel::LoadRun> InsightsModel::startLoad()
+std::shared_ptr<ModelTask> InsightsModel::startLoad()
 {
     const auto stopped = detachLoad();
-    const auto run = std::make_shared<LoadRun>();
+    const auto run = std::make_shared<ModelTask>();
     m_run = run;
     noteBusy();
-    runLoad(QPointer<InsightsModel>(this), run, m_generation);
+    (void)runLoad(run, m_generation);
     stop(stopped);
     return run;
 }
 
-std::shared_ptr<InsightsModel::LoadRun> InsightsModel::detachLoad()
+std::shared_ptr<ModelTask> InsightsModel::detachLoad()
 {
     ++m_generation;
     m_sleeping = false;
     return std::exchange(m_run, nullptr);
 }
 
-void InsightsModel::stop(const std::shared_ptr<LoadRun> &run)
+void InsightsModel::stop(const std::shared_ptr<ModelTask> &run)
 {
     if (run)
-        run->stop.request_stop();
+        run->cancel();
 }
 
-bool InsightsModel::isCurrent(quint64 generation, const std::stop_token &stop) const
+bool InsightsModel::isCurrent(quint64 generation, const ModelTask &run) const
 {
-    return m_generation == generation && !stop.stop_requested();
+    return m_generation == generation && !run.isCancelled();
 }
 
-QCoro::Task<> InsightsModel::runLoad(QPointer<InsightsModel> self, std::shared_ptr<LoadRun> run,
-                                     quint64 generation)
+QCoro::Task<> InsightsModel::runLoad(std::shared_ptr<ModelTask> run, quint64 generation)
 {
-    const std::stop_token stop = run->stop.get_token();
+    const auto finishing = qScopeGuard([run] { run->finish(); });
+    const QPointer<InsightsModel> self(this);
+    // Kept here: the model may go while its request is under way.
+    const std::shared_ptr<InsightsAPI> api = m_api;
+    const std::shared_ptr<Clock> clock = m_clock;
     int tries = 0;
-    while (self && self->isCurrent(generation, stop)) {
-        const Ask ask = self->beginAsk();
-        const std::shared_ptr<InsightsAPI> api = self->m_api;
+    while (isCurrent(generation, *run)) {
+        const Ask ask = beginAsk();
         std::optional<InsightsResponse> answer;
         std::exception_ptr failure;
         try {
-            answer = co_await api->insights(ask.day, ask.tz, stop);
+            answer = co_await api->insights(ask.day, ask.tz, run->token());
         } catch (...) {
             failure = std::current_exception();
         }
-        if (!self || !self->isCurrent(generation, stop))
+        if (!self)
+            co_return;
+        if (!isCurrent(generation, *run))
             break;
-        if (self->takeAnswer(ask, std::move(answer), failure, tries) == AfterAnswer::finish)
+        if (takeAnswer(ask, std::move(answer), failure, tries) == AfterAnswer::finish)
             break;
         // The signals of the answer may have reached code that stopped or replaced this load.
-        if (!self || !self->isCurrent(generation, stop))
+        if (!self)
+            co_return;
+        if (!isCurrent(generation, *run))
             break;
 
-        self->m_sleeping = true;
-        const std::shared_ptr<Clock> clock = self->m_clock;
+        m_sleeping = true;
         try {
-            co_await clock->sleep(self->m_options.pendingDelay, stop);
+            co_await clock->sleep(m_options.pendingDelay, run->token());
         } catch (...) {
             // A failed wait counts as over; the checks below decide what follows.
         }
-        if (!self || !self->isCurrent(generation, stop))
+        if (!self)
+            co_return;
+        if (!isCurrent(generation, *run))
             break;
-        self->m_sleeping = false;
+        m_sleeping = false;
         ++tries;
     }
-    if (self)
-        self->endLoad(generation);
-    run->end();
+    endLoad(generation);
 }
 
 InsightsModel::Ask InsightsModel::beginAsk()

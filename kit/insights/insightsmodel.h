@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/clock.h"
+#include "core/modeltask.h"
 #include "records/insightsresponse.h"
 #include "records/yearinsights.h"
 
@@ -52,9 +53,9 @@ struct InsightsModelOptions
 // staleness and its back-off after failures, and the insights of single years.
 //
 // Lives on the GUI thread. Every property notifies only on a real change, except `response`,
-// whose every write is announced. Loads and year fetches run as coroutines that hold the model
-// through a QPointer; answers of an older request (an older generation or year epoch) are
-// dropped.
+// whose every write is announced. Loads and year fetches are member coroutines with a ModelTask
+// and a QPointer to the model (docs/conventions.md); answers of an older request (an older
+// generation or year epoch) are dropped.
 class InsightsModel final : public QObject
 {
     Q_OBJECT
@@ -164,7 +165,6 @@ signals:
     void yearsChanged();
 
 private:
-    struct LoadRun;
     struct Ask
     {
         QString day;
@@ -173,18 +173,16 @@ private:
     };
     enum class AfterAnswer { finish, askAgain };
 
-    static QCoro::Task<> runLoad(QPointer<InsightsModel> self, std::shared_ptr<LoadRun> run,
-                                 quint64 generation);
-    static QCoro::Task<> fetchYear(QPointer<InsightsModel> self, std::shared_ptr<InsightsAPI> api,
-                                   QString year, quint64 epoch, std::stop_token stop);
+    QCoro::Task<> runLoad(std::shared_ptr<ModelTask> run, quint64 generation);
+    QCoro::Task<> fetchYear(std::shared_ptr<ModelTask> fetches, QString year, quint64 epoch);
 
-    std::shared_ptr<LoadRun> startLoad();
+    std::shared_ptr<ModelTask> startLoad();
     // Makes the current load a past one: its late answers find another generation and change
     // nothing. Returns it for stop(), which the callers run last, as a stopped request may end
     // at once and resume code that calls back into the model.
-    std::shared_ptr<LoadRun> detachLoad();
-    static void stop(const std::shared_ptr<LoadRun> &run);
-    bool isCurrent(quint64 generation, const std::stop_token &stop) const;
+    std::shared_ptr<ModelTask> detachLoad();
+    static void stop(const std::shared_ptr<ModelTask> &run);
+    bool isCurrent(quint64 generation, const ModelTask &run) const;
     Ask beginAsk();
     AfterAnswer takeAnswer(const Ask &ask, std::optional<InsightsResponse> answer,
                            std::exception_ptr failure, int tries);
@@ -231,7 +229,7 @@ private:
     bool m_signedOut = false;
     QHash<QString, YearState> m_years;
 
-    std::shared_ptr<LoadRun> m_run; // the current load, at most one
+    std::shared_ptr<ModelTask> m_run; // the current load, at most one
     quint64 m_generation = 0;
     bool m_sleeping = false; // the current load waits between re-asks
     quint64 m_markSerial = 0;
@@ -243,7 +241,8 @@ private:
     std::optional<QString> m_snapshot; // computedAt of the last applied main insights
     quint64 m_yearEpoch = 0;
     bool m_announcedBusy = false;
-    std::stop_source m_lifetime; // stopped when the model goes: aborts the year requests
+    // Shared by every year fetch; cancelled when the model goes, which aborts their requests.
+    const std::shared_ptr<ModelTask> m_yearFetches = std::make_shared<ModelTask>();
 };
 
 } // namespace mavix

@@ -39,24 +39,27 @@ void InsightsModel::loadYear(const QString &year, bool manual)
     setYear(year, YearState::of(YearState::Kind::loading));
     countRequest();
     noteBusy();
-    // Not kept: a year fetch is never cancelled while the model lives; its epoch decides
-    // whether its answer still counts.
-    fetchYear(QPointer<InsightsModel>(this), m_api, year, epoch, m_lifetime.get_token());
+    // A year fetch is never cancelled while the model lives; its epoch decides whether its
+    // answer still counts.
+    (void)fetchYear(m_yearFetches, year, epoch);
 }
 
-QCoro::Task<> InsightsModel::fetchYear(QPointer<InsightsModel> self,
-                                       std::shared_ptr<InsightsAPI> api, QString year,
-                                       quint64 epoch, std::stop_token stop)
+QCoro::Task<> InsightsModel::fetchYear(std::shared_ptr<ModelTask> fetches, QString year,
+                                       quint64 epoch)
 {
+    const QPointer<InsightsModel> self(this);
+    // Kept here: the model may go while its request is under way.
+    const std::shared_ptr<InsightsAPI> api = m_api;
     std::optional<std::optional<YearInsights>> answer;
     std::exception_ptr failure;
     try {
-        answer = co_await api->insightsYear(year, stop);
+        answer = co_await api->insightsYear(year, fetches->token());
     } catch (...) {
         failure = std::current_exception();
     }
-    if (self)
-        self->takeYearAnswer(year, epoch, std::move(answer), failure);
+    if (!self || fetches->isCancelled())
+        co_return;
+    takeYearAnswer(year, epoch, std::move(answer), failure);
 }
 
 void InsightsModel::takeYearAnswer(const QString &year, quint64 epoch,

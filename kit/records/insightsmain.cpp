@@ -1,5 +1,6 @@
 #include "insightsmain.h"
 
+#include "core/graphemes.h"
 #include "core/unicodetext.h"
 #include "records/insightsnumbers.h"
 #include "records/insightsreader.h"
@@ -56,7 +57,7 @@ QList<NameCount> mergeNames(const QList<NameCount> &names)
 
 QString capitalised(const QString &key)
 {
-    const QString first = UnicodeText::firstCharacters(key, 1);
+    const QString first = leftGraphemes(key, 1);
     return first.toUpper() + key.mid(first.size());
 }
 

@@ -1,6 +1,7 @@
 #include "itemstore.h"
 
 #include <QPointer>
+#include <QScopeGuard>
 
 #include <algorithm>
 #include <chrono>
@@ -32,7 +33,7 @@ ItemStore::~ItemStore()
     // The fetches see that the store is gone and drop their answers.
     const QHash<QString, Fetch> running = std::exchange(m_inFlight, {});
     for (const Fetch &fetch : running)
-        std::stop_source(fetch.stop).request_stop();
+        fetch.task->cancel();
 }
 
 std::optional<ItemDetail> ItemStore::cached(const QString &id)
@@ -95,9 +96,9 @@ void ItemStore::ensure(const QString &id, bool report)
     if (onRequest)
         onRequest();
     // Registered before the fetch starts: an answer can come before fetch() returns.
-    Fetch fetchInFlight {token, {}};
+    const Fetch fetchInFlight {token, std::make_shared<ModelTask>()};
     m_inFlight.insert(id, fetchInFlight);
-    fetch(id, token, fetchInFlight.stop.get_token());
+    (void)fetch(id, token, fetchInFlight.task);
 }
 
 void ItemStore::prefetch(const QStringList &ids)
@@ -173,7 +174,7 @@ void ItemStore::clear()
     m_order.clear();
     m_newest.clear();
     for (const Fetch &fetch : running)
-        std::stop_source(fetch.stop).request_stop();
+        fetch.task->cancel();
     for (const QString &id : failures)
         emit failureChanged(id);
     for (const QString &id : entries)
@@ -212,24 +213,25 @@ void ItemStore::abandonFetch(const QString &id)
     const auto running = m_inFlight.find(id);
     if (running == m_inFlight.end())
         return;
-    std::stop_source stop = running->stop;
+    const std::shared_ptr<ModelTask> task = running->task;
     m_inFlight.erase(running);
-    // Last: stopping can resume the fetch at once, and it must find its bookkeeping gone.
-    stop.request_stop();
+    // Last: cancelling can resume the fetch at once, and it must find its bookkeeping gone.
+    task->cancel();
 }
 
-QCoro::Task<> ItemStore::fetch(QString id, quint64 token, std::stop_token stop)
+QCoro::Task<> ItemStore::fetch(QString id, quint64 token, std::shared_ptr<ModelTask> task)
 {
+    const auto finishing = qScopeGuard([task] { task->finish(); });
     const QPointer<ItemStore> self(this);
     std::optional<ItemDetail> detail;
     std::exception_ptr error;
     try {
-        detail = co_await m_api.item(id, false, stop);
+        detail = co_await m_api.item(id, false, task->token());
     } catch (...) {
         error = std::current_exception();
     }
-    // A stopped fetch was abandoned: its bookkeeping is gone already.
-    if (!self || stop.stop_requested())
+    // A cancelled fetch was abandoned: its bookkeeping is gone already.
+    if (!self || task->isCancelled())
         co_return;
     settle(id, token, detail, error);
 }

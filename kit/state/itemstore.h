@@ -2,6 +2,7 @@
 
 #include "client/serviceapis.h"
 #include "core/clock.h"
+#include "core/modeltask.h"
 #include "records/itemdetail.h"
 
 #include <QCoroTask>
@@ -93,7 +94,7 @@ private:
     struct Fetch
     {
         quint64 token = 0;
-        std::stop_source stop;
+        std::shared_ptr<ModelTask> task;
     };
 
     bool isFresh(const Entry &entry) const;
@@ -103,7 +104,7 @@ private:
     void removeFailure(const QString &id);
     // Removes the item's fetch in flight and its newest token, then stops the fetch.
     void abandonFetch(const QString &id);
-    QCoro::Task<> fetch(QString id, quint64 token, std::stop_token stop);
+    QCoro::Task<> fetch(QString id, quint64 token, std::shared_ptr<ModelTask> task);
     void settle(const QString &id, quint64 token, const std::optional<ItemDetail> &detail,
                 std::exception_ptr error);
 

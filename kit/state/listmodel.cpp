@@ -1,11 +1,11 @@
 #include "listmodel.h"
 
 #include "client/serviceapis.h"
+#include "core/modeltask.h"
 #include "core/settings.h"
 #include "records/mavixdate.h"
 #include "state/failuretext.h"
 #include "state/listrowsmodel.h"
-#include "state/modeltask.h"
 
 #include <QPointer>
 #include <QScopeGuard>
@@ -57,7 +57,8 @@ ListModel::~ListModel()
     // What still runs ends without touching the model.
     if (m_loadTask)
         m_loadTask->cancel();
-    m_moreStop.request_stop();
+    if (m_moreTask)
+        m_moreTask->cancel();
 }
 
 std::optional<ListSort> ListModel::initialSort(const ViewID &view, const Settings *defaults,
@@ -121,9 +122,8 @@ void ListModel::setSort(std::optional<ListSort> sort)
         return;
     emit sortChanged();
     if (!m_rows.isEmpty()) {
-        emit m_rowsModel->dataChanged(
-            m_rowsModel->index(0), m_rowsModel->index(int(m_rows.size() - 1)),
-            {ListRowsModel::GroupLabelRole, ListRowsModel::GroupStartRole});
+        m_rowsModel->rowsChanged(0, int(m_rows.size() - 1),
+                                 {ListRowsModel::GroupLabelRole, ListRowsModel::GroupStartRole});
     }
     if (m_defaults)
         m_defaults->setString(m_sortKey, sort ? sort->id() : QString());
@@ -168,7 +168,7 @@ const RowGroupIndex &ListModel::groupIndex() const
 {
     const bool fresh = !m_groupIndex;
     if (fresh)
-        m_groupIndex.emplace(m_sort, QDateTime::currentDateTimeUtc(), Calendar::current());
+        m_groupIndex.emplace(m_sort, m_now(), Calendar::current());
     if (fresh || m_groupIndex->rowCount() < m_rows.size()) {
         m_groupIndex->extend(m_rows);
         ++m_groupsComputed;
@@ -245,8 +245,7 @@ std::shared_ptr<ModelTask> ListModel::startLoad(Clock::Duration delay)
         m_loadTask->cancel();
     // A next page of the rows being replaced would continue a list that is gone.
     if (m_loadingMore) {
-        m_moreStop.request_stop();
-        m_moreStop = std::stop_source();
+        m_moreTask->cancel();
         setLoadingMore(false);
     }
     const quint64 generation = ++m_loadGeneration;
@@ -329,16 +328,23 @@ QCoro::Task<void> ListModel::loadMore()
     if (!hasMore() || m_loadingMore || m_loading)
         co_return;
     setLoadingMore(true);
+    // Cancelled when a first-page load starts: these rows would then continue an older list.
+    m_moreTask = std::make_shared<ModelTask>();
+    co_await runLoadMore(m_moreTask);
+}
+
+QCoro::Task<void> ListModel::runLoadMore(std::shared_ptr<ModelTask> task)
+{
+    const auto finishing = qScopeGuard([task] { task->finish(); });
     const QPointer<ListModel> self(this);
-    // Stopped when a first-page load starts: these rows would then continue an older list.
-    const std::stop_token stop = m_moreStop.get_token();
     std::optional<BrowseResponse> page;
     try {
-        page = co_await m_api.browse(m_view, sortId(), query(), m_rows.size(), m_total, stop);
+        page = co_await m_api.browse(m_view, sortId(), query(), m_serviceOffset, m_total,
+                                     task->token());
     } catch (...) {
         // A failed next page only ends the paging attempt: no message, no back-off.
     }
-    if (!self || stop.stop_requested())
+    if (!self || task->isCancelled())
         co_return;
     if (page)
         appendPage(std::move(*page));
@@ -347,6 +353,10 @@ QCoro::Task<void> ListModel::loadMore()
 
 void ListModel::appendPage(BrowseResponse page)
 {
+    // The service's position moves by the whole page, whatever of it is already listed: a page
+    // of rows pushed down by new saves must not be asked for again.
+    m_serviceOffset += page.items.size();
+    m_pagesEnded = page.items.isEmpty();
     // Rows already listed are skipped; repeats within the page itself all go in.
     QList<BrowseRow> fresh;
     fresh.reserve(page.items.size());
@@ -357,6 +367,7 @@ void ListModel::appendPage(BrowseResponse page)
     appendRows(std::move(fresh));
     if (page.total && *page.total != m_total)
         setTotal(*page.total);
+    updateHasMore();
 }
 
 std::optional<QString> ListModel::move(qsizetype step)
@@ -427,18 +438,20 @@ bool ListModel::keeps(const QString &state) const
 
 void ListModel::replaceRows(const QList<BrowseRow> &rows)
 {
+    m_serviceOffset = rows.size();
+    m_pagesEnded = false;
     if (rows == m_rows) {
         dropGroups();
         return;
     }
-    m_rowsModel->beginResetModel();
+    m_rowsModel->beginReset();
     m_rows = rows;
     m_idCounts.clear();
     m_idCounts.reserve(m_rows.size());
     for (const BrowseRow &row : std::as_const(m_rows))
         ++m_idCounts[row.id];
     dropGroups();
-    m_rowsModel->endResetModel();
+    m_rowsModel->endReset();
     rowsStored();
 }
 
@@ -447,33 +460,36 @@ void ListModel::appendRows(QList<BrowseRow> rows)
     if (rows.isEmpty())
         return;
     const qsizetype first = m_rows.size();
-    m_rowsModel->beginInsertRows({}, int(first), int(first + rows.size() - 1));
+    m_rowsModel->beginInsert(int(first), int(first + rows.size() - 1));
     for (const BrowseRow &row : std::as_const(rows))
         ++m_idCounts[row.id];
     m_rows.append(std::move(rows));
     // The groups stay: the next read groups only the new rows.
-    m_rowsModel->endInsertRows();
+    m_rowsModel->endInsert();
     rowsStored();
 }
 
 void ListModel::removeRowAt(qsizetype index)
 {
-    m_rowsModel->beginRemoveRows({}, int(index), int(index));
+    // The service drops the row from its list too (it changed state there).
+    m_serviceOffset = std::max<qint64>(0, m_serviceOffset - 1);
+    m_rowsModel->beginRemove(int(index));
     const QString id = m_rows.takeAt(index).id;
     if (--m_idCounts[id] == 0)
         m_idCounts.remove(id);
     dropGroups();
-    m_rowsModel->endRemoveRows();
+    m_rowsModel->endRemove();
     rowsStored();
 }
 
 void ListModel::insertRowAt(qsizetype index, const BrowseRow &row)
 {
-    m_rowsModel->beginInsertRows({}, int(index), int(index));
+    ++m_serviceOffset;
+    m_rowsModel->beginInsert(int(index), int(index));
     m_rows.insert(index, row);
     ++m_idCounts[row.id];
     dropGroups();
-    m_rowsModel->endInsertRows();
+    m_rowsModel->endInsert();
     rowsStored();
 }
 
@@ -483,7 +499,7 @@ void ListModel::replaceRowAt(qsizetype index, const BrowseRow &row)
         return;
     m_rows[index] = row;
     dropGroups();
-    emit m_rowsModel->dataChanged(m_rowsModel->index(int(index)), m_rowsModel->index(int(index)));
+    m_rowsModel->rowsChanged(int(index), int(index));
     rowsStored();
 }
 

@@ -92,7 +92,9 @@ public:
     void setFilter(const QString &filter);
     const QList<BrowseRow> &rows() const { return m_rows; }
     qint64 total() const { return m_total; }
-    bool hasMore() const { return m_rows.size() < m_total; }
+    // The service has rows beyond the pages so far: its position is short of the total and the
+    // last next page was not empty.
+    bool hasMore() const { return !m_pagesEnded && m_serviceOffset < m_total; }
     bool loading() const { return m_loading; }
     bool loadingMore() const { return m_loadingMore; }
     bool fromCache() const { return m_fromCache; }
@@ -110,8 +112,8 @@ public:
     // Called with the view and the rows after a first page of the default query arrives.
     void setOnFirstPage(FirstPageCallback callback);
 
-    // The rows under their date headings, judged at the system's current date and calendar
-    // when first needed after a change of rows or sort (see groupsComputed()). An appended page
+    // The rows under their date headings, judged at now() and the system's calendar when first
+    // needed after a change of rows or sort (see groupsComputed()). An appended page
     // only adds its own rows, judged at the same date as the rows before it.
     const QList<RowGroup> &groups() const;
     // How many times the headings were worked out (after a change, or for appended rows).
@@ -136,6 +138,9 @@ public:
     // Fetches the next page and appends the rows not yet listed, when there is one and no load
     // is under way. Completes when the page is in (or dropped).
     QCoro::Task<void> loadMore();
+    // Where the next page starts in the service's list: the rows its pages held so far (those
+    // already listed included), less the rows taken out here and plus those put back.
+    qint64 nextOffset() const { return m_serviceOffset; }
 
     // Moves the selection by step rows (negative: up), stopping at either end. Without a
     // selection a step down selects the first row and any other step the last. The selected
@@ -185,6 +190,7 @@ private:
                               Clock::Duration delay);
     void applyFirstPage(const BrowseResponse &page);
     void applyFailure(const std::exception_ptr &error);
+    QCoro::Task<void> runLoadMore(std::shared_ptr<ModelTask> task);
     void appendPage(BrowseResponse page);
 
     // Every change of rows goes through these: they keep the id index, the groups and the
@@ -241,7 +247,9 @@ private:
     bool m_markedStale = false;
     FirstPageCallback m_onFirstPage;
     std::shared_ptr<ModelTask> m_loadTask;
-    std::stop_source m_moreStop; // abandons a next-page request when a first-page load starts
+    std::shared_ptr<ModelTask> m_moreTask; // the next-page load, at most one
+    qint64 m_serviceOffset = 0;
+    bool m_pagesEnded = false; // the last next page was empty
 
     // Worked out when first needed after a change of rows or sort, extended for appended rows.
     const RowGroupIndex &groupIndex() const;

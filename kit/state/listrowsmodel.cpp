@@ -51,6 +51,11 @@ QHash<int, QByteArray> ListRowsModel::roleNames() const
     return names;
 }
 
+void ListRowsModel::rowsChanged(int first, int last, const QList<int> &roles)
+{
+    emit dataChanged(index(first), index(last), roles);
+}
+
 bool ListRowsModel::canFetchMore(const QModelIndex &parent) const
 {
     return !parent.isValid() && m_list->hasMore() && !m_list->loading() && !m_list->loadingMore();

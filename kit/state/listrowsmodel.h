@@ -8,9 +8,10 @@ namespace mavix {
 
 class ListModel;
 
-// The rows of a ListModel for a QListView. The list model drives it: a page that arrives
-// inserts rows, a new first page resets once, an edit changes one row. The view asks for the
-// next page through fetchMore() when it reaches the end.
+// The rows of a ListModel for a QListView. The list model drives it through the calls below,
+// made around each change of its rows: a page that arrives inserts rows, a new first page
+// resets once, an edit changes one row. The view asks for the next page through fetchMore()
+// when it reaches the end.
 class ListRowsModel final : public QAbstractListModel
 {
     Q_OBJECT
@@ -33,12 +34,23 @@ public:
     bool canFetchMore(const QModelIndex &parent) const override;
     void fetchMore(const QModelIndex &parent) override;
 
+    // Around a change of every row.
+    void beginReset() { beginResetModel(); }
+    void endReset() { endResetModel(); }
+    // Around rows first..last (inclusive) coming in: a page appended, a row put back.
+    void beginInsert(int first, int last) { beginInsertRows({}, first, last); }
+    void endInsert() { endInsertRows(); }
+    // Around the row at `row` going out.
+    void beginRemove(int row) { beginRemoveRows({}, row, row); }
+    void endRemove() { endRemoveRows(); }
+    // After rows first..last changed in place; no roles means every role.
+    void rowsChanged(int first, int last, const QList<int> &roles = {});
+
 private:
     void selectionMoved();
 
     ListModel *const m_list;
     std::optional<QString> m_shownSelection;
-    friend class ListModel;
 };
 
 } // namespace mavix

@@ -2,9 +2,9 @@
 
 #include "client/serviceapis.h"
 #include "core/graphemes.h"
+#include "core/modeltask.h"
 #include "core/settings.h"
 #include "state/failuretext.h"
-#include "state/modeltask.h"
 
 #include <QPointer>
 #include <QScopeGuard>

@@ -18,7 +18,7 @@ struct PendingCall
 {
     Args args;
     std::stop_token stop;
-    detail::ResumeOnce<Result> reply;
+    mavix::detail::ResumeOnce<Result> reply;
 
     bool isAnswered() const { return reply.isDone(); }
     // The caller asked to abandon the request.

@@ -10,7 +10,7 @@ QCoro::Task<bool> ManualClock::sleep(Duration duration, std::stop_token stop)
         co_return false;
     if (duration <= Duration::zero())
         co_return true;
-    const auto wake = std::make_shared<detail::ResumeOnce<bool>>();
+    const auto wake = std::make_shared<mavix::detail::ResumeOnce<bool>>();
     m_sleepers.append({m_now + duration, wake});
     const std::stop_callback onStop(stop, [wake] {
         const auto keep = wake; // the resumed sleep ends and frees this callback

@@ -227,9 +227,16 @@ private slots:
     {
         TileView tile(QStringLiteral("x"), std::nullopt, 28, false);
         QCOMPARE(tile.sizeHint(), QSize(28, 28));
-        // A 28-pixel tile: corners of 7, a letter of 12.04 pixels, an icon padding of 3.36.
-        QCOMPARE(0.25 * 28, 7.0);
-        QVERIFY(qFuzzyCompare(0.43 * 28, 12.04));
+        // A 28-pixel tile has corners of radius 7: the pixel at (1, 1) lies outside the curve,
+        // the one at (3, 3) inside it, as does every pixel along the edges' middle.
+        tile.resize(tile.sizeHint());
+        QImage image(tile.size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        tile.render(&image, {}, {}, QWidget::DrawChildren);
+        QCOMPARE(qAlpha(image.pixel(1, 1)), 0);
+        QCOMPARE(qAlpha(image.pixel(26, 26)), 0);
+        QCOMPARE(qAlpha(image.pixel(3, 3)), 255);
+        QCOMPARE(qAlpha(image.pixel(14, 1)), 255);
     }
 };
 

@@ -2,7 +2,6 @@
 
 #include "awaittask.h"
 #include "clientfixture.h"
-#include "coroutinetesting.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

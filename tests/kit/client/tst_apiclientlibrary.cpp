@@ -2,7 +2,6 @@
 
 #include "awaittask.h"
 #include "clientfixture.h"
-#include "coroutinetesting.h"
 #include "testsupport.h"
 
 #include <QJsonArray>

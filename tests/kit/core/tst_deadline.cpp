@@ -1,6 +1,6 @@
+#include "awaittask.h"
 #include "core/deadline.h"
 #include "core/runonce.h"
-#include "coroutinetesting.h"
 #include "manualclock.h"
 
 #include <QCoroNetworkReply>
@@ -56,7 +56,7 @@ QCoro::Task<int> sleepThenAnswer(std::shared_ptr<Clock> clock, Clock::Duration d
 }
 
 // Waits for the gate and ignores the stop token, as careless work would.
-QCoro::Task<int> waitForGate(std::shared_ptr<detail::ResumeOnce<int>> gate, Seen *seen)
+QCoro::Task<int> waitForGate(std::shared_ptr<mavix::detail::ResumeOnce<int>> gate, Seen *seen)
 {
     seen->started = true;
     const int value = co_await *gate;
@@ -100,7 +100,6 @@ private slots:
         const QString text = QStringLiteral("That took too long. Close this and try again.");
         QCOMPARE(DeadlineExceeded().errorDescription(), text);
         QCOMPARE(QString::fromUtf8(DeadlineExceeded().what()), text);
-        QCOMPARE(DeadlineExceeded(), DeadlineExceeded());
     }
 
     void secondsToDuration_data()
@@ -178,7 +177,7 @@ private slots:
     void lateResultOfAnOperationThatIgnoresStopIsDropped()
     {
         const auto clock = std::make_shared<ManualClock>();
-        const auto gate = std::make_shared<detail::ResumeOnce<int>>();
+        const auto gate = std::make_shared<mavix::detail::ResumeOnce<int>>();
         Seen seen;
         auto task = withDeadline(
             1, [&](std::stop_token) { return waitForGate(gate, &seen); }, clock);

@@ -34,7 +34,7 @@ public:
         QString tz;
         QString year; // year asks
         std::stop_token stop;
-        std::shared_ptr<detail::ResumeOnce<T>> reply = std::make_shared<detail::ResumeOnce<T>>();
+        std::shared_ptr<mavix::detail::ResumeOnce<T>> reply = std::make_shared<mavix::detail::ResumeOnce<T>>();
 
         void answer(T value) const { reply->resume(std::move(value)); }
         template<typename E>
@@ -120,7 +120,7 @@ public:
 
 private:
     template<typename T>
-    QCoro::Task<T> awaitReply(std::shared_ptr<detail::ResumeOnce<T>> reply, std::stop_token stop)
+    QCoro::Task<T> awaitReply(std::shared_ptr<mavix::detail::ResumeOnce<T>> reply, std::stop_token stop)
     {
         std::optional<std::stop_callback<std::function<void()>>> onStop;
         if (honourStop) {

@@ -6,6 +6,10 @@ using namespace mavix;
 using Steps = QList<qint64>;
 using Grid = QList<QList<qint64>>;
 
+Q_DECLARE_METATYPE(InsightsMath::HeatCell)
+Q_DECLARE_METATYPE(InsightsMath::WeekPeak)
+Q_DECLARE_METATYPE(InsightsMath::MonthPair)
+
 namespace {
 
 QList<InsightsMath::HeatCell> cellsWithCounts(const Steps &counts)
@@ -200,10 +204,6 @@ private slots:
         QCOMPARE(InsightsMath::thisAndLastMonth(months, now, QTimeZone(zone)), pair);
     }
 };
-
-Q_DECLARE_METATYPE(InsightsMath::HeatCell)
-Q_DECLARE_METATYPE(InsightsMath::WeekPeak)
-Q_DECLARE_METATYPE(InsightsMath::MonthPair)
 
 QTEST_GUILESS_MAIN(TestInsightsMathCalendar)
 #include "tst_insightsmathcalendar.moc"

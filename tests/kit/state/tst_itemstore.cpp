@@ -1,7 +1,7 @@
 #include "state/itemstore.h"
 
+#include "awaittask.h"
 #include "core/resumeonce.h"
-#include "coroutinetesting.h"
 #include "manualclock.h"
 
 #include <QSignalSpy>
@@ -37,8 +37,8 @@ public:
     {
         QString id;
         bool view = false;
-        std::shared_ptr<detail::ResumeOnce<ItemDetail>> reply
-            = std::make_shared<detail::ResumeOnce<ItemDetail>>();
+        std::shared_ptr<mavix::detail::ResumeOnce<ItemDetail>> reply
+            = std::make_shared<mavix::detail::ResumeOnce<ItemDetail>>();
     };
 
     // A stopped call ends at once with this error; when off, calls ignore their stop token.

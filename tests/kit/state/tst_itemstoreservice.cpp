@@ -4,7 +4,7 @@
 #include "client/apierror.h"
 #include "client/sessionstore.h"
 
-#include "coroutinetesting.h"
+#include "awaittask.h"
 #include "manualclock.h"
 #include "standinservice.h"
 #include "testsupport.h"

@@ -1,7 +1,7 @@
 #include "client/apierror.h"
 #include "state/listmodel.h"
 
-#include "coroutinetesting.h"
+#include "awaittask.h"
 #include "listtesting.h"
 
 #include <QSignalSpy>

@@ -2,12 +2,14 @@
 
 #include "state/listmodel.h"
 
+#include "awaittask.h"
 #include "clientfixture.h"
-#include "coroutinetesting.h"
 #include "listtesting.h"
 
 #include <QJsonDocument>
 #include <QTest>
+#include <QUrl>
+#include <QUrlQuery>
 
 using namespace mavix;
 using namespace mavix::test;
@@ -145,6 +147,71 @@ private slots:
                  "/api/browse?view=everything&offset=2&sort=saved_desc&known_total=3");
         QCOMPARE(ids(f.list.rows()), (QStringList {"a", "b", "c"}));
         QVERIFY(!f.list.hasMore());
+    }
+
+    // New saves push the list down while it is read, so a next page may hold rows already
+    // listed. The next page still starts where the service's last page ended.
+    void nextPagesStartWhereTheServiceLeftOff_data()
+    {
+        QTest::addColumn<QStringList>("firstPage");
+        QTest::addColumn<QList<QStringList>>("nextPages");
+        QTest::addColumn<QStringList>("offsetsAsked");
+        QTest::addColumn<QStringList>("rows");
+        QTest::addColumn<bool>("hasMore");
+
+        QTest::newRow("a page of repeats")
+            << QStringList {"a", "b"} << QList<QStringList> {{"a", "b"}, {"c", "d"}}
+            << QStringList {"2", "4"} << QStringList {"a", "b", "c", "d"} << true;
+        QTest::newRow("a page overlapping by two")
+            << QStringList {"a", "b", "c"} << QList<QStringList> {{"b", "c", "d"}, {"e"}}
+            << QStringList {"3", "6"} << QStringList {"a", "b", "c", "d", "e"} << true;
+        QTest::newRow("an empty page ends the paging")
+            << QStringList {"a", "b"} << QList<QStringList> {{}, {"c"}} << QStringList {"2"}
+            << QStringList {"a", "b"} << false;
+    }
+
+    void nextPagesStartWhereTheServiceLeftOff()
+    {
+        QFETCH(QStringList, firstPage);
+        QFETCH(QList<QStringList>, nextPages);
+        QFETCH(QStringList, offsetsAsked);
+        QFETCH(QStringList, rows);
+        QFETCH(bool, hasMore);
+
+        const qint64 total = 8;
+        ServiceList f;
+        f.client.service.route("GET", "/api/browse", pageAnswer(firstPage, total));
+        waitForOutcome(f.list.refresh());
+        for (const QStringList &next : nextPages) {
+            f.client.service.route("GET", "/api/browse", pageAnswer(next, total));
+            waitForOutcome(f.list.loadMore());
+        }
+
+        QStringList offsets;
+        const QList<RecordedRequest> requests = f.client.service.requests();
+        for (qsizetype i = 1; i < requests.size(); ++i)
+            offsets.append(
+                QUrlQuery(QUrl(QString::fromUtf8(requests.at(i).target))).queryItemValue("offset"));
+        QCOMPARE(offsets, offsetsAsked);
+        QCOMPARE(ids(f.list.rows()), rows);
+        QCOMPARE(f.list.hasMore(), hasMore);
+    }
+
+    // A row taken out here left the service's list too; one put back returned to it.
+    void localEditsMoveTheNextOffset()
+    {
+        ServiceList f;
+        f.client.service.route("GET", "/api/browse", pageAnswer({"a", "b", "c"}, 8));
+        waitForOutcome(f.list.refresh());
+        QVERIFY(f.list.remove("b"));
+        QCOMPARE(f.list.nextOffset(), 2);
+        const auto removed = f.list.remove("c");
+        QVERIFY(removed);
+        f.list.putBack(removed->row, removed->index);
+        f.client.service.route("GET", "/api/browse", pageAnswer({"d"}, 7));
+        waitForOutcome(f.list.loadMore());
+        QVERIFY(f.client.service.lastRequest().target.contains("&offset=2&"));
+        QCOMPARE(ids(f.list.rows()), (QStringList {"a", "c", "d"}));
     }
 
     void aReloadAbandonsTheNextPage()

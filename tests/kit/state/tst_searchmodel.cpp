@@ -1,7 +1,7 @@
 #include "core/settings.h"
 #include "state/searchmodel.h"
 
-#include "coroutinetesting.h"
+#include "awaittask.h"
 #include "fakelibraryapi.h"
 #include "manualclock.h"
 

@@ -3,8 +3,8 @@
 #include "core/settings.h"
 #include "state/searchmodel.h"
 
+#include "awaittask.h"
 #include "clientfixture.h"
-#include "coroutinetesting.h"
 #include "manualclock.h"
 
 #include <QCoreApplication>
