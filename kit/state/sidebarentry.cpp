@@ -1,7 +1,7 @@
 #include "sidebarentry.h"
 
-#include "records/recordhash.h"
 #include "core/foldedtext.h"
+#include "records/recordhash.h"
 
 namespace mavix {
 
@@ -13,7 +13,9 @@ bool isBlank(QChar c)
     return c == QLatin1Char('\t') || c.category() == QChar::Separator_Space;
 }
 
-QString trimmedOfBlanks(const QString &text)
+} // namespace
+
+QString sidebarQuery(const QString &text)
 {
     qsizetype begin = 0;
     qsizetype end = text.size();
@@ -24,8 +26,6 @@ QString trimmedOfBlanks(const QString &text)
     return text.mid(begin, end - begin);
 }
 
-} // namespace
-
 size_t qHash(const SidebarEntry &entry, size_t seed)
 {
     return hashFields(seed, entry.place, entry.label, entry.path, entry.group, entry.count);
@@ -33,7 +33,7 @@ size_t qHash(const SidebarEntry &entry, size_t seed)
 
 QList<SidebarEntry> sidebarMatches(const QString &typed, const QList<SidebarEntry> &entries)
 {
-    const QString query = trimmedOfBlanks(typed);
+    const QString query = sidebarQuery(typed);
     if (query.isEmpty())
         return entries;
     const QString needle = foldedForMatching(query);
