@@ -1,29 +1,14 @@
 #include "sidebarentry.h"
 
 #include "core/foldedtext.h"
+#include "core/typedtext.h"
 #include "records/recordhash.h"
 
 namespace mavix {
 
-namespace {
-
-// White space that typing leaves at the ends: Unicode's space separators and the tab.
-bool isBlank(QChar c)
-{
-    return c == QLatin1Char('\t') || c.category() == QChar::Separator_Space;
-}
-
-} // namespace
-
 QString sidebarQuery(const QString &text)
 {
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && isBlank(text.at(begin)))
-        ++begin;
-    while (end > begin && isBlank(text.at(end - 1)))
-        --end;
-    return text.mid(begin, end - begin);
+    return TypedText::trimmedOfBlanks(text);
 }
 
 size_t qHash(const SidebarEntry &entry, size_t seed)
