@@ -85,6 +85,8 @@ ActionsDialog::ActionsDialog(AppModel &model, ItemRef item, QWidget *parent)
             frame->addFooterItem(button);
         else
             columnLayout->addWidget(button);
+        if (!cancel)
+            button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     }
     frame->setContent(column);
     auto *layout = new QVBoxLayout(this);

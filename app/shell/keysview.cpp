@@ -7,10 +7,10 @@
 #include "ui/textlabel.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QRegularExpression>
 #include <QScrollArea>
-#include <QShortcut>
 #include <QVBoxLayout>
 
 namespace mavix {
@@ -28,8 +28,11 @@ public:
         setMinimumHeight(KeysView::rowHeight + 1);
         auto *line = new QHBoxLayout(this);
         line->setContentsMargins(KeysView::rowPadding, 0, KeysView::rowPadding, 1);
-        line->addWidget(new TextLabel(row.what, KeysView::textSize, QFont::Normal, Palette::ink));
-        line->addStretch(1);
+        // A long description wraps rather than pushing the keys out of sight.
+        auto *what = new TextLabel(row.what, KeysView::textSize, QFont::Normal, Palette::ink);
+        what->setWordWrap(true);
+        what->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        line->addWidget(what, 1);
         line->addWidget(new KeyHint(KeysView::shownKeys(row.keys), false));
     }
 
@@ -152,12 +155,19 @@ KeysView::KeysView(QWidget *parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(frame);
 
-    // Done is the default action.
     connect(m_done, &MavixButton::clicked, this, &QDialog::accept);
-    for (const QKeySequence &keys : {QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)}) {
-        auto *shortcut = new QShortcut(keys, this);
-        connect(shortcut, &QShortcut::activated, this, &QDialog::accept);
+}
+
+void KeysView::keyPressEvent(QKeyEvent *event)
+{
+    // Done is the default action.
+    if (event->modifiers() == Qt::NoModifier || event->modifiers() == Qt::KeypadModifier) {
+        if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+            accept();
+            return;
+        }
     }
+    QDialog::keyPressEvent(event);
 }
 
 QWidget *KeysView::buildRows()

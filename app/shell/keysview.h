@@ -43,6 +43,9 @@ public:
     QScrollArea *list() const { return m_list; }
     MavixButton *doneButton() const { return m_done; }
 
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+
 private:
     QWidget *buildRows();
 
