@@ -6,6 +6,7 @@
 #include "insights/insightsmodel.h"
 #include "shell/mainwindow.h"
 #include "shell/rootview.h"
+#include "updates/appupdater.h"
 
 #include <QGuiApplication>
 #include <QTest>
@@ -17,6 +18,8 @@ using namespace std::chrono_literals;
 class TestMainWindow : public QObject
 {
     Q_OBJECT
+
+    AppUpdater m_updater {AppUpdater::Setup {}};
 
 private slots:
     void opensAtItsDefaultSize();
@@ -30,7 +33,7 @@ void TestMainWindow::opensAtItsDefaultSize()
 {
     AppModelFixture fixture(std::nullopt);
     AppModel &model = fixture.make();
-    MainWindow window(model);
+    MainWindow window(model, m_updater);
     window.show();
     QVERIFY(window.objectName().startsWith(QStringLiteral("main")));
     QCOMPARE(window.size(), QSize(1180, 760));
@@ -45,7 +48,7 @@ void TestMainWindow::returningToActiveRefreshesOnce()
     AppModelFixture fixture;
     fixture.serveSession();
     AppModel &model = fixture.make();
-    MainWindow window(model);
+    MainWindow window(model, m_updater);
     window.show();
     QTRY_VERIFY(model.sidebar().has_value());
     QTRY_COMPARE(fixture.requestsTo("/api/sidebar"), 1);
@@ -74,7 +77,7 @@ void TestMainWindow::phasesBeforeTheFirstShowDoNothing()
     AppModelFixture fixture;
     fixture.serveSession();
     AppModel &model = fixture.make();
-    MainWindow window(model);
+    MainWindow window(model, m_updater);
     window.applicationStateChanged(Qt::ApplicationInactive);
     window.applicationStateChanged(Qt::ApplicationActive);
     QTest::qWait(20);
@@ -97,7 +100,7 @@ void TestMainWindow::leavingTheWindowPausesThePolling()
     fixture.service.route("GET", "/api/insights",
                           ScriptedResponse::json(200, QByteArray("{}")).withDelay(3s));
     AppModel &model = fixture.make();
-    MainWindow window(model);
+    MainWindow window(model, m_updater);
     window.show();
     model.insights().refreshIfStale();
     QTRY_VERIFY(model.insights().busy());
