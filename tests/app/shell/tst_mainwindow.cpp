@@ -4,11 +4,13 @@
 #include "uitest.h"
 
 #include "insights/insightsmodel.h"
+#include "shell/checkforupdatesaction.h"
 #include "shell/mainwindow.h"
 #include "shell/rootview.h"
 #include "updates/appupdater.h"
 
 #include <QGuiApplication>
+#include <QMenu>
 #include <QTest>
 
 using namespace mavix;
@@ -23,6 +25,7 @@ class TestMainWindow : public QObject
 
 private slots:
     void opensAtItsDefaultSize();
+    void updatesFollowTheUpdater();
     void returningToActiveRefreshesOnce();
     void phasesBeforeTheFirstShowDoNothing();
     void leavingTheWindowPausesThePolling_data();
@@ -41,6 +44,31 @@ void TestMainWindow::opensAtItsDefaultSize()
     window.resize(300, 200);
     QCOMPARE(window.size(), QSize(760, 480));
     QCOMPARE(window.centralWidget(), window.rootView());
+}
+
+// The item sits right after About; with updates off it is there but disabled.
+void TestMainWindow::updatesFollowTheUpdater()
+{
+    AppModelFixture fixture(std::nullopt);
+    AppModel &model = fixture.make();
+    MainWindow window(model, m_updater);
+    const QList<QAction *> items = window.applicationMenu()->actions();
+    QVERIFY(items.size() >= 2);
+    QCOMPARE(items.at(0)->text(), QStringLiteral("About Mavix"));
+    QCOMPARE(items.at(1), window.updatesAction());
+    QCOMPARE(items.at(1)->text(), QStringLiteral("Check for Updates…"));
+    QTest::qWait(10);
+    QVERIFY(!window.updatesAction()->isEnabled());
+
+    StandInService feed;
+    AppUpdater::Setup setup;
+    setup.enabled = true;
+    setup.feed = feed.baseURL();
+    AppUpdater on(setup);
+    MainWindow withUpdates(model, on);
+    QTRY_VERIFY(withUpdates.updatesAction()->isEnabled());
+    on.announceCanCheck(false);
+    QTRY_VERIFY(!withUpdates.updatesAction()->isEnabled());
 }
 
 void TestMainWindow::returningToActiveRefreshesOnce()
