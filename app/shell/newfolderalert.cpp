@@ -1,6 +1,7 @@
 #include "shell/newfolderalert.h"
 
 #include "core/appmodel.h"
+#include "core/typedtext.h"
 #include "ui/mavixbutton.h"
 #include "ui/mavixfield.h"
 #include "ui/sheetframe.h"
@@ -38,16 +39,7 @@ NewFolderAlert::NewFolderAlert(AppModel &model, QWidget *parent)
 
 QString NewFolderAlert::trimmedName(const QString &name)
 {
-    const auto blank = [](QChar c) {
-        return c == u' ' || c == u'\t';
-    };
-    qsizetype start = 0;
-    qsizetype end = name.size();
-    while (start < end && blank(name.at(start)))
-        ++start;
-    while (end > start && blank(name.at(end - 1)))
-        --end;
-    return name.mid(start, end - start);
+    return TypedText::trimmedOfBlanks(name);
 }
 
 void NewFolderAlert::makeFolder()

@@ -20,7 +20,7 @@ public:
 
     explicit NewFolderAlert(AppModel &model, QWidget *parent = nullptr);
 
-    // The name without the spaces and tabs around it (line breaks stay).
+    // The name without the blanks around it (spaces, tabs; line breaks stay).
     static QString trimmedName(const QString &name);
 
     MavixField *nameField() const { return m_name; }

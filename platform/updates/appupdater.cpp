@@ -2,6 +2,7 @@
 
 #include "core/mavixconfig.h"
 
+#include <QCoreApplication>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -43,7 +44,8 @@ AppUpdater::Setup AppUpdater::defaultSetup()
 
 AppUpdater &AppUpdater::shared()
 {
-    static AppUpdater *updater = new AppUpdater(defaultSetup());
+    // Lives as long as the application object.
+    static AppUpdater *updater = new AppUpdater(defaultSetup(), QCoreApplication::instance());
     return *updater;
 }
 

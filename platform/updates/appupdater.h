@@ -48,7 +48,8 @@ public:
 
     // The compiled-in feed and version, off when MAVIX_BASE_URL is set.
     static Setup defaultSetup();
-    // The application's updater, made on first use over defaultSetup().
+    // The application's updater, made on first use over defaultSetup() (after the application
+    // object, which owns it).
     static AppUpdater &shared();
 
     explicit AppUpdater(Setup setup, QObject *parent = nullptr);

@@ -50,8 +50,8 @@ class TestNewFolderAlert : public QObject
     Q_OBJECT
 
 private slots:
-    void trimsSpacesAndTabsOnly_data();
-    void trimsSpacesAndTabsOnly();
+    void trimsBlanksNotLineBreaks_data();
+    void trimsBlanksNotLineBreaks();
     void blankNameMakesNothing();
     void nameMakesATopLevelFolder();
     void cancelClearsTheFieldForNextTime();
@@ -59,7 +59,7 @@ private slots:
     void renders();
 };
 
-void TestNewFolderAlert::trimsSpacesAndTabsOnly_data()
+void TestNewFolderAlert::trimsBlanksNotLineBreaks_data()
 {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("name");
@@ -68,9 +68,10 @@ void TestNewFolderAlert::trimsSpacesAndTabsOnly_data()
     QTest::newRow("inner spaces stay")
         << QStringLiteral(" Tea and cake ") << QStringLiteral("Tea and cake");
     QTest::newRow("line breaks stay") << QStringLiteral("\nTea\n") << QStringLiteral("\nTea\n");
+    QTest::newRow("no-break spaces") << QStringLiteral("\u00A0Tea\u2003") << QStringLiteral("Tea");
 }
 
-void TestNewFolderAlert::trimsSpacesAndTabsOnly()
+void TestNewFolderAlert::trimsBlanksNotLineBreaks()
 {
     QFETCH(QString, typed);
     QFETCH(QString, name);
