@@ -2,6 +2,9 @@
 
 #include "core/appmodel.h"
 #include "find/saveview.h"
+#include "shell/actionsdialog.h"
+#include "shell/keysview.h"
+#include "shell/newfolderalert.h"
 #include "shell/presentedsheet.h"
 #include "shell/standinface.h"
 #include "shell/toastview.h"
@@ -25,11 +28,18 @@ RootView::RootView(AppModel &model, QWidget *parent)
     m_folderPicker = new PresentedSheet(this, [this] { m_model.setFolderPickerFor(std::nullopt); });
     m_keys = new PresentedSheet(this, [this] { m_model.setShowKeys(false); });
     m_deviceNaming = new PresentedSheet(this, [this] { m_model.setNamingDevice(std::nullopt); });
+    m_actions = new PresentedSheet(this, [this] { m_model.setActionsFor(std::nullopt); });
+    // An item left waiting for a folder would go into the next folder made from the sidebar.
+    m_newFolder = new PresentedSheet(this, [this] {
+        m_model.setNamingFolder(false);
+        m_model.setNamingFolderFor(std::nullopt);
+    });
     m_toast = new ToastView(m_model, this);
 
     connect(&m_model, &AppModel::signedInChanged, this, &RootView::signedInChanged);
     for (auto changed : {&AppModel::saveDraftChanged, &AppModel::folderPickerForChanged,
-                         &AppModel::showKeysChanged, &AppModel::namingDeviceChanged})
+                         &AppModel::showKeysChanged, &AppModel::namingDeviceChanged,
+                         &AppModel::actionsForChanged, &AppModel::namingFolderChanged})
         connect(&m_model, changed, this, &RootView::presentSheets);
 
     showFace();
@@ -60,6 +70,16 @@ QDialog *RootView::keysSheet() const
 QDialog *RootView::deviceNamingSheet() const
 {
     return m_deviceNaming->dialog();
+}
+
+QDialog *RootView::actionsDialog() const
+{
+    return m_actions->dialog();
+}
+
+QDialog *RootView::newFolderAlert() const
+{
+    return m_newFolder->dialog();
 }
 
 // --- The pieces other areas provide ---
@@ -164,11 +184,7 @@ void RootView::presentSheets()
         m_folderPicker->withdraw();
 
     if (m_model.showKeys())
-        m_keys->present(QStringLiteral("keys"), [](QWidget *host) {
-            auto *sheet = new StandInSheet(QStringLiteral("Keyboard shortcuts"), QString(),
-                                           QStringLiteral("Done"), host);
-            return sheet;
-        });
+        m_keys->present(QStringLiteral("keys"), [](QWidget *host) { return new KeysView(host); });
     else
         m_keys->withdraw();
 
@@ -178,6 +194,19 @@ void RootView::presentSheets()
         });
     else
         m_deviceNaming->withdraw();
+
+    if (const std::optional<ItemRef> &item = m_model.actionsFor())
+        m_actions->present(item->id, [this, item = *item](QWidget *host) {
+            return new ActionsDialog(m_model, item, host);
+        });
+    else
+        m_actions->withdraw();
+
+    if (m_model.namingFolder())
+        m_newFolder->present(QStringLiteral("new folder"),
+                             [this](QWidget *host) { return new NewFolderAlert(m_model, host); });
+    else
+        m_newFolder->withdraw();
 }
 
 } // namespace mavix

@@ -56,6 +56,9 @@ const QHash<QString, SymbolEntry> &symbolTable()
          {QStringLiteral("view-more-horizontal-symbolic"), QStringLiteral("…")}},
         {QStringLiteral("arrow.clockwise"),
          {QStringLiteral("view-refresh-symbolic"), QStringLiteral("↻")}},
+        // The tray icon of the application.
+        {QStringLiteral("tray.and.arrow.down.fill"),
+         {QStringLiteral("document-save-symbolic"), QStringLiteral("⇩")}},
         {QStringLiteral("sidebar.right"),
          {QStringLiteral("sidebar-show-right-symbolic"), QStringLiteral("▥")}},
         {QStringLiteral("line.3.horizontal.decrease"),
