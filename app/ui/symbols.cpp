@@ -39,6 +39,14 @@ const QHash<QString, SymbolEntry> &symbolTable()
          {QStringLiteral("edit-paste-symbolic"), QStringLiteral("📋")}},
         {QStringLiteral("square.and.arrow.up"),
          {QStringLiteral("send-to-symbolic"), QStringLiteral("⇪")}},
+        {QStringLiteral("number"), {QStringLiteral("input-dialpad-symbolic"), QStringLiteral("#")}},
+        {QStringLiteral("laptopcomputer"),
+         {QStringLiteral("computer-symbolic"), QStringLiteral("💻")}},
+        {QStringLiteral("desktopcomputer"),
+         {QStringLiteral("video-display-symbolic"), QStringLiteral("🖥")}},
+        {QStringLiteral("ipad"), {QStringLiteral("tablet-symbolic"), QStringLiteral("▯")}},
+        {QStringLiteral("iphone"), {QStringLiteral("phone-symbolic"), QStringLiteral("📱")}},
+        {QStringLiteral("globe"), {QStringLiteral("web-browser-symbolic"), QStringLiteral("🌐")}},
     };
     return table;
 }
