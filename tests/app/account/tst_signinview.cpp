@@ -218,14 +218,15 @@ void TestSignInView::codeFilterKeepsAsciiDigits()
     QFETCH(QString, typed);
     QFETCH(QString, kept);
 
-    QCOMPARE(SignInView::filteredCode(typed), kept);
+    // Codes are compared without printing them.
+    QVERIFY2(SignInView::filteredCode(typed) == kept, "the filter keeps the ASCII digits");
 
     SignInFixture signIn;
     signIn.fixture.service.route("POST", verifyPath, wrongCode());
     QVERIFY(signIn.reachCodeStage());
     signIn.view->codeField()->setText(typed);
-    QCOMPARE(signIn.view->codeField()->text(), kept);
-    QCOMPARE(signIn.view->codeField()->lineEdit()->text(), kept);
+    QVERIFY2(signIn.view->codeField()->text() == kept, "the field holds what the filter kept");
+    QVERIFY2(signIn.view->codeField()->lineEdit()->text() == kept, "and so does its entry");
     QVERIFY(signIn.view->code() == kept);
     QCOMPARE(signIn.view->busy(), kept.size() == SignInView::codeLength);
 }
@@ -364,7 +365,7 @@ void TestSignInView::usingADifferentEmailAbandonsASlowCheck()
     QCOMPARE(signIn.view->stage(), SignInView::Stage::email);
     QVERIFY(!signIn.view->busy());
     QVERIFY(signIn.view->code().isEmpty());
-    QCOMPARE(signIn.view->codeField()->text(), QString());
+    QVERIFY(signIn.view->codeField()->text().isEmpty());
     QCOMPARE(signIn.view->error(), std::nullopt);
     QCOMPARE(signIn.view->emailField()->text(), QStringLiteral("ada@example.com"));
     QVERIFY(signIn.view->sendButton()->isEnabled());
