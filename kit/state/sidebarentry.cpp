@@ -6,6 +6,11 @@
 
 namespace mavix {
 
+QString sidebarQuery(const QString &text)
+{
+    return TypedText::trimmedOfBlanks(text);
+}
+
 size_t qHash(const SidebarEntry &entry, size_t seed)
 {
     return hashFields(seed, entry.place, entry.label, entry.path, entry.group, entry.count);
@@ -13,7 +18,7 @@ size_t qHash(const SidebarEntry &entry, size_t seed)
 
 QList<SidebarEntry> sidebarMatches(const QString &typed, const QList<SidebarEntry> &entries)
 {
-    const QString query = TypedText::trimmedOfBlanks(typed);
+    const QString query = sidebarQuery(typed);
     if (query.isEmpty())
         return entries;
     const QString needle = foldedForMatching(query);
