@@ -193,6 +193,10 @@ public:
     SidebarCursor &sidebarCursor();
     const DesktopHooks &desktop() const { return m_desktop; }
     const QUrl &origin() const { return m_origin; }
+    // What the model's timers sleep on; views time their own short delays on it too.
+    const std::shared_ptr<Clock> &clock() const { return m_clock; }
+    // The date that ages and days are judged by.
+    QDateTime now() const;
 
     // --- Observed fields ---
     bool signedIn() const { return m_signedIn; }
@@ -418,7 +422,6 @@ private:
     void clearSessionPresentations();
     void applySave(const SaveResult &result);
     void settleStaleMarks(CountEditLog::RefreshMark mark, bool gotSidebar, bool gotFolders);
-    QDateTime now() const;
 
     // What a task the model starts checks after every wait: the model is alive and not being
     // destroyed, and the session it began in is still the current one.

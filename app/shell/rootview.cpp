@@ -1,5 +1,7 @@
 #include "shell/rootview.h"
 
+#include "account/devicenameview.h"
+#include "account/signinview.h"
 #include "core/appmodel.h"
 #include "find/saveview.h"
 #include "shell/actionsdialog.h"
@@ -86,8 +88,7 @@ QDialog *RootView::newFolderAlert() const
 
 QWidget *RootView::makeSignedOutView()
 {
-    auto *face
-        = new StandInFace(QStringLiteral("Mavix"), QStringLiteral("Sign in to see your library."));
+    auto *face = new SignInView(m_model);
     face->setObjectName(QStringLiteral("root.signedOut"));
     return face;
 }
@@ -109,12 +110,7 @@ QWidget *RootView::makeSignedInView()
 
 QDialog *RootView::makeDeviceNamingSheet(const SignInDevice &device, QWidget *host)
 {
-    auto *sheet = new StandInSheet(
-        QStringLiteral("Name this device"),
-        QStringLiteral("This computer is known to your library as “%1”.").arg(device.device.name),
-        QStringLiteral("Later"), host);
-    sheet->setObjectName(QStringLiteral("device.sheet"));
-    return sheet;
+    return new DeviceNameView(m_model, device, host);
 }
 
 QDialog *RootView::makeFolderPickerSheet(const ItemRef &item, QWidget *host)

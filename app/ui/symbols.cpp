@@ -86,6 +86,14 @@ const QHash<QString, SymbolEntry> &symbolTable()
         {QStringLiteral("arrow.uturn.backward"),
          {QStringLiteral("edit-undo-symbolic"), QStringLiteral("↶")}},
         {QStringLiteral("trash"), {QStringLiteral("user-trash-symbolic"), QStringLiteral("🗑")}},
+        // Sign-in and devices.
+        {QStringLiteral("number"), {QStringLiteral("input-dialpad-symbolic"), QStringLiteral("#")}},
+        {QStringLiteral("laptopcomputer"),
+         {QStringLiteral("computer-symbolic"), QStringLiteral("💻")}},
+        {QStringLiteral("desktopcomputer"),
+         {QStringLiteral("video-display-symbolic"), QStringLiteral("🖥")}},
+        {QStringLiteral("ipad"), {QStringLiteral("tablet-symbolic"), QStringLiteral("▯")}},
+        {QStringLiteral("iphone"), {QStringLiteral("phone-symbolic"), QStringLiteral("📱")}},
     };
     return table;
 }
