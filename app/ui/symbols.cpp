@@ -39,6 +39,10 @@ const QHash<QString, SymbolEntry> &symbolTable()
          {QStringLiteral("edit-paste-symbolic"), QStringLiteral("📋")}},
         {QStringLiteral("square.and.arrow.up"),
          {QStringLiteral("send-to-symbolic"), QStringLiteral("⇪")}},
+        {QStringLiteral("sidebar.left"),
+         {QStringLiteral("sidebar-show-symbolic"), QStringLiteral("▯")}},
+        {QStringLiteral("chevron.left"),
+         {QStringLiteral("go-previous-symbolic"), QStringLiteral("‹")}},
     };
     return table;
 }
