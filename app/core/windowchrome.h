@@ -15,7 +15,8 @@ class WindowChrome : public QObject
 {
     Q_OBJECT
     Q_PROPERTY(bool isFullScreen READ isFullScreen NOTIFY isFullScreenChanged)
-    Q_PROPERTY(mavix::ChromeGeometry geometry READ geometry WRITE setGeometry NOTIFY geometryChanged)
+    Q_PROPERTY(
+        mavix::ChromeGeometry geometry READ geometry WRITE setGeometry NOTIFY geometryChanged)
 
 public:
     explicit WindowChrome(QObject *parent = nullptr);

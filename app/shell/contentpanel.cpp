@@ -35,8 +35,7 @@ protected:
         QPainterPath outside;
         outside.addRect(rect());
         QPainterPath card;
-        card.addRoundedRect(QRectF(rect()), ContentPanel::cornerRadius,
-                            ContentPanel::cornerRadius);
+        card.addRoundedRect(QRectF(rect()), ContentPanel::cornerRadius, ContentPanel::cornerRadius);
         painter.fillPath(outside.subtracted(card), Palette::panel.resolved(this));
         painter.setPen(QPen(Palette::line.resolved(this), 1));
         painter.setBrush(Qt::NoBrush);

@@ -82,8 +82,7 @@ void PanelTransition::paintEvent(QPaintEvent *)
     paintLayer(painter, m_incoming, m_progress, 1 - m_progress);
 }
 
-void PanelTransition::paintLayer(QPainter &painter, const Layer &layer, qreal opacity,
-                                 qreal shift)
+void PanelTransition::paintLayer(QPainter &painter, const Layer &layer, qreal opacity, qreal shift)
 {
     if (layer.picture.isNull() || opacity <= 0)
         return;

@@ -15,8 +15,8 @@ ShellLayout::ShellLayout(AppModel &model, QWidget *parent)
     , m_column(new QWidget(this))
     , m_pane(ShellPanes::makeSidebarPane(model, m_column))
     , m_handle(new ResizeHandle(model.sidebarWidth(), 1, AppModel::defaultSidebarWidth,
-                                QStringLiteral("Sidebar width"),
-                                QStringLiteral("sidebar.resize"), this))
+                                QStringLiteral("Sidebar width"), QStringLiteral("sidebar.resize"),
+                                this))
 {
     m_column->setObjectName(QStringLiteral("sidebar.column"));
     // Every width the handle writes goes through the model, which holds it in bounds and

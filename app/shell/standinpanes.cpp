@@ -30,7 +30,7 @@ StandInSidebarPane::StandInSidebarPane(AppModel &model, QWidget *parent)
     column->setContentsMargins(10, sidebarTopInset, 10, 10);
     column->setSpacing(2);
     const QList<ViewID> views {ViewID::everything(), ViewID::recent(), ViewID::viewed(),
-                               ViewID::archived(), ViewID::hidden(), ViewID::trash()};
+                               ViewID::archived(),   ViewID::hidden(), ViewID::trash()};
     for (const ViewID &view : views) {
         const Place place = Place::view(view);
         auto *button = new MavixButton(model.title(place), MavixButton::Kind::Ghost,
@@ -70,7 +70,9 @@ StandInListPane::StandInListPane(AppModel &model, const ViewID &view, QWidget *p
     column->addWidget(m_rows, 1);
 
     // Titles of lists, topics and folders come with the sidebar.
-    const auto retitle = [this] { m_title->setText(m_model.title(Place::view(m_view))); };
+    const auto retitle = [this] {
+        m_title->setText(m_model.title(Place::view(m_view)));
+    };
     connect(&model, &AppModel::sidebarChanged, this, retitle);
     connect(&model, &AppModel::foldersChanged, this, retitle);
 }

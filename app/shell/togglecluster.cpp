@@ -34,8 +34,7 @@ ToggleCluster::ToggleCluster(AppModel &model, QWidget *host)
     setPlainToolTip(m_add, QStringLiteral("Add (C)"));
     m_add->setGraphicsEffect(m_addFade);
     connect(m_sidebar, &IconButton::clicked, this, [this] { toggleSidebar(m_model); });
-    connect(m_add, &IconButton::clicked, this,
-            [this] { m_model.setSaveDraft(SaveDraft::make()); });
+    connect(m_add, &IconButton::clicked, this, [this] { m_model.setSaveDraft(SaveDraft::make()); });
     place();
     describeSidebarButton();
     showAddButton();
