@@ -66,6 +66,7 @@ StandInListPane::StandInListPane(AppModel &model, const ViewID &view, QWidget *p
     m_rows = new QListView(this);
     m_rows->setObjectName(QStringLiteral("list"));
     m_rows->setFrameShape(QFrame::NoFrame);
+    m_rows->viewport()->setAutoFillBackground(false);
     m_rows->setModel(list.rowsModel());
     column->addWidget(m_rows, 1);
 
