@@ -5,6 +5,7 @@
 #include "shell/shellpanes.h"
 #include "ui/palette.h"
 
+#include <QApplication>
 #include <QLayout>
 #include <QPainter>
 #include <QPainterPath>
@@ -54,6 +55,14 @@ PanelTransition::Layer pictureOf(QWidget *page, bool slides)
     return {page->grab(), slides};
 }
 
+// The widget on the page, or the page itself, that has the keyboard focus; none when the
+// focus is elsewhere.
+QWidget *focusIn(const QWidget *page)
+{
+    QWidget *focus = QApplication::focusWidget();
+    return page && focus && (page == focus || page->isAncestorOf(focus)) ? focus : nullptr;
+}
+
 } // namespace
 
 ContentPanel::ContentPanel(AppModel &model, QWidget *parent)
@@ -93,13 +102,19 @@ void ContentPanel::followItem()
     if (target == m_itemID)
         return;
 
+    QWidget *outgoing = m_item ? m_item.data() : m_place.data();
+    const bool hadFocus = focusIn(outgoing);
+    if (!m_item)
+        m_placeFocus = focusIn(m_place);
     m_transition->finish();
     m_transition->setGeometry(rect());
-    m_transition->cover(m_item ? pictureOf(m_item, true) : pictureOf(m_place, false));
+    m_transition->cover(pictureOf(outgoing, m_item));
     if (m_item) {
         m_item->hide();
         m_item->deleteLater();
+        m_item = nullptr;
     }
+
     m_itemID = target;
     if (target) {
         m_item = ShellPanes::makeItemPage(m_model, *target, this);
@@ -107,11 +122,22 @@ void ContentPanel::followItem()
         m_item->show();
         m_place->hide();
     } else {
-        m_item = nullptr;
         m_place->show();
     }
+    if (hadFocus)
+        focusTopPage();
     restack();
     m_transition->play(m_item ? pictureOf(m_item, true) : pictureOf(m_place, false));
+}
+
+void ContentPanel::focusTopPage()
+{
+    // Onto the item's page, or back to where the keyboard was on the place's page (hiding a
+    // widget takes its focus away for good).
+    QWidget *target = m_item ? m_item.data() : m_place.data();
+    if (!m_item && m_placeFocus && m_place->isAncestorOf(m_placeFocus))
+        target = m_placeFocus;
+    target->setFocus(Qt::OtherFocusReason);
 }
 
 void ContentPanel::place(QWidget *page)

@@ -42,6 +42,7 @@ protected:
 private:
     void followPlace();
     void followItem();
+    void focusTopPage();
     // Keeps the transition and the rounded frame above the pages.
     void restack();
     void place(QWidget *page);
@@ -51,6 +52,8 @@ private:
     QPointer<QWidget> m_place;
     QPointer<QWidget> m_item;
     std::optional<QString> m_itemID;
+    // Where the keyboard was on the place's page when an item covered it.
+    QPointer<QWidget> m_placeFocus;
     PanelTransition *m_transition;
     QWidget *m_frame;
 };

@@ -120,6 +120,7 @@ private slots:
         QVERIFY(panel->itemPage()->isVisible());
         QVERIFY(!list->isVisible());
         QVERIFY(!rows->hasFocus());
+        QVERIFY(panel->itemPage()->hasFocus());
         const QPoint middle = panel->rect().center();
         QVERIFY(panel->childAt(middle) != rows->viewport());
         QVERIFY(panel->itemPage()->isAncestorOf(panel->childAt(middle))
@@ -132,6 +133,7 @@ private slots:
         QVERIFY(list->isVisible());
         QVERIFY(!panel->itemPage());
         QCOMPARE(rows->verticalScrollBar()->value(), scrolled);
+        QVERIFY(rows->hasFocus());
     }
 
     void aSecondItemReplacesThePage()

@@ -11,7 +11,6 @@
 #include "ui/resizehandle.h"
 
 #include <QLayout>
-#include <QMouseEvent>
 #include <QTest>
 
 using namespace mavix;
@@ -19,25 +18,13 @@ using namespace mavix::test;
 
 namespace {
 
-// A left-button event at a horizontal screen position, as the window system sends it while
-// the pointer may have left the handle.
-void mouse(ResizeHandle *handle, QEvent::Type type, double globalX)
-{
-    const QPointF global(globalX, 100);
-    const QPointF local = handle->mapFromGlobal(global);
-    const Qt::MouseButtons held
-        = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(Qt::LeftButton);
-    QMouseEvent event(type, local, local, global, Qt::LeftButton, held, Qt::NoModifier);
-    QApplication::sendEvent(handle, &event);
-}
-
 void drag(ResizeHandle *handle, double by)
 {
-    const double start = handle->mapToGlobal(handle->rect().center()).x();
-    mouse(handle, QEvent::MouseButtonPress, start);
-    mouse(handle, QEvent::MouseMove, start + by / 2);
-    mouse(handle, QEvent::MouseMove, start + by);
-    mouse(handle, QEvent::MouseButtonRelease, start + by);
+    const QPointF start = handle->mapToGlobal(QPointF(handle->rect().center()));
+    sendLeftButton(handle, QEvent::MouseButtonPress, start);
+    sendLeftButton(handle, QEvent::MouseMove, start + QPointF(by / 2, 0));
+    sendLeftButton(handle, QEvent::MouseMove, start + QPointF(by, 0));
+    sendLeftButton(handle, QEvent::MouseButtonRelease, start + QPointF(by, 0));
 }
 
 // The leading padding of the first top bar in the content panel: the bar's side padding plus
