@@ -1,8 +1,9 @@
 #include "shell/shellpanes.h"
 
 #include "core/appmodel.h"
+#include "library/listpane.h"
+#include "library/sidebarpane.h"
 #include "shell/placeholderpage.h"
-#include "shell/standinpanes.h"
 
 namespace mavix {
 
@@ -17,7 +18,7 @@ Place placeOrEverything(const std::optional<Place> &place)
 
 QWidget *ShellPanes::makeSidebarPane(AppModel &model, QWidget *parent)
 {
-    return new StandInSidebarPane(model, parent);
+    return new SidebarPane(model, parent);
 }
 
 QString ShellPanes::identity(const std::optional<Place> &place)
@@ -33,15 +34,16 @@ QString ShellPanes::identity(const std::optional<Place> &place)
     case Place::Case::view:
         break;
     }
-    return QStringLiteral("list:") + shown.viewID().value_or(ViewID::everything()).raw();
+    // The list pane follows the place itself from one view to the next.
+    return QStringLiteral("list");
 }
 
 QWidget *ShellPanes::makePlacePage(AppModel &model, const std::optional<Place> &place,
                                    QWidget *parent)
 {
     const Place shown = placeOrEverything(place);
-    if (const std::optional<ViewID> view = shown.viewID())
-        return new StandInListPane(model, *view, parent);
+    if (shown.viewID())
+        return new ListPane(model, parent);
     return new PlaceholderPage(model.title(shown), parent);
 }
 

@@ -20,7 +20,7 @@ namespace ShellPanes {
 // The pane of the sidebar column.
 QWidget *makeSidebarPane(AppModel &model, QWidget *parent);
 
-// "list:<view>" for a view (no place counts as Everything), else "home", "settings", "plan".
+// "list" for every view (no place counts as Everything), else "home", "settings", "plan".
 QString identity(const std::optional<Place> &place);
 // The content of a place: a view's list pane, or the page of home, settings or plan.
 QWidget *makePlacePage(AppModel &model, const std::optional<Place> &place, QWidget *parent);

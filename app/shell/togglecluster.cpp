@@ -9,19 +9,6 @@
 
 namespace mavix {
 
-namespace {
-
-// Hands the keyboard to the list before the open sidebar that has it goes away, then flips
-// the sidebar (the model stores the new state).
-void toggleSidebar(AppModel &model)
-{
-    if (model.sidebarOpen() && model.pane() == Pane::sidebar)
-        model.setPane(Pane::list);
-    model.setSidebarOpen(!model.sidebarOpen());
-}
-
-} // namespace
-
 ToggleCluster::ToggleCluster(AppModel &model, QWidget *host)
     : QObject(host)
     , m_model(model)
@@ -33,7 +20,7 @@ ToggleCluster::ToggleCluster(AppModel &model, QWidget *host)
     m_add->setAccessibleName(QStringLiteral("Add"));
     setPlainToolTip(m_add, QStringLiteral("Add (C)"));
     m_add->setGraphicsEffect(m_addFade);
-    connect(m_sidebar, &IconButton::clicked, this, [this] { toggleSidebar(m_model); });
+    connect(m_sidebar, &IconButton::clicked, &m_model, &AppModel::toggleSidebar);
     connect(m_add, &IconButton::clicked, this, [this] { m_model.setSaveDraft(SaveDraft::make()); });
     place();
     describeSidebarButton();

@@ -88,7 +88,7 @@ private slots:
         QVERIFY(layout->sidebarColumn()->isVisible());
         QCOMPARE(layout->sidebarColumn()->width(), 240);
         QVERIFY(layout->sidebarPane()->isVisible());
-        QCOMPARE(layout->contentPanel()->placeIdentity(), "list:everything");
+        QCOMPARE(layout->contentPanel()->placeIdentity(), "list");
         QAbstractItemView *rows = listRows(*shell);
         QVERIFY(rows);
         QTRY_VERIFY(rows->model()->rowCount() > 0);
