@@ -6,6 +6,7 @@
 #include "find/saveview.h"
 #include "shell/actionsdialog.h"
 #include "shell/keysview.h"
+#include "shell/libraryshell.h"
 #include "shell/newfolderalert.h"
 #include "shell/presentedsheet.h"
 #include "shell/standinface.h"
@@ -95,17 +96,9 @@ QWidget *RootView::makeSignedOutView()
 
 QWidget *RootView::makeSignedInView()
 {
-    auto *face = new StandInFace(QStringLiteral("Your library"), QString());
-    face->setObjectName(QStringLiteral("root.signedIn"));
-    const auto describe = [this, face] {
-        const QString account = m_model.me() ? m_model.me()->email : QStringLiteral("…");
-        const QString place = m_model.title(m_model.place().value_or(Place::everything()));
-        face->setText(QStringLiteral("Signed in as %1 · %2").arg(account, place));
-    };
-    connect(&m_model, &AppModel::meChanged, face, describe);
-    connect(&m_model, &AppModel::placeChanged, face, describe);
-    describe();
-    return face;
+    auto *shell = new LibraryShell(m_model);
+    shell->setObjectName(QStringLiteral("root.signedIn"));
+    return shell;
 }
 
 QDialog *RootView::makeDeviceNamingSheet(const SignInDevice &device, QWidget *host)

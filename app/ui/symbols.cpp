@@ -94,6 +94,12 @@ const QHash<QString, SymbolEntry> &symbolTable()
          {QStringLiteral("video-display-symbolic"), QStringLiteral("🖥")}},
         {QStringLiteral("ipad"), {QStringLiteral("tablet-symbolic"), QStringLiteral("▯")}},
         {QStringLiteral("iphone"), {QStringLiteral("phone-symbolic"), QStringLiteral("📱")}},
+
+        // The library shell: its sidebar toggle and the placeholder item page.
+        {QStringLiteral("sidebar.left"),
+         {QStringLiteral("sidebar-show-symbolic"), QStringLiteral("▯")}},
+        {QStringLiteral("chevron.left"),
+         {QStringLiteral("go-previous-symbolic"), QStringLiteral("‹")}},
     };
     return table;
 }

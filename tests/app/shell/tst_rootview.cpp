@@ -6,6 +6,7 @@
 
 #include "account/devicenameview.h"
 #include "account/signinview.h"
+#include "shell/libraryshell.h"
 #include "shell/rootview.h"
 #include "shell/standinface.h"
 #include "ui/mavixbutton.h"
@@ -132,10 +133,7 @@ void TestRootView::signedInLoadsTheAccountOnce()
     QCOMPARE(fixture.requestsTo("/api/me"), 1);
     QCOMPARE(fixture.requestsTo("/api/sidebar"), 1);
     QCOMPARE(fixture.requestsTo("/api/folders"), 1);
-    auto *face = qobject_cast<StandInFace *>(root.face());
-    QVERIFY(face);
-    QVERIFY2(face->text().contains(sampleMe().email), qPrintable(face->text()));
-    QVERIFY2(face->text().contains(QStringLiteral("Everything")), qPrintable(face->text()));
+    QVERIFY(qobject_cast<LibraryShell *>(root.face()));
 
     // Showing again is no new first show.
     root.hide();
