@@ -49,7 +49,7 @@ void ListPane::followPlace()
     const std::optional<ViewID> view = m_model.currentView();
     if (!view || (view == m_view && m_list))
         return;
-    show(*view);
+    showView(*view);
 }
 
 void ListPane::clear()
@@ -64,7 +64,7 @@ void ListPane::clear()
     m_view.reset();
 }
 
-void ListPane::show(const ViewID &view)
+void ListPane::showView(const ViewID &view)
 {
     clear();
     ListModel &list = m_model.list(view);
@@ -93,7 +93,15 @@ void ListPane::show(const ViewID &view)
     column->addWidget(m_body, 1);
     m_previewWidth = -1;
     layoutPreview();
-    (void)list.refreshIfStale();
+    if (isVisible())
+        (void)list.refreshIfStale();
+}
+
+void ListPane::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (m_list)
+        (void)m_list->refreshIfStale();
 }
 
 void ListPane::layoutPreview()

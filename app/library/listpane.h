@@ -17,7 +17,8 @@ class ListTopBar;
 // The middle column of the library window: the list of the current view (AppModel::place)
 // under its top bar, with room for the preview beside it when the window is wide enough.
 // It follows the app model: a new view builds a fresh top bar and rows over that view's
-// ListModel and refreshes the list if it is stale; sign-out empties it.
+// ListModel; a list that is stale is refreshed once the pane is on screen (never while it is
+// only built); sign-out empties it.
 //
 // The preview takes min(room, max(300, W × fraction)) of the pane's width W, where room is
 // W − 360, and nothing when room is under 300; the pane says so in
@@ -43,11 +44,12 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
 
 private:
     void followPlace();
-    void show(const ViewID &view);
+    void showView(const ViewID &view);
     void clear();
     void layoutPreview();
 

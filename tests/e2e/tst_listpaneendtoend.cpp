@@ -128,6 +128,7 @@ private slots:
         ListPane pane(*restarted);
         QCOMPARE(pane.list()->sort(), ListSort(ListSort::title));
         QCOMPARE(pane.topBar()->sortMenu()->title(), QStringLiteral("Title A–Z"));
+        render(&pane, false);
         QTRY_VERIFY_WITH_TIMEOUT(!pane.list()->rows().isEmpty(), 10000);
     }
 };

@@ -81,6 +81,7 @@ class TestListPane : public QObject
 private slots:
     void initTestCase();
     void showsRowsUnderDateHeadings();
+    void sendsNothingUntilShown();
     void titleSortShowsNoHeadings();
     void pagesToTheEnd();
     void failedNextPageShowsMessageAndTriesAgainOnce();
@@ -128,6 +129,18 @@ void TestListPane::showsRowsUnderDateHeadings()
              QStringLiteral("This week"));
     savePng(render(&pane, false), QStringLiteral("listpane-rows-light"));
     savePng(render(&pane, true), QStringLiteral("listpane-rows-dark"));
+}
+
+void TestListPane::sendsNothingUntilShown()
+{
+    ListPaneFixture fixture;
+    fixture.service.route("GET", "/api/browse", pagedRows(3, 50, datedRow));
+    ListPane &pane = fixture.makePane();
+    QTest::qWait(20);
+    QCOMPARE(fixture.requestsTo("/api/browse"), 0);
+    render(&pane, false);
+    QTRY_COMPARE(fixture.requestsTo("/api/browse"), 1);
+    QTRY_COMPARE(fixture.list().rows().size(), 3);
 }
 
 void TestListPane::titleSortShowsNoHeadings()

@@ -11,6 +11,7 @@
 
 #include <QLineEdit>
 #include <QTest>
+#include <QUrlQuery>
 
 using namespace mavix;
 using namespace mavix::test;
@@ -141,25 +142,35 @@ void TestListTopBar::countText()
 void TestListTopBar::countFollowsTheList()
 {
     ListPaneFixture fixture;
-    fixture.service.enqueue("GET", "/api/browse",
-                            pageAnswer(QStringList {"a", "b"}, 1204).withDelay(100ms));
+    // 1,204 items; 12 of them have every word of a filter.
+    fixture.service.route("GET", "/api/browse", [](const RecordedRequest &request) {
+        const bool filtered
+            = QUrlQuery(QString::fromUtf8(request.query)).hasQueryItem(QStringLiteral("q"));
+        ScriptedResponse answer = filtered ? pageAnswer(QStringList {"a"}, 12)
+                                           : pageAnswer(QStringList {"a", "b"}, 1204);
+        return answer.withDelay(std::chrono::milliseconds(filtered ? 0 : 300));
+    });
     ListPane &pane = fixture.makePane();
+    pane.show();
     ListTopBar *bar = pane.topBar();
     QTRY_VERIFY(fixture.list().loading());
     QCOMPARE(bar->countText(), QString());
     QTRY_COMPARE(bar->countText(), QStringLiteral("1,204"));
 
-    fixture.service.enqueue("GET", "/api/browse", pageAnswer(QStringList {"a"}, 12));
+    const auto settleFilter = [&fixture](qint64 total) {
+        // The filter's delay runs on the manual clock: move it on until the load has come.
+        for (int turn = 0; turn < 100 && fixture.list().total() != total; ++turn) {
+            QTest::qWait(20);
+            fixture.clock->advance(AppModel::listFilterDelay);
+        }
+    };
     QTest::keyClicks(bar->filterField()->lineEdit(), QStringLiteral("soup"));
     QCOMPARE(fixture.list().filter(), QStringLiteral("soup"));
-    QCoreApplication::processEvents();
-    fixture.clock->advance(AppModel::listFilterDelay);
+    settleFilter(12);
     QTRY_COMPARE(bar->countText(), QStringLiteral("12 of 1,204"));
 
-    fixture.service.enqueue("GET", "/api/browse", pageAnswer(QStringList {"a", "b"}, 1204));
     fixture.list().setFilter({});
-    QCoreApplication::processEvents();
-    fixture.clock->advance(AppModel::listFilterDelay);
+    settleFilter(1204);
     QTRY_COMPARE(bar->countText(), QStringLiteral("1,204"));
 }
 
@@ -251,6 +262,7 @@ void TestListTopBar::reloadTurnsWhileLoading()
     ListPaneFixture fixture;
     fixture.service.route("GET", "/api/browse", pageAnswer(QStringList {"a"}, 1).withDelay(150ms));
     ListPane &pane = fixture.makePane();
+    render(&pane, false);
     ListTopBar *bar = pane.topBar();
     QCOMPARE(bar->reloadButton()->toolTip(), QStringLiteral("Reload (Ctrl+R)"));
     QTRY_VERIFY(fixture.list().loading());
