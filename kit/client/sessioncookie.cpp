@@ -4,7 +4,7 @@ namespace mavix {
 
 namespace {
 
-const QByteArray cookiePrefix = QByteArrayLiteral("mavix_session=");
+const QByteArray cookiePrefix = sessionCookieName + '=';
 
 QByteArray trimSpacesAndTabs(QByteArray piece)
 {
