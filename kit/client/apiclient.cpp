@@ -185,12 +185,19 @@ QCoro::Task<> APIClient::saveDeviceID(QString deviceID) const
                        m_options.keyringLimit);
 }
 
+QCoro::Task<> APIClient::clearToken() const
+{
+    return callKeyring([store = m_store] { store->clear(); }, m_options.keyringLimit);
+}
+
+// GCC 12 destroys a lambda that is a temporary of a co_await expression twice: the store calls
+// are built by the functions above, outside any coroutine.
 QCoro::Task<> APIClient::clearSession() const
 {
     if (m_cache)
         m_cache->clearAll();
     try {
-        co_await callKeyring([store = m_store] { store->clear(); }, m_options.keyringLimit);
+        co_await clearToken();
     } catch (const KeyringTimeout &) {
         // The removal stays queued on the keyring thread and happens when the keyring answers.
     }

@@ -271,6 +271,7 @@ private:
     QCoro::Task<std::optional<QString>> loadDeviceID() const;
     QCoro::Task<> saveToken(QString token) const;
     QCoro::Task<> saveDeviceID(QString deviceID) const;
+    QCoro::Task<> clearToken() const;
     // Removes the session and clears the cache. A keyring that does not answer in time keeps
     // the removal queued, to be done when it answers.
     QCoro::Task<> clearSession() const;

@@ -53,29 +53,36 @@ QCoro::Task<T> awaitKeyring(QFuture<T> future, std::stop_token)
         co_return co_await future;
 }
 
+// Awaits a queued keyring call against the limit.
+template<typename T>
+QCoro::Task<T> awaitKeyringCall(QFuture<T> future, KeyringLimit limit)
+{
+    Operation<T> operation = [future](std::stop_token stop) {
+        return awaitKeyring(future, std::move(stop));
+    };
+    try {
+        if constexpr (std::is_void_v<T>)
+            co_await raceDeadline<T>(limit.duration, std::move(operation), limit.clock);
+        else
+            co_return co_await raceDeadline<T>(limit.duration, std::move(operation), limit.clock);
+    } catch (const DeadlineExceeded &) {
+        throw KeyringTimeout();
+    }
+}
+
 } // namespace detail
 
 // Queues call() on the keyring thread and returns its result on the calling thread's event loop,
 // which keeps turning meanwhile. Throws KeyringTimeout when the limit passes first; the call then
 // still runs to its end on the keyring thread and its result is dropped.
+//
+// Not a coroutine itself: the call (a lambda holding shared stores) goes straight to the
+// keyring thread and never into a coroutine frame.
 template<typename Call>
 auto callKeyring(Call call, KeyringLimit limit) -> QCoro::Task<std::invoke_result_t<Call &>>
 {
-    using Result = std::invoke_result_t<Call &>;
-    const QFuture<Result> future = QtConcurrent::run(&detail::keyringThread(), std::move(call));
-    detail::Operation<Result> operation = [future](std::stop_token stop) {
-        return detail::awaitKeyring(future, std::move(stop));
-    };
-    try {
-        if constexpr (std::is_void_v<Result>)
-            co_await detail::raceDeadline<Result>(limit.duration, std::move(operation),
-                                                  std::move(limit.clock));
-        else
-            co_return co_await detail::raceDeadline<Result>(limit.duration, std::move(operation),
-                                                            std::move(limit.clock));
-    } catch (const DeadlineExceeded &) {
-        throw KeyringTimeout();
-    }
+    return detail::awaitKeyringCall(QtConcurrent::run(&detail::keyringThread(), std::move(call)),
+                                    std::move(limit));
 }
 
 // Queues call() on the keyring thread without waiting for it: later calls see its effect.
