@@ -1,6 +1,7 @@
 #include "apiclient.h"
 
 #include "client/httpstatus.h"
+#include "client/keyringcall.h"
 #include "client/recheckgate.h"
 #include "client/sessioncookie.h"
 #include "core/pathescaping.h"

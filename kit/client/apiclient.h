@@ -5,7 +5,7 @@
 #include "client/cache.h"
 #include "client/deviceinfo.h"
 #include "client/devicerecords.h"
-#include "client/keyringcall.h"
+#include "client/keyringtimeout.h"
 #include "client/saverequest.h"
 #include "client/serviceapis.h"
 #include "client/sessionstore.h"

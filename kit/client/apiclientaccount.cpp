@@ -2,6 +2,7 @@
 
 #include "apiclient.h"
 
+#include "client/keyringcall.h"
 #include "client/sessioncookie.h"
 #include "core/mavixconfig.h"
 

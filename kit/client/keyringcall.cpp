@@ -4,11 +4,6 @@
 
 namespace mavix {
 
-KeyringTimeout::KeyringTimeout()
-    : std::runtime_error(message.toStdString())
-{
-}
-
 QThreadPool &detail::keyringThread()
 {
     // Never destroyed: a keyring that hangs would otherwise hold up the program's exit.

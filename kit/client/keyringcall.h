@@ -1,42 +1,21 @@
 #pragma once
 
-#include "core/clock.h"
+#include "client/keyringtimeout.h"
 #include "core/deadline.h"
 
 #include <QFuture>
-#include <QString>
+#include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <QCoroFuture>
 #include <QCoroTask>
 
-#include <chrono>
+#include <future>
 #include <memory>
-#include <stdexcept>
 #include <stop_token>
 #include <type_traits>
 
-class QThreadPool;
-
 namespace mavix {
-
-// The keyring took longer than its time limit to answer. The store may still finish the call
-// later; nothing is deleted and nobody is signed out because of it.
-class KeyringTimeout : public std::runtime_error
-{
-public:
-    KeyringTimeout();
-
-    static inline const QString message = QStringLiteral("The keyring did not answer");
-    QString errorDescription() const { return message; }
-};
-
-// How long a keyring call may take, and the clock that measures it.
-struct KeyringLimit
-{
-    std::chrono::milliseconds duration = std::chrono::seconds(10);
-    std::shared_ptr<Clock> clock = Clock::steady();
-};
 
 namespace detail {
 
@@ -94,14 +73,25 @@ void queueKeyring(Call call)
 
 // Runs call() on the keyring thread and blocks the calling thread until it is done. For
 // programs without an event loop to keep turning.
+//
+// The wait goes through a promise, not the QFuture: QFuture's waits run a call that is still
+// queued on the waiting thread itself, ahead of the calls queued before it (a clear queued by
+// endSession() would then land after the read that follows it).
 template<typename Call>
 auto callKeyringBlocking(Call call) -> std::invoke_result_t<Call &>
 {
-    auto future = QtConcurrent::run(&detail::keyringThread(), std::move(call));
-    if constexpr (std::is_void_v<std::invoke_result_t<Call &>>)
-        future.waitForFinished();
-    else
-        return future.result();
+    using Result = std::invoke_result_t<Call &>;
+    auto done = std::make_shared<std::promise<Result>>();
+    std::future<Result> result = done->get_future();
+    detail::keyringThread().start([call = std::move(call), done]() mutable {
+        if constexpr (std::is_void_v<Result>) {
+            call();
+            done->set_value();
+        } else {
+            done->set_value(call());
+        }
+    });
+    return result.get();
 }
 
 } // namespace mavix

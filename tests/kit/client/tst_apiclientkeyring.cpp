@@ -6,7 +6,7 @@
 #include "standinservice.h"
 
 #include "client/apiclient.h"
-#include "client/keyringcall.h"
+#include "client/keyringtimeout.h"
 #include "client/recheckgate.h"
 
 #include <QMutex>
@@ -88,8 +88,10 @@ struct Fixture
         : client(service.baseURL(), store, Cache(cacheRoot.path()),
                  std::make_shared<MemoryDeviceIDStore>(), options())
     {
-        service.route("GET", "/api/me",
-                      ScriptedResponse::json(200, QByteArray(R"({"email":"a@b.c"})")));
+        service.route(
+            "GET", "/api/me",
+            ScriptedResponse::json(
+                200, QByteArray(R"({"account_id":"A1","library_id":"L1","email":"a@b.c"})")));
     }
     ~Fixture()
     {
