@@ -1,5 +1,7 @@
 #include "sessioncookie.h"
 
+#include <algorithm>
+
 namespace mavix {
 
 namespace {
@@ -20,6 +22,16 @@ QByteArray trimSpacesAndTabs(QByteArray piece)
     return piece.mid(begin, end - begin);
 }
 
+// A token goes back out in every request's "Cookie" header: a control character (a line break
+// above all) could end that header or start another one.
+bool hasControlCharacter(const QByteArray &value)
+{
+    return std::any_of(value.cbegin(), value.cend(), [](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return byte < 0x20 || byte == 0x7f;
+    });
+}
+
 } // namespace
 
 std::optional<QString> sessionToken(const APIResponse &response)
@@ -35,7 +47,7 @@ std::optional<QString> sessionToken(const APIResponse &response)
                 if (!piece.startsWith(cookiePrefix))
                     continue;
                 const QByteArray token = piece.mid(cookiePrefix.size());
-                if (token.isEmpty())
+                if (token.isEmpty() || hasControlCharacter(token))
                     return std::nullopt;
                 return QString::fromUtf8(token);
             }
