@@ -345,6 +345,14 @@ void AppModel::setTyping(const QString &source, bool on)
     emit typingSourcesChanged();
 }
 
+void AppModel::clearTyping()
+{
+    if (m_typingSources.isEmpty())
+        return;
+    m_typingSources.clear();
+    emit typingSourcesChanged();
+}
+
 void AppModel::setPane(Pane pane)
 {
     const Pane previous = std::exchange(m_pane, pane);

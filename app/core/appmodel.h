@@ -7,6 +7,7 @@
 #include "core/itemref.h"
 #include "core/pane.h"
 #include "core/savedraft.h"
+#include "core/sidebaritem.h"
 #include "core/toast.h"
 #include "records/browserow.h"
 #include "records/deeplink.h"
@@ -78,7 +79,8 @@ struct AppModelSetup
 // Operations are spread over source files by concern: construction and the fields here
 // (appmodel.cpp), navigation and links (appmodelnavigation.cpp), the per-view lists
 // (appmodellists.cpp), session loads and sign-out (appmodelsession.cpp), items, menus and
-// toasts (appmodelitems.cpp), saving and sign-in (appmodelsave.cpp).
+// toasts (appmodelitems.cpp), the sidebar's lines and keys (appmodelsidebar.cpp), saving and
+// sign-in (appmodelsave.cpp).
 //
 // Lives on the GUI thread. Work it starts checks a session generation after every wait, so
 // nothing begun before a sign-out writes anything after it.
@@ -258,6 +260,8 @@ public:
     const QSet<QString> &typingSources() const { return m_typingSources; }
     // Adds or removes a focused text input; observers hear of every call.
     void setTyping(const QString &source, bool on);
+    // Forgets every focused text input; observers hear only when there were some.
+    void clearTyping();
     // Entering the sidebar puts the sidebar cursor on the current place.
     Pane pane() const { return m_pane; }
     void setPane(Pane pane);
@@ -327,6 +331,22 @@ public:
     void goBack();
     void stepPlace(int step);
     void findInCurrentList(bool scoped);
+
+    // --- The sidebar (appmodelsidebar.cpp) ---
+    // Every line of the sidebar in drawing order: the tree, or the filter results while a
+    // filter is typed, then the footer.
+    QList<SidebarItem> sidebarItems() const;
+    // Runs a line's stop: opens its place, flips its toggle or starts its action.
+    void activateSidebarStop(const SidebarStop &stop);
+    // Opens a place from the sidebar and hands the keyboard to the list.
+    void selectSidebarPlace(const Place &place);
+    // A key while the sidebar has the keyboard: true when used, none to let the general key
+    // table go on with it; never false.
+    std::optional<bool> handleSidebarKey(const QString &key);
+    // Shows or hides the sidebar column, first handing the keyboard to the list.
+    void toggleSidebar();
+    // Shows the sidebar and asks its filter field to take the keyboard.
+    void focusSidebarFilter();
 
     // --- Saving and sign-in (appmodelsave.cpp) ---
     // Sends what the user typed; throws the save's failure (APIError 400 for empty input).

@@ -5,8 +5,20 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <utility>
 
 namespace mavix {
+
+namespace {
+
+QSet<QString> flipped(QSet<QString> set, const QString &key)
+{
+    if (!set.remove(key))
+        set.insert(key);
+    return set;
+}
+
+} // namespace
 
 SidebarState::SidebarState(Settings &settings, QObject *parent)
     : QObject(parent)
@@ -47,6 +59,37 @@ void SidebarState::setShowMore(bool showMore)
     m_settings.setBoolean(moreKey, showMore);
     if (std::exchange(m_showMore, showMore) != showMore)
         emit showMoreChanged();
+}
+
+void SidebarState::setShowAllTopics(bool show)
+{
+    if (std::exchange(m_showAllTopics, show) != show)
+        emit showAllTopicsChanged();
+}
+
+void SidebarState::setFilter(const QString &filter)
+{
+    if (std::exchange(m_filter, filter) != filter)
+        emit filterChanged();
+}
+
+void SidebarState::setFilterFocusCount(int count)
+{
+    if (std::exchange(m_filterFocusCount, count) != count)
+        emit filterFocusCountChanged();
+}
+
+void SidebarState::toggle(const QString &key)
+{
+    if (key == moreToggle) {
+        setShowMore(!m_showMore);
+    } else if (key == allTopicsToggle) {
+        setShowAllTopics(!m_showAllTopics);
+    } else if (key.startsWith(sectionTogglePrefix)) {
+        setShut(flipped(m_shut, key.mid(sectionTogglePrefix.size())));
+    } else {
+        setOpen(flipped(m_open, key));
+    }
 }
 
 void SidebarState::save(const QSet<QString> &set, const QString &key)

@@ -163,7 +163,20 @@ void IconButton::paintEvent(QPaintEvent *)
         painter.setBrush(color);
         painter.drawEllipse(bounds);
     }
+    if (m_symbolAngle != 0) {
+        painter.translate(bounds.center());
+        painter.rotate(m_symbolAngle);
+        painter.translate(-bounds.center());
+    }
     Symbols::paint(painter, bounds, m_symbol, m_diameter * 0.5, m_label.current().resolved(colors));
+}
+
+void IconButton::setSymbolAngle(qreal degrees)
+{
+    if (m_symbolAngle == degrees)
+        return;
+    m_symbolAngle = degrees;
+    update();
 }
 
 } // namespace mavix

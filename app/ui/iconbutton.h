@@ -50,6 +50,9 @@ public:
     void setDiameter(qreal size);
     bool isOn() const { return m_on; }
     void setOn(bool on);
+    // Turns the symbol (not the circle) by an angle in degrees, for a spinning symbol.
+    qreal symbolAngle() const { return m_symbolAngle; }
+    void setSymbolAngle(qreal degrees);
 
     static Flags flagsFor(bool down, bool hovering, bool hasFocus, bool enabled,
                           std::optional<MavixVisualState> forced);
@@ -73,6 +76,7 @@ private:
     QString m_symbol;
     qreal m_diameter;
     bool m_on = false;
+    qreal m_symbolAngle = 0;
     Flags m_shown;
     Look m_shownLook;
     ColorTransition m_label;

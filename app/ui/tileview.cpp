@@ -77,12 +77,47 @@ void TileView::takeImage(const QImage &image)
     update();
 }
 
-void TileView::paintLetter(QPainter &painter, const QRectF &square)
+void TileView::paintLetter(QPainter &painter, const QRectF &square, const QString &key)
 {
-    painter.fillRect(square, tileColor(m_key));
+    painter.fillRect(square, tileColor(key));
     painter.setPen(Qt::white);
-    painter.setFont(painting::systemFont(0.43 * m_size, QFont::DemiBold));
-    painter.drawText(square, Qt::AlignCenter | Qt::TextSingleLine, Tile::letter(m_key));
+    painter.setFont(painting::systemFont(0.43 * square.width(), QFont::DemiBold));
+    painter.drawText(square, Qt::AlignCenter | Qt::TextSingleLine, Tile::letter(key));
+}
+
+void TileView::paintIcon(QPainter &painter, const QRectF &square, const QImage &image,
+                         const QColor &background)
+{
+    painter.fillRect(square, background);
+    const qreal padding = 0.12 * square.width();
+    const QRectF room = square.adjusted(padding, padding, -padding, -padding);
+    QSizeF fitted = QSizeF(image.size()).scaled(room.size(), Qt::KeepAspectRatio);
+    const QRectF target(room.center() - QPointF(fitted.width(), fitted.height()) / 2, fitted);
+    painter.drawImage(target, image);
+}
+
+void TileView::paint(QPainter &painter, const QRectF &square, const QString &key,
+                     const std::optional<QString> &icon, bool allowRemote, const QPalette &palette)
+{
+    QImage image;
+    if (allowRemote && icon && TileIconLoader::isFetchable(*icon)) {
+        TileIconLoader &loader = TileIconLoader::instance();
+        if (const std::optional<QImage> known = loader.cached(*icon))
+            image = *known;
+        else
+            loader.request(*icon);
+    }
+    const qreal radius = 0.25 * square.width();
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.setClipPath(painting::roundedRect(square, radius));
+    if (image.isNull())
+        paintLetter(painter, square, key);
+    else
+        paintIcon(painter, square, image, Palette::surface.resolved(palette));
+    painter.restore();
+    painting::strokeInside(painter, square, radius, 0.5, Palette::line.resolved(palette));
 }
 
 void TileView::paintEvent(QPaintEvent *)
@@ -96,15 +131,10 @@ void TileView::paintEvent(QPaintEvent *)
     painter.setClipPath(painting::roundedRect(square, radius));
     const qreal iconShare = showsIcon() ? m_fade.value() : 0;
     if (iconShare < 1)
-        paintLetter(painter, square);
+        paintLetter(painter, square, m_key);
     if (iconShare > 0) {
         painter.setOpacity(iconShare);
-        painter.fillRect(square, Palette::surface.resolved(this));
-        const qreal padding = 0.12 * m_size;
-        const QRectF room = square.adjusted(padding, padding, -padding, -padding);
-        QSizeF fitted = QSizeF(m_image.size()).scaled(room.size(), Qt::KeepAspectRatio);
-        const QRectF target(room.center() - QPointF(fitted.width(), fitted.height()) / 2, fitted);
-        painter.drawImage(target, m_image);
+        paintIcon(painter, square, m_image, Palette::surface.resolved(this));
         painter.setOpacity(1);
     }
     painter.restore();

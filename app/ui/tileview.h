@@ -34,6 +34,12 @@ public:
 
     // The letter tile's colour for a name.
     static QColor tileColor(const QString &key);
+    // Draws a tile of `square` into a painter, for delegates that draw many rows: the site's
+    // icon when allowed and already loaded, else the letter tile; a missing icon is asked for,
+    // and TileIconLoader::finished says when to draw again.
+    static void paint(QPainter &painter, const QRectF &square, const QString &key,
+                      const std::optional<QString> &icon, bool allowRemote,
+                      const QPalette &palette);
 
     QSize sizeHint() const override;
 
@@ -43,7 +49,9 @@ protected:
 private:
     void iconFinished(const QString &address, bool loaded);
     void takeImage(const QImage &image);
-    void paintLetter(QPainter &painter, const QRectF &square);
+    static void paintLetter(QPainter &painter, const QRectF &square, const QString &key);
+    static void paintIcon(QPainter &painter, const QRectF &square, const QImage &image,
+                          const QColor &background);
 
     QString m_key;
     std::optional<QString> m_icon;

@@ -248,6 +248,7 @@ std::shared_ptr<ModelTask> ListModel::startLoad(Clock::Duration delay)
         m_moreTask->cancel();
         setLoadingMore(false);
     }
+    setNextPageError(std::nullopt);
     const quint64 generation = ++m_loadGeneration;
     m_inFlight = true;
     m_loadTask = std::make_shared<ModelTask>();
@@ -325,7 +326,7 @@ void ListModel::applyFailure(const std::exception_ptr &error)
 
 QCoro::Task<void> ListModel::loadMore()
 {
-    if (!hasMore() || m_loadingMore || m_loading)
+    if (!hasMore() || m_loadingMore || m_loading || m_nextPageError)
         co_return;
     setLoadingMore(true);
     // Cancelled when a first-page load starts: these rows would then continue an older list.
@@ -333,21 +334,34 @@ QCoro::Task<void> ListModel::loadMore()
     co_await runLoadMore(m_moreTask);
 }
 
+QCoro::Task<void> ListModel::retryNextPage()
+{
+    setNextPageError(std::nullopt);
+    co_await loadMore();
+}
+
 QCoro::Task<void> ListModel::runLoadMore(std::shared_ptr<ModelTask> task)
 {
     const auto finishing = qScopeGuard([task] { task->finish(); });
     const QPointer<ListModel> self(this);
     std::optional<BrowseResponse> page;
+    std::exception_ptr error;
     try {
         page = co_await m_api.browse(m_view, sortId(), query(), m_serviceOffset, m_total,
                                      task->token());
     } catch (...) {
-        // A failed next page only ends the paging attempt: no message, no back-off.
+        error = std::current_exception();
     }
     if (!self || task->isCancelled())
         co_return;
-    if (page)
+    if (page) {
         appendPage(std::move(*page));
+    } else {
+        // Kept, so that the list says it ends short and is not asked again on its own.
+        if (Failure::isSignedOut(error))
+            setSignedOut(true);
+        setNextPageError(Failure::description(error));
+    }
     setLoadingMore(false);
 }
 
@@ -567,6 +581,14 @@ void ListModel::setError(const std::optional<QString> &error)
         return;
     m_error = error;
     emit errorChanged();
+}
+
+void ListModel::setNextPageError(const std::optional<QString> &error)
+{
+    if (m_nextPageError == error)
+        return;
+    m_nextPageError = error;
+    emit nextPageErrorChanged();
 }
 
 void ListModel::setSignedOut(bool signedOut)

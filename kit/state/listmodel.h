@@ -38,7 +38,8 @@ class Settings;
 //
 // A first-page load cancels the one before; a cancelled load changes nothing after its
 // cancellation. A next page that was asked for before the latest first-page load started is
-// dropped, never appended to newer rows.
+// dropped, never appended to newer rows. A failed next page is kept as nextPageError and stops
+// paging until it is retried or a first page loads; a 401 there signs the list out too.
 //
 // Lives on the GUI thread. Properties notify only on a real change. rowsModel() shows the rows
 // to a QListView: an appended page inserts rows, a new first page resets once.
@@ -55,6 +56,7 @@ class ListModel : public QObject
     Q_PROPERTY(bool loadingMore READ loadingMore NOTIFY loadingMoreChanged)
     Q_PROPERTY(bool fromCache READ fromCache NOTIFY fromCacheChanged)
     Q_PROPERTY(std::optional<QString> error READ error NOTIFY errorChanged)
+    Q_PROPERTY(std::optional<QString> nextPageError READ nextPageError NOTIFY nextPageErrorChanged)
     Q_PROPERTY(bool signedOut READ signedOut NOTIFY signedOutChanged)
     Q_PROPERTY(
         std::optional<QString> selection READ selection WRITE setSelection NOTIFY selectionChanged)
@@ -99,6 +101,9 @@ public:
     bool loadingMore() const { return m_loadingMore; }
     bool fromCache() const { return m_fromCache; }
     std::optional<QString> error() const { return m_error; }
+    // The message of a failed next page. While it stands no further page is asked for, until
+    // retryNextPage() or a new first-page load (which clears it).
+    std::optional<QString> nextPageError() const { return m_nextPageError; }
     bool signedOut() const { return m_signedOut; }
     std::optional<QString> selection() const { return m_selection; }
     void setSelection(const std::optional<QString> &selection);
@@ -123,6 +128,8 @@ public:
     QString groupLabelOfRow(qsizetype row) const;
     bool startsGroup(qsizetype row) const;
     std::optional<BrowseRow> selectedRow() const;
+    // The position of the first row with the id; -1 when none is listed.
+    qsizetype indexOf(const QString &id) const;
     // Never loaded, marked stale, or loaded at least maxAge seconds ago.
     bool isStale() const { return isStale(m_maxAge); }
     bool isStale(double maxAge) const;
@@ -138,6 +145,8 @@ public:
     // Fetches the next page and appends the rows not yet listed, when there is one and no load
     // is under way. Completes when the page is in (or dropped).
     QCoro::Task<void> loadMore();
+    // Clears a failed next page and asks for it again.
+    QCoro::Task<void> retryNextPage();
     // Where the next page starts in the service's list: the rows its pages held so far (those
     // already listed included), less the rows taken out here and plus those put back.
     qint64 nextOffset() const { return m_serviceOffset; }
@@ -169,6 +178,7 @@ signals:
     void loadingMoreChanged();
     void fromCacheChanged();
     void errorChanged();
+    void nextPageErrorChanged();
     void signedOutChanged();
     void selectionChanged();
     void loadedAtChanged();
@@ -201,7 +211,6 @@ private:
     void insertRowAt(qsizetype index, const BrowseRow &row);
     void replaceRowAt(qsizetype index, const BrowseRow &row);
     void rowsStored();
-    qsizetype indexOf(const QString &id) const;
     bool contains(const QString &id) const { return m_idCounts.contains(id); }
 
     void setTotal(qint64 total);
@@ -209,6 +218,7 @@ private:
     void setLoadingMore(bool loadingMore);
     void setFromCache(bool fromCache);
     void setError(const std::optional<QString> &error);
+    void setNextPageError(const std::optional<QString> &error);
     void setSignedOut(bool signedOut);
     void setLoadedAt(const std::optional<QDateTime> &at);
     void setNextRetryAt(const std::optional<QDateTime> &at);
@@ -234,6 +244,7 @@ private:
     bool m_loadingMore = false;
     bool m_fromCache = false;
     std::optional<QString> m_error;
+    std::optional<QString> m_nextPageError;
     bool m_signedOut = false;
     std::optional<QString> m_selection;
     std::optional<Clock::TimePoint> m_selectionChangedAt;

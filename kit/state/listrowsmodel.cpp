@@ -58,7 +58,8 @@ void ListRowsModel::rowsChanged(int first, int last, const QList<int> &roles)
 
 bool ListRowsModel::canFetchMore(const QModelIndex &parent) const
 {
-    return !parent.isValid() && m_list->hasMore() && !m_list->loading() && !m_list->loadingMore();
+    return !parent.isValid() && m_list->hasMore() && !m_list->loading() && !m_list->loadingMore()
+        && !m_list->nextPageError();
 }
 
 void ListRowsModel::fetchMore(const QModelIndex &parent)

@@ -1,30 +1,15 @@
 #include "sidebarentry.h"
 
-#include "records/recordhash.h"
 #include "core/foldedtext.h"
+#include "core/typedtext.h"
+#include "records/recordhash.h"
 
 namespace mavix {
 
-namespace {
-
-// White space that typing leaves at the ends: Unicode's space separators and the tab.
-bool isBlank(QChar c)
+QString sidebarQuery(const QString &text)
 {
-    return c == QLatin1Char('\t') || c.category() == QChar::Separator_Space;
+    return TypedText::trimmedOfBlanks(text);
 }
-
-QString trimmedOfBlanks(const QString &text)
-{
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && isBlank(text.at(begin)))
-        ++begin;
-    while (end > begin && isBlank(text.at(end - 1)))
-        --end;
-    return text.mid(begin, end - begin);
-}
-
-} // namespace
 
 size_t qHash(const SidebarEntry &entry, size_t seed)
 {
@@ -33,7 +18,7 @@ size_t qHash(const SidebarEntry &entry, size_t seed)
 
 QList<SidebarEntry> sidebarMatches(const QString &typed, const QList<SidebarEntry> &entries)
 {
-    const QString query = trimmedOfBlanks(typed);
+    const QString query = sidebarQuery(typed);
     if (query.isEmpty())
         return entries;
     const QString needle = foldedForMatching(query);

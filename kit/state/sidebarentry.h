@@ -23,6 +23,10 @@ struct SidebarEntry
 
 size_t qHash(const SidebarEntry &entry, size_t seed = 0);
 
+// The typed text as the sidebar filter reads it: trimmed of spaces and tabs at both ends (not
+// of line breaks). An empty result means the filter is off.
+QString sidebarQuery(const QString &typed);
+
 // The entries whose label, or else path, contains the typed text, in their given order. The
 // text is trimmed of spaces and tabs (not line breaks); an empty text keeps every entry. Case and
 // diacritics are ignored, the same way in every locale.

@@ -1,0 +1,180 @@
+#include "library/itemlistview.h"
+
+#include "core/appmodel.h"
+#include "library/itemrowdelegate.h"
+#include "library/listinteraction.h"
+#include "state/listmodel.h"
+#include "state/listrowsmodel.h"
+#include "ui/tileiconloader.h"
+
+#include <QMouseEvent>
+#include <QScrollBar>
+
+namespace mavix {
+
+namespace {
+
+// Rows laid out per turn of the event loop: a new page of a long list relays out in steps.
+constexpr int layoutBatch = 200;
+constexpr int bottomPadding = 12;
+
+} // namespace
+
+ItemListView::ItemListView(AppModel &model, ListModel &list, QWidget *parent)
+    : QListView(parent)
+    , m_model(model)
+    , m_list(&list)
+    , m_delegate(new ItemRowDelegate(model, list, this))
+{
+    setObjectName(QStringLiteral("list"));
+    setAccessibleName(QStringLiteral("Items"));
+    setFrameShape(QFrame::NoFrame);
+    setFocusPolicy(Qt::NoFocus);
+    setSelectionMode(QAbstractItemView::NoSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setLayoutMode(QListView::Batched);
+    setBatchSize(layoutBatch);
+    setUniformItemSizes(false);
+    setMouseTracking(true);
+    viewport()->setAutoFillBackground(false);
+    setAutoFillBackground(false);
+    m_delegate->setTrailingSpace(bottomPadding);
+    setItemDelegate(m_delegate);
+    setModel(list.rowsModel());
+    verticalScrollBar()->setSingleStep(19);
+
+    connect(&list, &ListModel::selectionChanged, this, &ItemListView::followSelection);
+    connect(&model, &AppModel::menuForChanged, this, [this] {
+        if (const std::optional<QString> id = m_model.menuFor())
+            reveal(*id);
+        viewport()->update();
+    });
+    connect(&model, &AppModel::paneChanged, viewport(), qOverload<>(&QWidget::update));
+    connect(&model, &AppModel::compactChanged, viewport(), qOverload<>(&QWidget::update));
+    connect(&list, &ListModel::sortChanged, viewport(), qOverload<>(&QWidget::update));
+    // Site icons arrive after their rows were first drawn.
+    connect(&TileIconLoader::instance(), &TileIconLoader::finished, viewport(),
+            [this](const QString &, bool loaded) {
+                if (loaded)
+                    viewport()->update();
+            });
+}
+
+QModelIndex ItemListView::indexOf(const QString &id) const
+{
+    if (!m_list)
+        return {};
+    const qsizetype row = m_list->indexOf(id);
+    return row < 0 ? QModelIndex() : model()->index(int(row), 0);
+}
+
+QRect ItemListView::rowRect(const QString &id) const
+{
+    const QModelIndex index = indexOf(id);
+    if (!index.isValid())
+        return {};
+    return m_delegate->rowRect(visualRect(index), index).toAlignedRect();
+}
+
+void ItemListView::reveal(const QString &id)
+{
+    const QModelIndex index = indexOf(id);
+    if (index.isValid())
+        scrollTo(index, QAbstractItemView::EnsureVisible);
+}
+
+void ItemListView::setFooter(QWidget *footer)
+{
+    m_footer = footer;
+    footer->setParent(this);
+    footer->installEventFilter(this);
+    placeFooter();
+}
+
+void ItemListView::placeFooter()
+{
+    const int height = m_footer && !m_footer->isHidden() ? m_footer->sizeHint().height() : 0;
+    setViewportMargins(0, 0, 0, height);
+    if (!m_footer)
+        return;
+    const QRect area = viewport()->geometry();
+    m_footer->setGeometry(area.left(), area.bottom() + 1, area.width(), height);
+    m_footer->raise();
+}
+
+void ItemListView::resizeEvent(QResizeEvent *event)
+{
+    QListView::resizeEvent(event);
+    placeFooter();
+}
+
+bool ItemListView::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_footer
+        && (event->type() == QEvent::ShowToParent || event->type() == QEvent::HideToParent
+            || event->type() == QEvent::LayoutRequest))
+        placeFooter();
+    return QListView::eventFilter(watched, event);
+}
+
+void ItemListView::followSelection()
+{
+    if (m_list && m_list->selection())
+        reveal(*m_list->selection());
+}
+
+void ItemListView::mousePressEvent(QMouseEvent *event)
+{
+    // The background between and below the rows: the list takes the keyboard, the selection
+    // stays.
+    if (!indexAt(event->position().toPoint()).isValid())
+        ListInteraction::takeKeyboard(m_model);
+    QListView::mousePressEvent(event);
+}
+
+void ItemListView::mouseMoveEvent(QMouseEvent *event)
+{
+    QListView::mouseMoveEvent(event);
+    hoverMoved(event->position().toPoint());
+}
+
+void ItemListView::leaveEvent(QEvent *event)
+{
+    if (m_shownHover)
+        ListInteraction::hover(m_model, *m_shownHover, false);
+    repaintRow(m_shownHover);
+    m_shownHover.reset();
+    QListView::leaveEvent(event);
+}
+
+// The delegate follows the pointer over rows; here the pointer leaves them for the background,
+// and the rows it left and entered are drawn again.
+void ItemListView::hoverMoved(const QPoint &at)
+{
+    const QModelIndex index = indexAt(at);
+    std::optional<QString> now;
+    if (index.isValid() && m_delegate->rowRect(visualRect(index), index).contains(at))
+        now = index.data(ListRowsModel::IdRole).toString();
+    if (now)
+        ListInteraction::hover(m_model, *now, true);
+    else if (m_shownHover)
+        ListInteraction::hover(m_model, *m_shownHover, false);
+    if (now == m_shownHover)
+        return;
+    repaintRow(m_shownHover);
+    repaintRow(now);
+    m_shownHover = now;
+}
+
+void ItemListView::repaintRow(const std::optional<QString> &id)
+{
+    if (!id)
+        return;
+    const QModelIndex index = indexOf(*id);
+    if (index.isValid())
+        viewport()->update(visualRect(index));
+}
+
+} // namespace mavix

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "state/listmodel.h"
+#include <QListView>
+#include <QPointer>
+
+#include <optional>
+
+namespace mavix {
+
+class AppModel;
+class ItemRowDelegate;
+
+// The scrolling rows of one list: a QListView over the list's ListRowsModel, drawn by
+// ItemRowDelegate. Qt's own selection, editing and keyboard focus are off: the selection is
+// ListModel::selection and the keys belong to the app model. It pages by itself at the end
+// (ListRowsModel::fetchMore), keeps the selected row, and the row whose menu is asked for, in
+// view without animation, and lays long lists out in batches so that no turn of the event loop
+// runs long.
+class ItemListView : public QListView
+{
+    Q_OBJECT
+
+public:
+    ItemListView(AppModel &model, ListModel &list, QWidget *parent = nullptr);
+
+    ItemRowDelegate *rowDelegate() const { return m_delegate; }
+    // The model index of the row with the id; invalid when it is not listed.
+    QModelIndex indexOf(const QString &id) const;
+    // The row's rectangle inside the viewport (below its heading); empty when not listed.
+    QRect rowRect(const QString &id) const;
+    // Brings the row into view with the least scroll.
+    void reveal(const QString &id);
+    // A widget shown under the rows, across the view's bottom edge, while it is visible: the
+    // view keeps room for it there.
+    void setFooter(QWidget *footer);
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void hoverMoved(const QPoint &at);
+    void repaintRow(const std::optional<QString> &id);
+    void followSelection();
+    void placeFooter();
+
+    AppModel &m_model;
+    QPointer<ListModel> m_list;
+    ItemRowDelegate *m_delegate;
+    std::optional<QString> m_shownHover;
+    QPointer<QWidget> m_footer;
+};
+
+} // namespace mavix

@@ -1,0 +1,352 @@
+#include "library/itemrow.h"
+
+#include "ui/painting.h"
+#include "ui/palette.h"
+#include "ui/symbols.h"
+#include "ui/tileview.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QTextLayout>
+
+#include <cmath>
+
+namespace mavix {
+
+namespace {
+
+constexpr qreal sidePadding = 10;
+constexpr qreal gap = 12;
+constexpr qreal metaGap = 4;
+constexpr qreal compactTile = 20;
+constexpr qreal phoneTile = 28;
+constexpr qreal chipSquare = 6;
+constexpr qreal chipSquareGap = 5;
+constexpr qreal chipPaddingX = 6;
+constexpr qreal chipPaddingY = 1;
+
+QFont titleFont(qreal size, bool read)
+{
+    return painting::systemFont(size, read ? QFont::Normal : QFont::DemiBold);
+}
+
+QFont metaFont()
+{
+    return painting::systemFont(11.5);
+}
+
+PaletteColor badgeColor(ItemRowContent::BadgeTone tone)
+{
+    return tone == ItemRowContent::BadgeTone::Warning ? Palette::danger : Palette::inkFaint;
+}
+
+// The width of a chip: optional square, name (at most chipNameMaxWidth), padding.
+qreal chipWidth(const ItemRowContent::Chip &chip, const QFontMetricsF &metrics)
+{
+    const qreal name = std::min(metrics.horizontalAdvance(ItemRow::oneLine(chip.name)),
+                                ItemRow::chipNameMaxWidth);
+    const qreal square = chip.intent ? chipSquare + chipSquareGap : 0;
+    return std::ceil(chipPaddingX * 2 + square + name);
+}
+
+// The compact row's meta parts, in order: the badge, then the two chips.
+struct MetaParts
+{
+    std::optional<ItemRowContent::Badge> badge;
+    QList<ItemRowContent::Chip> chips;
+};
+
+MetaParts metaParts(const ItemRowContent &content)
+{
+    MetaParts parts {content.badge, {}};
+    if (const auto chip = content.intentChip())
+        parts.chips << *chip;
+    if (const auto chip = content.plainChip())
+        parts.chips << *chip;
+    return parts;
+}
+
+qreal metaWidth(const MetaParts &parts)
+{
+    const QFontMetricsF metrics(metaFont());
+    qreal width = 0;
+    int count = 0;
+    if (parts.badge) {
+        width += std::ceil(metrics.horizontalAdvance(parts.badge->text));
+        ++count;
+    }
+    for (const ItemRowContent::Chip &chip : parts.chips) {
+        width += chipWidth(chip, metrics);
+        ++count;
+    }
+    return count > 0 ? width + metaGap * (count - 1) : 0;
+}
+
+void paintChip(QPainter &painter, const QRectF &box, const ItemRowContent::Chip &chip, bool boxed,
+               const QPalette &palette)
+{
+    const QFontMetricsF metrics(metaFont());
+    qreal x = box.left() + (boxed ? chipPaddingX : 0);
+    if (boxed)
+        painting::strokeInside(painter, box, 5, 1, Palette::line.resolved(palette));
+    if (chip.intent) {
+        const QRectF square(x, box.center().y() - chipSquare / 2, chipSquare, chipSquare);
+        painting::fillRounded(painter, square, 2, intentColor(chip.tone).resolved(palette));
+        x += chipSquare + (boxed ? chipSquareGap : 4);
+    }
+    const qreal nameRoom = boxed
+        ? std::min(box.right() - chipPaddingX - x, ItemRow::chipNameMaxWidth)
+        : box.right() - x;
+    const QString name = metrics.elidedText(ItemRow::oneLine(chip.name), Qt::ElideRight, nameRoom);
+    painter.drawText(QRectF(x, box.top(), nameRoom + 1, box.height()),
+                     Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, name);
+}
+
+void paintMeta(QPainter &painter, const QRectF &meta, const MetaParts &parts,
+               const QPalette &palette)
+{
+    const QFont font = metaFont();
+    const QFontMetricsF metrics(font);
+    painter.setFont(font);
+    qreal x = meta.left();
+    if (parts.badge) {
+        const qreal width = std::ceil(metrics.horizontalAdvance(parts.badge->text));
+        painter.setPen(badgeColor(parts.badge->tone).resolved(palette));
+        painter.drawText(QRectF(x, meta.top(), width + 1, meta.height()),
+                         Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, parts.badge->text);
+        x += width + metaGap;
+    }
+    const qreal chipHeight = std::ceil(metrics.height()) + 2 * chipPaddingY;
+    for (const ItemRowContent::Chip &chip : parts.chips) {
+        const qreal width = chipWidth(chip, metrics);
+        const QRectF box(x, meta.center().y() - chipHeight / 2, width, chipHeight);
+        painter.setPen(Palette::inkSecondary.resolved(palette));
+        paintChip(painter, box, chip, true, palette);
+        x += width + metaGap;
+    }
+}
+
+// The title run, then two spaces and the second text in a fainter colour, on one line cut at
+// the tail.
+void paintTitleLine(QPainter &painter, const QRectF &box, const ItemRowContent &content, qreal size,
+                    const QPalette &palette)
+{
+    const QFont first = titleFont(size, content.read);
+    const QFontMetricsF firstMetrics(first);
+    const QString title = ItemRow::oneLine(content.title);
+    const QString shownTitle = firstMetrics.elidedText(title, Qt::ElideRight, box.width());
+    painter.setFont(first);
+    painter.setPen((content.read ? Palette::inkSecondary : Palette::ink).resolved(palette));
+    painter.drawText(box, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, shownTitle);
+    if (content.secondText.isEmpty() || shownTitle != title)
+        return;
+    const qreal used = firstMetrics.horizontalAdvance(title);
+    const QFont second = painting::systemFont(size);
+    const QFontMetricsF secondMetrics(second);
+    const qreal room = box.width() - used;
+    const QString rest = secondMetrics.elidedText(
+        QStringLiteral("  ") + ItemRow::oneLine(content.secondText), Qt::ElideRight, room);
+    if (rest.trimmed().isEmpty() || rest.trimmed() == QStringLiteral("…"))
+        return;
+    painter.setFont(second);
+    painter.setPen(Palette::inkFaint.resolved(palette));
+    painter.drawText(QRectF(box.left() + used, box.top(), room, box.height()),
+                     Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, rest);
+}
+
+void paintActions(QPainter &painter, const QRectF &box, bool menuOpen, const QPalette &palette)
+{
+    if (menuOpen)
+        painting::fillRounded(painter, box, 6, Palette::pressed.resolved(palette));
+    const PaletteColor symbol = menuOpen ? Palette::ink : Palette::inkFaint;
+    Symbols::paint(painter, box, QStringLiteral("ellipsis"), 13, symbol.resolved(palette));
+}
+
+} // namespace
+
+QString ItemRow::oneLine(const QString &text)
+{
+    QString line = text;
+    for (QChar &c : line) {
+        if (c == QLatin1Char('\n') || c == QLatin1Char('\r') || c == QLatin1Char('\t')
+            || c == QChar::LineSeparator || c == QChar::ParagraphSeparator)
+            c = QLatin1Char(' ');
+    }
+    return line;
+}
+
+ItemRow::CompactLayout ItemRow::compactLayout(const QRectF &row, const ItemRowContent &content)
+{
+    CompactLayout layout;
+    const qreal midY = row.center().y();
+    const qreal left = row.left() + sidePadding;
+    const qreal right = row.right() - sidePadding;
+    layout.tile = QRectF(left, midY - compactTile / 2, compactTile, compactTile);
+
+    const QFontMetricsF dateMetrics(painting::systemFont(12));
+    const qreal dateWidth
+        = std::max(dateMinWidth, std::ceil(dateMetrics.horizontalAdvance(content.date)));
+    layout.date = QRectF(right - dateWidth, row.top(), dateWidth, row.height());
+    layout.actions
+        = QRectF(layout.date.left() - gap - actionsSize.width(), midY - actionsSize.height() / 2,
+                 actionsSize.width(), actionsSize.height());
+    const qreal meta = metaWidth(metaParts(content));
+    qreal titleRight = layout.actions.left() - gap;
+    if (meta > 0) {
+        layout.meta = QRectF(titleRight - meta, row.top(), meta, row.height());
+        titleRight = layout.meta.left() - gap;
+    } else {
+        layout.meta = QRectF(titleRight, row.top(), 0, row.height());
+    }
+    const qreal titleLeft = layout.tile.right() + gap;
+    layout.title
+        = QRectF(titleLeft, row.top(), std::max<qreal>(0, titleRight - titleLeft), row.height());
+    return layout;
+}
+
+void ItemRow::paintCompact(QPainter &painter, const QRectF &row, const ItemRowContent &content,
+                           const State &state, const QPalette &palette)
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    if (state.selected) {
+        const PaletteColor fill = state.strength == SelectionStrength::Strong
+            ? Palette::rowSelected
+            : Palette::rowSelectedSoft;
+        painting::fillRounded(painter, row, cornerRadius, fill.resolved(palette));
+    } else if (state.hovered) {
+        painting::fillRounded(painter, row, cornerRadius, Palette::rowHover.resolved(palette));
+    }
+    const CompactLayout layout = compactLayout(row, content);
+    TileView::paint(painter, layout.tile, content.tileKey, content.tileIcon, true, palette);
+    paintTitleLine(painter, layout.title, content, 13, palette);
+    paintMeta(painter, layout.meta, metaParts(content), palette);
+    if (state.showsActions())
+        paintActions(painter, layout.actions, state.menuOpen, palette);
+    painter.setFont(painting::systemFont(12));
+    painter.setPen(Palette::inkFaint.resolved(palette));
+    painter.drawText(layout.date, Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine,
+                     content.date);
+    painter.restore();
+}
+
+namespace {
+
+constexpr qreal phonePaddingX = 10;
+constexpr qreal phonePaddingY = 8;
+constexpr qreal phoneLineGap = 2;
+
+QString phoneSecondText(const ItemRowContent &content, qreal width, int *lines)
+{
+    const QFont font = painting::systemFont(13);
+    QTextLayout layout(content.secondText, font);
+    layout.beginLayout();
+    QString shown;
+    int count = 0;
+    const QFontMetricsF metrics(font);
+    while (count < 2) {
+        QTextLine line = layout.createLine();
+        if (!line.isValid())
+            break;
+        line.setLineWidth(width);
+        QString piece = content.secondText.mid(line.textStart(), line.textLength());
+        ++count;
+        const bool more = line.textStart() + line.textLength() < content.secondText.size();
+        if (count == 2 && more)
+            piece = metrics.elidedText(
+                piece + content.secondText.mid(line.textStart() + line.textLength()),
+                Qt::ElideRight, width);
+        shown += (shown.isEmpty() ? QString() : QStringLiteral("\n")) + piece.trimmed();
+    }
+    layout.endLayout();
+    *lines = count;
+    return shown;
+}
+
+bool hasThirdLine(const ItemRowContent &content)
+{
+    return !content.tags.isEmpty() || content.badge.has_value();
+}
+
+} // namespace
+
+qreal ItemRow::phoneHeight(const ItemRowContent &content, qreal width)
+{
+    const qreal textWidth = width - 2 * phonePaddingX - phoneTile - 10;
+    qreal height = std::ceil(QFontMetricsF(titleFont(14.5, content.read)).height());
+    if (!content.secondText.isEmpty()) {
+        int lines = 0;
+        phoneSecondText(content, textWidth, &lines);
+        height
+            += phoneLineGap + lines * std::ceil(QFontMetricsF(painting::systemFont(13)).height());
+    }
+    if (hasThirdLine(content))
+        height += phoneLineGap + 1 + std::ceil(QFontMetricsF(metaFont()).height());
+    return std::max(phoneMinHeight, height + 2 * phonePaddingY);
+}
+
+void ItemRow::paintPhone(QPainter &painter, const QRectF &row, const ItemRowContent &content,
+                         const QPalette &palette)
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF inner = row.adjusted(phonePaddingX, phonePaddingY, -phonePaddingX, -phonePaddingY);
+    TileView::paint(painter, QRectF(inner.left(), inner.top() + 1, phoneTile, phoneTile),
+                    content.tileKey, content.tileIcon, true, palette);
+    const qreal left = inner.left() + phoneTile + 10;
+    const qreal width = inner.right() - left;
+    qreal y = inner.top();
+
+    // Title and date on the first line.
+    const QFont dateFont = painting::systemFont(12);
+    const qreal dateWidth = std::ceil(QFontMetricsF(dateFont).horizontalAdvance(content.date));
+    const qreal titleHeight = std::ceil(QFontMetricsF(titleFont(14.5, content.read)).height());
+    ItemRowContent titleOnly = content;
+    titleOnly.secondText.clear();
+    paintTitleLine(painter, QRectF(left, y, std::max<qreal>(0, width - dateWidth - 8), titleHeight),
+                   titleOnly, 14.5, palette);
+    painter.setFont(dateFont);
+    painter.setPen(Palette::inkFaint.resolved(palette));
+    painter.drawText(QRectF(inner.right() - dateWidth, y, dateWidth, titleHeight),
+                     Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine, content.date);
+    y += titleHeight;
+
+    if (!content.secondText.isEmpty()) {
+        int lines = 0;
+        const QString text = phoneSecondText(content, width, &lines);
+        const QFont font = painting::systemFont(13);
+        const qreal height = lines * std::ceil(QFontMetricsF(font).height());
+        y += phoneLineGap;
+        painter.setFont(font);
+        painter.setPen(Palette::inkFaint.resolved(palette));
+        painter.drawText(QRectF(left, y, width, height), Qt::AlignLeft | Qt::AlignTop, text);
+        y += height;
+    }
+
+    if (hasThirdLine(content)) {
+        y += phoneLineGap + 1;
+        const QFont font = metaFont();
+        const QFontMetricsF metrics(font);
+        const qreal height = std::ceil(metrics.height());
+        painter.setFont(font);
+        qreal x = left;
+        for (qsizetype i = 0; i < std::min<qsizetype>(2, content.tags.size()); ++i) {
+            const ItemRowContent::Chip &chip = content.tags.at(i);
+            const qreal tagWidth = std::ceil(metrics.horizontalAdvance(oneLine(chip.name)))
+                + (chip.intent ? chipSquare + 4 : 0);
+            painter.setPen(Palette::inkFaint.resolved(palette));
+            paintChip(painter, QRectF(x, y, std::min(tagWidth, inner.right() - x), height), chip,
+                      false, palette);
+            x += tagWidth + 8;
+        }
+        if (content.badge) {
+            painter.setPen(badgeColor(content.badge->tone).resolved(palette));
+            painter.drawText(QRectF(x, y, std::max<qreal>(0, inner.right() - x), height),
+                             Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                             content.badge->text);
+        }
+    }
+    painter.restore();
+}
+
+} // namespace mavix

@@ -1,0 +1,77 @@
+#include "library/itemrowcontent.h"
+
+#include "records/calendar.h"
+#include "records/displaytexts.h"
+#include "records/mavixdate.h"
+
+namespace mavix {
+
+std::optional<ItemRowContent::Chip> ItemRowContent::intentChip() const
+{
+    for (const Chip &chip : tags) {
+        if (chip.intent)
+            return chip;
+    }
+    return std::nullopt;
+}
+
+std::optional<ItemRowContent::Chip> ItemRowContent::plainChip() const
+{
+    for (const Chip &chip : tags) {
+        if (!chip.intent)
+            return chip;
+    }
+    return std::nullopt;
+}
+
+std::optional<ItemRowContent::Badge> ItemRowContent::badgeFor(const QString &status)
+{
+    if (status == QLatin1String("dead"))
+        return Badge {QStringLiteral("Dead link"), BadgeTone::Warning};
+    if (status == QLatin1String("partial") || status == QLatin1String("failed"))
+        return Badge {QStringLiteral("Partly read"), BadgeTone::Warning};
+    if (status == QLatin1String("saved"))
+        return Badge {QStringLiteral("Queued"), BadgeTone::Plain};
+    if (status == QLatin1String("reading") || status == QLatin1String("enriching"))
+        return Badge {QStringLiteral("Reading…"), BadgeTone::Plain};
+    return std::nullopt;
+}
+
+std::optional<QString> ItemRowContent::dateStamp(const BrowseRow &row, Style style,
+                                                 std::optional<ListSort> sort)
+{
+    if (style == Style::Compact && sort) {
+        switch (sort->value()) {
+        case ListSort::addedDesc:
+        case ListSort::addedAsc:
+            return row.firstSavedAt;
+        case ListSort::lastSaved:
+            return row.lastSavedAt;
+        default:
+            break;
+        }
+    }
+    return row.originalAddedAt ? row.originalAddedAt : std::optional(row.firstSavedAt);
+}
+
+ItemRowContent ItemRowContent::from(const BrowseRow &row, Style style, std::optional<ListSort> sort,
+                                    const QDateTime &now, const Calendar &calendar)
+{
+    ItemRowContent content;
+    content.title = row.displayTitle();
+    content.secondText = row.gist ? *row.gist : row.description.value_or(QString());
+    content.read = row.readAt.has_value();
+    content.tileKey = row.siteKey ? *row.siteKey : row.title.value_or(QStringLiteral("?"));
+    content.tileIcon = row.iconUrl;
+    content.badge = badgeFor(row.status);
+    for (const RowTag &tag : row.rowTags()) {
+        Chip chip {tag.name, tag.intent, std::nullopt};
+        if (tag.intent)
+            chip.tone = listTone(tag.name);
+        content.tags.append(chip);
+    }
+    content.date = MavixDate::shortLabel(dateStamp(row, style, sort), false, now, calendar);
+    return content;
+}
+
+} // namespace mavix

@@ -1,0 +1,54 @@
+#include "library/listinteraction.h"
+
+#include "core/appmodel.h"
+#include "state/listmodel.h"
+#include "ui/textediting.h"
+
+namespace mavix {
+
+void ListInteraction::takeKeyboard(AppModel &model)
+{
+    endTextEditing();
+    const QSet<QString> typing = model.typingSources();
+    for (const QString &source : typing)
+        model.setTyping(source, false);
+    if (model.pane() != Pane::list)
+        model.setPane(Pane::list);
+}
+
+void ListInteraction::select(AppModel &model, ListModel &list, const QString &id)
+{
+    takeKeyboard(model);
+    if (list.selection() != id)
+        list.setSelection(id);
+}
+
+void ListInteraction::openMenu(AppModel &model, ListModel &list, const QString &id)
+{
+    select(model, list, id);
+    model.setMenuFor(id);
+}
+
+void ListInteraction::toggleMenu(AppModel &model, const QString &id)
+{
+    if (model.menuFor() == id)
+        model.setMenuFor(std::nullopt);
+    else
+        model.setMenuFor(id);
+}
+
+void ListInteraction::menuClosed(AppModel &model, const QString &id)
+{
+    if (model.menuFor() == id)
+        model.setMenuFor(std::nullopt);
+}
+
+void ListInteraction::hover(AppModel &model, const QString &id, bool inside)
+{
+    if (inside)
+        model.hoveredRow = id;
+    else if (model.hoveredRow == id)
+        model.hoveredRow.reset();
+}
+
+} // namespace mavix

@@ -1,0 +1,124 @@
+#include "library/listpane.h"
+
+#include "core/appmodel.h"
+#include "library/listrowsview.h"
+#include "library/listtopbar.h"
+#include "records/place.h"
+#include "state/listmodel.h"
+#include "ui/palette.h"
+
+#include <QBoxLayout>
+#include <QPainter>
+
+#include <cmath>
+
+namespace mavix {
+
+int ListPane::previewWidth(bool showPreview, qreal width, qreal fraction)
+{
+    if (!showPreview)
+        return 0;
+    const qreal room = width - listMinWidth;
+    if (room < previewMinWidth)
+        return 0;
+    return int(std::floor(std::min(room, std::max<qreal>(previewMinWidth, width * fraction))));
+}
+
+ListPane::ListPane(AppModel &model, QWidget *parent)
+    : QWidget(parent)
+    , m_model(model)
+{
+    setObjectName(QStringLiteral("list.pane"));
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    connect(&model, &AppModel::placeChanged, this, &ListPane::followPlace);
+    connect(&model, &AppModel::signedInChanged, this, &ListPane::followPlace);
+    connect(&model, &AppModel::showPreviewChanged, this, &ListPane::layoutPreview);
+    connect(&model, &AppModel::previewWidthFractionChanged, this, &ListPane::layoutPreview);
+    followPlace();
+}
+
+void ListPane::followPlace()
+{
+    if (!m_model.signedIn()) {
+        clear();
+        return;
+    }
+    const std::optional<ViewID> view = m_model.currentView();
+    if (!view || (view == m_view && m_list))
+        return;
+    show(*view);
+}
+
+void ListPane::clear()
+{
+    delete m_topBar;
+    delete m_body;
+    m_topBar = nullptr;
+    m_rowsView = nullptr;
+    m_body = nullptr;
+    m_preview = nullptr;
+    m_list = nullptr;
+    m_view.reset();
+}
+
+void ListPane::show(const ViewID &view)
+{
+    clear();
+    ListModel &list = m_model.list(view);
+    m_list = &list;
+    m_view = view;
+    // The app model drops its lists at sign-out; the pane lets go of its list with them.
+    connect(&list, &QObject::destroyed, this, [this] {
+        clear();
+        QMetaObject::invokeMethod(this, &ListPane::followPlace, Qt::QueuedConnection);
+    });
+
+    m_topBar = new ListTopBar(m_model, list, m_model.title(Place::view(view)), this);
+    m_body = new QWidget(this);
+    auto *row = new QHBoxLayout(m_body);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    m_rowsView = new ListRowsView(m_model, list, m_body);
+    // The preview pane of the selected item will stand here.
+    m_preview = new QWidget(m_body);
+    m_preview->setObjectName(QStringLiteral("list.previewColumn"));
+    row->addWidget(m_rowsView, 1);
+    row->addWidget(m_preview);
+
+    auto *column = static_cast<QVBoxLayout *>(layout());
+    column->addWidget(m_topBar);
+    column->addWidget(m_body, 1);
+    m_previewWidth = -1;
+    layoutPreview();
+    (void)list.refreshIfStale();
+}
+
+void ListPane::layoutPreview()
+{
+    if (!m_preview)
+        return;
+    const int previous = m_previewWidth;
+    m_previewWidth = previewWidth(m_model.showPreview(), width(), m_model.previewWidthFraction());
+    m_preview->setFixedWidth(m_previewWidth);
+    m_preview->setVisible(m_previewWidth > 0);
+    m_model.setPreviewHiddenForWidth(m_model.showPreview() && m_previewWidth == 0);
+    if (previous > 0 && m_previewWidth == 0 && m_model.pane() == Pane::preview)
+        m_model.setPane(Pane::list);
+}
+
+void ListPane::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    layoutPreview();
+}
+
+void ListPane::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), Palette::canvas.resolved(this));
+}
+
+} // namespace mavix

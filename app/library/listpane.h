@@ -1,0 +1,64 @@
+#pragma once
+
+#include "records/viewid.h"
+#include "state/listmodel.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <optional>
+
+namespace mavix {
+
+class AppModel;
+class ListRowsView;
+class ListTopBar;
+
+// The middle column of the library window: the list of the current view (AppModel::place)
+// under its top bar, with room for the preview beside it when the window is wide enough.
+// It follows the app model: a new view builds a fresh top bar and rows over that view's
+// ListModel and refreshes the list if it is stale; sign-out empties it.
+//
+// The preview takes min(room, max(300, W × fraction)) of the pane's width W, where room is
+// W − 360, and nothing when room is under 300; the pane says so in
+// AppModel::previewHiddenForWidth, and hands the keyboard from a vanished preview to the list.
+class ListPane : public QWidget
+{
+    Q_OBJECT
+
+public:
+    static constexpr int listMinWidth = 360;
+    static constexpr int previewMinWidth = 300;
+
+    explicit ListPane(AppModel &model, QWidget *parent = nullptr);
+
+    // The preview's width in a pane W wide; 0 when it is off or does not fit.
+    static int previewWidth(bool showPreview, qreal width, qreal fraction);
+
+    ListModel *list() const { return m_list; }
+    ListTopBar *topBar() const { return m_topBar; }
+    ListRowsView *rowsView() const { return m_rowsView; }
+    QWidget *previewColumn() const { return m_preview; }
+    int shownPreviewWidth() const { return m_previewWidth; }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    void followPlace();
+    void show(const ViewID &view);
+    void clear();
+    void layoutPreview();
+
+    AppModel &m_model;
+    QPointer<ListModel> m_list;
+    std::optional<ViewID> m_view;
+    ListTopBar *m_topBar = nullptr;
+    ListRowsView *m_rowsView = nullptr;
+    QWidget *m_body = nullptr;
+    QWidget *m_preview = nullptr;
+    int m_previewWidth = 0;
+};
+
+} // namespace mavix

@@ -1,0 +1,267 @@
+#include "library/sidebarpane.h"
+
+#include "core/appmodel.h"
+#include "core/sidebarlines.h"
+#include "core/sidebarstate.h"
+#include "library/sidebarhead.h"
+#include "library/sidebarlinesmodel.h"
+#include "library/sidebarrowdelegate.h"
+#include "state/sidebarcursor.h"
+#include "ui/mavixfield.h"
+#include "ui/palette.h"
+
+#include <QKeyEvent>
+#include <QListView>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QVBoxLayout>
+
+namespace mavix {
+
+namespace {
+
+constexpr int sidePadding = 8;
+
+} // namespace
+
+SidebarPane::SidebarPane(AppModel &model, QWidget *parent)
+    : QWidget(parent)
+    , m_model(model)
+    , m_lines(new SidebarLinesModel(this))
+    , m_footer(new SidebarLinesModel(this))
+    , m_delegate(new SidebarRowDelegate(this))
+{
+    setObjectName(QStringLiteral("sidebar"));
+    setAccessibleName(QStringLiteral("Sidebar"));
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    m_head = new SidebarHead(model, this);
+    column->addWidget(m_head);
+
+    m_lineView = makeView(m_lines);
+    m_lineView->setObjectName(QStringLiteral("sidebar.lines"));
+    auto *lineBox = new QVBoxLayout;
+    lineBox->setContentsMargins(sidePadding, 0, sidePadding, sidePadding);
+    lineBox->addWidget(m_lineView);
+    column->addLayout(lineBox, 1);
+
+    m_bottom = new QWidget(this);
+    auto *bottom = new QVBoxLayout(m_bottom);
+    bottom->setContentsMargins(sidePadding, sidePadding, sidePadding, sidePadding);
+    bottom->setSpacing(2);
+    m_filter = new MavixField(QStringLiteral("Filter sidebar"), m_bottom);
+    m_filter->setIcon(QStringLiteral("line.3.horizontal.decrease"));
+    m_filter->setHint(QStringLiteral("⇧F"));
+    m_filter->setFieldID(QStringLiteral("sidebar.filter"));
+    m_filter->setOnKey([this](const QKeyEvent &event) {
+        return handleFilterKey(event.key()) ? MavixField::KeyResult::Handled
+                                            : MavixField::KeyResult::Ignored;
+    });
+    bottom->addWidget(m_filter);
+    bottom->addSpacing(4);
+    m_footerView = makeView(m_footer);
+    m_footerView->setObjectName(QStringLiteral("sidebar.footer"));
+    bottom->addWidget(m_footerView);
+    column->addWidget(m_bottom);
+
+    connectModel();
+    refresh();
+}
+
+SidebarPane::~SidebarPane() = default;
+
+QListView *SidebarPane::makeView(SidebarLinesModel *lines)
+{
+    auto *view = new QListView(this);
+    view->setModel(lines);
+    view->setItemDelegate(m_delegate);
+    view->setFrameShape(QFrame::NoFrame);
+    view->setFocusPolicy(Qt::NoFocus);
+    view->setSelectionMode(QAbstractItemView::NoSelection);
+    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    view->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    view->setResizeMode(QListView::Adjust);
+    view->setMouseTracking(true);
+    view->setAutoFillBackground(false);
+    view->viewport()->setAutoFillBackground(false);
+    view->viewport()->setAttribute(Qt::WA_Hover);
+    view->viewport()->installEventFilter(this);
+    return view;
+}
+
+void SidebarPane::connectModel()
+{
+    SidebarState &state = m_model.sidebarState();
+    SidebarCursor &cursor = m_model.sidebarCursor();
+    for (const auto signal :
+         {&AppModel::sidebarChanged, &AppModel::foldersChanged, &AppModel::placeChanged})
+        connect(&m_model, signal, this, &SidebarPane::refresh);
+    connect(&m_model, &AppModel::paneChanged, this, &SidebarPane::updateHighlight);
+    for (const auto signal : {&SidebarState::openChanged, &SidebarState::shutChanged,
+                              &SidebarState::showMoreChanged, &SidebarState::showAllTopicsChanged})
+        connect(&state, signal, this, &SidebarPane::refresh);
+    connect(&state, &SidebarState::filterChanged, this, [this, &state, &cursor] {
+        if (m_filter->text() != state.filter())
+            m_filter->setText(state.filter());
+        refresh();
+        cursor.clear();
+    });
+    connect(&state, &SidebarState::filterFocusCountChanged, this,
+            [this] { m_filter->setFocused(true); });
+    connect(&cursor, &SidebarCursor::cursorChanged, this, [this] {
+        updateHighlight();
+        scrollToCursor();
+    });
+    connect(m_filter, &MavixField::textChanged, this,
+            [&state](const QString &text) { state.setFilter(text); });
+    connect(m_filter, &MavixField::focusedChanged, this, [this](bool focused) {
+        if (focused)
+            m_model.setPane(Pane::sidebar);
+    });
+}
+
+void SidebarPane::refresh()
+{
+    m_all = m_model.sidebarItems();
+    QList<SidebarItem> main;
+    QList<SidebarItem> footer;
+    QList<SidebarStop> stops;
+    QHash<SidebarStop, QString> carets;
+    for (const SidebarItem &line : std::as_const(m_all)) {
+        (line.footer ? footer : main) << line;
+        if (!line.stop)
+            continue;
+        stops << *line.stop;
+        if (line.caretKey)
+            carets.insert(*line.stop, *line.caretKey);
+    }
+    m_lines->setLines(main);
+    m_footer->setLines(footer);
+    m_model.sidebarCursor().setStops(stops);
+    m_model.sidebarState().carets = carets;
+    updateHighlight();
+    fitFooter();
+}
+
+void SidebarPane::updateHighlight()
+{
+    const bool focused = m_model.pane() == Pane::sidebar;
+    SidebarHighlight highlight;
+    highlight.current = m_model.place().value_or(Place::everything());
+    highlight.cursor = focused ? m_model.sidebarCursor().cursor() : std::nullopt;
+    highlight.strong = focused;
+    m_lines->setHighlight(highlight);
+    m_footer->setHighlight(highlight);
+}
+
+void SidebarPane::scrollToCursor()
+{
+    const std::optional<SidebarStop> stop = m_model.sidebarCursor().cursor();
+    if (!stop)
+        return;
+    const int row = m_lines->rowOf(SidebarLines::stopLineID(*stop));
+    if (row >= 0)
+        m_lineView->scrollTo(m_lines->index(row), QAbstractItemView::EnsureVisible);
+}
+
+void SidebarPane::fitFooter()
+{
+    int height = 0;
+    for (const SidebarItem &line : m_footer->lines())
+        height += SidebarRowDelegate::height(line, m_footerView->viewport()->width(), font());
+    m_footerView->setFixedHeight(height);
+}
+
+bool SidebarPane::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::MouseButtonRelease) {
+        const auto *mouse = static_cast<QMouseEvent *>(event);
+        for (QListView *view : {m_lineView, m_footerView}) {
+            if (watched == view->viewport() && mouse->button() == Qt::LeftButton) {
+                clickAt(view, mouse->position().toPoint());
+                return true;
+            }
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void SidebarPane::clickAt(QListView *view, const QPoint &position)
+{
+    const QModelIndex index = view->indexAt(position);
+    if (!index.isValid())
+        return;
+    const auto *lines = static_cast<const SidebarLinesModel *>(view->model());
+    const SidebarItem item = lines->item(index.row());
+    const bool emphasised = index.data(SidebarLinesModel::IsCurrentRole).toBool()
+        || index.data(SidebarLinesModel::IsCursorRole).toBool();
+    const SidebarRowLayout layout
+        = SidebarRowDelegate::layout(item, view->visualRect(index), emphasised, view->font());
+    switch (layout.regionAt(position)) {
+    case SidebarRowLayout::Region::caret:
+        if (item.caretKey)
+            m_model.sidebarState().toggle(*item.caretKey);
+        break;
+    case SidebarRowLayout::Region::label:
+        if (item.stop)
+            m_model.activateSidebarStop(*item.stop);
+        break;
+    case SidebarRowLayout::Region::none:
+        break;
+    }
+}
+
+bool SidebarPane::handleFilterKey(int key)
+{
+    switch (key) {
+    case Qt::Key_Escape:
+        m_model.sidebarState().setFilter(QString());
+        m_filter->setFocused(false);
+        m_model.setPane(Pane::list);
+        return true;
+    case Qt::Key_Down:
+        m_filter->setFocused(false);
+        m_model.sidebarCursor().move(1);
+        return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (const std::optional<Place> place = placeForReturn()) {
+            m_filter->setFocused(false);
+            m_model.selectSidebarPlace(*place);
+        }
+        return true;
+    default:
+        return false;
+    }
+}
+
+std::optional<Place> SidebarPane::placeForReturn() const
+{
+    if (const std::optional<SidebarStop> cursor = m_model.sidebarCursor().cursor()) {
+        for (const SidebarItem &line : m_all) {
+            if (line.stop == cursor) {
+                if (line.place)
+                    return line.place;
+                break;
+            }
+        }
+    }
+    for (const SidebarItem &line : m_all)
+        if (line.place && !line.footer)
+            return line.place;
+    return std::nullopt;
+}
+
+void SidebarPane::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), Palette::panel.resolved(this));
+    // The hairline along the top of the bottom area.
+    painter.fillRect(QRect(0, m_bottom->y(), width(), 1), Palette::line.resolved(this));
+}
+
+} // namespace mavix

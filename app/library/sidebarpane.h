@@ -1,0 +1,67 @@
+#pragma once
+
+#include "core/sidebaritem.h"
+
+#include <QWidget>
+
+class QListView;
+
+namespace mavix {
+
+class AppModel;
+class MavixField;
+class SidebarHead;
+class SidebarLinesModel;
+class SidebarRowDelegate;
+
+// The sidebar column: the head, the scrolling lines of AppModel::sidebarItems(), and at the
+// bottom the filter field with the footer lines. A click on a line runs its stop, a click on a
+// chevron opens or closes its node; the keyboard cursor and the current place are highlighted.
+// The lines take no keyboard focus: keys reach the sidebar through the app model.
+class SidebarPane : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit SidebarPane(AppModel &model, QWidget *parent = nullptr);
+    ~SidebarPane() override;
+
+    SidebarHead *head() const { return m_head; }
+    QListView *lineView() const { return m_lineView; }
+    QListView *footerView() const { return m_footerView; }
+    MavixField *filterField() const { return m_filter; }
+    SidebarLinesModel *lines() const { return m_lines; }
+    SidebarLinesModel *footerLines() const { return m_footer; }
+    SidebarRowDelegate *delegate() const { return m_delegate; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QListView *makeView(SidebarLinesModel *lines);
+    void connectModel();
+    // Rebuilds the lines and hands their stops to the cursor and their carets to the state.
+    void refresh();
+    void updateHighlight();
+    void scrollToCursor();
+    void fitFooter();
+    // A click released on a view: runs the stop or flips the caret under it.
+    void clickAt(QListView *view, const QPoint &position);
+    bool handleFilterKey(int key);
+    // What Return in the filter field opens: the cursor's place, else the first place.
+    std::optional<Place> placeForReturn() const;
+
+    AppModel &m_model;
+    QList<SidebarItem> m_all;
+    SidebarHead *m_head;
+    SidebarLinesModel *m_lines;
+    SidebarLinesModel *m_footer;
+    SidebarRowDelegate *m_delegate;
+    QListView *m_lineView;
+    QListView *m_footerView;
+    QWidget *m_bottom;
+    MavixField *m_filter;
+};
+
+} // namespace mavix

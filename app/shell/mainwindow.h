@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QMainWindow>
+
+namespace mavix {
+
+class AppModel;
+class RootView;
+
+// The main window: the root view as its content, 1180 by 760 when it opens and never smaller
+// than 760 by 480. It passes the application's phases on to the app model: each return to the
+// active state after the window was first shown refreshes what grew old, and a window that is
+// minimised, hidden or closed stops the insights polling. Its object name starts with "main",
+// which is how showMainWindow() finds it.
+class MainWindow : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    static constexpr QSize defaultSize {1180, 760};
+    static constexpr QSize smallestSize {760, 480};
+
+    explicit MainWindow(AppModel &model, QWidget *parent = nullptr);
+    ~MainWindow() override;
+
+    RootView *rootView() const { return m_root; }
+
+    // The application's state as the platform reports it (QGuiApplication's
+    // applicationStateChanged); public so that tests can drive it.
+    void applicationStateChanged(Qt::ApplicationState state);
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+    void changeEvent(QEvent *event) override;
+
+private:
+    void pausePolling();
+
+    AppModel &m_model;
+    RootView *m_root;
+    bool m_contentShown = false;
+    Qt::ApplicationState m_state = Qt::ApplicationInactive;
+};
+
+} // namespace mavix

@@ -1,0 +1,183 @@
+#include "shell/rootview.h"
+
+#include "core/appmodel.h"
+#include "find/saveview.h"
+#include "shell/presentedsheet.h"
+#include "shell/standinface.h"
+#include "shell/toastview.h"
+
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+namespace mavix {
+
+RootView::RootView(AppModel &model, QWidget *parent)
+    : QWidget(parent)
+    , m_model(model)
+    , m_stack(new QStackedWidget)
+{
+    setObjectName(QStringLiteral("root"));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_stack);
+
+    m_save = new PresentedSheet(this, [this] { m_model.setSaveDraft(std::nullopt); });
+    m_folderPicker = new PresentedSheet(this, [this] { m_model.setFolderPickerFor(std::nullopt); });
+    m_keys = new PresentedSheet(this, [this] { m_model.setShowKeys(false); });
+    m_deviceNaming = new PresentedSheet(this, [this] { m_model.setNamingDevice(std::nullopt); });
+    m_toast = new ToastView(m_model, this);
+
+    connect(&m_model, &AppModel::signedInChanged, this, &RootView::signedInChanged);
+    for (auto changed : {&AppModel::saveDraftChanged, &AppModel::folderPickerForChanged,
+                         &AppModel::showKeysChanged, &AppModel::namingDeviceChanged})
+        connect(&m_model, changed, this, &RootView::presentSheets);
+
+    showFace();
+}
+
+RootView::~RootView() = default;
+
+QWidget *RootView::face() const
+{
+    return m_stack->currentWidget();
+}
+
+QDialog *RootView::saveSheet() const
+{
+    return m_save->dialog();
+}
+
+QDialog *RootView::folderPickerSheet() const
+{
+    return m_folderPicker->dialog();
+}
+
+QDialog *RootView::keysSheet() const
+{
+    return m_keys->dialog();
+}
+
+QDialog *RootView::deviceNamingSheet() const
+{
+    return m_deviceNaming->dialog();
+}
+
+// --- The pieces other areas provide ---
+
+QWidget *RootView::makeSignedOutView()
+{
+    auto *face
+        = new StandInFace(QStringLiteral("Mavix"), QStringLiteral("Sign in to see your library."));
+    face->setObjectName(QStringLiteral("root.signedOut"));
+    return face;
+}
+
+QWidget *RootView::makeSignedInView()
+{
+    auto *face = new StandInFace(QStringLiteral("Your library"), QString());
+    face->setObjectName(QStringLiteral("root.signedIn"));
+    const auto describe = [this, face] {
+        const QString account = m_model.me() ? m_model.me()->email : QStringLiteral("…");
+        const QString place = m_model.title(m_model.place().value_or(Place::everything()));
+        face->setText(QStringLiteral("Signed in as %1 · %2").arg(account, place));
+    };
+    connect(&m_model, &AppModel::meChanged, face, describe);
+    connect(&m_model, &AppModel::placeChanged, face, describe);
+    describe();
+    return face;
+}
+
+QDialog *RootView::makeDeviceNamingSheet(const SignInDevice &device, QWidget *host)
+{
+    auto *sheet = new StandInSheet(
+        QStringLiteral("Name this device"),
+        QStringLiteral("This computer is known to your library as “%1”.").arg(device.device.name),
+        QStringLiteral("Later"), host);
+    sheet->setObjectName(QStringLiteral("device.sheet"));
+    return sheet;
+}
+
+QDialog *RootView::makeFolderPickerSheet(const ItemRef &item, QWidget *host)
+{
+    auto *sheet = new StandInSheet(QStringLiteral("Add to folder"), item.title,
+                                   QStringLiteral("Cancel"), host);
+    sheet->setObjectName(QStringLiteral("folders.sheet"));
+    return sheet;
+}
+
+// --- Faces and sheets ---
+
+// A face is made afresh on every change, so nothing of one session stays for the next.
+void RootView::showFace()
+{
+    m_faceSignedIn = m_model.signedIn();
+    QWidget *previous = m_stack->currentWidget();
+    QWidget *next = m_faceSignedIn ? makeSignedInView() : makeSignedOutView();
+    m_stack->addWidget(next);
+    m_stack->setCurrentWidget(next);
+    m_toast->raise();
+    if (previous) {
+        m_stack->removeWidget(previous);
+        previous->deleteLater();
+    }
+}
+
+void RootView::signedInChanged()
+{
+    if (m_model.signedIn() != m_faceSignedIn)
+        showFace();
+    presentSheets();
+    if (m_shownOnce)
+        m_model.loadSession();
+}
+
+void RootView::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (m_shownOnce)
+        return;
+    m_shownOnce = true;
+    // This platform always lays the window out side by side.
+    m_model.setCompact(false);
+    m_model.loadSession();
+    presentSheets();
+}
+
+void RootView::presentSheets()
+{
+    if (!m_shownOnce)
+        return;
+    // The save sheet waits through a sign-out with its draft and comes back after sign-in.
+    const std::optional<SaveDraft> &draft = m_model.saveDraft();
+    if (draft && m_model.signedIn())
+        m_save->present(draft->id.toString(), [this, draft = *draft](QWidget *host) {
+            return new SaveView(m_model, draft, host);
+        });
+    else
+        m_save->withdraw();
+
+    if (const std::optional<ItemRef> &item = m_model.folderPickerFor())
+        m_folderPicker->present(item->id, [this, item = *item](QWidget *host) {
+            return makeFolderPickerSheet(item, host);
+        });
+    else
+        m_folderPicker->withdraw();
+
+    if (m_model.showKeys())
+        m_keys->present(QStringLiteral("keys"), [](QWidget *host) {
+            auto *sheet = new StandInSheet(QStringLiteral("Keyboard shortcuts"), QString(),
+                                           QStringLiteral("Done"), host);
+            return sheet;
+        });
+    else
+        m_keys->withdraw();
+
+    if (const std::optional<SignInDevice> &device = m_model.namingDevice())
+        m_deviceNaming->present(device->id(), [this, device = *device](QWidget *host) {
+            return makeDeviceNamingSheet(device, host);
+        });
+    else
+        m_deviceNaming->withdraw();
+}
+
+} // namespace mavix

@@ -1,0 +1,70 @@
+#pragma once
+
+#include "client/devicerecords.h"
+#include "core/itemref.h"
+
+#include <QWidget>
+
+class QDialog;
+class QStackedWidget;
+
+namespace mavix {
+
+class AppModel;
+class PresentedSheet;
+class ToastView;
+
+// The content of the main window. It shows the sign-in while signed out and the library
+// otherwise, following `signedIn` live; starts the account load when first shown and on every
+// change of `signedIn`; and hosts the window's sheets (save, folder picker, keyboard
+// shortcuts, device naming) and the toast, each shown while its app-model field holds a value and
+// clearing that field when the user closes it.
+//
+// The faces and the sheets of other areas are made in one place each (the make… functions
+// below), so their own views go in with a one-line change.
+class RootView : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit RootView(AppModel &model, QWidget *parent = nullptr);
+    ~RootView() override;
+
+    AppModel &model() const { return m_model; }
+    // The face on screen: the sign-in or the library.
+    QWidget *face() const;
+    QStackedWidget *stack() const { return m_stack; }
+    ToastView *toast() const { return m_toast; }
+
+    // The sheets on screen, or none.
+    QDialog *saveSheet() const;
+    QDialog *folderPickerSheet() const;
+    QDialog *keysSheet() const;
+    QDialog *deviceNamingSheet() const;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    // --- The pieces other areas provide ---
+    QWidget *makeSignedOutView();
+    QWidget *makeSignedInView();
+    QDialog *makeDeviceNamingSheet(const SignInDevice &device, QWidget *host);
+    QDialog *makeFolderPickerSheet(const ItemRef &item, QWidget *host);
+
+    void showFace();
+    void signedInChanged();
+    void presentSheets();
+
+    AppModel &m_model;
+    QStackedWidget *m_stack;
+    bool m_shownOnce = false;
+    bool m_faceSignedIn = false;
+    PresentedSheet *m_save;
+    PresentedSheet *m_folderPicker;
+    PresentedSheet *m_keys;
+    PresentedSheet *m_deviceNaming;
+    ToastView *m_toast;
+};
+
+} // namespace mavix

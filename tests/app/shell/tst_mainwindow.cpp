@@ -1,0 +1,115 @@
+// The main window offscreen: its sizes, and the application's phases handed to the app model.
+
+#include "appmodelfixture.h"
+#include "uitest.h"
+
+#include "insights/insightsmodel.h"
+#include "shell/mainwindow.h"
+#include "shell/rootview.h"
+
+#include <QGuiApplication>
+#include <QTest>
+
+using namespace mavix;
+using namespace mavix::test;
+using namespace std::chrono_literals;
+
+class TestMainWindow : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void opensAtItsDefaultSize();
+    void returningToActiveRefreshesOnce();
+    void phasesBeforeTheFirstShowDoNothing();
+    void leavingTheWindowPausesThePolling_data();
+    void leavingTheWindowPausesThePolling();
+};
+
+void TestMainWindow::opensAtItsDefaultSize()
+{
+    AppModelFixture fixture(std::nullopt);
+    AppModel &model = fixture.make();
+    MainWindow window(model);
+    window.show();
+    QVERIFY(window.objectName().startsWith(QStringLiteral("main")));
+    QCOMPARE(window.size(), QSize(1180, 760));
+    QCOMPARE(window.minimumSize(), QSize(760, 480));
+    window.resize(300, 200);
+    QCOMPARE(window.size(), QSize(760, 480));
+    QCOMPARE(window.centralWidget(), window.rootView());
+}
+
+void TestMainWindow::returningToActiveRefreshesOnce()
+{
+    AppModelFixture fixture;
+    fixture.serveSession();
+    AppModel &model = fixture.make();
+    MainWindow window(model);
+    window.show();
+    QTRY_VERIFY(model.sidebar().has_value());
+    QTRY_COMPARE(fixture.requestsTo("/api/sidebar"), 1);
+    // Long enough that every refresh is due.
+    fixture.now = fixture.now.addSecs(400);
+
+    window.applicationStateChanged(QGuiApplication::applicationState());
+    window.applicationStateChanged(Qt::ApplicationActive);
+    QTest::qWait(20);
+    const qsizetype atShow = fixture.requestsTo("/api/sidebar");
+    QCOMPARE(atShow, QGuiApplication::applicationState() == Qt::ApplicationActive ? 1 : 2);
+
+    window.applicationStateChanged(Qt::ApplicationInactive);
+    QTest::qWait(20);
+    QCOMPARE(fixture.requestsTo("/api/sidebar"), atShow);
+    fixture.now = fixture.now.addSecs(400);
+    window.applicationStateChanged(Qt::ApplicationActive);
+    QTRY_COMPARE(fixture.requestsTo("/api/sidebar"), atShow + 1);
+    window.applicationStateChanged(Qt::ApplicationActive);
+    QTest::qWait(20);
+    QCOMPARE(fixture.requestsTo("/api/sidebar"), atShow + 1);
+}
+
+void TestMainWindow::phasesBeforeTheFirstShowDoNothing()
+{
+    AppModelFixture fixture;
+    fixture.serveSession();
+    AppModel &model = fixture.make();
+    MainWindow window(model);
+    window.applicationStateChanged(Qt::ApplicationInactive);
+    window.applicationStateChanged(Qt::ApplicationActive);
+    QTest::qWait(20);
+    QCOMPARE(fixture.service.requests().size(), 0);
+}
+
+void TestMainWindow::leavingTheWindowPausesThePolling_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("minimised") << QStringLiteral("minimise");
+    QTest::newRow("closed") << QStringLiteral("close");
+    QTest::newRow("application hidden") << QStringLiteral("hidden");
+}
+
+void TestMainWindow::leavingTheWindowPausesThePolling()
+{
+    QFETCH(QString, how);
+    AppModelFixture fixture;
+    fixture.serveSession();
+    fixture.service.route("GET", "/api/insights",
+                          ScriptedResponse::json(200, QByteArray("{}")).withDelay(3s));
+    AppModel &model = fixture.make();
+    MainWindow window(model);
+    window.show();
+    model.insights().refreshIfStale();
+    QTRY_VERIFY(model.insights().busy());
+
+    if (how == QStringLiteral("minimise"))
+        window.showMinimized();
+    else if (how == QStringLiteral("close"))
+        window.close();
+    else
+        window.applicationStateChanged(Qt::ApplicationHidden);
+    QTRY_VERIFY(!model.insights().busy());
+}
+
+QTEST_MAIN(TestMainWindow)
+#include "tst_mainwindow.moc"

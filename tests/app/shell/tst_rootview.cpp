@@ -1,0 +1,341 @@
+// The root view offscreen over an app model at the stand-in service: the face follows the
+// session, the account loads once per sign-in, and every sheet comes and goes with its field.
+
+#include "appmodelfixture.h"
+#include "uitest.h"
+
+#include "shell/rootview.h"
+#include "shell/standinface.h"
+#include "ui/mavixbutton.h"
+
+#include <QDialog>
+#include <QStackedWidget>
+#include <QTest>
+
+using namespace mavix;
+using namespace mavix::test;
+
+namespace {
+
+QString faceName(const RootView &root)
+{
+    return root.face() ? root.face()->objectName() : QString();
+}
+
+SignInDevice namingDevice(const QString &id)
+{
+    SignInDevice device;
+    device.device.id = id;
+    device.device.name = QStringLiteral("Desk");
+    device.needsName = true;
+    return device;
+}
+
+ItemRef sampleItem(const QString &id)
+{
+    return {id, QStringLiteral("A page"), QStringLiteral("active"), false, std::nullopt};
+}
+
+} // namespace
+
+class TestRootView : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void signedOutShowsTheSignIn();
+    void signedInLoadsTheAccountOnce();
+    void signingOutSwapsBackAtOnce();
+    void signingInLoadsAgain();
+    void firstShowFixesTheDesktopLayout();
+    void sheetFollowsItsField_data();
+    void sheetFollowsItsField();
+    void newIdentityReplacesTheSheet();
+    void saveSheetOnlyWhileSignedIn();
+    void sheetsWaitForTheFirstShow();
+    void renders();
+};
+
+void TestRootView::signedOutShowsTheSignIn()
+{
+    AppModelFixture fixture(std::nullopt);
+    AppModel &model = fixture.make();
+    RootView root(model);
+    root.show();
+    QCOMPARE(faceName(root), QStringLiteral("root.signedOut"));
+    QCOMPARE(root.stack()->count(), 1);
+    QTest::qWait(20);
+    QCOMPARE(fixture.service.requests().size(), 0);
+}
+
+void TestRootView::signedInLoadsTheAccountOnce()
+{
+    AppModelFixture fixture;
+    fixture.serveSession();
+    AppModel &model = fixture.make();
+    RootView root(model);
+    QCOMPARE(faceName(root), QStringLiteral("root.signedIn"));
+    QCOMPARE(fixture.requestsTo("/api/me"), 0); // nothing before the first show
+    root.show();
+    QTRY_VERIFY(model.sidebar().has_value());
+    QTRY_COMPARE(model.folders().size(), 1);
+    QCOMPARE(fixture.requestsTo("/api/me"), 1);
+    QCOMPARE(fixture.requestsTo("/api/sidebar"), 1);
+    QCOMPARE(fixture.requestsTo("/api/folders"), 1);
+    auto *face = qobject_cast<StandInFace *>(root.face());
+    QVERIFY(face);
+    QVERIFY2(face->text().contains(sampleMe().email), qPrintable(face->text()));
+    QVERIFY2(face->text().contains(QStringLiteral("Everything")), qPrintable(face->text()));
+
+    // Showing again is no new first show.
+    root.hide();
+    root.show();
+    QTest::qWait(20);
+    QCOMPARE(fixture.requestsTo("/api/me"), 1);
+}
+
+void TestRootView::signingOutSwapsBackAtOnce()
+{
+    AppModelFixture fixture;
+    fixture.serveSession();
+    AppModel &model = fixture.make();
+    RootView root(model);
+    root.show();
+    QTRY_VERIFY(model.me().has_value());
+    model.signOut();
+    QCOMPARE(faceName(root), QStringLiteral("root.signedOut"));
+    QTest::qWait(20);
+    QCOMPARE(root.stack()->count(), 1);
+    QCOMPARE(fixture.requestsTo("/api/me"), 1);
+}
+
+void TestRootView::signingInLoadsAgain()
+{
+    AppModelFixture fixture(std::nullopt);
+    fixture.serveSession();
+    AppModel &model = fixture.make();
+    RootView root(model);
+    root.show();
+    fixture.sessionStore->save(QStringLiteral("tok"));
+    model.didSignIn(std::nullopt);
+    QCOMPARE(faceName(root), QStringLiteral("root.signedIn"));
+    // The sign-in's own load and the root view's run side by side.
+    QTRY_COMPARE(fixture.requestsTo("/api/me"), 2);
+    QTRY_VERIFY(model.me().has_value());
+    QTRY_COMPARE(fixture.requestsTo("/api/sidebar"), 2);
+}
+
+void TestRootView::firstShowFixesTheDesktopLayout()
+{
+    AppModelFixture fixture(std::nullopt);
+    AppModel &model = fixture.make();
+    model.setCompact(true);
+    RootView root(model);
+    QVERIFY(model.compact());
+    root.show();
+    QVERIFY(!model.compact());
+}
+
+enum class SheetKind { keys, folderPicker, deviceNaming, save };
+Q_DECLARE_METATYPE(SheetKind)
+
+namespace {
+
+QDialog *sheetOf(const RootView &root, SheetKind kind)
+{
+    switch (kind) {
+    case SheetKind::keys:
+        return root.keysSheet();
+    case SheetKind::folderPicker:
+        return root.folderPickerSheet();
+    case SheetKind::deviceNaming:
+        return root.deviceNamingSheet();
+    case SheetKind::save:
+        return root.saveSheet();
+    }
+    return nullptr;
+}
+
+void raise(AppModel &model, SheetKind kind)
+{
+    switch (kind) {
+    case SheetKind::keys:
+        model.setShowKeys(true);
+        break;
+    case SheetKind::folderPicker:
+        model.setFolderPickerFor(sampleItem(QStringLiteral("i1")));
+        break;
+    case SheetKind::deviceNaming:
+        model.setNamingDevice(namingDevice(QStringLiteral("d1")));
+        break;
+    case SheetKind::save:
+        model.setSaveDraft(SaveDraft::make(QStringLiteral("https://example.com")));
+        break;
+    }
+}
+
+void clear(AppModel &model, SheetKind kind)
+{
+    switch (kind) {
+    case SheetKind::keys:
+        model.setShowKeys(false);
+        break;
+    case SheetKind::folderPicker:
+        model.setFolderPickerFor(std::nullopt);
+        break;
+    case SheetKind::deviceNaming:
+        model.setNamingDevice(std::nullopt);
+        break;
+    case SheetKind::save:
+        model.setSaveDraft(std::nullopt);
+        break;
+    }
+}
+
+bool isRaised(const AppModel &model, SheetKind kind)
+{
+    switch (kind) {
+    case SheetKind::keys:
+        return model.showKeys();
+    case SheetKind::folderPicker:
+        return model.folderPickerFor().has_value();
+    case SheetKind::deviceNaming:
+        return model.namingDevice().has_value();
+    case SheetKind::save:
+        return model.saveDraft().has_value();
+    }
+    return false;
+}
+
+} // namespace
+
+void TestRootView::sheetFollowsItsField_data()
+{
+    QTest::addColumn<SheetKind>("kind");
+    QTest::newRow("keyboard shortcuts") << SheetKind::keys;
+    QTest::newRow("folder picker") << SheetKind::folderPicker;
+    QTest::newRow("device naming") << SheetKind::deviceNaming;
+    QTest::newRow("save") << SheetKind::save;
+}
+
+// Raising the field shows a window-modal sheet; the user closing it clears the field; clearing
+// the field from elsewhere takes the sheet away.
+void TestRootView::sheetFollowsItsField()
+{
+    QFETCH(SheetKind, kind);
+    AppModelFixture fixture;
+    fixture.serveSession();
+    AppModel &model = fixture.make();
+    RootView root(model);
+    root.show();
+    QVERIFY(!sheetOf(root, kind));
+
+    raise(model, kind);
+    QPointer<QDialog> sheet = sheetOf(root, kind);
+    QVERIFY(sheet);
+    QVERIFY(sheet->isVisible());
+    QCOMPARE(sheet->windowModality(), Qt::WindowModal);
+    sheet->reject();
+    QVERIFY(!isRaised(model, kind));
+    QVERIFY(!sheetOf(root, kind));
+    QTRY_VERIFY(!sheet);
+
+    raise(model, kind);
+    sheet = sheetOf(root, kind);
+    QVERIFY(sheet && sheet->isVisible());
+    clear(model, kind);
+    QVERIFY(!sheetOf(root, kind));
+    QTRY_VERIFY(!sheet);
+}
+
+void TestRootView::newIdentityReplacesTheSheet()
+{
+    AppModelFixture fixture;
+    AppModel &model = fixture.make();
+    RootView root(model);
+    root.show();
+    model.setNamingDevice(namingDevice(QStringLiteral("d1")));
+    QPointer<QDialog> first = root.deviceNamingSheet();
+    // The same device again (an equal value) keeps the sheet.
+    model.setNamingDevice(namingDevice(QStringLiteral("d1")));
+    QCOMPARE(root.deviceNamingSheet(), first.data());
+    model.setNamingDevice(namingDevice(QStringLiteral("d2")));
+    QVERIFY(root.deviceNamingSheet());
+    QVERIFY(root.deviceNamingSheet() != first.data());
+    QTRY_VERIFY(!first);
+    // Replacing is no closing by the user: the field holds the new device.
+    QCOMPARE(model.namingDevice()->id(), QStringLiteral("d2"));
+}
+
+// A draft waits through a sign-out and its sheet comes back after the next sign-in; the
+// device-naming sheet comes up while signed out.
+void TestRootView::saveSheetOnlyWhileSignedIn()
+{
+    AppModelFixture fixture;
+    fixture.serveSession();
+    AppModel &model = fixture.make();
+    RootView root(model);
+    root.show();
+    const SaveDraft draft = SaveDraft::make(QStringLiteral("buy tea"));
+    model.setSaveDraft(draft);
+    QPointer<QDialog> sheet = root.saveSheet();
+    QVERIFY(sheet);
+
+    model.signOut();
+    QVERIFY(!root.saveSheet());
+    QTRY_VERIFY(!sheet);
+    QCOMPARE(model.saveDraft(), draft);
+    model.setNamingDevice(namingDevice(QStringLiteral("d1")));
+    QVERIFY(root.deviceNamingSheet());
+    model.setNamingDevice(std::nullopt);
+
+    fixture.sessionStore->save(QStringLiteral("tok"));
+    model.didSignIn(std::nullopt);
+    QVERIFY(root.saveSheet());
+    QCOMPARE(model.saveDraft(), draft);
+}
+
+void TestRootView::sheetsWaitForTheFirstShow()
+{
+    AppModelFixture fixture;
+    AppModel &model = fixture.make();
+    model.setShowKeys(true);
+    RootView root(model);
+    QVERIFY(!root.keysSheet());
+    root.show();
+    QVERIFY(root.keysSheet());
+}
+
+// Both faces in both appearances, for people to look at; the two faces must differ.
+void TestRootView::renders()
+{
+    Sheet sheet;
+    QImage faces[2];
+    for (const bool signedIn : {false, true}) {
+        AppModelFixture fixture(signedIn ? std::optional<QString>(QStringLiteral("tok"))
+                                         : std::nullopt);
+        fixture.serveSession();
+        AppModel &model = fixture.make();
+        RootView root(model);
+        root.resize(760, 480);
+        root.show();
+        if (signedIn)
+            QTRY_VERIFY(model.me().has_value());
+        for (const bool dark : {false, true}) {
+            const QImage image = render(&root, dark);
+            const QString name
+                = QStringLiteral("root-%1-%2")
+                      .arg(signedIn ? QStringLiteral("signedin") : QStringLiteral("signedout"),
+                           dark ? QStringLiteral("dark") : QStringLiteral("light"));
+            savePng(image, name);
+            sheet.add(image, name);
+            if (!dark)
+                faces[signedIn ? 1 : 0] = image;
+        }
+    }
+    QVERIFY(faces[0] != faces[1]);
+    sheet.save(QStringLiteral("sheet-root"), 2);
+}
+
+QTEST_MAIN(TestRootView)
+#include "tst_rootview.moc"
