@@ -485,6 +485,24 @@ PaletteColor treeLineColor(double hue)
             mixPerceptual(base, Palette::panel.dark, towardBackground)};
 }
 
+QList<SidebarStop> stops(const QList<SidebarItem> &lines)
+{
+    QList<SidebarStop> out;
+    for (const SidebarItem &line : lines)
+        if (line.stop)
+            out << *line.stop;
+    return out;
+}
+
+QHash<SidebarStop, QString> carets(const QList<SidebarItem> &lines)
+{
+    QHash<SidebarStop, QString> out;
+    for (const SidebarItem &line : lines)
+        if (line.stop && line.caretKey)
+            out.insert(*line.stop, *line.caretKey);
+    return out;
+}
+
 QString placeID(const Place &place)
 {
     switch (place.which()) {

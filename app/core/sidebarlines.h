@@ -7,6 +7,7 @@
 #include "state/sidebarentry.h"
 
 #include <QColor>
+#include <QHash>
 #include <QList>
 #include <QSet>
 #include <QString>
@@ -74,6 +75,12 @@ QString importIcon(const std::optional<QString> &kind);
 QColor treeDotColor(double hue, int depth);
 // The tree lines of a hue, mixed toward the sidebar's background in each appearance.
 PaletteColor treeLineColor(double hue);
+
+// The keyboard stops of the lines, in order.
+QList<SidebarStop> stops(const QList<SidebarItem> &lines);
+// For each line with a stop and a disclosure, the key the disclosure toggles (a later line with
+// an equal stop wins).
+QHash<SidebarStop, QString> carets(const QList<SidebarItem> &lines);
 
 // A place as the sidebar names it: "home", "settings", "plan" or the view's string form.
 QString placeID(const Place &place);

@@ -129,20 +129,12 @@ void SidebarPane::refresh()
     m_all = m_model.sidebarItems();
     QList<SidebarItem> main;
     QList<SidebarItem> footer;
-    QList<SidebarStop> stops;
-    QHash<SidebarStop, QString> carets;
-    for (const SidebarItem &line : std::as_const(m_all)) {
+    for (const SidebarItem &line : std::as_const(m_all))
         (line.footer ? footer : main) << line;
-        if (!line.stop)
-            continue;
-        stops << *line.stop;
-        if (line.caretKey)
-            carets.insert(*line.stop, *line.caretKey);
-    }
     m_lines->setLines(main);
     m_footer->setLines(footer);
-    m_model.sidebarCursor().setStops(stops);
-    m_model.sidebarState().carets = carets;
+    m_model.sidebarCursor().setStops(SidebarLines::stops(m_all));
+    m_model.sidebarState().carets = SidebarLines::carets(m_all);
     updateHighlight();
     fitFooter();
 }

@@ -1,5 +1,7 @@
 // The features card's preferences: what is remembered, what is written, and when readers hear.
 
+#include "countingsettings.h"
+
 #include "core/featuresprefs.h"
 #include "core/settings.h"
 
@@ -9,27 +11,7 @@
 
 using namespace mavix;
 
-namespace {
-
-// Settings that count the writes of each key.
-class CountingSettings final : public Settings
-{
-public:
-    QVariant value(const QString &key) const override { return m_inner.value(key); }
-    void setValue(const QString &key, const QVariant &value) override
-    {
-        ++writes[key];
-        m_inner.setValue(key, value);
-    }
-    void remove(const QString &key) override { m_inner.remove(key); }
-
-    QHash<QString, int> writes;
-
-private:
-    MemorySettings m_inner;
-};
-
-} // namespace
+using mavix::test::CountingSettings;
 
 class TestFeaturesPrefs : public QObject
 {

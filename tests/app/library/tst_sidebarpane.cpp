@@ -2,11 +2,13 @@
 #include "awaittask.h"
 #include "uitest.h"
 
+#include "core/sidebarlines.h"
 #include "core/sidebarstate.h"
 #include "library/sidebarhead.h"
 #include "library/sidebarlinesmodel.h"
 #include "library/sidebarpane.h"
 #include "library/sidebarrowdelegate.h"
+#include "records/tile.h"
 #include "state/searchmodel.h"
 #include "state/sidebarcursor.h"
 #include "ui/chromeenvironment.h"
@@ -16,6 +18,7 @@
 #include <QAbstractButton>
 #include <QLineEdit>
 #include <QListView>
+#include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -124,6 +127,266 @@ private slots:
         QVERIFY(everything.data(SidebarLinesModel::SelectedRole).toBool());
     }
 
+    void clickingARowOpensItsPlace()
+    {
+        PaneFixture f;
+        f.show();
+        f.model().setPane(Pane::sidebar);
+        f.click("recent");
+        const Place recent = Place::view(ViewID::recent());
+        QCOMPARE(f.model().place(), std::optional(recent));
+        QCOMPARE(f.model().sidebarCursor().cursor(), std::optional(SidebarStop::place(recent)));
+        QCOMPARE(f.model().pane(), Pane::list);
+        const QModelIndex row = f.pane->lines()->index(f.pane->lines()->rowOf("recent"));
+        QVERIFY(row.data(SidebarLinesModel::IsCurrentRole).toBool());
+        QVERIFY(row.data(SidebarLinesModel::SelectedRole).toBool());
+        QCOMPARE(SelectionStrength(row.data(SidebarLinesModel::StrengthRole).toInt()),
+                 SelectionStrength::Soft);
+
+        f.click("settings");
+        QCOMPARE(f.model().place(), std::optional(Place::settings()));
+        f.click("a:keys");
+        QVERIFY(f.model().showKeys());
+    }
+
+    void clickingAHeaderTogglesItsSection()
+    {
+        PaneFixture f;
+        f.show();
+        f.click("t:sec:lists");
+        QVERIFY(f.model().sidebarState().shut().contains("lists"));
+        QCOMPARE(f.pane->lines()->rowOf("list:L1"), -1);
+        f.click("t:sec:lists");
+        QVERIFY(f.pane->lines()->rowOf("list:L1") >= 0);
+    }
+
+    void aChevronOpensOnlyItsNode()
+    {
+        PaneFixture f;
+        f.show();
+        QSignalSpy reset(f.pane->lines(), &QAbstractItemModel::modelReset);
+        QSignalSpy inserted(f.pane->lines(), &QAbstractItemModel::rowsInserted);
+        f.click("mine:F1", true);
+        QCOMPARE(f.model().sidebarState().open(), QSet<QString>({"f:F1"}));
+        QCOMPARE(f.model().place(), std::optional(Place::everything()));
+        QCOMPARE(f.ids().mid(6, 4), QStringList({"mine:F1", "mine:F2", "mine:F4", "mine:F5"}));
+        QCOMPARE(reset.count(), 0);
+        QCOMPARE(inserted.count(), 1);
+
+        // A leaf's chevron is only a placeholder.
+        f.click("mine:F4", true);
+        QCOMPARE(f.model().sidebarState().open(), QSet<QString>({"f:F1"}));
+        QCOMPARE(f.model().place(), std::optional(Place::everything()));
+
+        f.click("mine:F1", true);
+        QVERIFY(f.model().sidebarState().open().isEmpty());
+        QCOMPARE(f.pane->lines()->rowOf("mine:F2"), -1);
+    }
+
+    void typingFilters()
+    {
+        PaneFixture f;
+        f.show();
+        f.model().setPane(Pane::sidebar);
+        QVERIFY(f.model().sidebarCursor().cursor());
+        MavixField *field = f.pane->filterField();
+        QTest::mouseClick(field->lineEdit(), Qt::LeftButton);
+        QTRY_VERIFY(field->isFocused());
+        QTest::keyClicks(field->lineEdit(), "draf");
+        QCOMPARE(f.model().sidebarState().filter(), QStringLiteral("draf"));
+        QCOMPARE(f.ids(), QStringList({"g:Your folders", "mine:F2", "mine:F3"}));
+        QVERIFY(!f.model().sidebarCursor().cursor());
+        QCOMPARE(f.model().pane(), Pane::sidebar);
+        QCOMPARE(f.pane->footerLines()->rowCount(), 3);
+
+        QTest::keyClick(field->lineEdit(), Qt::Key_Escape);
+        QCOMPARE(f.model().sidebarState().filter(), QString());
+        QCOMPARE(field->text(), QString());
+        QVERIFY(!field->isFocused());
+        QCOMPARE(f.model().pane(), Pane::list);
+        QVERIFY(f.pane->lines()->rowOf("everything") >= 0);
+    }
+
+    void downPutsTheCursorOnTheFirstStop()
+    {
+        PaneFixture f;
+        f.show();
+        MavixField *field = f.pane->filterField();
+        f.model().sidebarState().setFilter("o");
+        f.model().focusSidebarFilter();
+        QTRY_VERIFY(field->isFocused());
+        QTest::keyClick(field->lineEdit(), Qt::Key_Down);
+        QVERIFY(!field->isFocused());
+        QCOMPARE(f.model().pane(), Pane::sidebar);
+        QCOMPARE(f.model().sidebarCursor().cursor(),
+                 std::optional(SidebarStop::place(Place::home())));
+        const QModelIndex home = f.pane->lines()->index(f.pane->lines()->rowOf("home"));
+        QVERIFY(home.data(SidebarLinesModel::IsCursorRole).toBool());
+        // The cursor's place opens after its delay.
+        f.fixture.clock->advance(AppModel::sidebarCursorDelay);
+        QTRY_COMPARE(f.model().place(), std::optional(Place::home()));
+    }
+
+    void returnOpensTheFirstResult_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("cursorOn");
+        QTest::addColumn<QString>("opens");
+
+        QTest::newRow("first result") << "draf"
+                                      << ""
+                                      << "mine:F2";
+        QTest::newRow("the cursor's place") << "o"
+                                            << "mine:F5"
+                                            << "mine:F5";
+        QTest::newRow("cursor on the more-row") << ""
+                                                << "t:more"
+                                                << "home";
+        QTest::newRow("nothing matches") << "zebra"
+                                         << ""
+                                         << "";
+    }
+
+    void returnOpensTheFirstResult()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, cursorOn);
+        QFETCH(QString, opens);
+        PaneFixture f;
+        f.show();
+        MavixField *field = f.pane->filterField();
+        f.model().sidebarState().setFilter(typed);
+        field->setFocused(true);
+        QTRY_VERIFY(field->isFocused());
+        SidebarCursor &cursor = f.model().sidebarCursor();
+        cursor.clear();
+        if (!cursorOn.isEmpty()) {
+            const int index = int(cursor.stops().indexOf([&] {
+                for (const SidebarStop &stop : cursor.stops())
+                    if (SidebarLines::stopLineID(stop) == cursorOn)
+                        return stop;
+                return SidebarStop::action("none");
+            }()));
+            cursor.move(0);
+            cursor.move(index);
+        }
+        QTest::keyClick(field->lineEdit(), Qt::Key_Return);
+        if (opens.isEmpty()) {
+            QCOMPARE(f.model().place(), std::optional(Place::everything()));
+            QVERIFY(field->isFocused());
+            return;
+        }
+        QCOMPARE(SidebarLines::placeID(*f.model().place()), opens);
+        QVERIFY(!field->isFocused());
+        QCOMPARE(f.model().pane(), Pane::list);
+    }
+
+    void theCursorAndTheCurrentLine()
+    {
+        PaneFixture f;
+        f.show();
+        f.model().sidebarState().setShowMore(true);
+        f.model().setPane(Pane::sidebar);
+        SidebarLinesModel *lines = f.pane->lines();
+        const auto selected = [&](const QString &id) {
+            return lines->index(lines->rowOf(id)).data(SidebarLinesModel::SelectedRole).toBool();
+        };
+        f.model().sidebarCursor().syncTo(Place::view(ViewID::trash()));
+        QVERIFY(selected("trash"));
+        QVERIFY(!selected("everything"));
+        QVERIFY(lines->index(lines->rowOf("everything"))
+                    .data(SidebarLinesModel::IsCurrentRole)
+                    .toBool());
+
+        // A cursor on a header leaves the current line filled.
+        const QList<SidebarStop> stops = f.model().sidebarCursor().stops();
+        f.model().sidebarCursor().move(
+            int(stops.indexOf(SidebarStop::toggle("sec:folders"))
+                - stops.indexOf(SidebarStop::place(Place::view(ViewID::trash())))));
+        QVERIFY(selected("t:sec:folders"));
+        QVERIFY(selected("everything"));
+
+        f.model().setPane(Pane::list);
+        QVERIFY(!selected("t:sec:folders"));
+        QVERIFY(selected("everything"));
+        QCOMPARE(SelectionStrength(lines->index(0).data(SidebarLinesModel::StrengthRole).toInt()),
+                 SelectionStrength::Soft);
+    }
+
+    void theCursorScrollsIntoView()
+    {
+        PaneFixture f;
+        f.window.resize(260, 420);
+        f.model().sidebarState().setShut({});
+        f.show();
+        f.model().setPane(Pane::sidebar);
+        QListView *view = f.pane->lineView();
+        const QModelIndex imports = f.pane->lines()->index(f.pane->lines()->rowOf("import:I1"));
+        QVERIFY(!view->viewport()->rect().contains(view->visualRect(imports)));
+        f.model().sidebarCursor().syncTo(Place::view(ViewID::imported("I1")));
+        QVERIFY(view->viewport()->rect().contains(view->visualRect(imports)));
+    }
+
+    void identifiers()
+    {
+        PaneFixture f;
+        const auto identifier = [&](SidebarLinesModel *lines, const QString &id) {
+            return lines->index(lines->rowOf(id))
+                .data(SidebarLinesModel::IdentifierRole)
+                .toString();
+        };
+        QCOMPARE(identifier(f.pane->footerLines(), "a:keys"), QStringLiteral("sidebar.a.keys"));
+        QCOMPARE(identifier(f.pane->lines(), "t:more"), QStringLiteral("sidebar.t.more"));
+        QCOMPARE(identifier(f.pane->lines(), "t:sec:lists"),
+                 QStringLiteral("sidebar.section.lists"));
+        QCOMPARE(identifier(f.pane->lines(), "mine:F1"), QStringLiteral("sidebar.place.mine:F1"));
+        const QModelIndex work = f.pane->lines()->index(f.pane->lines()->rowOf("mine:F1"));
+        QCOMPARE(work.data(SidebarLinesModel::CaretIdentifierRole).toString(),
+                 QStringLiteral("sidebar.caret.mine:F1"));
+        const QModelIndex home = f.pane->lines()->index(f.pane->lines()->rowOf("mine:F5"));
+        // Counts are read without grouping.
+        QCOMPARE(home.data(Qt::AccessibleTextRole).toString(), QStringLiteral("Home, 1234"));
+        QCOMPARE(f.pane->objectName(), QStringLiteral("sidebar"));
+        QCOMPARE(f.pane->filterField()->fieldID(), QStringLiteral("sidebar.filter"));
+    }
+
+    void theHeadsButtons()
+    {
+        PaneFixture f;
+        f.show();
+        f.model().search().setScope(ViewID::folder("F1"));
+        f.model().search().setScopeLabel(QStringLiteral("Work"));
+        QTest::mouseClick(f.pane->head()->searchButton(), Qt::LeftButton);
+        QVERIFY(f.model().findOpen());
+        QVERIFY(!f.model().search().scope());
+        QVERIFY(!f.model().search().scopeLabel());
+        QCOMPARE(f.pane->head()->searchButton()->toolTip(),
+                 QStringLiteral("Search your whole library (Ctrl+K)"));
+
+        QTest::mouseClick(f.pane->head()->addButton(), Qt::LeftButton);
+        QVERIFY(f.model().saveDraft());
+        QCOMPARE(f.model().saveDraft()->value, QString());
+        const QUuid first = f.model().saveDraft()->id;
+        QTest::mouseClick(f.pane->head()->addButton(), Qt::LeftButton);
+        QVERIFY(f.model().saveDraft()->id != first);
+    }
+
+    void theHeadFollowsTheTitleBar()
+    {
+        PaneFixture f;
+        QCOMPARE(f.pane->head()->topRowMargins().left(), 4 + 8 + 28 + 8);
+        QCOMPARE(f.pane->head()->topRowMargins().top(), 16);
+        ChromeGeometry measured = ChromeGeometry::pad;
+        measured.lightsTrailing = 79;
+        measured.midY = 26;
+        setChromeGeometry(&f.window, measured);
+        QCOMPARE(f.pane->head()->topRowMargins().left(), 123);
+        QCOMPARE(f.pane->head()->topRowMargins().top(), 14);
+        measured.midY = 4;
+        setChromeGeometry(&f.window, measured);
+        QCOMPARE(f.pane->head()->topRowMargins().top(), 0);
+    }
+
     void rendersNestedFolders()
     {
         Sheet sheet;
@@ -141,6 +404,60 @@ private slots:
         }
         sheet.save(QStringLiteral("sheet-sidebarpane"), 2);
         QVERIFY(renders.first() != renders.last());
+    }
+
+    // The guide of Work's level runs past Drafts and down to the elbow of Notes; Old's own
+    // elbow sits one level in; Home, a top folder, has none.
+    void treeLinesWhereTheyBelong_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("light") << false;
+        QTest::newRow("dark") << true;
+    }
+
+    void treeLinesWhereTheyBelong()
+    {
+        QFETCH(bool, dark);
+        PaneFixture f;
+        f.model().sidebarState().setOpen({QStringLiteral("f:F1"), QStringLiteral("f:F2")});
+        const QImage image = f.show(dark);
+        QListView *view = f.pane->lineView();
+        const qreal ratio = image.devicePixelRatio();
+        const auto pixel = [&](const QString &id, qreal x, qreal y) {
+            const QRect row = view->visualRect(f.pane->lines()->index(f.pane->lines()->rowOf(id)));
+            const QPoint at
+                = view->viewport()->mapTo(&f.window, row.topLeft() + QPoint(qRound(x), qRound(y)));
+            return image.pixelColor(at * ratio);
+        };
+        const QColor line = SidebarLines::treeLineColor(Tile::hue("Work")).resolved(dark);
+        const QColor background = Palette::panel.resolved(dark);
+        // How far a pixel is from the background toward the line's colour (a 1.5-pixel line
+        // covers no pixel whole).
+        const auto share = [&](const QColor &pixel) {
+            qreal sum = 0;
+            sum += (pixel.redF() - background.redF()) / (line.redF() - background.redF());
+            sum += (pixel.greenF() - background.greenF()) / (line.greenF() - background.greenF());
+            sum += (pixel.blueF() - background.blueF()) / (line.blueF() - background.blueF());
+            return sum / 3;
+        };
+        const auto onLine = [&](const QString &id, qreal x, qreal y) {
+            return share(pixel(id, x, y)) > 0.5;
+        };
+        const auto clear = [&](const QString &id, qreal x, qreal y) {
+            return share(pixel(id, x, y)) < 0.1;
+        };
+        // Drafts (depth 1, not last): a line through the full height at x 12.
+        QVERIFY(onLine("mine:F2", 12, 26));
+        // Old (depth 2, last child of a parent that has a later sibling): the parent's level
+        // continues at 12, its elbow is at 28 and nothing runs below the elbow.
+        QVERIFY(onLine("mine:F3", 12, 2));
+        QVERIFY(onLine("mine:F3", 28, 4));
+        QVERIFY(onLine("mine:F3", 34, 14));
+        QVERIFY(clear("mine:F3", 28, 24));
+        // Notes (last at depth 1): its elbow ends the line.
+        QVERIFY(onLine("mine:F4", 12, 4));
+        QVERIFY(clear("mine:F4", 12, 24));
+        QVERIFY(clear("mine:F5", 12, 4));
     }
 };
 
