@@ -80,7 +80,7 @@ struct AppModelSetup
 // (appmodel.cpp), navigation and links (appmodelnavigation.cpp), the per-view lists
 // (appmodellists.cpp), session loads and sign-out (appmodelsession.cpp), items, menus and
 // toasts (appmodelitems.cpp), the sidebar's lines and keys (appmodelsidebar.cpp), saving and
-// sign-in (appmodelsave.cpp).
+// sign-in (appmodelsave.cpp), new folders and visits (appmodelfolders.cpp).
 //
 // Lives on the GUI thread. Work it starts checks a session generation after every wait, so
 // nothing begun before a sign-out writes anything after it.
@@ -163,6 +163,8 @@ public:
         = QStringLiteral("Added. The librarian will read it in a moment.");
     static inline const QString savedAgainText
         = QStringLiteral("Already in your library, added again.");
+    static QString folderMadeText(const QString &name) { return "Folder " + name + " made"; }
+    static QString addedToFolderText(const QString &name) { return "Added to " + name; }
 
     // Waits and ages, in the model's clock and dates.
     static constexpr Clock::Duration toastTime = std::chrono::seconds(3);
@@ -191,6 +193,10 @@ public:
     SidebarCursor &sidebarCursor();
     const DesktopHooks &desktop() const { return m_desktop; }
     const QUrl &origin() const { return m_origin; }
+    // What the model's timers sleep on; views time their own short delays on it too.
+    const std::shared_ptr<Clock> &clock() const { return m_clock; }
+    // The date that ages and days are judged by.
+    QDateTime now() const;
 
     // --- Observed fields ---
     bool signedIn() const { return m_signedIn; }
@@ -332,6 +338,15 @@ public:
     void stepPlace(int step);
     void findInCurrentList(bool scoped);
 
+    // --- Folders and visits (appmodelfolders.cpp) ---
+    // Makes a top-level folder of the user's own and fetches the tree again; with an item, files
+    // the item into the new folder. Every failure shows as a toast. Runs on by itself.
+    QCoro::Task<> createFolder(QString name, std::optional<ItemRef> adding);
+    // Opens the item's page in the browser (web pages only) and tells the service.
+    void visit(const ItemRef &item);
+    // Tells the service that the item was opened; never fails.
+    QCoro::Task<> recordOpen(ItemRef item);
+
     // --- The sidebar (appmodelsidebar.cpp) ---
     // Every line of the sidebar in drawing order: the tree, or the filter results while a
     // filter is typed, then the footer.
@@ -407,7 +422,6 @@ private:
     void clearSessionPresentations();
     void applySave(const SaveResult &result);
     void settleStaleMarks(CountEditLog::RefreshMark mark, bool gotSidebar, bool gotFolders);
-    QDateTime now() const;
 
     // What a task the model starts checks after every wait: the model is alive and not being
     // destroyed, and the session it began in is still the current one.
@@ -430,6 +444,7 @@ private:
     QCoro::Task<> runReread(QString itemID);
     QCoro::Task<> runPlanReturn(std::optional<CheckoutHint> hint);
     QCoro::Task<> runPlanRefresh(bool planShown);
+    QCoro::Task<> fileIntoNewFolder(ItemRef item, Folder folder);
 
     const QUrl m_origin;
     Settings &m_settings;

@@ -1,20 +1,28 @@
 // mavix: the application. One running instance per user: a second start hands its link to the
 // first and exits before it opens any window. The first builds the one app model of the
-// process over the keychain session and the user's settings, and shows the main window.
+// process over the keychain session and the user's settings, the updater, the main window and
+// the tray icon, and serves the desktop's search.
 
 #include "client/keychainstore.h"
 #include "core/appmodel.h"
 #include "core/deeplinkinbox.h"
 #include "core/mavixconfig.h"
 #include "core/settings.h"
+#include "core/spotlightindexing.h"
 #include "instance/singleinstance.h"
 #include "records/webaddress.h"
+#include "shell/checkforupdatesaction.h"
 #include "shell/mainwindow.h"
+#include "shell/trayicon.h"
+#include "spotlight/desktopsearch.h"
+#include "spotlight/searchindex.h"
 #include "ui/imagelimits.h"
 #include "ui/pasteboard.h"
 #include "ui/windowutils.h"
+#include "updates/appupdater.h"
 
 #include <QApplication>
+#include <QDBusConnection>
 #include <QDesktopServices>
 
 #include <memory>
@@ -24,9 +32,15 @@ using namespace mavix;
 
 namespace {
 
-// The link this start was given: the first argument that is not an option.
-std::optional<QString> linkArgument(const QStringList &arguments)
+// The desktop action that opens the tray window where the desktop has no tray.
+const QString trayWindowOption = QStringLiteral("--tray-window");
+
+// What this start hands to the running instance: the tray-window request, the first argument
+// that is not an option (a link), or nothing (bring the window forward).
+std::optional<QString> instanceMessage(const QStringList &arguments)
 {
+    if (arguments.contains(trayWindowOption))
+        return SingleInstance::trayWindowRequest;
     for (const QString &argument : arguments.mid(1)) {
         if (!argument.startsWith(QLatin1Char('-')))
             return argument;
@@ -34,7 +48,7 @@ std::optional<QString> linkArgument(const QStringList &arguments)
     return std::nullopt;
 }
 
-DesktopHooks desktopHooks()
+DesktopHooks desktopHooks(std::shared_ptr<SearchIndex> index)
 {
     DesktopHooks hooks;
     hooks.showMainWindow = [] {
@@ -48,18 +62,18 @@ DesktopHooks desktopHooks()
         if (const std::optional<QUrl> page = webAddress(url.toString(QUrl::FullyEncoded)))
             QDesktopServices::openUrl(*page);
     };
+    useSearchIndex(hooks, std::move(index));
     return hooks;
 }
 
-AppModelSetup modelSetup()
+AppModelSetup modelSetup(std::shared_ptr<SearchIndex> index)
 {
     AppModelSetup setup;
     setup.origin = MavixConfig::baseURL();
-    setup.sessionStore
-        = std::make_shared<KeychainSessionStore>(KeychainSessionStore::defaultGroup());
-    setup.deviceStore
-        = std::make_shared<KeychainDeviceIDStore>(KeychainSessionStore::defaultGroup());
-    setup.desktop = desktopHooks();
+    const std::optional<QString> group = KeychainSessionStore::defaultGroup();
+    setup.sessionStore = std::make_shared<KeychainSessionStore>(group);
+    setup.deviceStore = std::make_shared<KeychainDeviceIDStore>(group);
+    setup.desktop = desktopHooks(std::move(index));
     return setup;
 }
 
@@ -73,18 +87,36 @@ int main(int argc, char *argv[])
     QGuiApplication::setDesktopFileName(QStringLiteral("mavix"));
     limitImageAllocations();
 
-    // Links reach the app model through the inbox, which keeps one until the model exists.
+    // Links reach the app model through the inbox, which keeps one until the model exists;
+    // the other requests wait for the windows below.
     SingleInstance instance(MavixConfig::baseURL());
     QObject::connect(&instance, &SingleInstance::linkReceived, &app,
                      [](const DeepLink &link) { DeepLinkInbox::shared().deliver(link); });
-    QObject::connect(&instance, &SingleInstance::activationRequested, &app,
-                     [] { showMainWindow(); });
-    if (instance.start(linkArgument(QApplication::arguments())) == SingleInstance::Role::forwarded)
+    const SingleInstance::Role role = instance.start(instanceMessage(QApplication::arguments()));
+    if (role == SingleInstance::Role::forwarded)
         return 0;
 
     FileSettings settings;
-    AppModel model(modelSetup(), settings);
-    MainWindow window(model);
-    window.show();
+    auto index = std::make_shared<SearchIndex>(SearchIndex::defaultFilePath());
+    AppModel model(modelSetup(index), settings);
+    AppUpdater &updater = AppUpdater::shared();
+    MainWindow window(model, updater);
+    TrayIcon tray(model, window.updatesAction());
+    // With a tray icon the application lives on without its window; a new start brings the
+    // window back.
+    QApplication::setQuitOnLastWindowClosed(!tray.isShown());
+
+    QObject::connect(&instance, &SingleInstance::activationRequested, &window,
+                     [] { showMainWindow(); });
+    QObject::connect(&instance, &SingleInstance::trayWindowRequested, &window,
+                     [&tray] { tray.showWindow(); });
+
+    DesktopSearch search(*index, desktopSearchActions(model));
+    search.registerOn(QDBusConnection::sessionBus());
+
+    if (QApplication::arguments().contains(trayWindowOption))
+        tray.showWindow();
+    else
+        window.show();
     return app.exec();
 }

@@ -1,10 +1,13 @@
 #include "library/itemlistview.h"
 
 #include "core/appmodel.h"
+#include "core/clock.h"
 #include "library/itemrowdelegate.h"
 #include "library/listinteraction.h"
+#include "library/rowmenu.h"
 #include "state/listmodel.h"
 #include "state/listrowsmodel.h"
+#include "ui/textediting.h"
 #include "ui/tileiconloader.h"
 
 #include <QMouseEvent>
@@ -46,11 +49,7 @@ ItemListView::ItemListView(AppModel &model, ListModel &list, QWidget *parent)
     verticalScrollBar()->setSingleStep(19);
 
     connect(&list, &ListModel::selectionChanged, this, &ItemListView::followSelection);
-    connect(&model, &AppModel::menuForChanged, this, [this] {
-        if (const std::optional<QString> id = m_model.menuFor())
-            reveal(*id);
-        viewport()->update();
-    });
+    connect(&model, &AppModel::menuForChanged, this, &ItemListView::followMenu);
     connect(&model, &AppModel::paneChanged, viewport(), qOverload<>(&QWidget::update));
     connect(&model, &AppModel::compactChanged, viewport(), qOverload<>(&QWidget::update));
     connect(&list, &ListModel::sortChanged, viewport(), qOverload<>(&QWidget::update));
@@ -117,6 +116,39 @@ bool ItemListView::eventFilter(QObject *watched, QEvent *event)
             || event->type() == QEvent::LayoutRequest))
         placeFooter();
     return QListView::eventFilter(watched, event);
+}
+
+// The menu follows AppModel::menuFor: a row that is listed gets it, scrolled into view; another
+// row's request, or none, closes the one shown.
+void ItemListView::followMenu()
+{
+    viewport()->update();
+    const std::optional<QString> id = m_model.menuFor();
+    if (m_menu && (!id || m_menu->item().id != *id))
+        m_menu->close();
+    if (!id || !indexOf(*id).isValid() || (m_menu && m_menu->item().id == *id))
+        return;
+    reveal(*id);
+    popUpMenu(*id);
+}
+
+void ItemListView::popUpMenu(const QString &id)
+{
+    const QModelIndex index = indexOf(id);
+    const BrowseRow row = index.data(ListRowsModel::RowRole).value<BrowseRow>();
+    auto *menu = new RowMenu(ItemRef::fromRow(row), m_model, this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    m_menu = menu;
+    connect(menu, &QMenu::aboutToHide, this, [this, id] {
+        m_model.setMenuAttached(false);
+        ListInteraction::menuClosed(m_model, id);
+        notePopoverClosed(*Clock::steady());
+        endTextEditing();
+        viewport()->update();
+    });
+    const QRectF actions = m_delegate->actionsRect(visualRect(index), index);
+    menu->popup(viewport()->mapToGlobal(actions.bottomLeft().toPoint()));
+    m_model.setMenuAttached(true);
 }
 
 void ItemListView::followSelection()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "library/rowmenu.h"
 #include "state/listmodel.h"
 #include <QListView>
 #include <QPointer>
@@ -34,6 +35,8 @@ public:
     // A widget shown under the rows, across the view's bottom edge, while it is visible: the
     // view keeps room for it there.
     void setFooter(QWidget *footer);
+    // The actions menu shown now, at the row that AppModel::menuFor names.
+    RowMenu *shownMenu() const { return m_menu; }
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;
@@ -47,12 +50,15 @@ private:
     void repaintRow(const std::optional<QString> &id);
     void followSelection();
     void placeFooter();
+    void followMenu();
+    void popUpMenu(const QString &id);
 
     AppModel &m_model;
     QPointer<ListModel> m_list;
     ItemRowDelegate *m_delegate;
     std::optional<QString> m_shownHover;
     QPointer<QWidget> m_footer;
+    QPointer<RowMenu> m_menu;
 };
 
 } // namespace mavix

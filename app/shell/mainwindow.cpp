@@ -1,30 +1,63 @@
 #include "shell/mainwindow.h"
 
 #include "core/appmodel.h"
+#include "core/mavixconfig.h"
 #include "insights/insightsmodel.h"
+#include "shell/checkforupdatesaction.h"
 #include "shell/rootview.h"
 
+#include <QApplication>
 #include <QEvent>
-#include <QGuiApplication>
+#include <QMenuBar>
+#include <QMessageBox>
 
 namespace mavix {
 
-MainWindow::MainWindow(AppModel &model, QWidget *parent)
+MainWindow::MainWindow(AppModel &model, AppUpdater &updater, QWidget *parent)
     : QMainWindow(parent)
     , m_model(model)
     , m_root(new RootView(model))
+    , m_updates(new CheckForUpdatesAction(updater, this, this))
 {
     setObjectName(QStringLiteral("mainWindow"));
     setWindowTitle(QStringLiteral("Mavix"));
     setCentralWidget(m_root);
     setMinimumSize(smallestSize);
     resize(defaultSize);
+    buildApplicationMenu();
     m_state = QGuiApplication::applicationState();
     connect(qGuiApp, &QGuiApplication::applicationStateChanged, this,
             &MainWindow::applicationStateChanged);
 }
 
 MainWindow::~MainWindow() = default;
+
+void MainWindow::buildApplicationMenu()
+{
+    m_applicationMenu = menuBar()->addMenu(QStringLiteral("&Mavix"));
+    m_applicationMenu->setObjectName(QStringLiteral("menu.app"));
+    QAction *about
+        = m_applicationMenu->addAction(QStringLiteral("About Mavix"), this, &MainWindow::showAbout);
+    about->setMenuRole(QAction::AboutRole);
+    // Directly after the about item.
+    m_applicationMenu->addAction(m_updates);
+    m_applicationMenu->addSeparator();
+    QAction *quit
+        = m_applicationMenu->addAction(QStringLiteral("Quit Mavix"), qApp, &QCoreApplication::quit);
+    quit->setShortcut(QKeySequence::Quit);
+    quit->setMenuRole(QAction::QuitRole);
+}
+
+void MainWindow::showAbout()
+{
+    auto *box = new QMessageBox(this);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setTextFormat(Qt::PlainText);
+    box->setWindowTitle(QStringLiteral("About Mavix"));
+    box->setText(QStringLiteral("Mavix %1").arg(MavixConfig::clientVersion().value_or(QString())));
+    box->setInformativeText(QStringLiteral("Your library of links, texts and clippings."));
+    box->open();
+}
 
 void MainWindow::applicationStateChanged(Qt::ApplicationState state)
 {

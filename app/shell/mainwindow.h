@@ -5,13 +5,16 @@
 namespace mavix {
 
 class AppModel;
+class AppUpdater;
+class CheckForUpdatesAction;
 class RootView;
 
 // The main window: the root view as its content, 1180 by 760 when it opens and never smaller
 // than 760 by 480. It passes the application's phases on to the app model: each return to the
 // active state after the window was first shown refreshes what grew old, and a window that is
 // minimised, hidden or closed stops the insights polling. Its object name starts with "main",
-// which is how showMainWindow() finds it.
+// which is how showMainWindow() finds it. Its application menu holds About, Check for Updates…
+// and Quit; the other menus join it.
 class MainWindow : public QMainWindow
 {
     Q_OBJECT
@@ -20,10 +23,12 @@ public:
     static constexpr QSize defaultSize {1180, 760};
     static constexpr QSize smallestSize {760, 480};
 
-    explicit MainWindow(AppModel &model, QWidget *parent = nullptr);
+    MainWindow(AppModel &model, AppUpdater &updater, QWidget *parent = nullptr);
     ~MainWindow() override;
 
     RootView *rootView() const { return m_root; }
+    QMenu *applicationMenu() const { return m_applicationMenu; }
+    CheckForUpdatesAction *updatesAction() const { return m_updates; }
 
     // The application's state as the platform reports it (QGuiApplication's
     // applicationStateChanged); public so that tests can drive it.
@@ -35,10 +40,14 @@ protected:
     void changeEvent(QEvent *event) override;
 
 private:
+    void buildApplicationMenu();
+    void showAbout();
     void pausePolling();
 
     AppModel &m_model;
     RootView *m_root;
+    CheckForUpdatesAction *m_updates;
+    QMenu *m_applicationMenu = nullptr;
     bool m_contentShown = false;
     Qt::ApplicationState m_state = Qt::ApplicationInactive;
 };

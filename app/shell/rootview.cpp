@@ -1,7 +1,13 @@
 #include "shell/rootview.h"
 
+#include "account/devicenameview.h"
+#include "account/signinview.h"
 #include "core/appmodel.h"
 #include "find/saveview.h"
+#include "shell/actionsdialog.h"
+#include "shell/keysview.h"
+#include "shell/libraryshell.h"
+#include "shell/newfolderalert.h"
 #include "shell/presentedsheet.h"
 #include "shell/standinface.h"
 #include "shell/toastview.h"
@@ -25,11 +31,18 @@ RootView::RootView(AppModel &model, QWidget *parent)
     m_folderPicker = new PresentedSheet(this, [this] { m_model.setFolderPickerFor(std::nullopt); });
     m_keys = new PresentedSheet(this, [this] { m_model.setShowKeys(false); });
     m_deviceNaming = new PresentedSheet(this, [this] { m_model.setNamingDevice(std::nullopt); });
+    m_actions = new PresentedSheet(this, [this] { m_model.setActionsFor(std::nullopt); });
+    // An item left waiting for a folder would go into the next folder made from the sidebar.
+    m_newFolder = new PresentedSheet(this, [this] {
+        m_model.setNamingFolder(false);
+        m_model.setNamingFolderFor(std::nullopt);
+    });
     m_toast = new ToastView(m_model, this);
 
     connect(&m_model, &AppModel::signedInChanged, this, &RootView::signedInChanged);
     for (auto changed : {&AppModel::saveDraftChanged, &AppModel::folderPickerForChanged,
-                         &AppModel::showKeysChanged, &AppModel::namingDeviceChanged})
+                         &AppModel::showKeysChanged, &AppModel::namingDeviceChanged,
+                         &AppModel::actionsForChanged, &AppModel::namingFolderChanged})
         connect(&m_model, changed, this, &RootView::presentSheets);
 
     showFace();
@@ -62,39 +75,35 @@ QDialog *RootView::deviceNamingSheet() const
     return m_deviceNaming->dialog();
 }
 
+QDialog *RootView::actionsDialog() const
+{
+    return m_actions->dialog();
+}
+
+QDialog *RootView::newFolderAlert() const
+{
+    return m_newFolder->dialog();
+}
+
 // --- The pieces other areas provide ---
 
 QWidget *RootView::makeSignedOutView()
 {
-    auto *face
-        = new StandInFace(QStringLiteral("Mavix"), QStringLiteral("Sign in to see your library."));
+    auto *face = new SignInView(m_model);
     face->setObjectName(QStringLiteral("root.signedOut"));
     return face;
 }
 
 QWidget *RootView::makeSignedInView()
 {
-    auto *face = new StandInFace(QStringLiteral("Your library"), QString());
-    face->setObjectName(QStringLiteral("root.signedIn"));
-    const auto describe = [this, face] {
-        const QString account = m_model.me() ? m_model.me()->email : QStringLiteral("…");
-        const QString place = m_model.title(m_model.place().value_or(Place::everything()));
-        face->setText(QStringLiteral("Signed in as %1 · %2").arg(account, place));
-    };
-    connect(&m_model, &AppModel::meChanged, face, describe);
-    connect(&m_model, &AppModel::placeChanged, face, describe);
-    describe();
-    return face;
+    auto *shell = new LibraryShell(m_model);
+    shell->setObjectName(QStringLiteral("root.signedIn"));
+    return shell;
 }
 
 QDialog *RootView::makeDeviceNamingSheet(const SignInDevice &device, QWidget *host)
 {
-    auto *sheet = new StandInSheet(
-        QStringLiteral("Name this device"),
-        QStringLiteral("This computer is known to your library as “%1”.").arg(device.device.name),
-        QStringLiteral("Later"), host);
-    sheet->setObjectName(QStringLiteral("device.sheet"));
-    return sheet;
+    return new DeviceNameView(m_model, device, host);
 }
 
 QDialog *RootView::makeFolderPickerSheet(const ItemRef &item, QWidget *host)
@@ -164,11 +173,7 @@ void RootView::presentSheets()
         m_folderPicker->withdraw();
 
     if (m_model.showKeys())
-        m_keys->present(QStringLiteral("keys"), [](QWidget *host) {
-            auto *sheet = new StandInSheet(QStringLiteral("Keyboard shortcuts"), QString(),
-                                           QStringLiteral("Done"), host);
-            return sheet;
-        });
+        m_keys->present(QStringLiteral("keys"), [](QWidget *host) { return new KeysView(host); });
     else
         m_keys->withdraw();
 
@@ -178,6 +183,19 @@ void RootView::presentSheets()
         });
     else
         m_deviceNaming->withdraw();
+
+    if (const std::optional<ItemRef> &item = m_model.actionsFor())
+        m_actions->present(item->id, [this, item = *item](QWidget *host) {
+            return new ActionsDialog(m_model, item, host);
+        });
+    else
+        m_actions->withdraw();
+
+    if (m_model.namingFolder())
+        m_newFolder->present(QStringLiteral("new folder"),
+                             [this](QWidget *host) { return new NewFolderAlert(m_model, host); });
+    else
+        m_newFolder->withdraw();
 }
 
 } // namespace mavix

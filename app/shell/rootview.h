@@ -17,7 +17,8 @@ class ToastView;
 // The content of the main window. It shows the sign-in while signed out and the library
 // otherwise, following `signedIn` live; starts the account load when first shown and on every
 // change of `signedIn`; and hosts the window's sheets (save, folder picker, keyboard
-// shortcuts, device naming) and the toast, each shown while its app-model field holds a value and
+// shortcuts, device naming), the item actions dialog, the new-folder alert and the toast, each
+// shown while its app-model field holds a value and
 // clearing that field when the user closes it.
 //
 // The faces and the sheets of other areas are made in one place each (the make… functions
@@ -41,6 +42,8 @@ public:
     QDialog *folderPickerSheet() const;
     QDialog *keysSheet() const;
     QDialog *deviceNamingSheet() const;
+    QDialog *actionsDialog() const;
+    QDialog *newFolderAlert() const;
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -64,6 +67,8 @@ private:
     PresentedSheet *m_folderPicker;
     PresentedSheet *m_keys;
     PresentedSheet *m_deviceNaming;
+    PresentedSheet *m_actions;
+    PresentedSheet *m_newFolder;
     ToastView *m_toast;
 };
 

@@ -56,6 +56,9 @@ const QHash<QString, SymbolEntry> &symbolTable()
          {QStringLiteral("view-more-horizontal-symbolic"), QStringLiteral("…")}},
         {QStringLiteral("arrow.clockwise"),
          {QStringLiteral("view-refresh-symbolic"), QStringLiteral("↻")}},
+        // The tray icon of the application.
+        {QStringLiteral("tray.and.arrow.down.fill"),
+         {QStringLiteral("document-save-symbolic"), QStringLiteral("⇩")}},
         {QStringLiteral("sidebar.right"),
          {QStringLiteral("sidebar-show-right-symbolic"), QStringLiteral("▥")}},
         {QStringLiteral("line.3.horizontal.decrease"),
@@ -83,6 +86,20 @@ const QHash<QString, SymbolEntry> &symbolTable()
         {QStringLiteral("arrow.uturn.backward"),
          {QStringLiteral("edit-undo-symbolic"), QStringLiteral("↶")}},
         {QStringLiteral("trash"), {QStringLiteral("user-trash-symbolic"), QStringLiteral("🗑")}},
+        // Sign-in and devices.
+        {QStringLiteral("number"), {QStringLiteral("input-dialpad-symbolic"), QStringLiteral("#")}},
+        {QStringLiteral("laptopcomputer"),
+         {QStringLiteral("computer-symbolic"), QStringLiteral("💻")}},
+        {QStringLiteral("desktopcomputer"),
+         {QStringLiteral("video-display-symbolic"), QStringLiteral("🖥")}},
+        {QStringLiteral("ipad"), {QStringLiteral("tablet-symbolic"), QStringLiteral("▯")}},
+        {QStringLiteral("iphone"), {QStringLiteral("phone-symbolic"), QStringLiteral("📱")}},
+
+        // The library shell: its sidebar toggle and the placeholder item page.
+        {QStringLiteral("sidebar.left"),
+         {QStringLiteral("sidebar-show-symbolic"), QStringLiteral("▯")}},
+        {QStringLiteral("chevron.left"),
+         {QStringLiteral("go-previous-symbolic"), QStringLiteral("‹")}},
     };
     return table;
 }

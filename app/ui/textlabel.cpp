@@ -12,6 +12,8 @@ TextLabel::TextLabel(const QString &text, qreal pixelSize, QFont::Weight weight,
     , m_color(color)
 {
     setTextFormat(Qt::PlainText);
+    // Inside a button the inherited role would be ButtonText, which the colour never reaches.
+    setForegroundRole(QPalette::WindowText);
     setFont(painting::systemFont(pixelSize, weight));
     setText(text);
     applyColor();

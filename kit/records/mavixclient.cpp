@@ -13,7 +13,7 @@ struct ClientNames
 
 constexpr ClientNames clientNames[] = {
     {MavixClient::web, "web", "Mavix web app"},
-    {MavixClient::mac, "mac", "Mavix for Mac"},
+    {MavixClient::mac, "mac", "Mavix desktop app"},
     {MavixClient::iphone, "iphone", "Mavix for iPhone"},
     {MavixClient::ipad, "ipad", "Mavix for iPad"},
     {MavixClient::safariExt, "safari-ext", "Safari extension"},

@@ -24,7 +24,7 @@ enum class MavixClient {
 // "web", "mac", "iphone", "ipad", "safari-ext", "chrome-ext", "firefox-ext", "shortcut", "api",
 // "import".
 QString rawValue(MavixClient client);
-// "Mavix web app", "Mavix for Mac", ...
+// "Mavix web app", "Mavix desktop app" (this program), ...
 QString label(MavixClient client);
 // The client of a raw value, matched exactly (letter case included); none for any other text.
 std::optional<MavixClient> mavixClientFromRaw(QStringView raw);

@@ -137,6 +137,10 @@ void SingleInstance::receive(const QString &message)
         emit activationRequested();
         return;
     }
+    if (message == trayWindowRequest) {
+        emit trayWindowRequested();
+        return;
+    }
     const std::optional<DeepLink> link
         = DeepLink::fromURL(QUrl(message, QUrl::StrictMode), m_origin);
     if (!link) {

@@ -20,8 +20,8 @@ namespace mavix {
 //
 // A message is one frame: a 32-bit big-endian length and that many bytes of UTF-8, at most
 // maxMessageBytes. The running instance reads a message only as a link of this application
-// (DeepLink::fromURL against the service's origin); any other text is dropped. No message
-// names a file or runs anything.
+// (DeepLink::fromURL against the service's origin) or as the fixed tray-window request; any
+// other text is dropped. No message names a file or runs anything.
 class SingleInstance : public QObject
 {
     Q_OBJECT
@@ -34,6 +34,9 @@ public:
     };
 
     static constexpr qsizetype maxMessageBytes = 16 * 1024;
+    // The one message besides links: open the tray window (the desktop action's start). Its
+    // scheme is no link scheme of the application, so no link reads as it.
+    static inline const QString trayWindowRequest = QStringLiteral("mavix-instance:tray-window");
     static constexpr char acknowledgement = '\x06';
 
     // The socket in the user's runtime folder ($XDG_RUNTIME_DIR), named after the app group,
@@ -59,6 +62,8 @@ signals:
     void linkReceived(const mavix::DeepLink &link);
     // An empty message: bring the main window forward.
     void activationRequested();
+    // trayWindowRequest: open the tray window.
+    void trayWindowRequested();
 
 private:
     bool forward(const QString &message, std::chrono::milliseconds timeout);

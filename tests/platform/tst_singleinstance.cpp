@@ -30,6 +30,7 @@ struct Running
     }
     SingleInstance instance;
     QSignalSpy activations {&instance, &SingleInstance::activationRequested};
+    QSignalSpy trayWindows {&instance, &SingleInstance::trayWindowRequested};
 };
 
 } // namespace
@@ -44,6 +45,7 @@ private slots:
     void textThatIsNoLinkChangesNothing_data();
     void textThatIsNoLinkChangesNothing();
     void emptyMessageAsksForTheWindow();
+    void trayWindowRequestOpensTheTrayWindow();
     void socketIsForItsOwnerOnly();
     void staleSocketIsReplaced();
     void oversizedMessageIsDropped();
@@ -98,6 +100,7 @@ void TestSingleInstance::textThatIsNoLinkChangesNothing()
     QCOMPARE(second.start(message), SingleInstance::Role::forwarded);
     QCOMPARE(DeepLinkInbox::shared().parked(), std::nullopt);
     QCOMPARE(first.activations.size(), 1);
+    QCOMPARE(first.trayWindows.size(), 0);
 }
 
 void TestSingleInstance::emptyMessageAsksForTheWindow()
@@ -107,6 +110,22 @@ void TestSingleInstance::emptyMessageAsksForTheWindow()
     SingleInstance second(origin, path());
     QCOMPARE(second.start(std::nullopt), SingleInstance::Role::forwarded);
     QCOMPARE(first.activations.size(), 2);
+}
+
+// Only the exact request counts: a look-alike is dropped like any text.
+void TestSingleInstance::trayWindowRequestOpensTheTrayWindow()
+{
+    Running first(path());
+    QCOMPARE(first.instance.start(std::nullopt), SingleInstance::Role::primary);
+    SingleInstance second(origin, path());
+    QCOMPARE(second.start(SingleInstance::trayWindowRequest), SingleInstance::Role::forwarded);
+    QCOMPARE(first.trayWindows.size(), 1);
+    SingleInstance third(origin, path());
+    QCOMPARE(third.start(SingleInstance::trayWindowRequest + QStringLiteral("?x")),
+             SingleInstance::Role::forwarded);
+    QCOMPARE(first.trayWindows.size(), 1);
+    QCOMPARE(first.activations.size(), 1);
+    QCOMPARE(DeepLinkInbox::shared().parked(), std::nullopt);
 }
 
 void TestSingleInstance::socketIsForItsOwnerOnly()

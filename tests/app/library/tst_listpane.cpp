@@ -5,17 +5,74 @@
 #include "listpanefixture.h"
 #include "uitest.h"
 
+#include "library/busyindicator.h"
 #include "library/emptylist.h"
 #include "library/itemlistview.h"
 #include "library/itemrowdelegate.h"
+#include "library/listinteraction.h"
 #include "library/listrowsview.h"
 #include "library/listtopbar.h"
 #include "library/loadfailure.h"
+#include "library/rowmenu.h"
+#include "library/sortmenu.h"
+#include "state/listrowsmodel.h"
+#include "state/searchmodel.h"
+#include "ui/mavixbutton.h"
+#include "ui/textlabel.h"
 
+#include <QMenu>
+#include <QScrollBar>
 #include <QTest>
+#include <QUrlQuery>
 
 using namespace mavix;
 using namespace mavix::test;
+using namespace std::chrono_literals;
+
+namespace {
+
+ScriptedResponse failure(int status, const QByteArray &message)
+{
+    return ScriptedResponse::json(status, QByteArray(R"({"error":")") + message + "\"}");
+}
+
+QList<qint64> browseOffsets(const StandInService &service)
+{
+    QList<qint64> offsets;
+    for (const RecordedRequest &request : service.requests()) {
+        if (request.path == "/api/browse")
+            offsets << QUrlQuery(QString::fromUtf8(request.query))
+                           .queryItemValue(QStringLiteral("offset"))
+                           .toLongLong();
+    }
+    return offsets;
+}
+
+ItemListView *rowsOf(ListPane &pane)
+{
+    return pane.rowsView()->rows();
+}
+
+QPoint rowCentre(ListPane &pane, const QString &id)
+{
+    return rowsOf(pane)->rowRect(id).center();
+}
+
+void scrollToEnd(ListPane &pane)
+{
+    QScrollBar *bar = rowsOf(pane)->verticalScrollBar();
+    bar->setValue(bar->maximum());
+}
+
+// Shows the pane and waits for the first page of its list.
+void showLoaded(ListPaneFixture &fixture, ListPane &pane, int rows)
+{
+    render(&pane, false);
+    QTRY_COMPARE(fixture.list().rows().size(), rows);
+    QTRY_VERIFY(rowsOf(pane)->rowRect(fixture.list().rows().first().id).isValid());
+}
+
+} // namespace
 
 class TestListPane : public QObject
 {
@@ -24,6 +81,28 @@ class TestListPane : public QObject
 private slots:
     void initTestCase();
     void showsRowsUnderDateHeadings();
+    void titleSortShowsNoHeadings();
+    void pagesToTheEnd();
+    void failedNextPageShowsMessageAndTriesAgainOnce();
+    void failedReloadWithRowsShowsMessageAboveThem();
+    void emptyStates_data();
+    void emptyStates();
+    void noMatchSearchesTheView();
+    void loadingIndicators();
+    void previewWidth_data();
+    void previewWidth();
+    void narrowPaneHidesPreview();
+    void previewLeavingHandsKeyboardToList();
+    void clickSelectsAndTakesKeyboard();
+    void doubleClickOpens();
+    void rightClickSelectsThenOpensMenu();
+    void ctrlClickOpensMenu();
+    void actionsButtonTogglesMenu();
+    void closingMovedMenuLeavesItAlone();
+    void backgroundClickKeepsSelection();
+    void sortChoiceReloadsAndIsRemembered();
+    void unauthorisedSignsOut();
+    void followsThePlace();
 };
 
 void TestListPane::initTestCase()
@@ -36,14 +115,435 @@ void TestListPane::showsRowsUnderDateHeadings()
     ListPaneFixture fixture;
     fixture.service.route("GET", "/api/browse", pagedRows(30, 50, datedRow));
     ListPane &pane = fixture.makePane();
-    render(&pane, false);
-    QTRY_COMPARE(fixture.list().rows().size(), 30);
-    ItemListView *rows = pane.rowsView()->rows();
-    QVERIFY(rows->isVisible());
-    QTRY_VERIFY(rows->visualRect(rows->model()->index(0, 0)).isValid());
-    const QImage light = render(&pane, false);
-    savePng(light, QStringLiteral("listpane-rows-light"));
+    showLoaded(fixture, pane, 30);
+    ItemListView *rows = rowsOf(pane);
+    QAbstractItemModel *model = rows->model();
+    // Each heading sits above the first row of its group and adds its height there only.
+    const int plain = rows->visualRect(model->index(1, 0)).height();
+    QCOMPARE(plain, int(ItemRow::compactHeight));
+    QVERIFY(model->index(0, 0).data(ListRowsModel::GroupStartRole).toBool());
+    QCOMPARE(rows->visualRect(model->index(0, 0)).height(),
+             plain + ItemRowDelegate::headingHeight());
+    QCOMPARE(model->index(0, 0).data(ListRowsModel::GroupLabelRole).toString(),
+             QStringLiteral("This week"));
+    savePng(render(&pane, false), QStringLiteral("listpane-rows-light"));
     savePng(render(&pane, true), QStringLiteral("listpane-rows-dark"));
+}
+
+void TestListPane::titleSortShowsNoHeadings()
+{
+    ListPaneFixture fixture;
+    fixture.settings.setValue(QStringLiteral("mavix.sort.everything"), QStringLiteral("title"));
+    fixture.service.route("GET", "/api/browse", pagedRows(10, 50, datedRow));
+    ListPane &pane = fixture.makePane();
+    showLoaded(fixture, pane, 10);
+    ItemListView *rows = rowsOf(pane);
+    for (int i = 0; i < 9; ++i)
+        QCOMPARE(rows->visualRect(rows->model()->index(i, 0)).height(),
+                 int(ItemRow::compactHeight));
+}
+
+void TestListPane::pagesToTheEnd()
+{
+    ListPaneFixture fixture;
+    fixture.service.route("GET", "/api/browse", pagedRows(120, 50, datedRow));
+    ListPane &pane = fixture.makePane();
+    showLoaded(fixture, pane, 50);
+    scrollToEnd(pane);
+    QTRY_COMPARE(fixture.list().rows().size(), 100);
+    scrollToEnd(pane);
+    QTRY_COMPARE(fixture.list().rows().size(), 120);
+    QCOMPARE(browseOffsets(fixture.service), (QList<qint64> {0, 50, 100}));
+    scrollToEnd(pane);
+    QTest::qWait(50);
+    QCOMPARE(browseOffsets(fixture.service).size(), 3);
+}
+
+void TestListPane::failedNextPageShowsMessageAndTriesAgainOnce()
+{
+    ListPaneFixture fixture;
+    fixture.service.enqueue("GET", "/api/browse", pageAnswer(QStringList {"a", "b"}, 4));
+    fixture.service.enqueue("GET", "/api/browse", failure(500, "The library is resting"));
+    ListPane &pane = fixture.makePane();
+    showLoaded(fixture, pane, 2);
+    LoadFailure *pageFailure = pane.rowsView()->pageFailure();
+    QTRY_VERIFY(pageFailure->isVisible());
+    QCOMPARE(pageFailure->message(), QStringLiteral("The library is resting"));
+    QVERIFY(!pane.rowsView()->reloadFailure()->isVisible());
+    savePng(render(&pane, false), QStringLiteral("listpane-nextpage-failed"));
+
+    // Nothing goes out unasked: not on scrolling, not on another layout.
+    const qsizetype sent = fixture.service.requestCount();
+    scrollToEnd(pane);
+    rowsOf(pane)->doItemsLayout();
+    QTest::qWait(50);
+    QCOMPARE(fixture.service.requestCount(), sent);
+
+    fixture.service.enqueue("GET", "/api/browse", pageAnswer(QStringList {"c", "d"}, 4));
+    QTest::mouseClick(pageFailure->retryButton(), Qt::LeftButton);
+    QTRY_COMPARE(fixture.list().rows().size(), 4);
+    QCOMPARE(fixture.service.requestCount(), sent + 1);
+    QCOMPARE(browseOffsets(fixture.service).last(), 2);
+    QVERIFY(!pageFailure->isVisible());
+}
+
+void TestListPane::failedReloadWithRowsShowsMessageAboveThem()
+{
+    ListPaneFixture fixture;
+    fixture.service.enqueue("GET", "/api/browse", pageAnswer(QStringList {"a", "b"}, 2));
+    ListPane &pane = fixture.makePane();
+    showLoaded(fixture, pane, 2);
+    fixture.service.enqueue("GET", "/api/browse", failure(500, "Sorting is down"));
+    fixture.list().setSort(ListSort::title);
+    LoadFailure *banner = pane.rowsView()->reloadFailure();
+    QTRY_VERIFY(banner->isVisible());
+    QCOMPARE(banner->heading(), QStringLiteral("Couldn't load this list"));
+    QCOMPARE(banner->message(), QStringLiteral("Sorting is down"));
+    QVERIFY(rowsOf(pane)->isVisible());
+    savePng(render(&pane, false), QStringLiteral("listpane-reload-failed"));
+
+    fixture.service.enqueue("GET", "/api/browse", pageAnswer(QStringList {"b", "a"}, 2));
+    const qsizetype sent = fixture.service.requestCount();
+    QTest::mouseClick(banner->retryButton(), Qt::LeftButton);
+    QTRY_VERIFY(!banner->isVisible());
+    QTRY_COMPARE(fixture.service.requestCount(), sent + 1);
+    QTRY_COMPARE(fixture.list().rows().first().id, QStringLiteral("b"));
+}
+
+void TestListPane::emptyStates_data()
+{
+    QTest::addColumn<QString>("view");
+    QTest::addColumn<QString>("filter");
+    QTest::addColumn<bool>("fails");
+    QTest::addColumn<QString>("note");
+    QTest::addColumn<QStringList>("texts");
+
+    const QString trashNote
+        = QStringLiteral("Items here are erased for good 30 days after you trash them.");
+    QTest::newRow("error beats a filter")
+        << "everything"
+        << "soup" << true << QString()
+        << QStringList {"Couldn't load this list", "Nope", "Try again"};
+    QTest::newRow("no match on Everything")
+        << "everything"
+        << "soup" << false << QString()
+        << QStringList {"Nothing here has every word of “soup”.", "Try fewer words, or",
+                        "search everything", "to find it by meaning."};
+    QTest::newRow("no match on Recently added")
+        << "recent"
+        << "soup" << false << QString()
+        << QStringList {"Nothing here has every word of “soup”.", "Try fewer words, or",
+                        "search in Recently added", "to find it by meaning."};
+    QTest::newRow("empty trash") << "trash" << QString() << false << trashNote
+                                 << QStringList {"Nothing here yet.",
+                                                 "Things you move to the trash wait here."};
+    QTest::newRow("empty hidden")
+        << "hidden" << QString() << false
+        << "Adult items are kept as metadata only: never read, never summarised, never searched."
+        << QStringList {"Nothing here yet.", "Save a link with C, the Share sheet, or Shortcuts."};
+    QTest::newRow("empty viewed") << "viewed" << QString() << false << QString()
+                                  << QStringList {"Nothing here yet.",
+                                                  "Things you open show up here."};
+    QTest::newRow("empty archive")
+        << "archived" << QString() << false << QString()
+        << QStringList {"Nothing here yet.",
+                        "Archive things you're done with (E). They stay searchable."};
+}
+
+void TestListPane::emptyStates()
+{
+    QFETCH(QString, view);
+    QFETCH(QString, filter);
+    QFETCH(bool, fails);
+    QFETCH(QString, note);
+    QFETCH(QStringList, texts);
+
+    ListPaneFixture fixture;
+    fixture.service.route("GET", "/api/browse",
+                          fails ? failure(500, "Nope") : pageAnswer(QStringList {}, 0));
+    ListPane &pane = fixture.makePane();
+    fixture.model->go(Place::view(*ViewID::fromRaw(view)));
+    if (!filter.isEmpty()) {
+        fixture.list().setFilter(filter);
+        QCoreApplication::processEvents();
+        fixture.clock->advance(AppModel::listFilterDelay);
+    }
+    render(&pane, false);
+    QTRY_VERIFY(fixture.list().loadedAt().has_value() || fixture.list().error().has_value());
+    QTRY_VERIFY(!fixture.list().loading());
+    EmptyList *empty = pane.rowsView()->emptyList();
+    QTRY_VERIFY(empty->isVisible());
+    QCOMPARE(empty->texts(), texts);
+    QCOMPARE(pane.rowsView()->note()->isVisible(), !note.isEmpty());
+    if (!note.isEmpty())
+        QCOMPARE(pane.rowsView()->note()->text(), note);
+    QVERIFY(!rowsOf(pane)->isVisible());
+    savePng(render(&pane, false),
+            QStringLiteral("listpane-empty-")
+                + QString::fromLatin1(QTest::currentDataTag()).replace(' ', '-'));
+}
+
+void TestListPane::noMatchSearchesTheView()
+{
+    ListPaneFixture fixture;
+    fixture.service.route("GET", "/api/browse", pageAnswer(QStringList {}, 0));
+    ListPane &pane = fixture.makePane();
+    fixture.model->go(Place::view(ViewID::recent()));
+    fixture.list().setFilter(QStringLiteral("soup"));
+    QCoreApplication::processEvents();
+    fixture.clock->advance(AppModel::listFilterDelay);
+    render(&pane, false);
+    EmptyList *empty = pane.rowsView()->emptyList();
+    QTRY_COMPARE(empty->state(), EmptyList::State::NoMatch);
+    QTRY_VERIFY(empty->searchButton()->isVisible());
+    QTest::mouseClick(empty->searchButton(), Qt::LeftButton);
+    QVERIFY(fixture.model->findOpen());
+    QCOMPARE(fixture.model->search().scope(), ViewID::recent());
+}
+
+void TestListPane::loadingIndicators()
+{
+    ListPaneFixture fixture;
+    fixture.service.enqueue("GET", "/api/browse",
+                            pageAnswer(QStringList {"a", "b"}, 4).withDelay(300ms));
+    fixture.service.enqueue("GET", "/api/browse",
+                            pageAnswer(QStringList {"c", "d"}, 4).withDelay(300ms));
+    ListPane &pane = fixture.makePane();
+    render(&pane, false);
+    ListRowsView *view = pane.rowsView();
+    // The first page: only the indicator over the empty list.
+    QTRY_VERIFY(fixture.list().loading());
+    QVERIFY(view->firstPageIndicator()->isVisible());
+    QVERIFY(view->firstPageIndicator()->isTurning());
+    QVERIFY(!view->emptyList()->isVisible());
+    QVERIFY(!view->nextPageIndicator()->isVisible());
+    // A further page: only the small indicator under the rows.
+    QTRY_VERIFY(fixture.list().loadingMore());
+    QVERIFY(!view->firstPageIndicator()->isVisible());
+    QVERIFY(view->nextPageIndicator()->isVisible());
+    QTRY_COMPARE(fixture.list().rows().size(), 4);
+    QVERIFY(!view->nextPageIndicator()->isVisible());
+}
+
+void TestListPane::previewWidth_data()
+{
+    QTest::addColumn<bool>("on");
+    QTest::addColumn<qreal>("width");
+    QTest::addColumn<qreal>("fraction");
+    QTest::addColumn<int>("expected");
+    QTest::newRow("off") << false << 1200.0 << 0.4 << 0;
+    QTest::newRow("659 wide: room 299") << true << 659.0 << 0.4 << 0;
+    QTest::newRow("660 wide: 300 whatever the fraction") << true << 660.0 << 0.8 << 300;
+    QTest::newRow("1200 at 0.4") << true << 1200.0 << 0.4 << 480;
+    QTest::newRow("1200 at 0.8: held to the room") << true << 1200.0 << 0.8 << 840;
+    QTest::newRow("1000 at 0.2: at least 300") << true << 1000.0 << 0.2 << 300;
+}
+
+void TestListPane::previewWidth()
+{
+    QFETCH(bool, on);
+    QFETCH(qreal, width);
+    QFETCH(qreal, fraction);
+    QFETCH(int, expected);
+    QCOMPARE(ListPane::previewWidth(on, width, fraction), expected);
+}
+
+void TestListPane::narrowPaneHidesPreview()
+{
+    ListPaneFixture fixture;
+    fixture.service.route("GET", "/api/browse", pagedRows(3, 50, datedRow));
+    ListPane &pane = fixture.makePane({659, 400});
+    render(&pane, false);
+    QVERIFY(fixture.model->previewHiddenForWidth());
+    QVERIFY(!pane.previewColumn()->isVisible());
+    pane.resize(1200, 400);
+    QVERIFY(!fixture.model->previewHiddenForWidth());
+    QCOMPARE(pane.shownPreviewWidth(), 480);
+    QTRY_COMPARE(pane.previewColumn()->width(), 480);
+    fixture.model->setShowPreview(false);
+    QVERIFY(!fixture.model->previewHiddenForWidth());
+    QVERIFY(!pane.previewColumn()->isVisibleTo(&pane));
+}
+
+void TestListPane::previewLeavingHandsKeyboardToList()
+{
+    ListPaneFixture fixture;
+    fixture.service.route("GET", "/api/browse", pagedRows(3, 50, datedRow));
+    ListPane &pane = fixture.makePane({1200, 400});
+    render(&pane, false);
+    fixture.model->setPane(Pane::preview);
+    fixture.model->setShowPreview(false);
+    QCOMPARE(fixture.model->pane(), Pane::list);
+
+    fixture.model->setShowPreview(true);
+    fixture.model->setPane(Pane::sidebar);
+    pane.resize(600, 400);
+    QCOMPARE(fixture.model->pane(), Pane::sidebar);
+}
+
+void TestListPane::clickSelectsAndTakesKeyboard()
+{
+    ListPaneFixture fixture;
+    fixture.service.route("GET", "/api/browse", pagedRows(5, 50, datedRow));
+    ListPane &pane = fixture.makePane();
+    showLoaded(fixture, pane, 5);
+    fixture.model->setPane(Pane::sidebar);
+    fixture.model->setTyping(QStringLiteral("sidebar.filter"), true);
+    QCOMPARE(fixture.list().selection(), QStringLiteral("r0"));
+    QTest::mouseClick(rowsOf(pane)->viewport(), Qt::LeftButton, {}, rowCentre(pane, "r2"));
+    QCOMPARE(fixture.list().selection(), QStringLiteral("r2"));
+    QCOMPARE(fixture.model->pane(), Pane::list);
+    QVERIFY(fixture.model->typingSources().isEmpty());
+    QVERIFY(fixture.model->itemPath().isEmpty());
+}
+
+void TestListPane::doubleClickOpens()
+{
+    ListPaneFixture fixture;
+    fixture.service.route("GET", "/api/browse", pagedRows(5, 50, datedRow));
+    ListPane &pane = fixture.makePane();
+    showLoaded(fixture, pane, 5);
+    const QPoint at = rowCentre(pane, "r3");
+    QTest::mouseClick(rowsOf(pane)->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(rowsOf(pane)->viewport(), Qt::LeftButton, {}, at);
+    QCOMPARE(fixture.list().selection(), QStringLiteral("r3"));
+    QCOMPARE(fixture.model->itemPath(), QStringList {"r3"});
+}
+
+void TestListPane::rightClickSelectsThenOpensMenu()
+{
+    ListPaneFixture fixture;
+    fixture.service.route("GET", "/api/browse", pagedRows(5, 50, datedRow));
+    ListPane &pane = fixture.makePane();
+    showLoaded(fixture, pane, 5);
+    QTest::mouseClick(rowsOf(pane)->viewport(), Qt::RightButton, {}, rowCentre(pane, "r4"));
+    QCOMPARE(fixture.list().selection(), QStringLiteral("r4"));
+    QCOMPARE(fixture.model->menuFor(), QStringLiteral("r4"));
+    RowMenu *menu = rowsOf(pane)->shownMenu();
+    QVERIFY(menu);
+    QTRY_VERIFY(menu->isVisible());
+    QVERIFY(fixture.model->menuAttached());
+    QCOMPARE(menu->item().id, QStringLiteral("r4"));
+    savePng(render(&pane, false), QStringLiteral("listpane-menu-open-row"));
+
+    menu->close();
+    QCOMPARE(fixture.model->menuFor(), std::nullopt);
+    QVERIFY(!fixture.model->menuAttached());
+}
+
+void TestListPane::ctrlClickOpensMenu()
+{
+    ListPaneFixture fixture;
+    fixture.service.route("GET", "/api/browse", pagedRows(5, 50, datedRow));
+    ListPane &pane = fixture.makePane();
+    showLoaded(fixture, pane, 5);
+    QTest::mouseClick(rowsOf(pane)->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                      rowCentre(pane, "r1"));
+    QCOMPARE(fixture.list().selection(), QStringLiteral("r1"));
+    QCOMPARE(fixture.model->menuFor(), QStringLiteral("r1"));
+    QTRY_VERIFY(rowsOf(pane)->shownMenu() && rowsOf(pane)->shownMenu()->isVisible());
+    rowsOf(pane)->shownMenu()->close();
+}
+
+void TestListPane::actionsButtonTogglesMenu()
+{
+    ListPaneFixture fixture;
+    fixture.service.route("GET", "/api/browse", pagedRows(5, 50, datedRow));
+    ListPane &pane = fixture.makePane();
+    showLoaded(fixture, pane, 5);
+    ItemListView *rows = rowsOf(pane);
+    // The selected row shows its actions button.
+    const QModelIndex first = rows->indexOf(QStringLiteral("r0"));
+    const QPoint button
+        = rows->rowDelegate()->actionsRect(rows->visualRect(first), first).center().toPoint();
+    QTest::mouseClick(rows->viewport(), Qt::LeftButton, {}, button);
+    QCOMPARE(fixture.model->menuFor(), QStringLiteral("r0"));
+    QTRY_VERIFY(rows->shownMenu() && rows->shownMenu()->isVisible());
+    // A second press on the button closes it again.
+    ListInteraction::toggleMenu(*fixture.model, QStringLiteral("r0"));
+    QCOMPARE(fixture.model->menuFor(), std::nullopt);
+    QTRY_VERIFY(!rows->shownMenu());
+}
+
+void TestListPane::closingMovedMenuLeavesItAlone()
+{
+    ListPaneFixture fixture;
+    fixture.service.route("GET", "/api/browse", pagedRows(5, 50, datedRow));
+    ListPane &pane = fixture.makePane();
+    showLoaded(fixture, pane, 5);
+    fixture.model->setMenuFor(QStringLiteral("r1"));
+    QTRY_VERIFY(rowsOf(pane)->shownMenu());
+    fixture.model->setMenuFor(QStringLiteral("r2"));
+    QCOMPARE(fixture.model->menuFor(), QStringLiteral("r2"));
+    QTRY_COMPARE(rowsOf(pane)->shownMenu()->item().id, QStringLiteral("r2"));
+    QVERIFY(fixture.model->menuAttached());
+    ListInteraction::menuClosed(*fixture.model, QStringLiteral("r1"));
+    QCOMPARE(fixture.model->menuFor(), QStringLiteral("r2"));
+    rowsOf(pane)->shownMenu()->close();
+}
+
+void TestListPane::backgroundClickKeepsSelection()
+{
+    ListPaneFixture fixture;
+    fixture.service.route("GET", "/api/browse", pagedRows(3, 50, datedRow));
+    ListPane &pane = fixture.makePane();
+    showLoaded(fixture, pane, 3);
+    fixture.model->setPane(Pane::sidebar);
+    ItemListView *rows = rowsOf(pane);
+    // Below the last row, and on a date heading.
+    QTest::mouseClick(rows->viewport(), Qt::LeftButton, {},
+                      QPoint(100, rows->viewport()->height() - 5));
+    QCOMPARE(fixture.model->pane(), Pane::list);
+    fixture.model->setPane(Pane::sidebar);
+    const QModelIndex first = rows->indexOf(QStringLiteral("r0"));
+    QTest::mouseClick(rows->viewport(), Qt::LeftButton, {},
+                      rows->visualRect(first).topLeft() + QPoint(40, 8));
+    QCOMPARE(fixture.model->pane(), Pane::list);
+    QCOMPARE(fixture.list().selection(), QStringLiteral("r0"));
+}
+
+void TestListPane::sortChoiceReloadsAndIsRemembered()
+{
+    ListPaneFixture fixture;
+    fixture.service.route("GET", "/api/browse", pagedRows(3, 50, datedRow));
+    ListPane &pane = fixture.makePane();
+    showLoaded(fixture, pane, 3);
+    const qsizetype sent = fixture.service.requestCount();
+    QAction *title = pane.topBar()->sortMenu()->menu()->findChild<QAction *>("list.sort.title");
+    QVERIFY(title);
+    title->trigger();
+    QTRY_COMPARE(fixture.service.requestCount(), sent + 1);
+    const QUrlQuery query(QString::fromUtf8(fixture.service.lastRequest().query));
+    QCOMPARE(query.queryItemValue(QStringLiteral("sort")), QStringLiteral("title"));
+    QCOMPARE(fixture.settings.value(QStringLiteral("mavix.sort.everything")).toString(),
+             QStringLiteral("title"));
+    QCOMPARE(pane.topBar()->sortMenu()->title(), QStringLiteral("Title A–Z"));
+}
+
+void TestListPane::unauthorisedSignsOut()
+{
+    ListPaneFixture fixture;
+    fixture.service.route("GET", "/api/browse", failure(401, "Signed out"));
+    ListPane &pane = fixture.makePane();
+    render(&pane, false);
+    QTRY_VERIFY(!fixture.model->signedIn());
+    QTRY_VERIFY(!pane.list());
+    QVERIFY(!pane.topBar());
+}
+
+void TestListPane::followsThePlace()
+{
+    ListPaneFixture fixture;
+    fixture.service.route("GET", "/api/browse", pagedRows(3, 50, datedRow));
+    ListPane &pane = fixture.makePane();
+    showLoaded(fixture, pane, 3);
+    fixture.model->go(Place::view(ViewID::topic(QStringLiteral("T2"))));
+    QCOMPARE(pane.list()->view(), ViewID::topic(QStringLiteral("T2")));
+    QCOMPARE(pane.topBar()->titleText(), QStringLiteral("Soup"));
+    QTRY_COMPARE(pane.list()->rows().size(), 3);
+    // Home keeps the last list; the shell shows another page there.
+    fixture.model->go(Place::home());
+    QCOMPARE(pane.list()->view(), ViewID::topic(QStringLiteral("T2")));
 }
 
 QTEST_MAIN(TestListPane)

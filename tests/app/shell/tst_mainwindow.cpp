@@ -4,10 +4,13 @@
 #include "uitest.h"
 
 #include "insights/insightsmodel.h"
+#include "shell/checkforupdatesaction.h"
 #include "shell/mainwindow.h"
 #include "shell/rootview.h"
+#include "updates/appupdater.h"
 
 #include <QGuiApplication>
+#include <QMenu>
 #include <QTest>
 
 using namespace mavix;
@@ -18,8 +21,11 @@ class TestMainWindow : public QObject
 {
     Q_OBJECT
 
+    AppUpdater m_updater {AppUpdater::Setup {}};
+
 private slots:
     void opensAtItsDefaultSize();
+    void updatesFollowTheUpdater();
     void returningToActiveRefreshesOnce();
     void phasesBeforeTheFirstShowDoNothing();
     void leavingTheWindowPausesThePolling_data();
@@ -30,7 +36,7 @@ void TestMainWindow::opensAtItsDefaultSize()
 {
     AppModelFixture fixture(std::nullopt);
     AppModel &model = fixture.make();
-    MainWindow window(model);
+    MainWindow window(model, m_updater);
     window.show();
     QVERIFY(window.objectName().startsWith(QStringLiteral("main")));
     QCOMPARE(window.size(), QSize(1180, 760));
@@ -40,12 +46,37 @@ void TestMainWindow::opensAtItsDefaultSize()
     QCOMPARE(window.centralWidget(), window.rootView());
 }
 
+// The item sits right after About; with updates off it is there but disabled.
+void TestMainWindow::updatesFollowTheUpdater()
+{
+    AppModelFixture fixture(std::nullopt);
+    AppModel &model = fixture.make();
+    MainWindow window(model, m_updater);
+    const QList<QAction *> items = window.applicationMenu()->actions();
+    QVERIFY(items.size() >= 2);
+    QCOMPARE(items.at(0)->text(), QStringLiteral("About Mavix"));
+    QCOMPARE(items.at(1), window.updatesAction());
+    QCOMPARE(items.at(1)->text(), QStringLiteral("Check for Updates…"));
+    QTest::qWait(10);
+    QVERIFY(!window.updatesAction()->isEnabled());
+
+    StandInService feed;
+    AppUpdater::Setup setup;
+    setup.enabled = true;
+    setup.feed = feed.baseURL();
+    AppUpdater on(setup);
+    MainWindow withUpdates(model, on);
+    QTRY_VERIFY(withUpdates.updatesAction()->isEnabled());
+    on.announceCanCheck(false);
+    QTRY_VERIFY(!withUpdates.updatesAction()->isEnabled());
+}
+
 void TestMainWindow::returningToActiveRefreshesOnce()
 {
     AppModelFixture fixture;
     fixture.serveSession();
     AppModel &model = fixture.make();
-    MainWindow window(model);
+    MainWindow window(model, m_updater);
     window.show();
     QTRY_VERIFY(model.sidebar().has_value());
     QTRY_COMPARE(fixture.requestsTo("/api/sidebar"), 1);
@@ -74,7 +105,7 @@ void TestMainWindow::phasesBeforeTheFirstShowDoNothing()
     AppModelFixture fixture;
     fixture.serveSession();
     AppModel &model = fixture.make();
-    MainWindow window(model);
+    MainWindow window(model, m_updater);
     window.applicationStateChanged(Qt::ApplicationInactive);
     window.applicationStateChanged(Qt::ApplicationActive);
     QTest::qWait(20);
@@ -97,7 +128,7 @@ void TestMainWindow::leavingTheWindowPausesThePolling()
     fixture.service.route("GET", "/api/insights",
                           ScriptedResponse::json(200, QByteArray("{}")).withDelay(3s));
     AppModel &model = fixture.make();
-    MainWindow window(model);
+    MainWindow window(model, m_updater);
     window.show();
     model.insights().refreshIfStale();
     QTRY_VERIFY(model.insights().busy());

@@ -4,9 +4,13 @@
 #include "appmodelfixture.h"
 #include "uitest.h"
 
+#include "account/devicenameview.h"
+#include "account/signinview.h"
+#include "shell/libraryshell.h"
 #include "shell/rootview.h"
 #include "shell/standinface.h"
 #include "ui/mavixbutton.h"
+#include "ui/mavixfield.h"
 
 #include <QDialog>
 #include <QStackedWidget>
@@ -44,6 +48,7 @@ class TestRootView : public QObject
 
 private slots:
     void signedOutShowsTheSignIn();
+    void signingInOnTheScreenShowsTheLibraryAndTheNamingSheet();
     void signedInLoadsTheAccountOnce();
     void signingOutSwapsBackAtOnce();
     void signingInLoadsAgain();
@@ -63,9 +68,55 @@ void TestRootView::signedOutShowsTheSignIn()
     RootView root(model);
     root.show();
     QCOMPARE(faceName(root), QStringLiteral("root.signedOut"));
+    auto *signIn = qobject_cast<SignInView *>(root.face());
+    QVERIFY(signIn);
+    QCOMPARE(signIn->stage(), SignInView::Stage::email);
+    QVERIFY(signIn->email().isEmpty());
+    QVERIFY(!signIn->busy());
     QCOMPARE(root.stack()->count(), 1);
     QTest::qWait(20);
     QCOMPARE(fixture.service.requests().size(), 0);
+}
+
+// The whole road: the code signs in, the library replaces the screen, and the naming sheet
+// comes up for the device the service wants named.
+void TestRootView::signingInOnTheScreenShowsTheLibraryAndTheNamingSheet()
+{
+    AppModelFixture fixture(std::nullopt);
+    fixture.serveSession();
+    fixture.service.route("POST", "/auth/code", ScriptedResponse::empty());
+    fixture.service.route("POST", "/auth/verify",
+                          ScriptedResponse::json(200,
+                                                 QByteArray(R"({"device":{"id":"d1","name":"Desk",)"
+                                                            R"("needs_name":true},"devices":[]})"))
+                              .withHeader("Set-Cookie", "mavix_session=fresh; Path=/"));
+    AppModel &model = fixture.make();
+    RootView root(model);
+    root.show();
+    QPointer<SignInView> signIn = qobject_cast<SignInView *>(root.face());
+    QVERIFY(signIn);
+    signIn->emailField()->setText(QStringLiteral("ada@example.com"));
+    signIn->sendCode();
+    QTRY_COMPARE(signIn->stage(), SignInView::Stage::code);
+    signIn->codeField()->setText(QStringLiteral("123456"));
+
+    QTRY_VERIFY(model.signedIn());
+    QCOMPARE(faceName(root), QStringLiteral("root.signedIn"));
+    QTRY_VERIFY(!signIn);
+    auto *sheet = qobject_cast<DeviceNameView *>(root.deviceNamingSheet());
+    QVERIFY(sheet);
+    QVERIFY(sheet->isVisible());
+    QCOMPARE(sheet->start().device.id, QStringLiteral("d1"));
+    QTest::keyClick(sheet, Qt::Key_Escape);
+    QCOMPARE(model.namingDevice(), std::nullopt);
+    QVERIFY(!root.deviceNamingSheet());
+
+    // Signing out shows a fresh screen.
+    model.signOut();
+    signIn = qobject_cast<SignInView *>(root.face());
+    QVERIFY(signIn);
+    QCOMPARE(signIn->stage(), SignInView::Stage::email);
+    QVERIFY(signIn->email().isEmpty());
 }
 
 void TestRootView::signedInLoadsTheAccountOnce()
@@ -82,10 +133,7 @@ void TestRootView::signedInLoadsTheAccountOnce()
     QCOMPARE(fixture.requestsTo("/api/me"), 1);
     QCOMPARE(fixture.requestsTo("/api/sidebar"), 1);
     QCOMPARE(fixture.requestsTo("/api/folders"), 1);
-    auto *face = qobject_cast<StandInFace *>(root.face());
-    QVERIFY(face);
-    QVERIFY2(face->text().contains(sampleMe().email), qPrintable(face->text()));
-    QVERIFY2(face->text().contains(QStringLiteral("Everything")), qPrintable(face->text()));
+    QVERIFY(qobject_cast<LibraryShell *>(root.face()));
 
     // Showing again is no new first show.
     root.hide();

@@ -15,12 +15,7 @@ namespace {
 // may lie outside the handle, as it does when the pointer leaves the strip during a drag.
 void mouse(ResizeHandle *handle, QEvent::Type type, double globalX)
 {
-    const QPointF global(globalX, 100);
-    const QPointF local = handle->mapFromGlobal(global);
-    const Qt::MouseButtons held
-        = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(Qt::LeftButton);
-    QMouseEvent event(type, local, local, global, Qt::LeftButton, held, Qt::NoModifier);
-    QApplication::sendEvent(handle, &event);
+    test::sendLeftButton(handle, type, QPointF(globalX, 100));
 }
 
 struct Stage

@@ -252,7 +252,7 @@ private slots:
         QTest::addColumn<QString>("line");
         QTest::newRow("mac share sheet")
             << QByteArray(R"({"client":"mac","surface":"share-sheet","device":"Desk"})")
-            << "Desk · Mavix for Mac · Share sheet";
+            << "Desk · Mavix desktop app · Share sheet";
         QTest::newRow("web with device")
             << QByteArray(R"({"client":"web","device":"Desk"})") << "Desk";
         QTest::newRow("web alone") << QByteArray(R"({"client":"web"})") << "Mavix web app";
@@ -266,7 +266,7 @@ private slots:
         QTest::newRow("shortcut source")
             << QByteArray(R"({"client":"zapier","source":"shortcut"})") << "Apple Shortcut";
         QTest::newRow("app surface adds nothing")
-            << QByteArray(R"({"client":"mac","surface":"app"})") << "Mavix for Mac";
+            << QByteArray(R"({"client":"mac","surface":"app"})") << "Mavix desktop app";
         QTest::newRow("unknown surface") << QByteArray(R"({"surface":"dock"})") << "Mavix";
         QTest::newRow("device name") << QByteArray(R"({"device_name":"Old Mac"})") << "Old Mac";
         QTest::newRow("empty device hides name")

@@ -244,7 +244,7 @@ private slots:
         QCOMPARE(allMavixClients().size(), 10);
         QCOMPARE(label(SaveSurface::app), std::optional<QString>());
         QCOMPARE(label(SaveSurface::siri), std::optional<QString>("Siri & Shortcuts"));
-        QCOMPARE(label(MavixClient::mac), "Mavix for Mac");
+        QCOMPARE(label(MavixClient::mac), "Mavix desktop app");
         QCOMPARE(rawValue(MavixClient::import), "import");
     }
 

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QEnterEvent>
 #include <QLayout>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QTest>
 #include <QWidget>
@@ -94,6 +95,15 @@ void Sheet::save(const QString &name, int columns) const
     }
     painter.end();
     savePng(sheet, name);
+}
+
+void sendLeftButton(QWidget *widget, QEvent::Type type, const QPointF &global)
+{
+    const QPointF local = widget->mapFromGlobal(global);
+    const Qt::MouseButtons held
+        = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(Qt::LeftButton);
+    QMouseEvent event(type, local, local, global, Qt::LeftButton, held, Qt::NoModifier);
+    QApplication::sendEvent(widget, &event);
 }
 
 void enter(QWidget *widget)

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <QColor>
+#include <QEvent>
 #include <QImage>
 #include <QList>
 #include <QPair>
+#include <QPointF>
 #include <QString>
 
 class QWidget;
@@ -32,6 +34,10 @@ public:
 private:
     QList<QPair<QImage, QString>> m_cells;
 };
+
+// A left-button press, move (button held) or release at a screen position, sent straight to
+// `widget` as the window system sends it during a drag, when the pointer may have left it.
+void sendLeftButton(QWidget *widget, QEvent::Type type, const QPointF &global);
 
 // Pointer over / off a widget, as the window system reports it.
 void enter(QWidget *widget);

@@ -1,0 +1,343 @@
+#include "account/devicenameview.h"
+
+#include "client/apiclient.h"
+#include "core/appmodel.h"
+#include "core/toast.h"
+#include "core/typedtext.h"
+#include "records/calendar.h"
+#include "records/mavixclient.h"
+#include "records/mavixdate.h"
+#include "state/failuretext.h"
+#include "ui/mavixbutton.h"
+#include "ui/mavixfield.h"
+#include "ui/palette.h"
+#include "ui/sectionlabel.h"
+#include "ui/sheetframe.h"
+#include "ui/sheetrow.h"
+#include "ui/symbols.h"
+#include "ui/textlabel.h"
+
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QPointer>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace mavix {
+
+namespace {
+
+constexpr int contentSpacing = 10;
+constexpr int othersTopPadding = 8;
+constexpr int rowSpacing = 2;
+constexpr int symbolWidth = 22;
+constexpr qreal symbolSize = 16;
+constexpr qreal noteSize = 12;
+constexpr qreal rowNameSize = 13;
+
+// A device's symbol in the secondary text colour, in a frame of fixed width.
+class DeviceSymbol : public QWidget
+{
+public:
+    explicit DeviceSymbol(QString symbol)
+        : m_symbol(std::move(symbol))
+    {
+        setFixedWidth(symbolWidth);
+        setMinimumHeight(qRound(symbolSize));
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        Symbols::paint(painter, QRectF(rect()), m_symbol, symbolSize,
+                       Palette::inkSecondary.resolved(this));
+    }
+
+private:
+    QString m_symbol;
+};
+
+TextLabel *note(const QString &text, const PaletteColor &color, const QString &objectName)
+{
+    auto *label = new TextLabel(text, noteSize, QFont::Normal, color);
+    label->setWordWrap(true);
+    label->setObjectName(objectName);
+    return label;
+}
+
+} // namespace
+
+DeviceNameView::DeviceNameView(AppModel &model, SignInDevice start, QWidget *parent)
+    : QDialog(parent)
+    , m_model(model)
+    , m_start(std::move(start))
+    , m_name(m_start.device.name)
+{
+    setObjectName(QStringLiteral("device.sheet"));
+    setWindowTitle(sheetTitle);
+    setWindowModality(Qt::WindowModal);
+    setMinimumSize(minimumWidth, minimumHeight);
+
+    auto *frame = new SheetFrame(sheetTitle);
+    frame->setContent(buildContent());
+    m_later = new MavixButton(QStringLiteral("Later"), MavixButton::Kind::Secondary);
+    m_later->setObjectName(QStringLiteral("device.later"));
+    m_saveButton = new MavixButton(QStringLiteral("Save"), MavixButton::Kind::Primary);
+    m_saveButton->setObjectName(QStringLiteral("device.save"));
+    frame->addFooterItem(m_later);
+    frame->addFooterItem(m_saveButton);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(frame);
+
+    connect(m_later, &MavixButton::clicked, this, &QDialog::reject);
+    connect(m_saveButton, &MavixButton::clicked, this, &DeviceNameView::save);
+    refresh();
+}
+
+DeviceNameView::~DeviceNameView()
+{
+    m_life.request_stop();
+}
+
+QWidget *DeviceNameView::buildContent()
+{
+    auto *inner = new QWidget;
+    auto *column = new QVBoxLayout(inner);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(contentSpacing);
+
+    m_nameField = new MavixField(namePrompt);
+    m_nameField->setFieldID(QStringLiteral("device.name"));
+    m_nameField->setText(m_name);
+    m_explanation = note({}, Palette::inkFaint, QStringLiteral("device.explanation"));
+    m_errorLabel = note({}, Palette::danger, QStringLiteral("device.error"));
+
+    column->addWidget(m_nameField);
+    column->addWidget(m_explanation);
+    if (!m_start.others.isEmpty())
+        column->addWidget(buildOthers());
+    column->addWidget(m_errorLabel);
+    column->addStretch(1);
+
+    connect(m_nameField, &MavixField::textChanged, this, [this](const QString &text) {
+        m_name = text;
+        refresh();
+    });
+    connect(m_nameField, &MavixField::submitted, this, &DeviceNameView::save);
+
+    auto *scroll = new QScrollArea;
+    scroll->setObjectName(QStringLiteral("device.scroll"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    // The sheet's own background shows through.
+    scroll->viewport()->setAutoFillBackground(false);
+    inner->setAutoFillBackground(false);
+    scroll->setWidget(inner);
+    return scroll;
+}
+
+QWidget *DeviceNameView::buildOthers()
+{
+    auto *others = new QWidget;
+    auto *column = new QVBoxLayout(others);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(contentSpacing);
+
+    auto *caption = new SectionLabel(othersCaption);
+    auto *captionBox = new QWidget;
+    auto *captionLayout = new QVBoxLayout(captionBox);
+    captionLayout->setContentsMargins(0, othersTopPadding, 0, 0);
+    captionLayout->addWidget(caption);
+    column->addWidget(captionBox);
+
+    auto *rows = new QVBoxLayout;
+    rows->setSpacing(rowSpacing);
+    for (const DeviceSummary &device : m_start.others) {
+        SheetRow *row = deviceRow(device);
+        m_rows << row;
+        rows->addWidget(row);
+    }
+    column->addLayout(rows);
+    column->addWidget(note(othersNote, Palette::inkFaint, QStringLiteral("device.othersNote")));
+    return others;
+}
+
+SheetRow *DeviceNameView::deviceRow(const DeviceSummary &device)
+{
+    auto *row = new SheetRow;
+    row->setObjectName(QStringLiteral("device.other"));
+    row->setAccessibleName(device.name);
+    row->contentLayout()->addWidget(new DeviceSymbol(device.symbol()), 0, Qt::AlignVCenter);
+
+    auto *text = new QVBoxLayout;
+    text->setContentsMargins(0, 4, 0, 4);
+    auto *name = new TextLabel(device.name, rowNameSize, QFont::Normal, Palette::ink);
+    name->setObjectName(QStringLiteral("device.other.name"));
+    text->addWidget(name);
+    const QString lastUsed
+        = MavixDate::shortLabel(device.lastSeenAt, true, m_model.now(), Calendar::current());
+    if (!lastUsed.isEmpty()) {
+        auto *seen = new TextLabel(QStringLiteral("Last used ") + lastUsed, noteSize, QFont::Normal,
+                                   Palette::inkFaint);
+        seen->setObjectName(QStringLiteral("device.other.lastUsed"));
+        text->addWidget(seen);
+    }
+    row->contentLayout()->addLayout(text, 1);
+
+    connect(row, &SheetRow::clicked, this, [this, device] { merge(device); });
+    return row;
+}
+
+QString DeviceNameView::explanation() const
+{
+    const QString shown = m_name.isEmpty() ? sampleName : m_name;
+    return QStringLiteral("Your saves show where they came from: \"Saved from ") + shown
+        + QStringLiteral(" · ") + label(MavixClient::mac)
+        + QStringLiteral("\". You can rename it later in Settings.");
+}
+
+bool DeviceNameView::canSave() const
+{
+    return !m_busy && !TypedText::trimmedOfBlanks(m_name).isEmpty();
+}
+
+void DeviceNameView::save()
+{
+    const QString trimmed = TypedText::trimmedOfBlanks(m_name);
+    if (trimmed.isEmpty() || m_busy)
+        return;
+    if (trimmed == m_start.device.name) {
+        // The service has this name already.
+        accept();
+        return;
+    }
+    setBusy(true);
+    runRename(m_start.device.id, trimmed);
+}
+
+void DeviceNameView::merge(const DeviceSummary &into)
+{
+    if (m_busy)
+        return;
+    setBusy(true);
+    runMerge(m_start.device.id, into);
+}
+
+QCoro::Task<> DeviceNameView::runRename(QString id, QString name)
+{
+    const QPointer<DeviceNameView> self(this);
+    const QPointer<AppModel> model(&m_model);
+    std::exception_ptr failure;
+    try {
+        co_await model->api().renameDevice(id, name);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!model)
+        co_return;
+    if (failure && Failure::isSignedOut(failure))
+        model->showError(failure);
+    if (self)
+        finish(failure);
+}
+
+QCoro::Task<> DeviceNameView::runMerge(QString id, DeviceSummary into)
+{
+    const QPointer<DeviceNameView> self(this);
+    const QPointer<AppModel> model(&m_model);
+    std::exception_ptr failure;
+    try {
+        co_await model->api().mergeDevice(id, into.id);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!model)
+        co_return;
+    if (!failure)
+        model->showToast(
+            Toast::make(QStringLiteral("This is ") + into.name + QStringLiteral(" again")));
+    else if (Failure::isSignedOut(failure))
+        model->showError(failure);
+    if (self)
+        finish(failure);
+}
+
+void DeviceNameView::finish(const std::exception_ptr &failure)
+{
+    setBusy(false);
+    if (!failure) {
+        accept();
+    } else if (Failure::isSignedOut(failure)) {
+        // The application has signed out; nothing here can succeed now.
+        reject();
+    } else {
+        m_error = Failure::description(failure);
+        refresh();
+    }
+}
+
+void DeviceNameView::setBusy(bool busy)
+{
+    const bool changed = busy != m_busy;
+    m_busy = busy;
+    refresh();
+    if (changed)
+        emit busyChanged();
+}
+
+void DeviceNameView::refresh()
+{
+    m_explanation->setText(explanation());
+    for (SheetRow *row : std::as_const(m_rows))
+        row->setEnabled(!m_busy);
+    m_errorLabel->setText(m_error.value_or(QString()));
+    m_errorLabel->setVisible(m_error.has_value());
+    m_saveButton->setEnabled(canSave());
+}
+
+void DeviceNameView::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (m_shownOnce)
+        return;
+    m_shownOnce = true;
+    focusAfterDelay(m_life.get_token());
+}
+
+QCoro::Task<> DeviceNameView::focusAfterDelay(std::stop_token life)
+{
+    const QPointer<DeviceNameView> self(this);
+    const std::shared_ptr<Clock> clock = m_model.clock();
+    co_await clock->sleep(focusDelay, life);
+    if (life.stop_requested() || !self)
+        co_return;
+    m_nameField->setFocused(true);
+}
+
+// The window's own close waits for a running request; "Later" (Escape) always closes.
+void DeviceNameView::closeEvent(QCloseEvent *event)
+{
+    if (m_busy) {
+        event->ignore();
+        return;
+    }
+    QDialog::closeEvent(event);
+}
+
+void DeviceNameView::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        save();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+} // namespace mavix

@@ -1,0 +1,384 @@
+#include "account/signinview.h"
+
+#include "client/apiclient.h"
+#include "client/deviceinfo.h"
+#include "core/appmodel.h"
+#include "core/typedtext.h"
+#include "records/mavixclient.h"
+#include "state/failuretext.h"
+#include "ui/mavixbutton.h"
+#include "ui/mavixfield.h"
+#include "ui/painting.h"
+#include "ui/palette.h"
+#include "ui/textlabel.h"
+
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPointer>
+#include <QVBoxLayout>
+
+namespace mavix {
+
+namespace {
+
+constexpr int columnSpacing = 14;
+constexpr int headerSpacing = 8;
+constexpr int headerExtraPadding = 6;
+constexpr int markSide = 16;
+constexpr qreal markRadius = 4;
+constexpr qreal titleSize = 17; // the title-2 text style
+constexpr qreal bodySize = 13;
+constexpr qreal calloutSize = 12;
+
+// The small square in the accent colour before the name.
+class BrandMark : public QWidget
+{
+public:
+    BrandMark() { setFixedSize(markSide, markSide); }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painting::fillRounded(painter, QRectF(rect()), markRadius, Palette::tint.resolved(this));
+    }
+};
+
+TextLabel *wrappingText(const QString &text, qreal size, const PaletteColor &color,
+                        const QString &objectName)
+{
+    auto *label = new TextLabel(text, size, QFont::Normal, color);
+    label->setWordWrap(true);
+    label->setObjectName(objectName);
+    return label;
+}
+
+QWidget *stageColumn(QVBoxLayout *&column)
+{
+    auto *stage = new QWidget;
+    column = new QVBoxLayout(stage);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(columnSpacing);
+    return stage;
+}
+
+MavixButton *wideButton(const QString &text, const QString &objectName)
+{
+    auto *button = new MavixButton(text, MavixButton::Kind::Primary, MavixButton::Size::Regular);
+    button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    button->setObjectName(objectName);
+    return button;
+}
+
+} // namespace
+
+SignInView::SignInView(AppModel &model, QWidget *parent)
+    : QWidget(parent)
+    , m_model(model)
+{
+    setObjectName(QStringLiteral("signin"));
+
+    auto *column = new QWidget;
+    column->setObjectName(QStringLiteral("signin.column"));
+    column->setMaximumWidth(columnWidth + 2 * columnPadding);
+    column->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    auto *stack = new QVBoxLayout(column);
+    stack->setContentsMargins(columnPadding, columnPadding, columnPadding, columnPadding);
+    stack->setSpacing(columnSpacing);
+    stack->addWidget(buildHeader());
+    m_emailStage = buildEmailStage();
+    m_codeStage = buildCodeStage();
+    stack->addWidget(m_emailStage);
+    stack->addWidget(m_codeStage);
+
+    // The column keeps its width and sits in the middle of the window.
+    auto *row = new QHBoxLayout;
+    row->addStretch(1);
+    row->addWidget(column, 100);
+    row->addStretch(1);
+    auto *frame = new QVBoxLayout(this);
+    frame->setContentsMargins(0, 0, 0, 0);
+    frame->addStretch(1);
+    frame->addLayout(row);
+    frame->addStretch(1);
+
+    refresh();
+}
+
+SignInView::~SignInView()
+{
+    m_life.request_stop();
+    m_check.request_stop();
+    m_focusRun.request_stop();
+}
+
+QWidget *SignInView::buildHeader()
+{
+    auto *header = new QWidget;
+    auto *row = new QHBoxLayout(header);
+    row->setContentsMargins(0, 0, 0, headerExtraPadding);
+    row->setSpacing(headerSpacing);
+    row->addWidget(new BrandMark, 0, Qt::AlignVCenter);
+    auto *name = new TextLabel(QStringLiteral("Mavix"), titleSize, QFont::DemiBold, Palette::ink);
+    row->addWidget(name, 0, Qt::AlignVCenter);
+    row->addStretch(1);
+    return header;
+}
+
+QWidget *SignInView::buildEmailStage()
+{
+    QVBoxLayout *column = nullptr;
+    QWidget *stage = stageColumn(column);
+
+    m_emailField = new MavixField(QStringLiteral("Email"));
+    m_emailField->setIcon(QStringLiteral("envelope"));
+    m_emailField->setFieldID(QStringLiteral("signin.email"));
+    m_emailField->lineEdit()->setInputMethodHints(
+        Qt::ImhEmailCharactersOnly | Qt::ImhNoAutoUppercase | Qt::ImhNoPredictiveText);
+    m_emailField->lineEdit()->setAccessibleName(QStringLiteral("Email"));
+    m_sendButton = wideButton(sendText, QStringLiteral("signin.send"));
+    m_sendErrorLabel
+        = wrappingText({}, calloutSize, Palette::danger, QStringLiteral("signin.sendError"));
+
+    column->addWidget(wrappingText(emailPrompt, bodySize, Palette::inkSecondary,
+                                   QStringLiteral("signin.emailPrompt")));
+    column->addWidget(m_emailField);
+    column->addWidget(m_sendButton);
+    column->addWidget(m_sendErrorLabel);
+
+    connect(m_emailField, &MavixField::textChanged, this, [this](const QString &text) {
+        m_email = text;
+        refresh();
+    });
+    connect(m_emailField, &MavixField::submitted, this, &SignInView::sendCode);
+    connect(m_sendButton, &MavixButton::clicked, this, &SignInView::sendCode);
+    return stage;
+}
+
+QWidget *SignInView::buildCodeStage()
+{
+    QVBoxLayout *column = nullptr;
+    QWidget *stage = stageColumn(column);
+
+    m_sentence
+        = wrappingText({}, bodySize, Palette::inkSecondary, QStringLiteral("signin.sentence"));
+    m_codeField = new MavixField(QStringLiteral("Code"));
+    m_codeField->setIcon(QStringLiteral("number"));
+    m_codeField->setFieldID(QStringLiteral("signin.code"));
+    m_codeField->lineEdit()->setInputMethodHints(Qt::ImhDigitsOnly | Qt::ImhNoPredictiveText
+                                                 | Qt::ImhSensitiveData);
+    m_codeField->lineEdit()->setAccessibleName(QStringLiteral("Code"));
+    m_verifyButton = wideButton(verifyText, QStringLiteral("signin.verify"));
+    m_errorLabel = wrappingText({}, calloutSize, Palette::danger, QStringLiteral("signin.error"));
+    m_startOverButton
+        = new MavixButton(startOverText, MavixButton::Kind::Ghost, MavixButton::Size::Small);
+    m_startOverButton->setObjectName(QStringLiteral("signin.startOver"));
+
+    column->addWidget(m_sentence);
+    column->addWidget(m_codeField);
+    column->addWidget(m_verifyButton);
+    column->addWidget(m_errorLabel);
+    column->addWidget(m_startOverButton, 0, Qt::AlignLeft);
+
+    connect(m_codeField, &MavixField::textChanged, this, &SignInView::codeEdited);
+    connect(m_codeField, &MavixField::submitted, this, &SignInView::verifyCode);
+    connect(m_verifyButton, &MavixButton::clicked, this, &SignInView::verifyCode);
+    connect(m_startOverButton, &MavixButton::clicked, this, &SignInView::startOver);
+    return stage;
+}
+
+QString SignInView::codeSentSentence() const
+{
+    return QStringLiteral("If ") + m_email
+        + QStringLiteral(" can sign in, a code is on its way. It expires in 10 minutes.");
+}
+
+QString SignInView::filteredCode(const QString &typed)
+{
+    QString digits;
+    for (const QChar c : typed) {
+        if (digits.size() == codeLength)
+            break;
+        if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
+            digits.append(c);
+    }
+    return digits;
+}
+
+// Every change of the field passes through here. Storing the filtered text changes the field
+// again, and that second pass finds nothing to remove; only a new code starts a check.
+void SignInView::codeEdited(const QString &typed)
+{
+    const QString kept = filteredCode(typed);
+    if (kept != typed) {
+        m_codeField->setText(kept);
+        return;
+    }
+    if (kept == m_code)
+        return;
+    m_code = kept;
+    refresh();
+    if (m_code.size() == codeLength)
+        verifyCode();
+}
+
+void SignInView::sendCode()
+{
+    if (!m_email.contains(QLatin1Char('@')) || m_busy)
+        return;
+    m_sendError.reset();
+    setBusy(true);
+    runSend(TypedText::trimmedOfBlanks(m_email), m_life.get_token());
+}
+
+QCoro::Task<> SignInView::runSend(QString address, std::stop_token life)
+{
+    const QPointer<SignInView> self(this);
+    APIClient &api = m_model.api();
+    std::exception_ptr failure;
+    try {
+        co_await api.requestCode(address, life);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (life.stop_requested() || !self)
+        co_return;
+    if (failure) {
+        // Only a code that went out moves on; the address stays for another try.
+        m_sendError = Failure::description(failure);
+        setBusy(false);
+        co_return;
+    }
+    setBusy(false);
+    setStage(Stage::code);
+}
+
+void SignInView::verifyCode()
+{
+    if (m_code.size() != codeLength || m_busy)
+        return;
+    m_error.reset();
+    m_check = std::stop_source();
+    setBusy(true);
+    runCheck(TypedText::trimmedOfBlanks(m_email), m_code, m_check.get_token(), m_life.get_token());
+}
+
+QCoro::Task<> SignInView::runCheck(QString address, QString code, std::stop_token abandoned,
+                                   std::stop_token life)
+{
+    const QPointer<SignInView> self(this);
+    const QPointer<AppModel> model(&m_model);
+    std::optional<SignInDevice> device;
+    bool failed = false;
+    try {
+        device = co_await m_model.api().verify(address, code, DeviceInfo::current(),
+                                               MavixClient::mac, abandoned);
+    } catch (...) {
+        failed = true;
+    }
+    if (!model)
+        co_return;
+    if (abandoned.stop_requested()) {
+        // The user went back (or the screen went): a session that came back all the same is
+        // ended at the service and here, and nobody is signed in.
+        if (!failed)
+            co_await model->api().signOut();
+        co_return;
+    }
+    if (life.stop_requested() || !self)
+        co_return;
+    if (failed) {
+        m_error = codeFailedText;
+        setBusy(false);
+        co_return;
+    }
+    // Signing in may replace this screen at once.
+    model->didSignIn(device);
+    if (self)
+        setBusy(false);
+}
+
+void SignInView::startOver()
+{
+    m_check.request_stop();
+    m_error.reset();
+    m_codeField->setText(QString());
+    m_code.clear();
+    setBusy(false);
+    setStage(Stage::email);
+}
+
+void SignInView::setStage(Stage stage)
+{
+    const bool changed = stage != m_stage;
+    m_stage = stage;
+    refresh();
+    if (!changed)
+        return;
+    focusStageLater();
+    emit stageChanged();
+}
+
+void SignInView::setBusy(bool busy)
+{
+    const bool changed = busy != m_busy;
+    m_busy = busy;
+    refresh();
+    if (changed)
+        emit busyChanged();
+}
+
+void SignInView::refresh()
+{
+    const bool emailStage = m_stage == Stage::email;
+    m_emailStage->setVisible(emailStage);
+    m_codeStage->setVisible(!emailStage);
+
+    m_sendButton->setText(m_busy && emailStage ? sendingText : sendText);
+    m_sendButton->setEnabled(!m_busy && m_email.contains(QLatin1Char('@')));
+    m_sendErrorLabel->setText(m_sendError.value_or(QString()));
+    m_sendErrorLabel->setVisible(m_sendError.has_value());
+
+    m_sentence->setText(codeSentSentence());
+    m_verifyButton->setText(m_busy && !emailStage ? checkingText : verifyText);
+    m_verifyButton->setEnabled(!m_busy && m_code.size() == codeLength);
+    m_errorLabel->setText(m_error.value_or(QString()));
+    m_errorLabel->setVisible(m_error.has_value());
+}
+
+void SignInView::focusStageLater()
+{
+    m_focusRun.request_stop();
+    m_focusRun = std::stop_source();
+    focusAfterDelay(m_focusRun.get_token(), m_life.get_token());
+}
+
+// A replaced run still moves the focus, to the field of the stage shown by then.
+QCoro::Task<> SignInView::focusAfterDelay(std::stop_token replaced, std::stop_token life)
+{
+    const QPointer<SignInView> self(this);
+    const std::shared_ptr<Clock> clock = m_model.clock();
+    co_await clock->sleep(focusDelay, replaced);
+    if (life.stop_requested() || !self)
+        co_return;
+    (m_stage == Stage::email ? m_emailField : m_codeField)->setFocused(true);
+}
+
+void SignInView::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (m_shownOnce)
+        return;
+    m_shownOnce = true;
+    focusStageLater();
+}
+
+void SignInView::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), Palette::canvas.resolved(this));
+}
+
+} // namespace mavix

@@ -1,0 +1,98 @@
+#include "shell/libraryshell.h"
+
+#include "core/appmodel.h"
+#include "shell/shelllayout.h"
+#include "shell/togglecluster.h"
+#include "shell/windowchromereader.h"
+#include "ui/chromeenvironment.h"
+#include "ui/palette.h"
+
+#include <QPainter>
+
+namespace mavix {
+
+LibraryShell::LibraryShell(AppModel &model, QWidget *parent)
+    : QWidget(parent)
+    , m_model(model)
+    , m_reader(new WindowChromeReader(m_chrome, this))
+    , m_visible(targetWidth())
+    , m_layout(new ShellLayout(model, this))
+    , m_cluster(new ToggleCluster(model, this))
+{
+    setObjectName(QStringLiteral("library.shell"));
+    connect(&model, &AppModel::sidebarOpenChanged, this, &LibraryShell::sidebarOpenChanged);
+    connect(&model, &AppModel::sidebarWidthChanged, this, &LibraryShell::sidebarWidthChanged);
+    connect(&model, &AppModel::findOpenChanged, this, &LibraryShell::findOpenChanged);
+    connect(&m_chrome, &WindowChrome::geometryChanged, this, &LibraryShell::applyFrame);
+    connect(&m_visible, &AnimatedValue::valueChanged, this, &LibraryShell::applyFrame);
+    applyFrame();
+}
+
+LibraryShell::~LibraryShell() = default;
+
+double LibraryShell::targetWidth() const
+{
+    return m_model.sidebarOpen() ? m_model.sidebarWidth() : 0;
+}
+
+void LibraryShell::sidebarOpenChanged()
+{
+    m_visible.animateTo(targetWidth(), Motion::layout(), MotionPolicy::InstantOr);
+    applyFrame();
+}
+
+void LibraryShell::sidebarWidthChanged()
+{
+    // Only opening and closing animate: a new width while open lands at once.
+    if (m_model.sidebarOpen() && !m_visible.isAnimating())
+        m_visible.jumpTo(targetWidth());
+    else if (m_visible.isAnimating())
+        m_visible.animateTo(targetWidth(), Motion::layout(), MotionPolicy::InstantOr);
+    applyFrame();
+}
+
+void LibraryShell::findOpenChanged()
+{
+    if (m_model.findOpen() || !m_model.itemPath().isEmpty() || m_model.pane() == Pane::sidebar)
+        return;
+    m_model.setPane(Pane::list);
+}
+
+void LibraryShell::applyFrame()
+{
+    ShellFrame frame;
+    frame.visible = m_visible.value();
+    frame.sidebarWidth = m_model.sidebarWidth();
+    frame.sidebarShown = targetWidth() > 0.5;
+    frame.geometry = m_chrome.geometry();
+    m_frame = frame;
+    setChromeGeometry(this, frame.geometry);
+    m_layout->setFrame(frame);
+    m_cluster->setFrame(frame);
+    m_cluster->raise();
+}
+
+bool LibraryShell::event(QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::ParentChange:
+    case QEvent::Show:
+        m_reader->attach(window());
+        break;
+    default:
+        break;
+    }
+    return QWidget::event(event);
+}
+
+void LibraryShell::resizeEvent(QResizeEvent *)
+{
+    m_layout->setGeometry(rect());
+}
+
+void LibraryShell::paintEvent(QPaintEvent *)
+{
+    QPainter(this).fillRect(rect(), Palette::panel.resolved(this));
+}
+
+} // namespace mavix

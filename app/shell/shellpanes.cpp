@@ -1,0 +1,55 @@
+#include "shell/shellpanes.h"
+
+#include "core/appmodel.h"
+#include "library/listpane.h"
+#include "library/sidebarpane.h"
+#include "shell/placeholderpage.h"
+
+namespace mavix {
+
+namespace {
+
+Place placeOrEverything(const std::optional<Place> &place)
+{
+    return place.value_or(Place::everything());
+}
+
+} // namespace
+
+QWidget *ShellPanes::makeSidebarPane(AppModel &model, QWidget *parent)
+{
+    return new SidebarPane(model, parent);
+}
+
+QString ShellPanes::identity(const std::optional<Place> &place)
+{
+    const Place shown = placeOrEverything(place);
+    switch (shown.which()) {
+    case Place::Case::home:
+        return QStringLiteral("home");
+    case Place::Case::settings:
+        return QStringLiteral("settings");
+    case Place::Case::plan:
+        return QStringLiteral("plan");
+    case Place::Case::view:
+        break;
+    }
+    // The list pane follows the place itself from one view to the next.
+    return QStringLiteral("list");
+}
+
+QWidget *ShellPanes::makePlacePage(AppModel &model, const std::optional<Place> &place,
+                                   QWidget *parent)
+{
+    const Place shown = placeOrEverything(place);
+    if (shown.viewID())
+        return new ListPane(model, parent);
+    return new PlaceholderPage(model.title(shown), parent);
+}
+
+QWidget *ShellPanes::makeItemPage(AppModel &model, const QString &itemID, QWidget *parent)
+{
+    return new ItemPlaceholderPage(model, itemID, parent);
+}
+
+} // namespace mavix

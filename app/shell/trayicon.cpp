@@ -1,0 +1,75 @@
+#include "shell/trayicon.h"
+
+#include "shell/traywindow.h"
+#include "ui/palette.h"
+#include "ui/symbols.h"
+#include "ui/windowutils.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QMenu>
+#include <QPainter>
+#include <QSystemTrayIcon>
+
+namespace mavix {
+
+namespace {
+
+constexpr int iconPixels = 64;
+
+QIcon trayIcon()
+{
+    QPixmap pixmap(iconPixels, iconPixels);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    Symbols::paint(painter, QRectF(pixmap.rect()), QStringLiteral("tray.and.arrow.down.fill"),
+                   iconPixels, Palette::inkSecondary.resolved(false));
+    return QIcon(pixmap);
+}
+
+} // namespace
+
+TrayIcon::TrayIcon(AppModel &model, QAction *updates, QObject *parent)
+    : QObject(parent)
+    , m_model(model)
+    , m_window(new TrayWindow(model))
+{
+    if (!QSystemTrayIcon::isSystemTrayAvailable())
+        return;
+    m_menu = new QMenu;
+    m_menu->addAction(QStringLiteral("Open Mavix"), [] { showMainWindow(); });
+    if (updates)
+        m_menu->addAction(updates);
+    m_menu->addSeparator();
+    m_menu->addAction(QStringLiteral("Quit Mavix"), qApp, &QCoreApplication::quit);
+
+    m_icon = new QSystemTrayIcon(trayIcon(), this);
+    m_icon->setToolTip(QStringLiteral("Mavix"));
+    m_icon->setContextMenu(m_menu);
+    connect(m_icon, &QSystemTrayIcon::activated, this,
+            [this](QSystemTrayIcon::ActivationReason reason) {
+                if (reason == QSystemTrayIcon::Trigger)
+                    showWindow();
+            });
+    m_icon->show();
+}
+
+TrayIcon::~TrayIcon()
+{
+    delete m_window;
+    delete m_menu;
+}
+
+bool TrayIcon::isShown() const
+{
+    return m_icon && m_icon->isVisible();
+}
+
+void TrayIcon::showWindow()
+{
+    const QRect place = m_icon ? m_icon->geometry() : QRect();
+    m_window->popUp(place.isValid() && !place.isEmpty() ? place
+                                                        : QRect(QCursor::pos(), QSize(1, 1)));
+}
+
+} // namespace mavix

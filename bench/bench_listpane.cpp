@@ -1,0 +1,227 @@
+// How the list pane's rows scale with the list: scrolling an offscreen pane through 1,000 and
+// 100,000 rows, and appending pages to a list of 100,000, measured as the longest turn of the
+// GUI thread's event loop (one frame is 16.7 ms); and the row delegate's paint and sizeHint per
+// row. The longest scrolling turn should barely grow with the rows: the ratio of the two sizes
+// is printed at the end.
+
+#include "client/serviceapis.h"
+#include "client/sessionstore.h"
+#include "core/appmodel.h"
+#include "core/settings.h"
+#include "library/itemlistview.h"
+#include "library/itemrowdelegate.h"
+#include "library/listrowsview.h"
+#include "records/mavixdate.h"
+#include "state/listmodel.h"
+#include "ui/palette.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QPainter>
+#include <QScrollBar>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <map>
+
+using namespace mavix;
+
+namespace {
+
+// A service that answers every page at once from rows made beforehand; the first page holds
+// `first` rows, further pages `page`.
+class PagedService final : public LibraryAPI
+{
+public:
+    PagedService(qint64 total, qint64 first, qint64 page)
+        : m_first(first)
+        , m_page(page)
+    {
+        const QDateTime newest(QDate(2025, 6, 1), QTime(12, 0), QTimeZone::utc());
+        m_rows.reserve(total);
+        for (qint64 i = 0; i < total; ++i) {
+            BrowseRow row;
+            row.id = QStringLiteral("itm_%1").arg(i);
+            row.kind = QStringLiteral("article");
+            row.state = QStringLiteral("active");
+            row.firstSavedAt = MavixDate::isoString(newest.addSecs(-3 * 3600 * i));
+            row.lastSavedAt = row.firstSavedAt;
+            row.contentRating = QStringLiteral("safe");
+            row.status = i % 7 == 0 ? QStringLiteral("reading") : QStringLiteral("read");
+            row.title = QStringLiteral("Item %1 about something worth keeping").arg(i);
+            row.gist = QStringLiteral("A gist long enough to be cut at the end of the row.");
+            row.siteKey = QStringLiteral("site%1.example").arg(i % 40);
+            if (i % 3 == 0)
+                row.tags = QStringLiteral("intent:To read|topic:Things");
+            m_rows.append(row);
+        }
+    }
+
+    QCoro::Task<BrowseResponse> browse(ViewID, std::optional<QString>, std::optional<QString>,
+                                       qint64 offset, std::optional<qint64>,
+                                       std::stop_token) override
+    {
+        BrowseResponse page;
+        page.items = m_rows.mid(offset, offset == 0 ? m_first : m_page);
+        page.total = m_rows.size();
+        page.offset = offset;
+        page.limit = m_page;
+        co_return page;
+    }
+    QCoro::Task<QList<Suggestion>> suggest(QString, std::optional<ViewID>, std::stop_token) override
+    {
+        co_return {};
+    }
+    QCoro::Task<SearchResponse> search(QString, bool, std::optional<ViewID>,
+                                       std::stop_token) override
+    {
+        co_return {};
+    }
+    QCoro::Task<void> activity(QString, QString, std::optional<QString>, std::optional<QString>,
+                               std::optional<qint64>) override
+    {
+        co_return;
+    }
+
+private:
+    QList<BrowseRow> m_rows;
+    qint64 m_first;
+    qint64 m_page;
+};
+
+// An app model that never reaches a service (the rows come from PagedService), and an
+// offscreen pane of rows over a list of `loaded` rows out of `total`.
+struct Pane
+{
+    Pane(qint64 total, qint64 loaded)
+        : service(total, loaded, 50)
+    {
+        AppModelSetup setup;
+        setup.origin = QUrl(QStringLiteral("http://127.0.0.1:9"));
+        setup.sessionStore = std::make_shared<MemorySessionStore>(QStringLiteral("tok"));
+        setup.deviceStore = std::make_shared<MemoryDeviceIDStore>();
+        setup.cacheBase = cacheRoot.path();
+        model = std::make_unique<AppModel>(setup, settings);
+        list = std::make_unique<ListModel>(ViewID::everything(), service, std::nullopt, nullptr,
+                                           Clock::Duration::zero());
+        (void)list->refresh();
+        view = std::make_unique<ListRowsView>(*model, *list);
+        view->resize(900, 700);
+        view->show();
+        settle();
+    }
+
+    // Runs the event loop until nothing is pending; the longest single turn in ms.
+    double settle()
+    {
+        double longest = 0;
+        for (int quiet = 0; quiet < 3;) {
+            QElapsedTimer turn;
+            turn.start();
+            QCoreApplication::processEvents();
+            const double ms = double(turn.nsecsElapsed()) / 1e6;
+            longest = std::max(longest, ms);
+            quiet = ms < 0.05 ? quiet + 1 : 0;
+        }
+        return longest;
+    }
+
+    ItemListView &rows() { return *view->rows(); }
+
+    QTemporaryDir cacheRoot;
+    MemorySettings settings;
+    PagedService service;
+    std::unique_ptr<AppModel> model;
+    std::unique_ptr<ListModel> list;
+    std::unique_ptr<ListRowsView> view;
+};
+
+std::map<qint64, double> longestScrollTurn;
+
+void BM_ScrollPane(benchmark::State &state)
+{
+    const qint64 rows = state.range(0);
+    Pane pane(rows, rows);
+    QScrollBar *bar = pane.rows().verticalScrollBar();
+    double longest = 0;
+    for (auto _ : state) {
+        // Forty steps of a page down from somewhere in the middle, each a turn with its paint.
+        bar->setValue(bar->maximum() / 2);
+        pane.settle();
+        for (int step = 0; step < 40; ++step) {
+            QElapsedTimer turn;
+            turn.start();
+            bar->setValue(bar->value() + pane.rows().viewport()->height());
+            pane.rows().viewport()->repaint();
+            QCoreApplication::processEvents();
+            longest = std::max(longest, double(turn.nsecsElapsed()) / 1e6);
+        }
+    }
+    longestScrollTurn[rows] = longest;
+    state.counters["longest_turn_ms"] = longest;
+    state.counters["rows"] = double(pane.list->rows().size());
+}
+BENCHMARK(BM_ScrollPane)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_AppendPages(benchmark::State &state)
+{
+    const qint64 rows = state.range(0);
+    Pane pane(rows + 100000, rows);
+    double longest = 0;
+    for (auto _ : state) {
+        (void)pane.list->loadMore();
+        longest = std::max(longest, pane.settle());
+    }
+    state.counters["longest_turn_ms"] = longest;
+    state.counters["rows"] = double(pane.list->rows().size());
+}
+BENCHMARK(BM_AppendPages)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+void BM_DelegatePaint(benchmark::State &state)
+{
+    Pane pane(1000, 1000);
+    ItemRowDelegate *delegate = pane.rows().rowDelegate();
+    QImage image(900, 60, QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&image);
+    QStyleOptionViewItem option;
+    option.rect = QRect(0, 0, 900, 38);
+    option.palette = qtPalette(false);
+    int row = 0;
+    for (auto _ : state) {
+        delegate->paint(&painter, option, pane.rows().model()->index(row, 0));
+        row = (row + 1) % 1000;
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_DelegatePaint);
+
+void BM_DelegateSizeHint(benchmark::State &state)
+{
+    Pane pane(1000, 1000);
+    ItemRowDelegate *delegate = pane.rows().rowDelegate();
+    QStyleOptionViewItem option;
+    int row = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(delegate->sizeHint(option, pane.rows().model()->index(row, 0)));
+        row = (row + 1) % 1000;
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_DelegateSizeHint);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    if (longestScrollTurn.contains(1000) && longestScrollTurn.contains(100000)
+        && longestScrollTurn[1000] > 0)
+        std::printf("longest scrolling turn, 100,000 rows / 1,000 rows: %.2f\n",
+                    longestScrollTurn[100000] / longestScrollTurn[1000]);
+    return 0;
+}

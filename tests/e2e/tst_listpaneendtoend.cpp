@@ -1,0 +1,136 @@
+// The list pane over an app model signed in at the sample service: Everything shows the seeded
+// rows under date headings and pages to the end, and a sort chosen in the menu is there again
+// after a restart.
+
+#include "awaittask.h"
+#include "sampleservice.h"
+#include "uitest.h"
+
+#include "client/apiclient.h"
+#include "client/deviceinfo.h"
+#include "client/recheckgate.h"
+#include "client/sessionstore.h"
+#include "core/appmodel.h"
+#include "core/settings.h"
+#include "library/itemlistview.h"
+#include "library/listpane.h"
+#include "library/listrowsview.h"
+#include "library/listtopbar.h"
+#include "library/sortmenu.h"
+#include "state/listmodel.h"
+#include "state/listrowsmodel.h"
+
+#include <QMenu>
+#include <QScrollBar>
+#include <QSet>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace mavix;
+using namespace mavix::test;
+
+namespace {
+
+const QString email = QStringLiteral("pane@example.com");
+
+} // namespace
+
+class TestListPaneEndToEnd : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<SampleService> m_service;
+    QTemporaryDir m_cacheRoot;
+    MemorySettings m_settings;
+    std::shared_ptr<MemorySessionStore> m_store = std::make_shared<MemorySessionStore>();
+    RecheckGate m_gate {60, std::chrono::seconds(600), [] {
+                            return std::chrono::system_clock::now();
+                        }};
+
+    std::unique_ptr<AppModel> makeModel()
+    {
+        AppModelSetup setup;
+        setup.origin = m_service->baseURL();
+        setup.sessionStore = m_store;
+        setup.deviceStore = std::make_shared<MemoryDeviceIDStore>();
+        setup.cacheBase = m_cacheRoot.path();
+        setup.gate = &m_gate;
+        return std::make_unique<AppModel>(setup, m_settings);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        m_service = std::make_unique<SampleService>();
+        QVERIFY2(m_service->isRunning(), qPrintable(m_service->failure()));
+        std::unique_ptr<AppModel> model = makeModel();
+        await(model->api().requestCode(email));
+        const std::optional<QString> code = m_service->codeFor(email);
+        QVERIFY(code);
+        DeviceInfo device {QStringLiteral("Test desk"), QStringLiteral("macos"), std::nullopt,
+                           QStringLiteral("Debian 12")};
+        model->didSignIn(await(model->api().verify(email, *code, device, MavixClient::mac)));
+        QVERIFY(model->signedIn());
+    }
+
+    void everythingPagesToTheEndUnderDateHeadings()
+    {
+        std::unique_ptr<AppModel> model = makeModel();
+        QVERIFY(model->signedIn());
+        ListPane pane(*model);
+        pane.resize(1000, 640);
+        render(&pane, false);
+        ListModel *list = pane.list();
+        QVERIFY(list);
+        QCOMPARE(list->view(), ViewID::everything());
+        QTRY_VERIFY_WITH_TIMEOUT(!list->rows().isEmpty(), 10000);
+        QVERIFY(list->total() > list->rows().size());
+        ItemListView *rows = pane.rowsView()->rows();
+        QAbstractItemModel *rowsModel = rows->model();
+        QVERIFY(rowsModel->index(0, 0).data(ListRowsModel::GroupStartRole).toBool());
+        QVERIFY(!rowsModel->index(0, 0).data(ListRowsModel::GroupLabelRole).toString().isEmpty());
+        savePng(render(&pane, false), QStringLiteral("listpane-e2e-everything"));
+
+        // Scrolling to the end asks for the next page until the list holds every row.
+        for (int turn = 0; turn < 200 && list->rows().size() < list->total(); ++turn) {
+            rows->verticalScrollBar()->setValue(rows->verticalScrollBar()->maximum());
+            QTest::qWait(20);
+        }
+        QCOMPARE(list->rows().size(), list->total());
+        QCOMPARE(list->nextPageError(), std::nullopt);
+        QSet<QString> ids;
+        for (const BrowseRow &row : list->rows())
+            ids.insert(row.id);
+        QCOMPARE(ids.size(), list->rows().size());
+        QCOMPARE(pane.topBar()->countText(), QLocale().toString(list->total()));
+    }
+
+    void aSortSurvivesARestart()
+    {
+        {
+            std::unique_ptr<AppModel> model = makeModel();
+            ListPane pane(*model);
+            render(&pane, false);
+            QTRY_VERIFY_WITH_TIMEOUT(!pane.list()->rows().isEmpty(), 10000);
+            QAction *title
+                = pane.topBar()->sortMenu()->menu()->findChild<QAction *>("list.sort.title");
+            QVERIFY(title);
+            title->trigger();
+            QTRY_VERIFY(!pane.list()->loading());
+            QCOMPARE(pane.list()->error(), std::nullopt);
+            const QList<BrowseRow> &rows = pane.list()->rows();
+            QVERIFY(rows.size() > 1);
+            QVERIFY(rows.at(0).displayTitle().localeAwareCompare(rows.at(1).displayTitle()) <= 0
+                    || rows.at(0).displayTitle().toLower() <= rows.at(1).displayTitle().toLower());
+        }
+        std::unique_ptr<AppModel> restarted = makeModel();
+        ListPane pane(*restarted);
+        QCOMPARE(pane.list()->sort(), ListSort(ListSort::title));
+        QCOMPARE(pane.topBar()->sortMenu()->title(), QStringLiteral("Title A–Z"));
+        QTRY_VERIFY_WITH_TIMEOUT(!pane.list()->rows().isEmpty(), 10000);
+    }
+};
+
+QTEST_MAIN(TestListPaneEndToEnd)
+#include "tst_listpaneendtoend.moc"

@@ -1,0 +1,142 @@
+// Signing in on the sign-in screen at the sample service with the code it prints, then naming
+// this device and merging it into an earlier one on the naming sheet.
+
+#include "awaittask.h"
+#include "sampleservice.h"
+
+#include "account/devicenameview.h"
+#include "account/signinview.h"
+#include "client/apiclient.h"
+#include "client/recheckgate.h"
+#include "client/sessionstore.h"
+#include "core/appmodel.h"
+#include "core/settings.h"
+#include "ui/mavixfield.h"
+#include "ui/sheetrow.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <algorithm>
+
+using namespace mavix;
+using namespace mavix::test;
+
+namespace {
+
+const QString email = QStringLiteral("kestrin@example.com");
+
+const DeviceSummary *findDevice(const QList<DeviceSummary> &devices, const QString &id)
+{
+    const auto found = std::find_if(devices.begin(), devices.end(),
+                                    [&](const DeviceSummary &device) { return device.id == id; });
+    return found == devices.end() ? nullptr : &*found;
+}
+
+} // namespace
+
+class TestSignInEndToEnd : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<SampleService> m_service;
+    QTemporaryDir m_cacheRoot;
+    MemorySettings m_settings;
+    std::shared_ptr<MemorySessionStore> m_store = std::make_shared<MemorySessionStore>();
+    RecheckGate m_gate {60, std::chrono::seconds(600), [] {
+                            return std::chrono::system_clock::now();
+                        }};
+    std::unique_ptr<AppModel> m_model;
+    std::optional<SignInDevice> m_naming;
+
+private slots:
+    void initTestCase()
+    {
+        m_service = std::make_unique<SampleService>();
+        QVERIFY2(m_service->isRunning(), qPrintable(m_service->failure()));
+        AppModelSetup setup;
+        setup.origin = m_service->baseURL();
+        setup.sessionStore = m_store;
+        setup.deviceStore = std::make_shared<MemoryDeviceIDStore>();
+        setup.cacheBase = m_cacheRoot.path();
+        setup.gate = &m_gate;
+        m_model = std::make_unique<AppModel>(setup, m_settings);
+        QVERIFY(!m_model->signedIn());
+    }
+
+    void thePrintedCodeSignsIn()
+    {
+        SignInView view(*m_model);
+        view.show();
+        view.emailField()->setText(QStringLiteral(" ") + email);
+        view.sendCode();
+        QTRY_COMPARE(view.stage(), SignInView::Stage::code);
+        QCOMPARE(view.sendError(), std::nullopt);
+
+        const std::optional<QString> code = m_service->codeFor(email);
+        QVERIFY2(code.has_value(), "the service printed a code");
+        // Typing the sixth digit starts the check.
+        view.codeField()->setText(*code);
+        QVERIFY(view.busy());
+        QTRY_VERIFY(m_model->signedIn());
+        QCOMPARE(view.error(), std::nullopt);
+        QVERIFY2(m_store->load().has_value(), "a session is kept");
+        QTRY_VERIFY(m_model->me().has_value());
+        QCOMPARE(m_model->me()->email, email);
+
+        // A new device of an account with earlier devices is asked for a name.
+        QVERIFY(m_model->namingDevice().has_value());
+        m_naming = m_model->namingDevice();
+        QVERIFY(m_naming->needsName);
+        QVERIFY(!m_naming->others.isEmpty());
+        QCOMPARE(m_model->api().deviceStore().load(), std::optional(m_naming->device.id));
+    }
+
+    void theSheetListsTheEarlierDevicesAndRenames()
+    {
+        QVERIFY(m_naming.has_value());
+        DeviceNameView sheet(*m_model, *m_naming);
+        sheet.show();
+        QCOMPARE(sheet.nameField()->text(), m_naming->device.name);
+        QCOMPARE(sheet.deviceRows().size(), m_naming->others.size());
+
+        sheet.nameField()->setText(QStringLiteral("  End-to-end desk "));
+        sheet.save();
+        QTRY_VERIFY(!sheet.busy());
+        QCOMPARE(sheet.error(), std::nullopt);
+        QCOMPARE(sheet.result(), int(QDialog::Accepted));
+
+        const QList<DeviceSummary> devices = await(m_model->api().devices());
+        const DeviceSummary *renamed = findDevice(devices, m_naming->device.id);
+        QVERIFY(renamed);
+        QCOMPARE(renamed->name, QStringLiteral("End-to-end desk"));
+    }
+
+    void pickingAnEarlierDeviceMergesIntoIt()
+    {
+        QVERIFY(m_naming.has_value());
+        DeviceNameView sheet(*m_model, *m_naming);
+        sheet.show();
+        const DeviceSummary picked = m_naming->others.first();
+        QTest::mouseClick(sheet.deviceRows().first(), Qt::LeftButton);
+        QTRY_VERIFY(!sheet.busy());
+        QCOMPARE(sheet.error(), std::nullopt);
+        QCOMPARE(sheet.result(), int(QDialog::Accepted));
+        QCOMPARE(m_model->toast()->text,
+                 QStringLiteral("This is ") + picked.name + QStringLiteral(" again"));
+        QCOMPARE(m_model->api().deviceStore().load(), std::optional(picked.id));
+
+        const QList<DeviceSummary> devices = await(m_model->api().devices());
+        QVERIFY(!findDevice(devices, m_naming->device.id));
+        QVERIFY(findDevice(devices, picked.id));
+    }
+
+    void cleanupTestCase()
+    {
+        m_model.reset();
+        QVERIFY(m_service->stop());
+    }
+};
+
+QTEST_MAIN(TestSignInEndToEnd)
+#include "tst_signinendtoend.moc"
