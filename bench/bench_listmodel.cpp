@@ -3,7 +3,7 @@
 // view sees the headings and once with the groups built. Each should grow linearly: ten times
 // the rows, about ten times the time.
 
-#include "client/serviceapis.h"
+#include "pagedservice.h"
 #include "records/mavixdate.h"
 #include "state/listmodel.h"
 
@@ -17,58 +17,26 @@ namespace {
 
 constexpr qint64 pageSize = 50;
 
-// A service that answers every page at once from rows made beforehand.
-class PagedService final : public LibraryAPI
+// Rows three hours apart: many rows per month, a few hundred months, some years.
+bench::PagedService pagedService(qint64 total)
 {
-public:
-    explicit PagedService(qint64 total)
-    {
-        const QDateTime newest(QDate(2025, 6, 1), QTime(12, 0), QTimeZone::utc());
-        m_rows.reserve(total);
-        for (qint64 i = 0; i < total; ++i) {
-            BrowseRow row;
-            row.id = QStringLiteral("itm_%1").arg(i);
-            row.kind = QStringLiteral("article");
-            row.state = QStringLiteral("active");
-            // Three hours apart: many rows per month, a few hundred months, some years.
-            row.firstSavedAt = MavixDate::isoString(newest.addSecs(-3 * 3600 * i));
-            row.lastSavedAt = row.firstSavedAt;
-            row.contentRating = QStringLiteral("safe");
-            row.status = QStringLiteral("ok");
-            row.title = QStringLiteral("Item %1").arg(i);
-            m_rows.append(row);
-        }
+    const QDateTime newest(QDate(2025, 6, 1), QTime(12, 0), QTimeZone::utc());
+    QList<BrowseRow> rows;
+    rows.reserve(total);
+    for (qint64 i = 0; i < total; ++i) {
+        BrowseRow row;
+        row.id = QStringLiteral("itm_%1").arg(i);
+        row.kind = QStringLiteral("article");
+        row.state = QStringLiteral("active");
+        row.firstSavedAt = MavixDate::isoString(newest.addSecs(-3 * 3600 * i));
+        row.lastSavedAt = row.firstSavedAt;
+        row.contentRating = QStringLiteral("safe");
+        row.status = QStringLiteral("ok");
+        row.title = QStringLiteral("Item %1").arg(i);
+        rows.append(row);
     }
-
-    QCoro::Task<BrowseResponse> browse(ViewID, std::optional<QString>, std::optional<QString>,
-                                       qint64 offset, std::optional<qint64>,
-                                       std::stop_token) override
-    {
-        BrowseResponse page;
-        page.items = m_rows.mid(offset, pageSize);
-        page.total = m_rows.size();
-        page.offset = offset;
-        page.limit = pageSize;
-        co_return page;
-    }
-    QCoro::Task<QList<Suggestion>> suggest(QString, std::optional<ViewID>, std::stop_token) override
-    {
-        co_return {};
-    }
-    QCoro::Task<SearchResponse> search(QString, bool, std::optional<ViewID>,
-                                       std::stop_token) override
-    {
-        co_return {};
-    }
-    QCoro::Task<void> activity(QString, QString, std::optional<QString>, std::optional<QString>,
-                               std::optional<qint64>) override
-    {
-        co_return;
-    }
-
-private:
-    QList<BrowseRow> m_rows;
-};
+    return bench::PagedService(std::move(rows), pageSize, pageSize);
+}
 
 // Reads the groups as their users do: the list view the heading of the last row, others the
 // groups themselves.
@@ -92,7 +60,7 @@ void pageOut(ListModel &list)
 
 void appendPages(benchmark::State &state)
 {
-    PagedService service(state.range(0));
+    bench::PagedService service = pagedService(state.range(0));
     for (auto _ : state) {
         ListModel list(ViewID::everything(), service, std::nullopt, nullptr,
                        Clock::Duration::zero());
@@ -108,7 +76,7 @@ void appendPages(benchmark::State &state)
 template<bool buildGroups>
 void regroup(benchmark::State &state)
 {
-    PagedService service(state.range(0));
+    bench::PagedService service = pagedService(state.range(0));
     ListModel list(ViewID::everything(), service, std::nullopt, nullptr, Clock::Duration::zero());
     pageOut(list);
     const QString lastId = list.rows().last().id;

@@ -4,13 +4,13 @@
 // row. The longest scrolling turn should barely grow with the rows: the ratio of the two sizes
 // is printed at the end.
 
-#include "client/serviceapis.h"
 #include "client/sessionstore.h"
 #include "core/appmodel.h"
 #include "core/settings.h"
 #include "library/itemlistview.h"
 #include "library/itemrowdelegate.h"
 #include "library/listrowsview.h"
+#include "pagedservice.h"
 #include "records/mavixdate.h"
 #include "state/listmodel.h"
 #include "ui/palette.h"
@@ -29,73 +29,36 @@ using namespace mavix;
 
 namespace {
 
-// A service that answers every page at once from rows made beforehand; the first page holds
-// `first` rows, further pages `page`.
-class PagedService final : public LibraryAPI
+QList<BrowseRow> sampleRows(qint64 total)
 {
-public:
-    PagedService(qint64 total, qint64 first, qint64 page)
-        : m_first(first)
-        , m_page(page)
-    {
-        const QDateTime newest(QDate(2025, 6, 1), QTime(12, 0), QTimeZone::utc());
-        m_rows.reserve(total);
-        for (qint64 i = 0; i < total; ++i) {
-            BrowseRow row;
-            row.id = QStringLiteral("itm_%1").arg(i);
-            row.kind = QStringLiteral("article");
-            row.state = QStringLiteral("active");
-            row.firstSavedAt = MavixDate::isoString(newest.addSecs(-3 * 3600 * i));
-            row.lastSavedAt = row.firstSavedAt;
-            row.contentRating = QStringLiteral("safe");
-            row.status = i % 7 == 0 ? QStringLiteral("reading") : QStringLiteral("read");
-            row.title = QStringLiteral("Item %1 about something worth keeping").arg(i);
-            row.gist = QStringLiteral("A gist long enough to be cut at the end of the row.");
-            row.siteKey = QStringLiteral("site%1.example").arg(i % 40);
-            if (i % 3 == 0)
-                row.tags = QStringLiteral("intent:To read|topic:Things");
-            m_rows.append(row);
-        }
+    const QDateTime newest(QDate(2025, 6, 1), QTime(12, 0), QTimeZone::utc());
+    QList<BrowseRow> rows;
+    rows.reserve(total);
+    for (qint64 i = 0; i < total; ++i) {
+        BrowseRow row;
+        row.id = QStringLiteral("itm_%1").arg(i);
+        row.kind = QStringLiteral("article");
+        row.state = QStringLiteral("active");
+        row.firstSavedAt = MavixDate::isoString(newest.addSecs(-3 * 3600 * i));
+        row.lastSavedAt = row.firstSavedAt;
+        row.contentRating = QStringLiteral("safe");
+        row.status = i % 7 == 0 ? QStringLiteral("reading") : QStringLiteral("read");
+        row.title = QStringLiteral("Item %1 about something worth keeping").arg(i);
+        row.gist = QStringLiteral("A gist long enough to be cut at the end of the row.");
+        row.siteKey = QStringLiteral("site%1.example").arg(i % 40);
+        if (i % 3 == 0)
+            row.tags = QStringLiteral("intent:To read|topic:Things");
+        rows.append(row);
     }
-
-    QCoro::Task<BrowseResponse> browse(ViewID, std::optional<QString>, std::optional<QString>,
-                                       qint64 offset, std::optional<qint64>,
-                                       std::stop_token) override
-    {
-        BrowseResponse page;
-        page.items = m_rows.mid(offset, offset == 0 ? m_first : m_page);
-        page.total = m_rows.size();
-        page.offset = offset;
-        page.limit = m_page;
-        co_return page;
-    }
-    QCoro::Task<QList<Suggestion>> suggest(QString, std::optional<ViewID>, std::stop_token) override
-    {
-        co_return {};
-    }
-    QCoro::Task<SearchResponse> search(QString, bool, std::optional<ViewID>,
-                                       std::stop_token) override
-    {
-        co_return {};
-    }
-    QCoro::Task<void> activity(QString, QString, std::optional<QString>, std::optional<QString>,
-                               std::optional<qint64>) override
-    {
-        co_return;
-    }
-
-private:
-    QList<BrowseRow> m_rows;
-    qint64 m_first;
-    qint64 m_page;
-};
+    return rows;
+}
 
 // An app model that never reaches a service (the rows come from PagedService), and an
 // offscreen pane of rows over a list of `loaded` rows out of `total`.
 struct Pane
 {
     Pane(qint64 total, qint64 loaded)
-        : service(total, loaded, 50)
+        : service(sampleRows(total), loaded, 50)
     {
         AppModelSetup setup;
         setup.origin = QUrl(QStringLiteral("http://127.0.0.1:9"));
@@ -131,7 +94,7 @@ struct Pane
 
     QTemporaryDir cacheRoot;
     MemorySettings settings;
-    PagedService service;
+    bench::PagedService service;
     std::unique_ptr<AppModel> model;
     std::unique_ptr<ListModel> list;
     std::unique_ptr<ListRowsView> view;

@@ -142,7 +142,7 @@ void ItemListView::popUpMenu(const QString &id)
     connect(menu, &QMenu::aboutToHide, this, [this, id] {
         m_model.setMenuAttached(false);
         ListInteraction::menuClosed(m_model, id);
-        notePopoverClosed(*Clock::steady());
+        notePopoverClosed(*m_model.clock());
         endTextEditing();
         viewport()->update();
     });

@@ -38,12 +38,14 @@ bool isTrashed(const ItemRef &item)
     return item.state == QLatin1String("trashed");
 }
 
-// Visit, the read toggle, archive or restore and the trash wait for the app model's item
-// actions; until then they show, inert.
-MenuEntry visitEntry()
+MenuEntry visitEntry(const ItemRef &item, AppModel &model, std::optional<QString> hint)
 {
-    return inert(QStringLiteral("Visit the page"), QStringLiteral("safari"), QStringLiteral("O"));
+    return entry(QStringLiteral("Visit the page"), QStringLiteral("safari"), std::move(hint),
+                 [&model, item] { model.visit(item); });
 }
+
+// The read toggle, archive or restore and the trash wait for the app model's item actions;
+// until then they show, inert.
 
 MenuEntry readEntry(const ItemRef &item, const QString &readSymbol, const QString &unreadSymbol,
                     std::optional<QString> hint)
@@ -100,7 +102,7 @@ QList<MenuEntry> ItemMenus::rowMenu(const ItemRef &item, AppModel &model)
     entries << entry(QStringLiteral("Open"), QStringLiteral("arrow.up.right.square"),
                      QStringLiteral("↩"), [&model, id] { model.open(id); });
     if (visitableURL(item))
-        entries << visitEntry();
+        entries << visitEntry(item, model, QStringLiteral("O"));
     entries << readEntry(item, QStringLiteral("checkmark.circle"), QStringLiteral("circle"),
                          QStringLiteral("R"));
     entries << folderEntry(item, model);
@@ -121,11 +123,8 @@ QList<MenuEntry> ItemMenus::itemMenu(const ItemRef &item, AppModel &model,
     const QString id = item.id;
     entries << entry(QStringLiteral("Open"), QStringLiteral("doc.text"), std::nullopt,
                      [&model, id] { model.open(id); });
-    if (visitableURL(item)) {
-        MenuEntry visit = visitEntry();
-        visit.hint.reset();
-        entries << visit;
-    }
+    if (visitableURL(item))
+        entries << visitEntry(item, model, std::nullopt);
     entries << readEntry(item, QStringLiteral("envelope.open"), QStringLiteral("envelope.badge"),
                          std::nullopt);
     entries << folderEntry(item, model);

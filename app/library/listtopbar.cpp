@@ -147,6 +147,12 @@ ListTopBar::ListTopBar(AppModel &model, ListModel &list, const QString &title, Q
     showPreviewToggle();
 }
 
+ListTopBar::~ListTopBar()
+{
+    if (m_model.typingSources().contains(typingSource))
+        m_model.setTyping(typingSource, false);
+}
+
 void ListTopBar::buildLeading(const QString &title)
 {
     m_crumb = new TextLabel({}, 14, QFont::Medium, Palette::inkFaint, this);

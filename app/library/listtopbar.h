@@ -38,6 +38,8 @@ public:
     static constexpr int filterWidthActive = 190;
 
     ListTopBar(AppModel &model, ListModel &list, const QString &title, QWidget *parent = nullptr);
+    // A field that goes away with the focus stops counting as typing.
+    ~ListTopBar() override;
 
     // The names above a view, joined with " / "; empty when the view has none.
     static QString crumb(const ViewID &view, const std::optional<Sidebar> &sidebar,

@@ -71,7 +71,7 @@ void TestItemMenus::rowMenu_data()
     QTest::addColumn<ItemRef>("ref");
     QTest::addColumn<QStringList>("entries");
     const QString open = QStringLiteral("Open|arrow.up.right.square|↩");
-    const QString visit = QStringLiteral("Visit the page|safari|O (off)");
+    const QString visit = QStringLiteral("Visit the page|safari|O");
     const QString markRead = QStringLiteral("Mark as read|checkmark.circle|R (off)");
     const QString markUnread = QStringLiteral("Mark as unread|circle|R (off)");
     const QString folder = QStringLiteral("Add to folder…|folder.badge.plus|");
@@ -107,7 +107,7 @@ void TestItemMenus::itemMenu_data()
     QTest::addColumn<ItemRef>("ref");
     QTest::addColumn<QStringList>("entries");
     const QString open = QStringLiteral("Open|doc.text|");
-    const QString visit = QStringLiteral("Visit the page|safari| (off)");
+    const QString visit = QStringLiteral("Visit the page|safari|");
     const QString markRead = QStringLiteral("Mark as read|envelope.open| (off)");
     const QString markUnread = QStringLiteral("Mark as unread|envelope.badge| (off)");
     const QString folder = QStringLiteral("Add to folder…|folder.badge.plus|");
@@ -190,6 +190,11 @@ void TestItemMenus::workingEntries()
     actions.first()->trigger();
     QCoreApplication::processEvents();
     QCOMPARE(model.itemPath(), QStringList {"i1"});
+
+    actions.at(1)->trigger(); // Visit the page
+    QCoreApplication::processEvents();
+    QCOMPARE(fixture.desktop.openedURLs, QList<QUrl> {*web});
+    QVERIFY(model.viewedHere.contains(QStringLiteral("i1")));
 
     // The home page's menu shares the address through the sharing picker.
     ItemMenu homeMenu(ref, model, &anchor);

@@ -3,8 +3,7 @@
 #include "state/listmodel.h"
 
 #include "awaittask.h"
-#include "clientfixture.h"
-#include "listtesting.h"
+#include "servicelist.h"
 
 #include <QJsonDocument>
 #include <QTest>
@@ -19,29 +18,8 @@ namespace {
 
 ScriptedResponse pageAnswer(const QStringList &ids, qint64 total)
 {
-    BrowseResponse answer = page(ids, total);
-    return ScriptedResponse::json(200, QJsonValue(answer.toJson()));
+    return browseAnswer(ids, total);
 }
-
-// A list of one view on a client of the stand-in service; the list shares the client's cache.
-struct ServiceList
-{
-    explicit ServiceList(ViewID view = ViewID::everything())
-        : list(
-            std::move(view), client.client, client.client.cache(), &settings, 250ms,
-            [this] { return now; }, clock)
-    {
-    }
-
-    // Runs the event loop until the list's current load has ended.
-    void waitForLoad() { QTRY_VERIFY(!list.loading()); }
-
-    ClientFixture client;
-    MemorySettings settings;
-    std::shared_ptr<ManualClock> clock = std::make_shared<ManualClock>();
-    QDateTime now = QDateTime(QDate(2024, 5, 20), QTime(12, 0), QTimeZone::utc());
-    ListModel list;
-};
 
 } // namespace
 

@@ -5,8 +5,7 @@
 #include "state/listrowsmodel.h"
 
 #include "awaittask.h"
-#include "clientfixture.h"
-#include "listtesting.h"
+#include "servicelist.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -18,11 +17,6 @@ using namespace std::chrono_literals;
 
 namespace {
 
-ScriptedResponse pageAnswer(const QStringList &ids, qint64 total)
-{
-    return ScriptedResponse::json(200, QJsonValue(page(ids, total).toJson()));
-}
-
 QStringList ids(int from, int count)
 {
     QStringList made;
@@ -31,19 +25,12 @@ QStringList ids(int from, int count)
     return made;
 }
 
-struct ServiceList
+// A list with a first page of 3 rows of 6, loaded.
+struct PagedList : ServiceList
 {
-    ServiceList()
-        : list(
-            ViewID::everything(), client.client, client.client.cache(), &settings, 250ms,
-            [this] { return now; }, clock)
-    {
-    }
-
-    // A first page of 3 rows of 6, loaded.
     void loadFirstPage()
     {
-        client.service.enqueue("GET", "/api/browse", pageAnswer(ids(0, 3), 6));
+        client.service.enqueue("GET", "/api/browse", browseAnswer(ids(0, 3), 6));
         await(list.refresh());
         QCOMPARE(list.rows().size(), 3);
     }
@@ -53,12 +40,6 @@ struct ServiceList
         const QUrlQuery query(QString::fromUtf8(client.service.lastRequest().query));
         return query.queryItemValue(QStringLiteral("offset")).toLongLong();
     }
-
-    ClientFixture client;
-    MemorySettings settings;
-    std::shared_ptr<ManualClock> clock = std::make_shared<ManualClock>();
-    QDateTime now = QDateTime(QDate(2024, 5, 20), QTime(12, 0), QTimeZone::utc());
-    ListModel list;
 };
 
 } // namespace
@@ -76,7 +57,7 @@ private slots:
 
 void TestListNextPage::failureStandsAndStopsPaging()
 {
-    ServiceList fixture;
+    PagedList fixture;
     fixture.loadFirstPage();
     fixture.client.service.enqueue("GET", "/api/browse",
                                    ScriptedResponse::json(500, QByteArray(R"({"error":"Boom"})")));
@@ -99,14 +80,14 @@ void TestListNextPage::failureStandsAndStopsPaging()
 
 void TestListNextPage::tryAgainAsksOnce()
 {
-    ServiceList fixture;
+    PagedList fixture;
     fixture.loadFirstPage();
     fixture.client.service.enqueue("GET", "/api/browse",
                                    ScriptedResponse::json(503, QByteArray(R"({"error":"Busy"})")));
     await(fixture.list.loadMore());
     QVERIFY(fixture.list.nextPageError());
 
-    fixture.client.service.enqueue("GET", "/api/browse", pageAnswer(ids(3, 3), 6));
+    fixture.client.service.enqueue("GET", "/api/browse", browseAnswer(ids(3, 3), 6));
     const qsizetype sent = fixture.client.service.requestCount();
     await(fixture.list.retryNextPage());
     QCOMPARE(fixture.client.service.requestCount(), sent + 1);
@@ -117,14 +98,14 @@ void TestListNextPage::tryAgainAsksOnce()
 
 void TestListNextPage::firstPageLoadClearsFailure()
 {
-    ServiceList fixture;
+    PagedList fixture;
     fixture.loadFirstPage();
     fixture.client.service.enqueue("GET", "/api/browse",
                                    ScriptedResponse::json(500, QByteArray(R"({"error":"Boom"})")));
     await(fixture.list.loadMore());
     QVERIFY(fixture.list.nextPageError());
 
-    fixture.client.service.enqueue("GET", "/api/browse", pageAnswer(ids(0, 3), 6));
+    fixture.client.service.enqueue("GET", "/api/browse", browseAnswer(ids(0, 3), 6));
     fixture.list.reload();
     QCOMPARE(fixture.list.nextPageError(), std::nullopt);
     QTRY_VERIFY(!fixture.list.loading());
@@ -133,7 +114,7 @@ void TestListNextPage::firstPageLoadClearsFailure()
 
 void TestListNextPage::unauthorisedSignsOut()
 {
-    ServiceList fixture;
+    PagedList fixture;
     fixture.loadFirstPage();
     fixture.client.service.enqueue(
         "GET", "/api/browse", ScriptedResponse::json(401, QByteArray(R"({"error":"Signed out"})")));
