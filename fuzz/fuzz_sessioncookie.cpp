@@ -14,7 +14,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (!token)
         return 0;
     fuzz::require(!token->isEmpty(), "a token is never empty");
-    for (const QChar c : *token)
+    for (const QChar c : *token) {
         fuzz::require(c != u';' && c != u',' && c != u'\n', "a token is one piece of one header");
+        fuzz::require(c.unicode() >= 0x20 && c.unicode() != 0x7f,
+                      "a token holds no control character");
+    }
     return 0;
 }

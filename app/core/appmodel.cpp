@@ -75,7 +75,8 @@ AppModel::AppModel(AppModelSetup setup, Settings &settings, QObject *parent)
     m_plan = std::make_unique<PlanModel>(*m_api, settings, m_clock, m_now,
                                          setup.gate ? *setup.gate : RecheckGate::shared(),
                                          [this](const QUrl &url) { m_desktop.callOpenURL(url); });
-    m_signedIn = m_api->store().load().has_value();
+    // Read once before any window shows, in order after every keyring call queued before it.
+    m_signedIn = m_api->isSignedIn();
     installLinkHandler();
 }
 

@@ -414,6 +414,9 @@ private:
     // A 401 met by the model or a model it owns: signs out once.
     void signOutUnauthorised();
     bool isUnauthorised(const std::exception_ptr &error) const;
+    // Whether the session store still holds a token, read on the keyring thread. A keyring that
+    // does not answer in time is no sign-out: the session then counts as still there.
+    QCoro::Task<bool> sessionStillStored() const;
     void itemPathEmptinessChanged(bool nowEmpty);
     void placeChangedFrom(const std::optional<Place> &previous);
     void setRereadID(const std::optional<QString> &id);

@@ -44,6 +44,16 @@ bool AppModel::isUnauthorised(const std::exception_ptr &error) const
     return error && Failure::isSignedOut(error);
 }
 
+QCoro::Task<bool> AppModel::sessionStillStored() const
+{
+    const std::shared_ptr<APIClient> api = m_api;
+    try {
+        co_return co_await api->signedIn();
+    } catch (const KeyringTimeout &) {
+        co_return true;
+    }
+}
+
 QCoro::Task<> AppModel::loadSession()
 {
     if (!m_signedIn)
@@ -60,7 +70,15 @@ QCoro::Task<> AppModel::loadSession()
     if (!watching.current())
         co_return;
 
-    if (!gotMe.value && !m_api->store().load()) {
+    // The account failed to load: signed out when another program's 401 removed the session.
+    bool sessionGone = false;
+    if (!gotMe.value) {
+        const bool stored = co_await sessionStillStored();
+        sessionGone = !stored;
+    }
+    if (!watching.current())
+        co_return;
+    if (sessionGone) {
         signOut();
         co_return;
     }
@@ -172,8 +190,8 @@ void AppModel::signOut()
         return;
     m_signingOut = true;
     ++m_session;
-    m_api->store().clear();
-    m_cache.clearAll();
+    // The session's removal is queued on the keyring thread; every later read sees it gone.
+    m_api->endSession();
     m_items->clear();
     lastSidebarRefresh.reset();
     m_sessionLoaded = false;

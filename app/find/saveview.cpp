@@ -1,7 +1,7 @@
 #include "find/saveview.h"
 
-#include "records/savesurface.h"
 #include "core/appmodel.h"
+#include "records/savesurface.h"
 #include "state/failuretext.h"
 #include "ui/mavixbutton.h"
 #include "ui/mavixfield.h"
@@ -136,17 +136,20 @@ void SaveView::submit()
     runSave(m_draft);
 }
 
-// Runs on after the sheet is gone: the app model still shows its toast.
+// Runs on after the sheet is gone: the app model still shows its toast. Either may be gone when
+// the save comes back (the model cancels its requests as it goes), so both are watched.
 QCoro::Task<> SaveView::runSave(SaveDraft draft)
 {
-    QPointer<SaveView> self(this);
-    AppModel *model = &m_model;
+    const QPointer<SaveView> self(this);
+    const QPointer<AppModel> model(&m_model);
     std::exception_ptr failure;
     try {
         co_await model->submitSave(draft.value, draft.note, SaveSurface::app);
     } catch (...) {
         failure = std::current_exception();
     }
+    if (!model)
+        co_return;
     if (failure) {
         // Keep what was typed where it outlives this sheet.
         model->setSaveDraft(draft);

@@ -74,14 +74,22 @@ ContentPanel::ContentPanel(AppModel &model, QWidget *parent)
     setObjectName(QStringLiteral("content.panel"));
     connect(&model, &AppModel::placeChanged, this, &ContentPanel::followPlace);
     connect(&model, &AppModel::itemPathChanged, this, &ContentPanel::followItem);
-    followPlace();
-    followItem();
+}
+
+void ContentPanel::showEvent(QShowEvent *event)
+{
+    // Pages load what they show as they are built, so they wait for the window to show.
+    if (!m_place) {
+        followPlace();
+        followItem();
+    }
+    QWidget::showEvent(event);
 }
 
 void ContentPanel::followPlace()
 {
     const QString identity = ShellPanes::identity(m_model.place());
-    if (m_place && identity == m_identity)
+    if (m_place ? identity == m_identity : !isVisible())
         return;
     if (m_place) {
         m_place->hide();
@@ -99,7 +107,7 @@ void ContentPanel::followItem()
     const QStringList &path = m_model.itemPath();
     const std::optional<QString> target
         = path.isEmpty() ? std::nullopt : std::optional(path.last());
-    if (target == m_itemID)
+    if (target == m_itemID || !m_place)
         return;
 
     QWidget *outgoing = m_item ? m_item.data() : m_place.data();

@@ -15,10 +15,10 @@ class PanelTransition;
 // (a view's list, home, settings or plan) and lays the open item's page over it, with one
 // transition for opening, closing and replacing items.
 //
-// A place keeps its page while its identity stays (ShellPanes::identity); another view builds
-// a fresh page over the list model that the app model keeps, so its rows show at once. While
-// an item is open the place's page is hidden underneath: it keeps its scroll position and
-// selection, takes no clicks and cannot hold the keyboard focus.
+// Pages are built when the panel is first shown. A place keeps its page while its identity stays
+// (ShellPanes::identity); another view builds a fresh page over the list model that the app model
+// keeps, so its rows show at once. While an item is open the place's page is hidden underneath: it
+// keeps its scroll position and selection, takes no clicks and cannot hold the keyboard focus.
 class ContentPanel : public QWidget
 {
     Q_OBJECT
@@ -36,6 +36,7 @@ public:
     PanelTransition *transition() const { return m_transition; }
 
 protected:
+    void showEvent(QShowEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
 

@@ -9,7 +9,7 @@
 #include "shell/libraryshell.h"
 #include "shell/newfolderalert.h"
 #include "shell/presentedsheet.h"
-#include "shell/standinface.h"
+#include "shell/standinsheet.h"
 #include "shell/toastview.h"
 
 #include <QStackedWidget>

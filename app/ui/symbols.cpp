@@ -32,8 +32,6 @@ const QHash<QString, SymbolEntry> &symbolTable()
         {QStringLiteral("plus"), {QStringLiteral("list-add-symbolic"), QStringLiteral("+")}},
         {QStringLiteral("chevron.right"),
          {QStringLiteral("pan-end-symbolic"), QStringLiteral("›")}},
-        {QStringLiteral("line.3.horizontal.decrease"),
-         {QStringLiteral("view-sort-descending-symbolic"), QStringLiteral("≡")}},
         {QStringLiteral("safari"), {QStringLiteral("web-browser-symbolic"), QStringLiteral("◎")}},
         {QStringLiteral("globe"), {QStringLiteral("web-browser-symbolic"), QStringLiteral("◎")}},
         {QStringLiteral("message"),

@@ -1,7 +1,9 @@
 #include "apiclient.h"
 
 #include "client/httpstatus.h"
+#include "client/keyringcall.h"
 #include "client/recheckgate.h"
+#include "client/sessioncookie.h"
 #include "core/pathescaping.h"
 
 #include <QJsonDocument>
@@ -142,6 +144,7 @@ APIClient::APIClient(QUrl base, std::shared_ptr<SessionStoring> store, std::opti
 
 APIClient::~APIClient()
 {
+    m_lifetime.request_stop();
     // Each abort resumes its waiting request at once, while the client is still whole.
     const QList<QNetworkReply *> running = m_network->findChildren<QNetworkReply *>();
     for (QNetworkReply *reply : running) {
@@ -152,9 +155,53 @@ APIClient::~APIClient()
     }
 }
 
+QCoro::Task<bool> APIClient::signedIn() const
+{
+    co_return (co_await loadToken()).has_value();
+}
+
 bool APIClient::isSignedIn() const
 {
-    return m_store->load().has_value();
+    return callKeyringBlocking([store = m_store] { return store->load(); }).has_value();
+}
+
+QCoro::Task<std::optional<QString>> APIClient::loadToken() const
+{
+    return callKeyring([store = m_store] { return store->load(); }, m_options.keyringLimit);
+}
+
+QCoro::Task<std::optional<QString>> APIClient::loadDeviceID() const
+{
+    return callKeyring([store = m_deviceStore] { return store->load(); }, m_options.keyringLimit);
+}
+
+QCoro::Task<> APIClient::saveToken(QString token) const
+{
+    return callKeyring([store = m_store, token] { store->save(token); }, m_options.keyringLimit);
+}
+
+QCoro::Task<> APIClient::saveDeviceID(QString deviceID) const
+{
+    return callKeyring([store = m_deviceStore, deviceID] { store->save(deviceID); },
+                       m_options.keyringLimit);
+}
+
+QCoro::Task<> APIClient::clearToken() const
+{
+    return callKeyring([store = m_store] { store->clear(); }, m_options.keyringLimit);
+}
+
+// GCC 12 destroys a lambda that is a temporary of a co_await expression twice: the store calls
+// are built by the functions above, outside any coroutine.
+QCoro::Task<> APIClient::clearSession() const
+{
+    if (m_cache)
+        m_cache->clearAll();
+    try {
+        co_await clearToken();
+    } catch (const KeyringTimeout &) {
+        // The removal stays queued on the keyring thread and happens when the keyring answers.
+    }
 }
 
 QJsonValue APIClient::jsonOrNull(const std::optional<QString> &value)
@@ -192,6 +239,11 @@ QCoro::Task<APIResponse> APIClient::request(HttpMethod method, QString path, Que
     refuseUnsafePath(path);
     if (stop.stop_requested())
         throw OperationCancelled();
+    // Read afresh for every request: the client never keeps the token.
+    const std::stop_token alive = m_lifetime.get_token();
+    const std::optional<QString> token = co_await loadToken();
+    if (stop.stop_requested() || alive.stop_requested())
+        throw OperationCancelled();
 
     QNetworkRequest request(makeURL(path, query));
     request.setTransferTimeout(int(m_options.requestTimeout.count()));
@@ -200,9 +252,8 @@ QCoro::Task<APIResponse> APIClient::request(HttpMethod method, QString path, Que
     request.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
     request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
     request.setRawHeader("User-Agent", userAgent);
-    // Read afresh for every request: the client never keeps the token.
-    if (const std::optional<QString> token = m_store->load())
-        request.setRawHeader("Cookie", sessionCookiePrefix + token->toUtf8());
+    if (token)
+        request.setRawHeader("Cookie", sessionCookieName + '=' + token->toUtf8());
 
     QByteArray verb = verbOf(method);
     std::optional<QByteArray> payload;
@@ -234,11 +285,8 @@ QCoro::Task<APIResponse> APIClient::request(HttpMethod method, QString path, Que
         co_return response;
 
     const std::optional<QString> message = messageFromBody(response.body);
-    if (response.status == 401) {
-        m_store->clear();
-        if (m_cache)
-            m_cache->clearAll();
-    }
+    if (response.status == 401)
+        co_await clearSession();
     throw APIError(response.status,
                    message ? *message : localizedStringForStatusCode(response.status));
 }

@@ -5,6 +5,7 @@
 #include "client/cache.h"
 #include "client/deviceinfo.h"
 #include "client/devicerecords.h"
+#include "client/keyringtimeout.h"
 #include "client/saverequest.h"
 #include "client/serviceapis.h"
 #include "client/sessionstore.h"
@@ -53,6 +54,9 @@ struct APIClientOptions
     std::chrono::milliseconds requestTimeout = std::chrono::seconds(60);
     // The gate every answer's re-ask header goes to; none means RecheckGate::shared().
     RecheckGate *recheckGate = nullptr;
+    // How long the session and device stores may take to answer. They run on the keyring
+    // thread, never on the caller's, so a slow keyring keeps the event loop turning.
+    KeyringLimit keyringLimit = {};
 };
 
 // The one client of the service's HTTP API. Every endpoint is one call of request() plus a
@@ -69,7 +73,12 @@ struct APIClientOptions
 //                       cleared the session store and the cache when it is thrown);
 //   TransportError      no answer: network failure, time-out, cancellation (OperationCancelled);
 //   DecodingError       the answer is not the expected record (records/jsonreader.h);
-//   InvalidRequestError an id or path that would reach another endpoint; nothing was sent.
+//   InvalidRequestError an id or path that would reach another endpoint; nothing was sent;
+//   KeyringTimeout      the session store did not answer in time; nothing was sent and the
+//                       session stands.
+//
+// The stores are read and written on the keyring thread (keyringcall.h): the token is read
+// afresh for every request, and a keyring that stalls fails that request, never the session.
 //
 // The client holds no state that changes and can be shared by any number of callers on the
 // thread that made it (its network manager lives there). Destroying it cancels the requests in
@@ -80,7 +89,6 @@ public:
     using Options = APIClientOptions;
 
     static inline const QByteArray userAgent = QByteArrayLiteral("Mavix-Apple/1");
-    static inline const QByteArray sessionCookiePrefix = QByteArrayLiteral("mavix_session=");
 
     // Sends nothing. base is the service's origin, without a path of its own.
     APIClient(QUrl base, std::shared_ptr<SessionStoring> store, std::optional<Cache> cache,
@@ -95,6 +103,11 @@ public:
     DeviceIDStoring &deviceStore() const { return *m_deviceStore; }
 
     // True while the session store holds a token, the empty one included. Sends nothing.
+    // Throws KeyringTimeout when the store does not answer in time: a slow keyring is no
+    // sign-out.
+    QCoro::Task<bool> signedIn() const;
+    // The same, blocking the calling thread until the store answers, however long that takes:
+    // for programs without an event loop, never for the GUI thread.
     bool isSignedIn() const;
 
     // --- Sign-in, session and devices (apiclientaccount.cpp) ---
@@ -117,7 +130,8 @@ public:
     // POST "/auth/logout", then clears the session and the cache whatever the outcome.
     // Never throws.
     QCoro::Task<> signOut(std::stop_token stop = {});
-    // Clears the session and the cache here without telling the service.
+    // Clears the cache and queues the session's removal on the keyring thread, without telling
+    // the service; every later read of the store sees it gone.
     void endSession();
     // GET "/api/me".
     QCoro::Task<Me> me(std::stop_token stop = {});
@@ -252,6 +266,16 @@ private:
     // POSTs body to path and reads the answer's "url" as an address for the browser.
     QCoro::Task<QUrl> postForURL(QString path, QJsonObject body, std::stop_token stop);
 
+    // The stores, called on the keyring thread within the time limit (see keyringcall.h).
+    QCoro::Task<std::optional<QString>> loadToken() const;
+    QCoro::Task<std::optional<QString>> loadDeviceID() const;
+    QCoro::Task<> saveToken(QString token) const;
+    QCoro::Task<> saveDeviceID(QString deviceID) const;
+    QCoro::Task<> clearToken() const;
+    // Removes the session and clears the cache. A keyring that does not answer in time keeps
+    // the removal queued, to be done when it answers.
+    QCoro::Task<> clearSession() const;
+
     // One HTTP exchange: the answer, whatever its status, or a TransportError.
     QCoro::Task<APIResponse> exchange(QNetworkRequest request, QByteArray verb,
                                       std::optional<QByteArray> payload, std::stop_token stop);
@@ -262,6 +286,8 @@ private:
     const std::unique_ptr<QNetworkAccessManager> m_network;
     const std::shared_ptr<DeviceIDStoring> m_deviceStore;
     const Options m_options;
+    // Stopped when the client goes: a request that waited for the keyring ends there.
+    std::stop_source m_lifetime;
 };
 
 } // namespace mavix

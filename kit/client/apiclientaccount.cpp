@@ -2,6 +2,7 @@
 
 #include "apiclient.h"
 
+#include "client/keyringcall.h"
 #include "client/sessioncookie.h"
 #include "core/mavixconfig.h"
 
@@ -19,9 +20,9 @@ QCoro::Task<std::optional<SignInDevice>> APIClient::verify(QString email, QStrin
 {
     QJsonObject body {{QStringLiteral("email"), email}, {QStringLiteral("code"), code}};
     if (device) {
-        body.insert(
-            QStringLiteral("device"),
-            device->signInBody(m_deviceStore->load(), client, MavixConfig::clientVersion()));
+        const std::optional<QString> deviceID = co_await loadDeviceID();
+        body.insert(QStringLiteral("device"),
+                    device->signInBody(deviceID, client, MavixConfig::clientVersion()));
     }
     const APIResponse response = co_await request(HttpMethod::post, QStringLiteral("/auth/verify"),
                                                   {}, body, std::move(stop));
@@ -29,9 +30,10 @@ QCoro::Task<std::optional<SignInDevice>> APIClient::verify(QString email, QStrin
     const std::optional<QString> token = sessionToken(response);
     if (!token)
         throw APIError(500, APIError::noSessionMessage);
-    m_store->save(*token);
+    const std::stop_token alive = m_lifetime.get_token();
+    co_await saveToken(*token);
     // Signed in from here on, whatever the rest of the answer holds.
-    if (!device)
+    if (!device || alive.stop_requested())
         co_return std::nullopt;
 
     std::optional<SignInDevice> signIn;
@@ -40,8 +42,13 @@ QCoro::Task<std::optional<SignInDevice>> APIClient::verify(QString email, QStrin
     } catch (const DecodingError &) {
         co_return std::nullopt;
     }
-    if (signIn)
-        m_deviceStore->save(signIn->device.id);
+    if (signIn) {
+        try {
+            co_await saveDeviceID(signIn->device.id);
+        } catch (const KeyringTimeout &) {
+            // The sign-in stands; the save stays queued and lands when the keyring answers.
+        }
+    }
     co_return signIn;
 }
 
@@ -66,7 +73,7 @@ QCoro::Task<> APIClient::mergeDevice(QString id, QString into, std::stop_token s
                      QStringLiteral("/api/devices/") + escapeID(id) + QStringLiteral("/merge"), {},
                      body, std::move(stop));
     // This machine is known by the surviving device from now on.
-    m_deviceStore->save(into);
+    co_await saveDeviceID(into);
 }
 
 QCoro::Task<> APIClient::signOut(std::stop_token stop)
@@ -77,14 +84,14 @@ QCoro::Task<> APIClient::signOut(std::stop_token stop)
     } catch (...) {
         // Signing out here must work even when the service cannot be told.
     }
-    endSession();
+    co_await clearSession();
 }
 
 void APIClient::endSession()
 {
-    m_store->clear();
     if (m_cache)
         m_cache->clearAll();
+    queueKeyring([store = m_store] { store->clear(); });
 }
 
 QCoro::Task<Me> APIClient::me(std::stop_token stop)

@@ -1,10 +1,12 @@
 #include "sessioncookie.h"
 
+#include <algorithm>
+
 namespace mavix {
 
 namespace {
 
-const QByteArray cookiePrefix = QByteArrayLiteral("mavix_session=");
+const QByteArray cookiePrefix = sessionCookieName + '=';
 
 QByteArray trimSpacesAndTabs(QByteArray piece)
 {
@@ -18,6 +20,16 @@ QByteArray trimSpacesAndTabs(QByteArray piece)
     while (end > begin && isBlank(piece[end - 1]))
         --end;
     return piece.mid(begin, end - begin);
+}
+
+// A token goes back out in every request's "Cookie" header: a control character (a line break
+// above all) could end that header or start another one.
+bool hasControlCharacter(const QByteArray &value)
+{
+    return std::any_of(value.cbegin(), value.cend(), [](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return byte < 0x20 || byte == 0x7f;
+    });
 }
 
 } // namespace
@@ -35,7 +47,7 @@ std::optional<QString> sessionToken(const APIResponse &response)
                 if (!piece.startsWith(cookiePrefix))
                     continue;
                 const QByteArray token = piece.mid(cookiePrefix.size());
-                if (token.isEmpty())
+                if (token.isEmpty() || hasControlCharacter(token))
                     return std::nullopt;
                 return QString::fromUtf8(token);
             }

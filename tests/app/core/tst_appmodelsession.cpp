@@ -305,6 +305,8 @@ void TestAppModelSession::signOutForgetsTheSession()
 
     model.signOut();
     QVERIFY(!model.signedIn());
+    // The client's reads queue behind the removal: once one answers, the store is empty.
+    QVERIFY(!model.api().isSignedIn());
     QCOMPARE(fixture.sessionStore->load(), std::nullopt);
     QVERIFY(fixture.cacheIsEmpty());
     QVERIFY(model.lists().isEmpty());

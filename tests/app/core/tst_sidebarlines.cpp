@@ -290,7 +290,7 @@ private slots:
         const Lines lines = SidebarLines::tree(s);
         const double work = Tile::hue("Work");
         QVERIFY(Tile::hue("Inbox") != work || Tile::hue("Old") != work);
-        for (const QString &id : {"mine:F1", "mine:F2", "mine:F3", "mine:F4"}) {
+        for (const QString &id : QStringList {"mine:F1", "mine:F2", "mine:F3", "mine:F4"}) {
             const SidebarItem line = lineOf(lines, id);
             QCOMPARE(line.lineColor, SidebarLines::treeLineColor(work));
             const QColor dot = SidebarLines::treeDotColor(work, line.depth);

@@ -49,6 +49,7 @@ private slots:
     void failureShowsItsMessageAndKeepsTheText();
     void unauthorisedSaveKeepsTheTextForTheNextSession();
     void escapeCancels();
+    void aSaveOutlivingSheetAndModelTouchesNeither();
     void renders();
 };
 
@@ -227,6 +228,24 @@ void TestSaveView::escapeCancels()
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
     QCOMPARE(sheet.result(), int(QDialog::Rejected));
     QVERIFY(!sheet.isVisible());
+    QCOMPARE(fixture.service.requestCount(), 0);
+}
+
+// The save runs on after the sheet closes. When the app model goes too while the request still
+// waits for the session token, the cancelled save comes back to neither of them.
+void TestSaveView::aSaveOutlivingSheetAndModelTouchesNeither()
+{
+    AppModelFixture fixture;
+    fixture.service.route("POST", "/v1/saves", savedAfter(60s));
+    AppModel &model = fixture.make();
+    {
+        SaveView sheet(model, SaveDraft::make(QStringLiteral("https://example.com/soup")));
+        sheet.show();
+        sheet.submit();
+        QVERIFY(sheet.busy());
+    }
+    fixture.model.reset();
+    QTest::qWait(50);
     QCOMPARE(fixture.service.requestCount(), 0);
 }
 

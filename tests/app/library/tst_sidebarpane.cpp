@@ -406,6 +406,35 @@ private slots:
         QVERIFY(renders.first() != renders.last());
     }
 
+    void rendersFilterResults()
+    {
+        Sheet sheet;
+        QList<QImage> renders;
+        for (const QString &typed : {QStringLiteral("o"), QStringLiteral("zebra")}) {
+            PaneFixture f;
+            f.window.resize(260, 520);
+            f.model().sidebarState().setFilter(typed);
+            const QImage image = f.show();
+            sheet.add(image, typed);
+            renders << image;
+        }
+        sheet.save(QStringLiteral("sheet-sidebarfilter"), 2);
+        QVERIFY(renders.first() != renders.last());
+    }
+
+    void chevronsTurnWithTheLayoutSpring()
+    {
+        PaneFixture f;
+        f.show();
+        Motion::setAnimationsEnabled(true);
+        f.click("mine:F1", true);
+        f.pane->lineView()->viewport()->repaint();
+        const qreal start = f.pane->delegate()->chevronAngle("mine:F1");
+        QVERIFY2(start < 90, qPrintable(QString::number(start)));
+        QTRY_COMPARE(f.pane->delegate()->chevronAngle("mine:F1"), 90.0);
+        Motion::setAnimationsEnabled(false);
+    }
+
     // The guide of Work's level runs past Drafts and down to the elbow of Notes; Old's own
     // elbow sits one level in; Home, a top folder, has none.
     void treeLinesWhereTheyBelong_data()

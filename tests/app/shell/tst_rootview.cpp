@@ -8,7 +8,6 @@
 #include "account/signinview.h"
 #include "shell/libraryshell.h"
 #include "shell/rootview.h"
-#include "shell/standinface.h"
 #include "ui/mavixbutton.h"
 #include "ui/mavixfield.h"
 

@@ -580,6 +580,21 @@ private slots:
             << RawHeaders {{"Content-Type", "application/json"}} << std::optional<QString>();
         QTest::newRow("value keeps its equals signs")
             << RawHeaders {{"Set-Cookie", "mavix_session=a=b"}} << std::optional<QString>("a=b");
+        // The token goes back out in a header: a control character inside it refuses the cookie.
+        QTest::newRow("carriage return inside")
+            << RawHeaders {{"Set-Cookie", "mavix_session=ab\rX-Evil: 1; Path=/"}}
+            << std::optional<QString>();
+        QTest::newRow("control character inside") << RawHeaders {{"Set-Cookie",
+                                                                  "mavix_session=a\x01"
+                                                                  "b"}}
+                                                  << std::optional<QString>();
+        QTest::newRow("inner tab")
+            << RawHeaders {{"Set-Cookie", "mavix_session=a\tb"}} << std::optional<QString>();
+        QTest::newRow("delete character")
+            << RawHeaders {{"Set-Cookie", "mavix_session=ab\x7f"}} << std::optional<QString>();
+        QTest::newRow("refused value decides")
+            << RawHeaders {{"Set-Cookie", "mavix_session=a\x02; Path=/, mavix_session=late"}}
+            << std::optional<QString>();
     }
     void sessionCookie()
     {

@@ -130,6 +130,8 @@ private slots:
         QTest::addColumn<QByteArray>("setCookie");
         QTest::newRow("empty session value") << QByteArray("mavix_session=; Path=/");
         QTest::newRow("another cookie only") << QByteArray("theme=dark");
+        QTest::newRow("control character in the value")
+            << QByteArray("mavix_session=to\x01k; Path=/");
         QTest::newRow("no header") << QByteArray();
     }
     void verifyWithoutSessionCookieFails()

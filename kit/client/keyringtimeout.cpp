@@ -1,0 +1,10 @@
+#include "keyringtimeout.h"
+
+namespace mavix {
+
+KeyringTimeout::KeyringTimeout()
+    : std::runtime_error(message.toStdString())
+{
+}
+
+} // namespace mavix
