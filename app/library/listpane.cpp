@@ -46,7 +46,9 @@ void ListPane::followPlace()
         clear();
         return;
     }
-    const std::optional<ViewID> view = m_model.currentView();
+    // With no place yet (a fresh start), the library opens on Everything.
+    const std::optional<ViewID> view
+        = m_model.place() ? m_model.currentView() : std::optional(ViewID::everything());
     if (!view || (view == m_view && m_list))
         return;
     showView(*view);

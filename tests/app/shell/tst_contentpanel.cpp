@@ -80,8 +80,6 @@ private slots:
         QVERIFY(panel->placePage()->isVisible());
         QCOMPARE(panel->placePage()->geometry(), panel->rect());
         if (title.isEmpty()) {
-            if (!place)
-                QEXPECT_FAIL("", "the list pane shows nothing while the place is absent", Continue);
             QCOMPARE(shownView(panel),
                      place ? place->viewID() : std::optional(ViewID::everything()));
         } else {
