@@ -186,8 +186,8 @@ private slots:
 
         const DeviceSummary bare
             = DeviceSummary::decode(json(R"({"id":"D2","name":"N","os":null})"));
-        QCOMPARE(bare.current, std::optional<bool>());
-        QCOMPARE(bare.os, std::optional<QString>());
+        QVERIFY(!bare.current.has_value());
+        QVERIFY(!bare.os.has_value());
         QCOMPARE(bare.toJson(), (QJsonObject {{"id", "D2"}, {"name", "N"}}));
 
         QVERIFY_THROWS_EXCEPTION(DecodingError, DeviceSummary::decode(json(R"({"id":"D"})")));
