@@ -1,6 +1,6 @@
-// What a browser writes to mavix-web-host: a stream of length-prefixed messages, read in pieces
+// What a browser writes to mavix-web-host: a stream of length-prefixed messages, read in chunks
 // of any size, and each whole message read as the extension's JSON. The first byte picks the
-// size of the pieces the stream arrives in (0: all at once); the rest is the stream.
+// size of the chunks the stream arrives in (0: all at once); the rest is the stream.
 //
 // The reader hands out exactly the messages a plain reading of the whole stream finds, however
 // the stream is cut; a declared length over the limit stops it for good; a message reads back
@@ -52,14 +52,14 @@ Reading readWhole(QByteArrayView stream)
     return reading;
 }
 
-// The stream fed to the reader in pieces of pieceSize bytes, every whole message taken as soon
+// The stream fed to the reader in chunks of chunkSize bytes, every whole message taken as soon
 // as it is in, as the host does.
-Reading readInPieces(QByteArrayView stream, qsizetype pieceSize)
+Reading readInChunks(QByteArrayView stream, qsizetype chunkSize)
 {
     NativeMessageReader reader;
     Reading reading;
-    for (qsizetype at = 0; at < stream.size(); at += pieceSize) {
-        reader.append(stream.sliced(at, qMin(pieceSize, stream.size() - at)));
+    for (qsizetype at = 0; at < stream.size(); at += chunkSize) {
+        reader.append(stream.sliced(at, qMin(chunkSize, stream.size() - at)));
         NativeMessageReader::Result next = reader.next();
         for (; next.status == Status::message; next = reader.next())
             reading.messages.append(next.message);
@@ -80,14 +80,14 @@ Reading readInPieces(QByteArrayView stream, qsizetype pieceSize)
 }
 
 // The stream's messages, once the framing has been checked.
-QList<QByteArray> checkFraming(QByteArrayView stream, qsizetype pieceSize)
+QList<QByteArray> checkFraming(QByteArrayView stream, qsizetype chunkSize)
 {
     const Reading whole = readWhole(stream);
-    const Reading pieces = readInPieces(stream, pieceSize);
-    fuzz::require(pieces.messages == whole.messages, "the pieces give the stream's messages");
-    fuzz::require(pieces.end == whole.end && pieces.partial == whole.partial
-                      && pieces.declaredLength == whole.declaredLength,
-                  "the pieces end the stream as it ends");
+    const Reading chunked = readInChunks(stream, chunkSize);
+    fuzz::require(chunked.messages == whole.messages, "the chunks give the stream's messages");
+    fuzz::require(chunked.end == whole.end && chunked.partial == whole.partial
+                      && chunked.declaredLength == whole.declaredLength,
+                  "the chunks end the stream as it ends");
     if (whole.end == Status::oversized)
         fuzz::require(whole.declaredLength > NativeMessageReader::maxMessageSize,
                       "only a length over the limit is refused");
@@ -159,8 +159,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (size == 0)
         return 0;
     const QByteArray stream = fuzz::bytes(data + 1, size - 1);
-    const qsizetype pieceSize = data[0] == 0 ? qMax<qsizetype>(1, stream.size()) : data[0];
-    const QList<QByteArray> messages = checkFraming(stream, pieceSize);
+    const qsizetype chunkSize = data[0] == 0 ? qMax<qsizetype>(1, stream.size()) : data[0];
+    const QList<QByteArray> messages = checkFraming(stream, chunkSize);
 
     const WebExtensionHandler handler(
         BrowserCaller {BrowserFamily::firefox, QStringLiteral("web-host@mavix.invalid")});

@@ -85,7 +85,7 @@ QDialog *RootView::newFolderAlert() const
     return m_newFolder->dialog();
 }
 
-// --- The pieces other areas provide ---
+// --- The views other areas provide ---
 
 QWidget *RootView::makeSignedOutView()
 {

@@ -49,7 +49,7 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    // --- The pieces other areas provide ---
+    // --- The views other areas provide ---
     QWidget *makeSignedOutView();
     QWidget *makeSignedInView();
     QDialog *makeDeviceNamingSheet(const SignInDevice &device, QWidget *host);
