@@ -50,8 +50,8 @@ void CheckForUpdatesAction::showOutcome(const UpdateCheckResult &result)
     }
     case UpdateCheckResult::Outcome::failed:
         box->setIcon(QMessageBox::Warning);
-        box->setText(QStringLiteral("Couldn't check for updates."));
-        box->setInformativeText(result.problem);
+        // The problem may quote the feed or the network: it goes in the plain-text part.
+        box->setText(QStringLiteral("Couldn't check for updates.\n\n%1").arg(result.problem));
         box->addButton(QMessageBox::Ok);
         break;
     }

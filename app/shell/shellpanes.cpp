@@ -1,6 +1,7 @@
 #include "shell/shellpanes.h"
 
 #include "core/appmodel.h"
+#include "core/sidebarlines.h"
 #include "library/listpane.h"
 #include "library/sidebarpane.h"
 #include "shell/placeholderpage.h"
@@ -24,18 +25,8 @@ QWidget *ShellPanes::makeSidebarPane(AppModel &model, QWidget *parent)
 QString ShellPanes::identity(const std::optional<Place> &place)
 {
     const Place shown = placeOrEverything(place);
-    switch (shown.which()) {
-    case Place::Case::home:
-        return QStringLiteral("home");
-    case Place::Case::settings:
-        return QStringLiteral("settings");
-    case Place::Case::plan:
-        return QStringLiteral("plan");
-    case Place::Case::view:
-        break;
-    }
     // The list pane follows the place itself from one view to the next.
-    return QStringLiteral("list");
+    return shown.viewID() ? QStringLiteral("list") : SidebarLines::placeID(shown);
 }
 
 QWidget *ShellPanes::makePlacePage(AppModel &model, const std::optional<Place> &place,
