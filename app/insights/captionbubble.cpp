@@ -12,8 +12,8 @@ namespace mavix {
 namespace {
 
 constexpr int topGap = 6;
-constexpr int padX = 9;
-constexpr int padY = 6;
+constexpr int bubblePadX = 9;
+constexpr int bubblePadY = 6;
 constexpr qreal radius = 7;
 
 } // namespace
@@ -37,13 +37,13 @@ void CaptionBubble::setText(const QString &text)
 QSize CaptionBubble::sizeHint() const
 {
     const QFontMetricsF metrics(font());
-    return QSize(int(std::ceil(metrics.horizontalAdvance(m_text))) + 2 * padX + 1,
-                 topGap + int(std::ceil(metrics.height())) + 2 * padY);
+    return QSize(int(std::ceil(metrics.horizontalAdvance(m_text))) + 2 * bubblePadX + 1,
+                 topGap + int(std::ceil(metrics.height())) + 2 * bubblePadY);
 }
 
 QSize CaptionBubble::minimumSizeHint() const
 {
-    return QSize(2 * padX, sizeHint().height());
+    return QSize(2 * bubblePadX, sizeHint().height());
 }
 
 QRectF CaptionBubble::bubbleRect() const
@@ -59,7 +59,7 @@ void CaptionBubble::paintEvent(QPaintEvent *)
     const QRectF bubble = bubbleRect();
     painting::fillRounded(painter, bubble, radius, Palette::ink.resolved(this));
     painter.setPen(Palette::canvas.resolved(this));
-    const QRectF text = bubble.adjusted(padX, padY, -padX, -padY);
+    const QRectF text = bubble.adjusted(bubblePadX, bubblePadY, -bubblePadX, -bubblePadY);
     // Shortened only when the chart is narrower than the caption.
     const bool fits = width() >= sizeHint().width();
     painter.drawText(text, Qt::AlignLeading | Qt::AlignVCenter | Qt::TextSingleLine,

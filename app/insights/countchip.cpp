@@ -11,9 +11,9 @@ namespace mavix {
 
 namespace {
 
-constexpr int padX = 9;
-constexpr int padY = 3;
-constexpr int gap = 4;
+constexpr int chipPadX = 9;
+constexpr int chipPadY = 3;
+constexpr int chipGap = 4;
 
 } // namespace
 
@@ -32,9 +32,9 @@ CountChip::CountChip(const QString &name, qint64 n, std::function<void()> action
 QSize CountChip::sizeHint() const
 {
     const QFontMetrics metrics = fontMetrics();
-    return QSize(2 * padX + blockpainting::textWidth(metrics, m_name) + gap
+    return QSize(2 * chipPadX + blockpainting::textWidth(metrics, m_name) + chipGap
                      + blockpainting::textWidth(metrics, m_count),
-                 2 * padY + metrics.height());
+                 2 * chipPadY + metrics.height());
 }
 
 void CountChip::paintEvent(QPaintEvent *event)
@@ -46,15 +46,16 @@ void CountChip::paintEvent(QPaintEvent *event)
     blockpainting::capsule(painter, rect(), Palette::surface.resolved(this),
                            blockpainting::blend(Palette::line, Palette::lineStrong, hover, this));
     const QFontMetrics metrics = fontMetrics();
-    const QRect text = rect().adjusted(padX, padY, -padX, -padY);
-    const int nameWidth = std::min(blockpainting::textWidth(metrics, m_name),
-                                   text.width() - gap - blockpainting::textWidth(metrics, m_count));
+    const QRect text = rect().adjusted(chipPadX, chipPadY, -chipPadX, -chipPadY);
+    const int nameWidth
+        = std::min(blockpainting::textWidth(metrics, m_name),
+                   text.width() - chipGap - blockpainting::textWidth(metrics, m_count));
     painter.setPen(blockpainting::blend(Palette::inkSecondary, Palette::ink, hover, this));
     painter.drawText(QRect(text.left(), text.top(), nameWidth, text.height()),
                      Qt::AlignLeading | Qt::AlignVCenter | Qt::TextSingleLine,
                      blockpainting::fitted(metrics, m_name, nameWidth));
     painter.setPen(Palette::inkFaint.resolved(this));
-    painter.drawText(QRect(text.left() + nameWidth + gap, text.top(),
+    painter.drawText(QRect(text.left() + nameWidth + chipGap, text.top(),
                            blockpainting::textWidth(metrics, m_count), text.height()),
                      Qt::AlignLeading | Qt::AlignVCenter | Qt::TextSingleLine, m_count);
 }

@@ -13,8 +13,8 @@ namespace mavix {
 
 namespace {
 
-constexpr int padX = 9;
-constexpr int padY = 2;
+constexpr int chipsPadX = 9;
+constexpr int chipsPadY = 2;
 
 // One option: checked while it is the selected one.
 class InsightChip : public PressButton
@@ -38,8 +38,8 @@ public:
     QSize sizeHint() const override
     {
         const QFontMetrics metrics = fontMetrics();
-        return QSize(2 * padX + blockpainting::textWidth(metrics, m_label),
-                     2 * padY + metrics.height());
+        return QSize(2 * chipsPadX + blockpainting::textWidth(metrics, m_label),
+                     2 * chipsPadY + metrics.height());
     }
     QSize minimumSizeHint() const override { return sizeHint(); }
 

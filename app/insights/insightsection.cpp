@@ -16,7 +16,7 @@ namespace {
 
 constexpr int rowSpacing = 10;
 constexpr int stackSpacing = 6;
-constexpr qreal cornerRadius = 14;
+constexpr qreal sectionCornerRadius = 14;
 
 } // namespace
 
@@ -182,8 +182,8 @@ void InsightSection::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF card = rect();
-    painting::fillRounded(painter, card, cornerRadius, Palette::surface.resolved(this));
-    painting::strokeInside(painter, card, cornerRadius, 1, Palette::line.resolved(this));
+    painting::fillRounded(painter, card, sectionCornerRadius, Palette::surface.resolved(this));
+    painting::strokeInside(painter, card, sectionCornerRadius, 1, Palette::line.resolved(this));
 }
 
 } // namespace mavix

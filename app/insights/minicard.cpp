@@ -23,7 +23,7 @@ constexpr int columnGap = 10;
 constexpr int lineGap = 2;
 constexpr int metaGap = 5;
 constexpr int siteTileSide = 14;
-constexpr qreal cornerRadius = 10;
+constexpr qreal cardCornerRadius = 10;
 constexpr qreal thumbnailRadius = 8;
 // The text column never gets narrower than this, however narrow the card.
 constexpr int narrowestColumn = 80;
@@ -112,7 +112,7 @@ private:
 
 MiniCard::MiniCard(const InsightCard &card, const std::optional<QString> &badge,
                    std::function<void(const QString &)> onOpen, QWidget *parent)
-    : PressButton(cornerRadius, parent)
+    : PressButton(cardCornerRadius, parent)
     , m_card(card)
     , m_badge(badge.value_or(QString()))
     , m_usesPicture(card.image && TileIconLoader::isFetchable(*card.image))
@@ -276,10 +276,10 @@ void MiniCard::paintFace(QPainter &painter, const QRect &face)
     painter.setRenderHint(QPainter::Antialiasing);
     const qreal hover = m_behaviour->hoverAmount();
     const QRectF card = face;
-    painting::fillRounded(painter, card, cornerRadius,
+    painting::fillRounded(painter, card, cardCornerRadius,
                           Palette::hover.withOpacity(hover).resolved(this));
     if (hover > 0)
-        painting::strokeInside(painter, card, cornerRadius, 1,
+        painting::strokeInside(painter, card, cardCornerRadius, 1,
                                Palette::line.withOpacity(hover).resolved(this));
 
     const Layout layout = layoutFor(face.width());

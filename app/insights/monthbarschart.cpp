@@ -18,7 +18,7 @@ namespace {
 constexpr int months = 12;
 constexpr double headroom = 1.1;
 
-BarPlot::Style plotStyle()
+BarPlot::Style monthPlotStyle()
 {
     BarPlot::Style style;
     style.height = 140;
@@ -37,7 +37,7 @@ PaletteColor barColour(bool hovered)
 
 MonthBarsChart::MonthBarsChart(QWidget *parent)
     : ChartWidget(AccessibleShape::Container, parent)
-    , m_plot(new BarPlot(plotStyle(), this))
+    , m_plot(new BarPlot(monthPlotStyle(), this))
     , m_caption(new CaptionBubble(this))
 {
     setObjectName(QStringLiteral("insights.year.monthbars"));

@@ -12,9 +12,9 @@ namespace mavix {
 
 namespace {
 
-constexpr int gap = 8;
-constexpr int barHeight = 8;
-constexpr int narrowestTrack = 40;
+constexpr int rotGap = 8;
+constexpr int rotBarHeight = 8;
+constexpr int rotNarrowestTrack = 40;
 
 QFont yearFont()
 {
@@ -51,15 +51,15 @@ RotRowView::RotRowView(const InsightsMath::RotRow &row, QWidget *parent)
 QSize RotRowView::sizeHint() const
 {
     const int height = std::max(
-        {barHeight, QFontMetrics(yearFont()).height(), QFontMetrics(percentFont()).height()});
-    return QSize(yearWidth + gap + narrowestTrack + gap + percentWidth, height);
+        {rotBarHeight, QFontMetrics(yearFont()).height(), QFontMetrics(percentFont()).height()});
+    return QSize(yearWidth + rotGap + rotNarrowestTrack + rotGap + percentWidth, height);
 }
 
 QRectF RotRowView::trackRect() const
 {
-    const int left = yearWidth + gap;
-    const int right = width() - percentWidth - gap;
-    return QRectF(left, (height() - barHeight) / 2.0, std::max(0, right - left), barHeight);
+    const int left = yearWidth + rotGap;
+    const int right = width() - percentWidth - rotGap;
+    return QRectF(left, (height() - rotBarHeight) / 2.0, std::max(0, right - left), rotBarHeight);
 }
 
 QRectF RotRowView::barRect() const

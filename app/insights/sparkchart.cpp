@@ -10,7 +10,7 @@ namespace mavix {
 
 namespace {
 
-BarPlot::Style plotStyle()
+BarPlot::Style sparkPlotStyle()
 {
     BarPlot::Style style;
     style.height = 84;
@@ -23,7 +23,7 @@ BarPlot::Style plotStyle()
 
 SparkChart::SparkChart(QWidget *parent)
     : ChartWidget(AccessibleShape::Element, parent)
-    , m_plot(new BarPlot(plotStyle(), this))
+    , m_plot(new BarPlot(sparkPlotStyle(), this))
 {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     auto *layout = new QVBoxLayout(this);

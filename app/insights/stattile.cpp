@@ -11,16 +11,16 @@ namespace mavix {
 
 namespace {
 
-constexpr int padX = 12;
-constexpr int padY = 9;
-constexpr int lineGap = 2;
-constexpr qreal cornerRadius = 10;
+constexpr int tilePadX = 12;
+constexpr int tilePadY = 9;
+constexpr int tileLineGap = 2;
+constexpr qreal tileCornerRadius = 10;
 
 } // namespace
 
 StatTile::StatTile(const QString &value, const QString &label, const std::optional<QString> &help,
                    bool fill, std::function<void()> action, QWidget *parent)
-    : PressButton(cornerRadius, parent)
+    : PressButton(tileCornerRadius, parent)
     , m_value(value)
     , m_label(label)
     , m_fill(fill)
@@ -48,9 +48,9 @@ QSize StatTile::sizeHint() const
     const QFontMetrics label(labelFont());
     const int content = std::max(blockpainting::textWidth(value, m_value),
                                  blockpainting::textWidth(label, m_label));
-    const int width = content + 2 * padX;
+    const int width = content + 2 * tilePadX;
     return QSize(m_fill ? width : std::max(width, minimumWidth),
-                 2 * padY + value.height() + lineGap + label.height());
+                 2 * tilePadY + value.height() + tileLineGap + label.height());
 }
 
 QSize StatTile::minimumSizeHint() const
@@ -64,13 +64,13 @@ void StatTile::paintEvent(QPaintEvent *event)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF tile = rect();
-    painting::fillRounded(painter, tile, cornerRadius, Palette::surface.resolved(this));
+    painting::fillRounded(painter, tile, tileCornerRadius, Palette::surface.resolved(this));
     const qreal hover = m_behaviour->hasAction() ? m_behaviour->hoverAmount() : 0;
-    painting::strokeInside(painter, tile, cornerRadius, 1,
+    painting::strokeInside(painter, tile, tileCornerRadius, 1,
                            blockpainting::blend(Palette::line, Palette::lineStrong, hover, this));
 
     const QFontMetrics value(valueFont());
-    const QRect text = rect().adjusted(padX, padY, -padX, -padY);
+    const QRect text = rect().adjusted(tilePadX, tilePadY, -tilePadX, -tilePadY);
     painter.setFont(valueFont());
     painter.setPen(Palette::ink.resolved(this));
     painter.drawText(QRect(text.left(), text.top(), text.width(), value.height()),
@@ -80,7 +80,7 @@ void StatTile::paintEvent(QPaintEvent *event)
     painter.setFont(labelFont());
     painter.setPen(Palette::inkFaint.resolved(this));
     painter.drawText(
-        QRect(text.left(), text.top() + value.height() + lineGap, text.width(), label.height()),
+        QRect(text.left(), text.top() + value.height() + tileLineGap, text.width(), label.height()),
         Qt::AlignLeading | Qt::AlignVCenter | Qt::TextSingleLine,
         blockpainting::fitted(label, m_label, text.width()));
 }

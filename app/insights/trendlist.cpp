@@ -15,8 +15,8 @@ namespace mavix {
 
 namespace {
 
-constexpr int gap = 10;
-constexpr qreal pressedOpacity = 0.6;
+constexpr int trendGap = 10;
+constexpr qreal trendPressedOpacity = 0.6;
 
 QFont nameFont()
 {
@@ -52,7 +52,7 @@ public:
     {
         const QFontMetrics name(nameFont());
         const QFontMetrics note(noteFont());
-        return QSize(blockpainting::textWidth(name, m_item.name) + gap
+        return QSize(blockpainting::textWidth(name, m_item.name) + trendGap
                          + blockpainting::textWidth(note, m_item.note),
                      baseline() + std::max(name.descent(), note.descent()) + 1);
     }
@@ -76,7 +76,7 @@ protected:
         painter.setPen((m_up ? Palette::positive : Palette::inkFaint).resolved(this));
         painter.drawText(note.left(), baseline(), m_item.note);
         if (isDown())
-            painter.setOpacity(pressedOpacity);
+            painter.setOpacity(trendPressedOpacity);
         painter.setFont(nameFont());
         painter.setPen(Palette::ink.resolved(this));
         const QRect name = nameRect();
@@ -98,7 +98,7 @@ private:
     }
     QRect nameRect() const
     {
-        const int room = std::max(0, width() - noteRect().width() - gap);
+        const int room = std::max(0, width() - noteRect().width() - trendGap);
         return QRect(
             0, 0, std::min(blockpainting::textWidth(QFontMetrics(nameFont()), m_item.name), room),
             height());

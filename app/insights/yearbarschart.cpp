@@ -15,7 +15,7 @@ namespace mavix {
 namespace {
 
 constexpr int plotHeight = 176;
-constexpr double headroom = 1.18; // room above the tallest bar for its count
+constexpr double yearHeadroom = 1.18; // room above the tallest bar for its count
 
 // A button that draws nothing: the whole slot takes the pointer and clicks. Keyboard focus
 // moved there with Tab counts as the pointer being over it, so tabbing through the years shows
@@ -57,7 +57,7 @@ protected:
     }
 };
 
-BarPlot::Style plotStyle()
+BarPlot::Style yearPlotStyle()
 {
     BarPlot::Style style;
     style.height = plotHeight;
@@ -71,7 +71,7 @@ BarPlot::Style plotStyle()
 
 YearBarsChart::YearBarsChart(QWidget *parent)
     : ChartWidget(AccessibleShape::Container, parent)
-    , m_plot(new BarPlot(plotStyle(), this))
+    , m_plot(new BarPlot(yearPlotStyle(), this))
     , m_caption(new CaptionBubble(this))
 {
     setObjectName(QStringLiteral("insights.years"));
@@ -171,7 +171,7 @@ void YearBarsChart::refresh()
             bar.annotation = ChartTexts::grouped(year.n);
         bars.append(bar);
     }
-    m_plot->setBars(bars, double(top) * headroom);
+    m_plot->setBars(bars, double(top) * yearHeadroom);
 
     setAccessibleName(ChartTexts::yearBarsLabel(m_years));
     const auto hovered = std::find_if(m_years.cbegin(), m_years.cend(),

@@ -24,8 +24,8 @@ namespace mavix {
 
 namespace {
 
-constexpr int bottomPadding = 10;
-constexpr int sidePadding = 8;
+constexpr int headBottomPadding = 10;
+constexpr int headSidePadding = 8;
 // The toggle cluster's sidebar button and its gap sit between the window's buttons and ours.
 constexpr int clusterButton = 28;
 constexpr int clusterGap = 8;
@@ -74,7 +74,7 @@ SidebarHead::SidebarHead(AppModel &model, QWidget *parent)
 {
     setObjectName(QStringLiteral("sidebar.head"));
     auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, bottomPadding);
+    column->setContentsMargins(0, 0, 0, headBottomPadding);
     column->setSpacing(0);
 
     auto *top = new QWidget(this);
@@ -99,7 +99,7 @@ SidebarHead::SidebarHead(AppModel &model, QWidget *parent)
     m_search->setAccessibleName(QStringLiteral("Search"));
     m_search->setToolTip(QStringLiteral("Search your whole library (Ctrl+K)"));
     auto *searchRow = new QHBoxLayout;
-    searchRow->setContentsMargins(sidePadding, 0, sidePadding, 0);
+    searchRow->setContentsMargins(headSidePadding, 0, headSidePadding, 0);
     searchRow->addWidget(m_search);
     column->addLayout(searchRow);
 
@@ -123,7 +123,7 @@ void SidebarHead::placeTopRow()
     const ChromeGeometry geometry = chromeGeometry(this);
     const int left = qRound(geometry.lightsTrailing + geometry.gap + clusterButton + clusterGap);
     const int top = std::max(0, qRound(geometry.midY - 12));
-    m_topRow->setContentsMargins(left, top, sidePadding, 0);
+    m_topRow->setContentsMargins(left, top, headSidePadding, 0);
 }
 
 bool SidebarHead::event(QEvent *event)

@@ -20,7 +20,7 @@ namespace mavix {
 
 namespace {
 
-constexpr int sidePadding = 8;
+constexpr int paneSidePadding = 8;
 
 } // namespace
 
@@ -43,13 +43,13 @@ SidebarPane::SidebarPane(AppModel &model, QWidget *parent)
     m_lineView = makeView(m_lines);
     m_lineView->setObjectName(QStringLiteral("sidebar.lines"));
     auto *lineBox = new QVBoxLayout;
-    lineBox->setContentsMargins(sidePadding, 0, sidePadding, sidePadding);
+    lineBox->setContentsMargins(paneSidePadding, 0, paneSidePadding, paneSidePadding);
     lineBox->addWidget(m_lineView);
     column->addLayout(lineBox, 1);
 
     m_bottom = new QWidget(this);
     auto *bottom = new QVBoxLayout(m_bottom);
-    bottom->setContentsMargins(sidePadding, sidePadding, sidePadding, sidePadding);
+    bottom->setContentsMargins(paneSidePadding, paneSidePadding, paneSidePadding, paneSidePadding);
     bottom->setSpacing(2);
     m_filter = new MavixField(QStringLiteral("Filter sidebar"), m_bottom);
     m_filter->setIcon(QStringLiteral("line.3.horizontal.decrease"));

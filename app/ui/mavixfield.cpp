@@ -17,10 +17,10 @@ namespace mavix {
 
 namespace {
 
-constexpr int horizontalPadding = 8;
+constexpr int fieldHorizontalPadding = 8;
 constexpr int multiLineVerticalPadding = 5;
 constexpr int spacing = 6;
-constexpr qreal textSize = 13;
+constexpr qreal fieldTextSize = 13;
 constexpr qreal symbolSize = 12;
 // The symbol of a several-line field sits in a frame this high at the top of the row.
 constexpr int multiLineSymbolFrame = 18;
@@ -148,7 +148,7 @@ void MavixField::buildEntry()
         connect(m_textEdit, &GrowingTextEdit::heightChanged, this, &MavixField::applyHeight);
         editor = m_textEdit;
     }
-    editor->setFont(painting::systemFont(textSize));
+    editor->setFont(painting::systemFont(fieldTextSize));
     editor->setObjectName(m_fieldID);
     editor->setAutoFillBackground(false);
     editor->installEventFilter(this);
@@ -273,12 +273,13 @@ void MavixField::applyHeight()
 {
     if (!m_lines || isStatic()) {
         const int vertical = m_lines ? multiLineVerticalPadding : 0;
-        m_row->setContentsMargins(horizontalPadding, vertical, horizontalPadding, vertical);
+        m_row->setContentsMargins(fieldHorizontalPadding, vertical, fieldHorizontalPadding,
+                                  vertical);
         setFixedHeight(singleLineHeight);
         return;
     }
-    m_row->setContentsMargins(horizontalPadding, multiLineVerticalPadding, horizontalPadding,
-                              multiLineVerticalPadding);
+    m_row->setContentsMargins(fieldHorizontalPadding, multiLineVerticalPadding,
+                              fieldHorizontalPadding, multiLineVerticalPadding);
     const int content = m_textEdit->sizeHint().height() + 2 * multiLineVerticalPadding;
     setFixedHeight(std::max(singleLineHeight, content));
 }

@@ -8,7 +8,7 @@ namespace mavix {
 
 namespace {
 
-const QString middleDot = QStringLiteral(" \u00B7 ");
+const QString planMiddleDot = QStringLiteral(" \u00B7 ");
 
 QString drebWord(qint64 count)
 {
@@ -108,11 +108,11 @@ QString grantLine(const BillingGrant &grant, const QDateTime &now, const Billing
     QString tail;
     if (!day.isEmpty()) {
         if (grant.kind != QLatin1String("year"))
-            tail = middleDot + QStringLiteral("until ") + day;
+            tail = planMiddleDot + QStringLiteral("until ") + day;
         else if (summary.renews.value_or(true))
-            tail = middleDot + QStringLiteral("renews ") + day;
+            tail = planMiddleDot + QStringLiteral("renews ") + day;
         else
-            tail = middleDot + QStringLiteral("until ") + day + QStringLiteral(", won't renew");
+            tail = planMiddleDot + QStringLiteral("until ") + day + QStringLiteral(", won't renew");
     }
     if (grant.kind == QLatin1String("welcome"))
         return formatCount(left) + QStringLiteral(" welcome ") + drebWord(left) + tail;
@@ -187,7 +187,7 @@ HomeState homeState(const BillingSummary &summary, const QDateTime &now,
     QString line = drebsLeft(left);
     const QString day = formatDay(b.nextExpiry, now);
     if (!day.isEmpty())
-        line += middleDot + QStringLiteral("until ") + day;
+        line += planMiddleDot + QStringLiteral("until ") + day;
     return quiet(line);
 }
 

@@ -41,7 +41,7 @@ const CaseInfo &infoOf(ViewID::Case c)
     return cases[static_cast<size_t>(c)];
 }
 
-const QString payloadKey = QStringLiteral("_0");
+const QString viewPayloadKey = QStringLiteral("_0");
 const QString importIDKey = QStringLiteral("importID");
 const QString pathKey = QStringLiteral("path");
 
@@ -153,7 +153,7 @@ QJsonObject ViewID::toJson() const
         payload.insert(importIDKey, m_id);
         payload.insert(pathKey, m_path);
     } else if (!isFixed()) {
-        payload.insert(payloadKey, m_id);
+        payload.insert(viewPayloadKey, m_id);
     }
     return QJsonObject {{caseName(m_case), payload}};
 }
@@ -173,7 +173,7 @@ ViewID ViewID::decode(const QJsonValue &value, const QString &path)
     default:
         if (infoOf(found).title)
             return ViewID(found);
-        return ViewID(found, payload.string(payloadKey));
+        return ViewID(found, payload.string(viewPayloadKey));
     }
 }
 

@@ -80,7 +80,7 @@ QString firstLine(const QString &text, qsizetype length)
 }
 
 // The client of a save: a kind's raw value, or an object with the client's name.
-QPair<QVariant, QVariant> clientOf(const BodyReader &body)
+QPair<QVariant, QVariant> saveClientOf(const BodyReader &body)
 {
     const QJsonValue client = body.object().value(u"client");
     if (client.isString())
@@ -203,7 +203,7 @@ Reply ItemRoutes::save(const Session &session, const Request &request) const
     body.optionalText(QStringLiteral("client_version"));
     if (body.has(QStringLiteral("meta")) && !body.object().value(u"meta").isObject())
         throw RequestError(400, QStringLiteral("\"meta\" must be an object."));
-    const auto [client, clientName] = clientOf(body);
+    const auto [client, clientName] = saveClientOf(body);
     if (!url && !text)
         throw RequestError(400, QStringLiteral("Paste a link or type some text"));
 

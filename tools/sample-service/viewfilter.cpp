@@ -6,7 +6,7 @@ namespace sample {
 
 namespace {
 
-const QString visible = QString::fromLatin1(visibleItems);
+const QString visibleWhere = QString::fromLatin1(visibleItems);
 constexpr qint64 recentDays = 14;
 
 bool exists(const SampleStore &store, const QString &table, const QString &id)
@@ -37,7 +37,7 @@ ViewFilter payloadView(const ServiceContext &context, const QString &word, const
             = store.value(QStringLiteral("SELECT name FROM lists WHERE id = ?"), {payload});
         if (!name.isValid())
             unknown(QStringLiteral("list"));
-        QString where = visible
+        QString where = visibleWhere
             + QStringLiteral(" AND EXISTS (SELECT 1 FROM item_tags t WHERE t.item_id = i.id"
                              " AND t.dimension = 'intent' AND t.name = ?)");
         // The reading list holds only what is still unread.
@@ -49,7 +49,7 @@ ViewFilter payloadView(const ServiceContext &context, const QString &word, const
         if (!exists(store, QStringLiteral("topics"), payload))
             unknown(QStringLiteral("topic"));
         const QStringList ids = topicAndBelow(store, payload);
-        return {visible
+        return {visibleWhere
                     + QStringLiteral(" AND EXISTS (SELECT 1 FROM item_tags t WHERE t.item_id = i.id"
                                      " AND t.dimension = 'topic' AND t.tag_id IN (%1))")
                           .arg(placeholders(ids.size())),
@@ -59,7 +59,7 @@ ViewFilter payloadView(const ServiceContext &context, const QString &word, const
         if (!exists(store, QStringLiteral("folders"), payload))
             unknown(QStringLiteral("folder"));
         const QStringList ids = folderAndBelow(store, payload);
-        return {visible
+        return {visibleWhere
                     + QStringLiteral(" AND i.id IN (SELECT item_id FROM folder_items"
                                      " WHERE folder_id IN (%1))")
                           .arg(placeholders(ids.size())),
@@ -67,15 +67,15 @@ ViewFilter payloadView(const ServiceContext &context, const QString &word, const
     }
     if (word == QLatin1String("kind")) {
         if (payload == QLatin1String("none"))
-            return {visible + QStringLiteral(" AND i.kind_id IS NULL"), {}, savedOrder};
-        return {visible + QStringLiteral(" AND i.kind_id = ?"), {payload}, savedOrder};
+            return {visibleWhere + QStringLiteral(" AND i.kind_id IS NULL"), {}, savedOrder};
+        return {visibleWhere + QStringLiteral(" AND i.kind_id = ?"), {payload}, savedOrder};
     }
     if (word == QLatin1String("site"))
-        return {visible + QStringLiteral(" AND i.site_key = ?"), {payload}, savedOrder};
+        return {visibleWhere + QStringLiteral(" AND i.site_key = ?"), {payload}, savedOrder};
     if (word == QLatin1String("import")) {
         if (!exists(store, QStringLiteral("imports"), payload))
             unknown(QStringLiteral("import"));
-        return {visible + QStringLiteral(" AND i.import_id = ?"), {payload}, savedOrder};
+        return {visibleWhere + QStringLiteral(" AND i.import_id = ?"), {payload}, savedOrder};
     }
     if (word == QLatin1String("folder")) {
         const qsizetype slash = payload.indexOf(u'/');
@@ -86,7 +86,7 @@ ViewFilter payloadView(const ServiceContext &context, const QString &word, const
                 400, QStringLiteral("An import folder view is \"folder:<import>/<path>\"."));
         if (!exists(store, QStringLiteral("imports"), importId))
             unknown(QStringLiteral("import"));
-        return {visible
+        return {visibleWhere
                     + QStringLiteral(" AND i.import_id = ? AND (i.import_folder_path = ?"
                                      " OR i.import_folder_path LIKE ? ESCAPE '\\')"),
                 {importId, path, containsPattern(path).mid(1).chopped(1) + QStringLiteral("/%")},
@@ -102,13 +102,13 @@ ViewFilter ViewFilter::of(const ServiceContext &context, const QString &view)
     const QString addedOrder = sortOrder(QStringLiteral("added_desc"));
     const QString savedOrder = sortOrder(QStringLiteral("saved_desc"));
     if (view == QLatin1String("everything"))
-        return {visible, {}, savedOrder};
+        return {visibleWhere, {}, savedOrder};
     if (view == QLatin1String("recent"))
-        return {visible + QStringLiteral(" AND i.first_saved_at > ?"),
+        return {visibleWhere + QStringLiteral(" AND i.first_saved_at > ?"),
                 {isoText(context.now().addDays(-recentDays))},
                 addedOrder};
     if (view == QLatin1String("viewed"))
-        return {visible + QStringLiteral(" AND i.viewed_at IS NOT NULL"),
+        return {visibleWhere + QStringLiteral(" AND i.viewed_at IS NOT NULL"),
                 {},
                 QStringLiteral("i.viewed_at DESC, i.id DESC")};
     if (view == QLatin1String("archived"))
