@@ -13,7 +13,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QTest>
-#include <QTimer>
 
 using namespace mavix;
 using namespace mavix::test;
@@ -315,11 +314,7 @@ private slots:
         QCoro::Task<QJsonObject> answering = answerGated(fixture, message);
         QTRY_COMPARE(fixture.store->callsStarted(), 1);
 
-        int ticks = 0;
-        QTimer ticker;
-        connect(&ticker, &QTimer::timeout, [&ticks] { ++ticks; });
-        ticker.start(1);
-        QTRY_VERIFY(ticks >= 5);
+        QVERIFY(eventLoopKeepsTurning());
         QCOMPARE(fixture.service.requestCount(), 0);
 
         fixture.store->open();
