@@ -4,7 +4,6 @@
 // the rows, about ten times the time.
 
 #include "pagedservice.h"
-#include "records/mavixdate.h"
 #include "state/listmodel.h"
 
 #include <QCoreApplication>
@@ -17,25 +16,9 @@ namespace {
 
 constexpr qint64 pageSize = 50;
 
-// Rows three hours apart: many rows per month, a few hundred months, some years.
 bench::PagedService pagedService(qint64 total)
 {
-    const QDateTime newest(QDate(2025, 6, 1), QTime(12, 0), QTimeZone::utc());
-    QList<BrowseRow> rows;
-    rows.reserve(total);
-    for (qint64 i = 0; i < total; ++i) {
-        BrowseRow row;
-        row.id = QStringLiteral("itm_%1").arg(i);
-        row.kind = QStringLiteral("article");
-        row.state = QStringLiteral("active");
-        row.firstSavedAt = MavixDate::isoString(newest.addSecs(-3 * 3600 * i));
-        row.lastSavedAt = row.firstSavedAt;
-        row.contentRating = QStringLiteral("safe");
-        row.status = QStringLiteral("ok");
-        row.title = QStringLiteral("Item %1").arg(i);
-        rows.append(row);
-    }
-    return bench::PagedService(std::move(rows), pageSize, pageSize);
+    return bench::PagedService(bench::sampleRows(total), pageSize, pageSize);
 }
 
 // Reads the groups as their users do: the list view the heading of the last row, others the

@@ -11,7 +11,6 @@
 #include "library/itemrowdelegate.h"
 #include "library/listrowsview.h"
 #include "pagedservice.h"
-#include "records/mavixdate.h"
 #include "state/listmodel.h"
 #include "ui/palette.h"
 
@@ -29,36 +28,12 @@ using namespace mavix;
 
 namespace {
 
-QList<BrowseRow> sampleRows(qint64 total)
-{
-    const QDateTime newest(QDate(2025, 6, 1), QTime(12, 0), QTimeZone::utc());
-    QList<BrowseRow> rows;
-    rows.reserve(total);
-    for (qint64 i = 0; i < total; ++i) {
-        BrowseRow row;
-        row.id = QStringLiteral("itm_%1").arg(i);
-        row.kind = QStringLiteral("article");
-        row.state = QStringLiteral("active");
-        row.firstSavedAt = MavixDate::isoString(newest.addSecs(-3 * 3600 * i));
-        row.lastSavedAt = row.firstSavedAt;
-        row.contentRating = QStringLiteral("safe");
-        row.status = i % 7 == 0 ? QStringLiteral("reading") : QStringLiteral("read");
-        row.title = QStringLiteral("Item %1 about something worth keeping").arg(i);
-        row.gist = QStringLiteral("A gist long enough to be cut at the end of the row.");
-        row.siteKey = QStringLiteral("site%1.example").arg(i % 40);
-        if (i % 3 == 0)
-            row.tags = QStringLiteral("intent:To read|topic:Things");
-        rows.append(row);
-    }
-    return rows;
-}
-
 // An app model that never reaches a service (the rows come from PagedService), and an
 // offscreen pane of rows over a list of `loaded` rows out of `total`.
 struct Pane
 {
     Pane(qint64 total, qint64 loaded)
-        : service(sampleRows(total), loaded, 50)
+        : service(bench::sampleRows(total), loaded, 50)
     {
         AppModelSetup setup;
         setup.origin = QUrl(QStringLiteral("http://127.0.0.1:9"));

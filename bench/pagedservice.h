@@ -2,10 +2,40 @@
 
 #include "client/serviceapis.h"
 #include "records/browserow.h"
+#include "records/mavixdate.h"
 
+#include <QDateTime>
 #include <QList>
+#include <QTimeZone>
 
 namespace mavix::bench {
+
+// Rows three hours apart back from 1 June 2025 (many rows per month, a few hundred months, some
+// years), with what a row shows filled in: title, gist, site, a reading status on every seventh
+// and tags on every third.
+inline QList<BrowseRow> sampleRows(qint64 total)
+{
+    const QDateTime newest(QDate(2025, 6, 1), QTime(12, 0), QTimeZone::utc());
+    QList<BrowseRow> rows;
+    rows.reserve(total);
+    for (qint64 i = 0; i < total; ++i) {
+        BrowseRow row;
+        row.id = QStringLiteral("itm_%1").arg(i);
+        row.kind = QStringLiteral("article");
+        row.state = QStringLiteral("active");
+        row.firstSavedAt = MavixDate::isoString(newest.addSecs(-3 * 3600 * i));
+        row.lastSavedAt = row.firstSavedAt;
+        row.contentRating = QStringLiteral("safe");
+        row.status = i % 7 == 0 ? QStringLiteral("reading") : QStringLiteral("read");
+        row.title = QStringLiteral("Item %1 about something worth keeping").arg(i);
+        row.gist = QStringLiteral("A gist long enough to be cut at the end of the row.");
+        row.siteKey = QStringLiteral("site%1.example").arg(i % 40);
+        if (i % 3 == 0)
+            row.tags = QStringLiteral("intent:To read|topic:Things");
+        rows.append(row);
+    }
+    return rows;
+}
 
 // A service that answers every page at once from rows made beforehand: the first page holds
 // `firstPage` rows, each further page `pageSize`.

@@ -1,8 +1,6 @@
 #include "ui/iconbutton.h"
 
-#include "appearance/appearance.h"
 #include "ui/environment.h"
-#include "ui/focusring.h"
 #include "ui/painting.h"
 #include "ui/symbols.h"
 
@@ -16,24 +14,18 @@ IconButton::IconButton(const QString &symbol, qreal size, QWidget *parent)
     : InteractiveButton(parent)
     , m_symbol(symbol)
     , m_diameter(size)
-    , m_ring(nullptr)
 {
     setFocusPolicy(Qt::TabFocus);
     setCursor(Qt::PointingHandCursor);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     setFixedSize(sizeHint());
-    m_ring = new FocusRing(this, FocusRing::Shape::Circle);
+    addFocusRing(FocusRing::Shape::Circle);
     m_shownLook = look({}, m_on, false);
     m_label.jumpTo(m_shownLook.label);
     m_circle.jumpTo(m_shownLook.circle);
     m_glass.jumpTo(m_shownLook.glass);
     for (ColorTransition *transition : {&m_label, &m_circle, &m_glass})
         connect(transition, &ColorTransition::changed, this, qOverload<>(&QWidget::update));
-    connect(&m_scale, &AnimatedValue::valueChanged, this, [this](qreal scale) {
-        if (m_ring)
-            m_ring->setScale(scale);
-        update();
-    });
 }
 
 void IconButton::setSymbol(const QString &symbol)
@@ -102,20 +94,10 @@ IconButton::Look IconButton::currentTarget() const
     return look(flags(), m_on, forcedVisualState(this).has_value());
 }
 
-bool IconButton::isFocusRingShown() const
-{
-    return m_ring && m_ring->isActive();
-}
-
 void IconButton::refresh()
 {
     const Flags now = flags();
-    const bool enabled = isEnabled();
-    if (m_ring)
-        m_ring->setActive(now.focused && enabled);
-    const bool reduce = Appearance::instance().reduceMotion();
-    m_scale.animateTo(now.pressed && enabled && !reduce ? pressedScale : 1.0, Motion::press(),
-                      MotionPolicy::Substitute);
+    showPressAndFocus(now.pressed, now.focused);
     const Look target = currentTarget();
     if (now == m_shown && target == m_shownLook)
         return;
@@ -149,10 +131,7 @@ void IconButton::paintEvent(QPaintEvent *)
     if (!isEnabled())
         painter.setOpacity(disabledOpacity);
     const QRectF bounds(rect());
-    const qreal scale = m_scale.value();
-    painter.translate(bounds.center());
-    painter.scale(scale, scale);
-    painter.translate(-bounds.center());
+    applyPressScale(painter);
 
     const QPalette &colors = palette();
     painter.setPen(Qt::NoPen);

@@ -5,13 +5,9 @@
 #include "ui/palette.h"
 #include "ui/visualstate.h"
 
-#include <QPointer>
-
 #include <optional>
 
 namespace mavix {
-
-class FocusRing;
 
 // The round icon button: a symbol in a circle of diameter `size`, with a toggled-on look.
 // Hovered or pressed (and not in a forced state) it shows a tinted glass wash over a clear
@@ -38,7 +34,6 @@ public:
         friend bool operator==(const Look &, const Look &) = default;
     };
 
-    static constexpr qreal pressedScale = 0.96;
     static constexpr qreal disabledOpacity = 0.4;
     static constexpr qreal glassOpacity = 0.55;
 
@@ -59,8 +54,6 @@ public:
     static Look look(const Flags &flags, bool on, bool forced);
 
     Flags flags() const;
-    qreal currentScale() const { return m_scale.value(); }
-    bool isFocusRingShown() const;
 
     QSize sizeHint() const override;
 
@@ -82,8 +75,6 @@ private:
     ColorTransition m_label;
     ColorTransition m_circle;
     ColorTransition m_glass;
-    AnimatedValue m_scale {1};
-    QPointer<FocusRing> m_ring;
 };
 
 } // namespace mavix

@@ -1,8 +1,10 @@
 #include "interactivebutton.h"
 
+#include "appearance/appearance.h"
 #include "ui/environment.h"
 
 #include <QEnterEvent>
+#include <QPainter>
 
 namespace mavix {
 
@@ -48,6 +50,35 @@ void InteractiveButton::changeEvent(QEvent *event)
     if (event->type() == QEvent::EnabledChange)
         refresh();
     QAbstractButton::changeEvent(event);
+}
+
+void InteractiveButton::addFocusRing(FocusRing::Shape shape, qreal radius)
+{
+    m_ring = new FocusRing(this, shape, radius);
+    connect(&m_scale, &AnimatedValue::valueChanged, this, [this](qreal scale) {
+        if (m_ring)
+            m_ring->setScale(scale);
+        update();
+    });
+}
+
+void InteractiveButton::showPressAndFocus(bool pressed, bool focused)
+{
+    const bool enabled = isEnabled();
+    if (m_ring)
+        m_ring->setActive(focused && enabled);
+    const bool reduce = Appearance::instance().reduceMotion();
+    m_scale.animateTo(pressed && enabled && !reduce ? pressedScale : 1.0, Motion::press(),
+                      MotionPolicy::Substitute);
+}
+
+void InteractiveButton::applyPressScale(QPainter &painter) const
+{
+    const QPointF centre = QRectF(rect()).center();
+    const qreal scale = m_scale.value();
+    painter.translate(centre);
+    painter.scale(scale, scale);
+    painter.translate(-centre);
 }
 
 } // namespace mavix

@@ -1,8 +1,6 @@
 #include "ui/mavixbutton.h"
 
-#include "appearance/appearance.h"
 #include "ui/environment.h"
-#include "ui/focusring.h"
 #include "ui/painting.h"
 #include "ui/symbols.h"
 
@@ -21,25 +19,19 @@ MavixButton::MavixButton(const QString &text, Kind kind, Size size, QWidget *par
     : InteractiveButton(parent)
     , m_kind(kind)
     , m_size(size)
-    , m_ring(nullptr)
 {
     setText(text);
     setFocusPolicy(Qt::TabFocus);
     setCursor(Qt::PointingHandCursor);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     setAttribute(Qt::WA_Hover);
-    m_ring = new FocusRing(this, FocusRing::Shape::RoundedRect, cornerRadius);
+    addFocusRing(FocusRing::Shape::RoundedRect, cornerRadius);
     const Look rest = look(m_kind, {});
     m_label.jumpTo(rest.label);
     m_background.jumpTo(rest.background);
     m_border.jumpTo(rest.border.value_or(Palette::clear));
     for (ColorTransition *transition : {&m_label, &m_background, &m_border})
         connect(transition, &ColorTransition::changed, this, qOverload<>(&QWidget::update));
-    connect(&m_scale, &AnimatedValue::valueChanged, this, [this](qreal scale) {
-        if (m_ring)
-            m_ring->setScale(scale);
-        update();
-    });
     connect(this, &QAbstractButton::pressed, this, &MavixButton::refresh);
     connect(this, &QAbstractButton::released, this, &MavixButton::refresh);
 }
@@ -117,20 +109,10 @@ MavixButton::Flags MavixButton::flags() const
                     forcedVisualState(this));
 }
 
-bool MavixButton::isFocusRingShown() const
-{
-    return m_ring && m_ring->isActive();
-}
-
 void MavixButton::refresh()
 {
     const Flags now = flags();
-    const bool enabled = isEnabled();
-    if (m_ring)
-        m_ring->setActive(now.focused && enabled);
-    const bool reduce = Appearance::instance().reduceMotion();
-    m_scale.animateTo(now.pressed && enabled && !reduce ? pressedScale : 1.0, Motion::press(),
-                      MotionPolicy::Substitute);
+    showPressAndFocus(now.pressed, now.focused);
     if (now == m_shown)
         return;
     // A change of press animates with the press spring, a change of hover alone with the
@@ -184,10 +166,7 @@ void MavixButton::paintEvent(QPaintEvent *)
     if (!isEnabled())
         painter.setOpacity(disabledOpacity);
     const QRectF bounds(rect());
-    const qreal scale = m_scale.value();
-    painter.translate(bounds.center());
-    painter.scale(scale, scale);
-    painter.translate(-bounds.center());
+    applyPressScale(painter);
 
     const QPalette &colors = palette();
     painting::fillRounded(painter, bounds, cornerRadius, m_background.current().resolved(colors));

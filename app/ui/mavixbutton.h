@@ -5,13 +5,9 @@
 #include "ui/palette.h"
 #include "ui/visualstate.h"
 
-#include <QPointer>
-
 #include <optional>
 
 namespace mavix {
-
-class FocusRing;
 
 // The labelled button: a text (with an optional leading symbol) on a rounded rectangle of
 // radius 7, in four kinds and two sizes. Hover comes from the pointer entering and leaving,
@@ -45,7 +41,6 @@ public:
     };
 
     static constexpr qreal cornerRadius = 7;
-    static constexpr qreal pressedScale = 0.96;
     static constexpr qreal disabledOpacity = 0.45;
 
     explicit MavixButton(const QString &text = {}, Kind kind = Kind::Secondary,
@@ -65,10 +60,7 @@ public:
 
     // The state as drawn now.
     Flags flags() const;
-    qreal currentScale() const { return m_scale.value(); }
-    const AnimatedValue &scaleAnimation() const { return m_scale; }
     const ColorTransition &backgroundTransition() const { return m_background; }
-    bool isFocusRingShown() const;
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -90,8 +82,6 @@ private:
     ColorTransition m_label;
     ColorTransition m_background;
     ColorTransition m_border;
-    AnimatedValue m_scale {1};
-    QPointer<FocusRing> m_ring;
 };
 
 } // namespace mavix

@@ -3,6 +3,7 @@
 #include "webextensionreply.h"
 
 #include "client/apiclient.h"
+#include "client/keyringtimeout.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -54,6 +55,23 @@ std::optional<QString> clientVersion(const QJsonValue &client)
     return version.toString();
 }
 
+// Whether a session is stored, read on the keyring thread within the client's keyring limit so
+// that a hanging keyring daemon cannot hold the host; none when the keyring did not answer in
+// time, which says nothing about the session.
+QCoro::Task<std::optional<bool>> storedSession(std::shared_ptr<APIClient> client)
+{
+    try {
+        co_return co_await client->signedIn();
+    } catch (const KeyringTimeout &) {
+        co_return std::nullopt;
+    }
+}
+
+QJsonObject keyringSilent()
+{
+    return WebExtensionReply::error(KeyringTimeout::message);
+}
+
 } // namespace
 
 WebExtensionHandler::WebExtensionHandler(BrowserCaller caller)
@@ -78,8 +96,12 @@ QCoro::Task<QJsonObject> WebExtensionHandler::handle(QJsonObject message,
                                                      std::shared_ptr<APIClient> client) const
 {
     const QJsonValue type = message.value(typeKey);
-    if (type == QJsonValue(QStringLiteral("status")))
-        co_return QJsonObject {{QStringLiteral("signedIn"), client->isSignedIn()}};
+    if (type == QJsonValue(QStringLiteral("status"))) {
+        const std::optional<bool> signedIn = co_await storedSession(std::move(client));
+        if (!signedIn)
+            co_return keyringSilent();
+        co_return QJsonObject {{QStringLiteral("signedIn"), *signedIn}};
+    }
     if (type == QJsonValue(QStringLiteral("save")))
         co_return co_await save(message.value(QStringLiteral("payload")), std::move(client));
     co_return WebExtensionReply::error(WebExtensionReply::unknownMessageText);
@@ -89,7 +111,10 @@ QCoro::Task<QJsonObject> WebExtensionHandler::save(QJsonValue payload,
                                                    std::shared_ptr<APIClient> client) const
 {
     // Signed out comes first: without a session nothing of the page is looked at.
-    if (!client->isSignedIn())
+    const std::optional<bool> signedIn = co_await storedSession(client);
+    if (!signedIn)
+        co_return keyringSilent();
+    if (!*signedIn)
         co_return WebExtensionReply::signedOut();
     std::optional<SaveRequest> request;
     if (payload.isObject())

@@ -38,7 +38,9 @@ public:
     // message, which is answered "Unknown message".
     static QJsonObject findMessage(const QByteArray &frame);
 
-    // The reply to one message, using the client for the session and the save.
+    // The reply to one message, using the client for the session and the save. The session is
+    // read with the client's keyring limit; a keyring that does not answer in time gets an
+    // error reply, never "signed out".
     QCoro::Task<QJsonObject> handle(QJsonObject message, std::shared_ptr<APIClient> client) const;
 
     // The save a "payload" object asks for; none without a usable "url".

@@ -3,18 +3,14 @@
 // through the save sheet heads Recently added.
 
 #include "awaittask.h"
-#include "sampleservice.h"
+#include "endtoendfixture.h"
 
 #include "client/apiclient.h"
-#include "client/deviceinfo.h"
-#include "client/recheckgate.h"
 #include "client/sessionstore.h"
-#include "core/settings.h"
 #include "core/appmodel.h"
 #include "find/saveview.h"
 #include "state/listmodel.h"
 
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <algorithm>
@@ -38,46 +34,20 @@ class TestAppModelEndToEnd : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<SampleService> m_service;
-    QTemporaryDir m_cacheRoot;
-    MemorySettings m_settings;
-    std::shared_ptr<MemorySessionStore> m_store = std::make_shared<MemorySessionStore>();
-    RecheckGate m_gate {60, std::chrono::seconds(600), [] {
-                            return std::chrono::system_clock::now();
-                        }};
+    EndToEndFixture m_fixture;
     std::unique_ptr<AppModel> m_model;
-
-    // Signs a client in with a code the service "mailed".
-    std::optional<SignInDevice> signIn(APIClient &client)
-    {
-        await(client.requestCode(email));
-        const std::optional<QString> code = m_service->codeFor(email);
-        if (!code)
-            return std::nullopt;
-        DeviceInfo device {QStringLiteral("Test desk"), QStringLiteral("macos"), std::nullopt,
-                           QStringLiteral("Debian 12")};
-        return await(client.verify(email, *code, device, MavixClient::mac));
-    }
 
 private slots:
     void initTestCase()
     {
-        m_service = std::make_unique<SampleService>();
-        QVERIFY2(m_service->isRunning(), qPrintable(m_service->failure()));
-        AppModelSetup setup;
-        setup.origin = m_service->baseURL();
-        setup.sessionStore = m_store;
-        setup.deviceStore = std::make_shared<MemoryDeviceIDStore>();
-        setup.cacheBase = m_cacheRoot.path();
-        setup.gate = &m_gate;
-        m_model = std::make_unique<AppModel>(setup, m_settings);
+        QVERIFY2(m_fixture.isRunning(), qPrintable(m_fixture.failure()));
+        m_model = m_fixture.makeModel();
         QVERIFY(!m_model->signedIn());
     }
 
     void signingInLoadsTheSession()
     {
-        const std::optional<SignInDevice> device = signIn(m_model->api());
-        m_model->didSignIn(device);
+        const std::optional<SignInDevice> device = m_fixture.signIn(*m_model, email);
         QVERIFY(m_model->signedIn());
         QTRY_VERIFY(m_model->me().has_value());
         QCOMPARE(m_model->me()->email, email);
@@ -109,11 +79,11 @@ private slots:
         await(archive.refresh());
         QVERIFY(!holdsRow(archive, id));
 
-        APIClient other(m_service->baseURL(), std::make_shared<MemorySessionStore>(), std::nullopt,
-                        std::make_shared<MemoryDeviceIDStore>(),
-                        APIClientOptions {std::chrono::seconds(60), &m_gate});
-        QVERIFY(signIn(other).has_value() || other.isSignedIn());
-        await(other.setState(id, QStringLiteral("archived")));
+        const std::unique_ptr<APIClient> other = m_fixture.makeClient(
+            std::make_shared<MemorySessionStore>(), std::make_shared<MemoryDeviceIDStore>());
+        m_fixture.signIn(*other, email);
+        QVERIFY(other->isSignedIn());
+        await(other->setState(id, QStringLiteral("archived")));
 
         await(m_model->reload());
         QVERIFY(holdsRow(archive, id));
@@ -149,7 +119,7 @@ private slots:
     void cleanupTestCase()
     {
         m_model.reset();
-        QVERIFY(m_service->stop());
+        QVERIFY(m_fixture.service.stop());
     }
 };
 

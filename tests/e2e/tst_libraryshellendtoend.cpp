@@ -2,16 +2,10 @@
 // the sidebar and the Everything list with the library's rows, and a sidebar hidden with the
 // toggle stays hidden when the program starts again.
 
-#include "awaittask.h"
-#include "sampleservice.h"
+#include "endtoendfixture.h"
 #include "uitest.h"
 
-#include "client/apiclient.h"
-#include "client/deviceinfo.h"
-#include "client/recheckgate.h"
-#include "client/sessionstore.h"
 #include "core/appmodel.h"
-#include "core/settings.h"
 #include "shell/contentpanel.h"
 #include "shell/libraryshell.h"
 #include "shell/shelllayout.h"
@@ -19,7 +13,6 @@
 #include "ui/iconbutton.h"
 
 #include <QAbstractItemView>
-#include <QTemporaryDir>
 #include <QTest>
 
 using namespace mavix;
@@ -29,25 +22,7 @@ class TestLibraryShellEndToEnd : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<SampleService> m_service;
-    QTemporaryDir m_cacheRoot;
-    MemorySettings m_settings;
-    std::shared_ptr<MemorySessionStore> m_store = std::make_shared<MemorySessionStore>();
-    RecheckGate m_gate {60, std::chrono::seconds(600), [] {
-                            return std::chrono::system_clock::now();
-                        }};
-
-    // A fresh start of the program: a new app model over the same settings, keyring and cache.
-    std::unique_ptr<AppModel> start()
-    {
-        AppModelSetup setup;
-        setup.origin = m_service->baseURL();
-        setup.sessionStore = m_store;
-        setup.deviceStore = std::make_shared<MemoryDeviceIDStore>();
-        setup.cacheBase = m_cacheRoot.path();
-        setup.gate = &m_gate;
-        return std::make_unique<AppModel>(setup, m_settings);
-    }
+    EndToEndFixture m_fixture;
 
     static std::unique_ptr<LibraryShell> showShell(AppModel &model)
     {
@@ -64,23 +39,13 @@ class TestLibraryShellEndToEnd : public QObject
     }
 
 private slots:
-    void initTestCase()
-    {
-        m_service = std::make_unique<SampleService>();
-        QVERIFY2(m_service->isRunning(), qPrintable(m_service->failure()));
-    }
+    void initTestCase() { QVERIFY2(m_fixture.isRunning(), qPrintable(m_fixture.failure())); }
 
     void afterSignInTheWindowShowsTheSidebarAndEverything()
     {
         StillMotion still;
-        std::unique_ptr<AppModel> model = start();
-        const QString email = QStringLiteral("shell@example.com");
-        await(model->api().requestCode(email));
-        const std::optional<QString> code = m_service->codeFor(email);
-        QVERIFY(code);
-        DeviceInfo device {QStringLiteral("Test desk"), QStringLiteral("macos"), std::nullopt,
-                           QStringLiteral("Debian 12")};
-        model->didSignIn(await(model->api().verify(email, *code, device, MavixClient::mac)));
+        std::unique_ptr<AppModel> model = m_fixture.makeModel();
+        m_fixture.signIn(*model, QStringLiteral("shell@example.com"));
         QVERIFY(model->signedIn());
 
         std::unique_ptr<LibraryShell> shell = showShell(*model);
@@ -100,7 +65,8 @@ private slots:
     void aHiddenSidebarStaysHiddenAfterARestart()
     {
         StillMotion still;
-        std::unique_ptr<AppModel> model = start();
+        // A fresh start of the program over the same settings, keyring and cache.
+        std::unique_ptr<AppModel> model = m_fixture.makeModel();
         QVERIFY(model->signedIn());
         std::unique_ptr<LibraryShell> shell = showShell(*model);
         ShellLayout *layout = shell->shellLayout();

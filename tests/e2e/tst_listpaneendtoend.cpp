@@ -2,16 +2,10 @@
 // rows under date headings and pages to the end, and a sort chosen in the menu is there again
 // after a restart.
 
-#include "awaittask.h"
-#include "sampleservice.h"
+#include "endtoendfixture.h"
 #include "uitest.h"
 
-#include "client/apiclient.h"
-#include "client/deviceinfo.h"
-#include "client/recheckgate.h"
-#include "client/sessionstore.h"
 #include "core/appmodel.h"
-#include "core/settings.h"
 #include "library/itemlistview.h"
 #include "library/listpane.h"
 #include "library/listrowsview.h"
@@ -23,7 +17,6 @@
 #include <QMenu>
 #include <QScrollBar>
 #include <QSet>
-#include <QTemporaryDir>
 #include <QTest>
 
 using namespace mavix;
@@ -39,44 +32,21 @@ class TestListPaneEndToEnd : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<SampleService> m_service;
-    QTemporaryDir m_cacheRoot;
-    MemorySettings m_settings;
-    std::shared_ptr<MemorySessionStore> m_store = std::make_shared<MemorySessionStore>();
-    RecheckGate m_gate {60, std::chrono::seconds(600), [] {
-                            return std::chrono::system_clock::now();
-                        }};
-
-    std::unique_ptr<AppModel> makeModel()
-    {
-        AppModelSetup setup;
-        setup.origin = m_service->baseURL();
-        setup.sessionStore = m_store;
-        setup.deviceStore = std::make_shared<MemoryDeviceIDStore>();
-        setup.cacheBase = m_cacheRoot.path();
-        setup.gate = &m_gate;
-        return std::make_unique<AppModel>(setup, m_settings);
-    }
+    EndToEndFixture m_fixture;
 
 private slots:
     void initTestCase()
     {
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-        m_service = std::make_unique<SampleService>();
-        QVERIFY2(m_service->isRunning(), qPrintable(m_service->failure()));
-        std::unique_ptr<AppModel> model = makeModel();
-        await(model->api().requestCode(email));
-        const std::optional<QString> code = m_service->codeFor(email);
-        QVERIFY(code);
-        DeviceInfo device {QStringLiteral("Test desk"), QStringLiteral("macos"), std::nullopt,
-                           QStringLiteral("Debian 12")};
-        model->didSignIn(await(model->api().verify(email, *code, device, MavixClient::mac)));
+        QVERIFY2(m_fixture.isRunning(), qPrintable(m_fixture.failure()));
+        std::unique_ptr<AppModel> model = m_fixture.makeModel();
+        m_fixture.signIn(*model, email);
         QVERIFY(model->signedIn());
     }
 
     void everythingPagesToTheEndUnderDateHeadings()
     {
-        std::unique_ptr<AppModel> model = makeModel();
+        std::unique_ptr<AppModel> model = m_fixture.makeModel();
         QVERIFY(model->signedIn());
         ListPane pane(*model);
         pane.resize(1000, 640);
@@ -109,7 +79,7 @@ private slots:
     void aSortSurvivesARestart()
     {
         {
-            std::unique_ptr<AppModel> model = makeModel();
+            std::unique_ptr<AppModel> model = m_fixture.makeModel();
             ListPane pane(*model);
             render(&pane, false);
             QTRY_VERIFY_WITH_TIMEOUT(!pane.list()->rows().isEmpty(), 10000);
@@ -124,7 +94,7 @@ private slots:
             QVERIFY(rows.at(0).displayTitle().localeAwareCompare(rows.at(1).displayTitle()) <= 0
                     || rows.at(0).displayTitle().toLower() <= rows.at(1).displayTitle().toLower());
         }
-        std::unique_ptr<AppModel> restarted = makeModel();
+        std::unique_ptr<AppModel> restarted = m_fixture.makeModel();
         ListPane pane(*restarted);
         QCOMPARE(pane.list()->sort(), ListSort(ListSort::title));
         QCOMPARE(pane.topBar()->sortMenu()->title(), QStringLiteral("Title A–Z"));

@@ -3,20 +3,15 @@
 // arrive and the purchase in the history.
 
 #include "awaittask.h"
+#include "endtoendfixture.h"
 #include "manualclock.h"
-#include "sampleservice.h"
 
-#include "client/apiclient.h"
-#include "client/recheckgate.h"
-#include "client/sessionstore.h"
 #include "core/appmodel.h"
 #include "core/planmodel.h"
-#include "core/settings.h"
 #include "records/deeplink.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
-#include <QTemporaryDir>
 #include <QTest>
 
 using namespace mavix;
@@ -49,35 +44,17 @@ class TestPlanReturn : public QObject
 private slots:
     void buyingAPackShowsItsArrivalAndPurchase()
     {
-        SampleService service;
-        QVERIFY2(service.isRunning(), qPrintable(service.failure()));
-        const auto store = std::make_shared<MemorySessionStore>();
-        const auto devices = std::make_shared<MemoryDeviceIDStore>();
-        {
-            APIClient signIn(service.baseURL(), store, std::nullopt, devices);
-            await(signIn.requestCode(email));
-            const std::optional<QString> code = service.codeFor(email);
-            QVERIFY(code);
-            await(signIn.verify(email, *code, std::nullopt, MavixClient::mac));
-        }
+        EndToEndFixture fixture;
+        QVERIFY2(fixture.isRunning(), qPrintable(fixture.failure()));
+        fixture.signIn(email);
 
-        QTemporaryDir cacheRoot;
-        MemorySettings settings;
-        RecheckGate gate {60, std::chrono::seconds(600), [] {
-                              return std::chrono::system_clock::now();
-                          }};
         QList<QUrl> opened;
-        AppModelSetup setup;
-        setup.origin = service.baseURL();
-        setup.sessionStore = store;
-        setup.deviceStore = devices;
-        setup.cacheBase = cacheRoot.path();
+        AppModelSetup setup = fixture.setup();
         setup.clock = std::make_shared<ManualClock>();
-        setup.gate = &gate;
         setup.desktop.openURL = [&opened](const QUrl &url) {
             opened << url;
         };
-        AppModel model(setup, settings);
+        AppModel model(setup, fixture.settings);
         QVERIFY(model.signedIn());
 
         await(model.plan().loadAll());
@@ -89,7 +66,7 @@ private slots:
         QCOMPARE(payOnPage(opened.first()), 200);
 
         const std::optional<DeepLink> back
-            = DeepLink::fromURL(QUrl("mavix://plan?checkout=done"), service.baseURL());
+            = DeepLink::fromURL(QUrl("mavix://plan?checkout=done"), fixture.service.baseURL());
         QVERIFY(back);
         model.handleLink(*back);
         QTRY_COMPARE(model.plan().banner(),

@@ -3,12 +3,8 @@
 // swaps back at once; a link handed to the inbox opens its item; a save made through the save
 // sheet that the root view presents shows its toast.
 
-#include "awaittask.h"
-#include "sampleservice.h"
+#include "endtoendfixture.h"
 
-#include "client/apiclient.h"
-#include "client/deviceinfo.h"
-#include "client/recheckgate.h"
 #include "client/sessionstore.h"
 #include "core/appmodel.h"
 #include "core/deeplinkinbox.h"
@@ -41,10 +37,7 @@ class TestRootViewEndToEnd : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<SampleService> m_service;
-    RecheckGate m_gate {60, std::chrono::seconds(600), [] {
-                            return std::chrono::system_clock::now();
-                        }};
+    EndToEndFixture m_fixture;
     AppUpdater m_updater {AppUpdater::Setup {}};
     std::optional<QString> m_token;
 
@@ -57,17 +50,16 @@ class TestRootViewEndToEnd : public QObject
         std::unique_ptr<MainWindow> window;
     };
 
-    // The program as it starts: a model over the session store, then its window, shown.
+    // The program as it starts on a computer of its own: a model over the session store, then
+    // its window, shown.
     std::unique_ptr<Program> start(std::optional<QString> token)
     {
         auto program = std::make_unique<Program>();
         program->store = std::make_shared<MemorySessionStore>(std::move(token));
-        AppModelSetup setup;
-        setup.origin = m_service->baseURL();
+        AppModelSetup setup = m_fixture.setup();
         setup.sessionStore = program->store;
         setup.deviceStore = std::make_shared<MemoryDeviceIDStore>();
         setup.cacheBase = program->cacheRoot.path();
-        setup.gate = &m_gate;
         program->model = std::make_unique<AppModel>(setup, program->settings);
         program->window = std::make_unique<MainWindow>(*program->model, m_updater);
         program->window->show();
@@ -77,20 +69,10 @@ class TestRootViewEndToEnd : public QObject
 private slots:
     void initTestCase()
     {
-        m_service = std::make_unique<SampleService>();
-        QVERIFY2(m_service->isRunning(), qPrintable(m_service->failure()));
+        QVERIFY2(m_fixture.isRunning(), qPrintable(m_fixture.failure()));
         // A session made the way the sign-in makes one.
-        auto store = std::make_shared<MemorySessionStore>();
-        APIClient client(m_service->baseURL(), store, std::nullopt,
-                         std::make_shared<MemoryDeviceIDStore>(),
-                         APIClientOptions {std::chrono::seconds(60), &m_gate});
-        await(client.requestCode(email));
-        const std::optional<QString> code = m_service->codeFor(email);
-        QVERIFY(code);
-        const DeviceInfo device {QStringLiteral("Test desk"), QStringLiteral("macos"), std::nullopt,
-                                 QStringLiteral("Debian 12")};
-        await(client.verify(email, *code, device, MavixClient::mac));
-        m_token = store->load();
+        m_fixture.signIn(email);
+        m_token = m_fixture.sessionStore->load();
         QVERIFY(m_token);
     }
 

@@ -1,15 +1,9 @@
 // The sidebar pane over an app model signed in at the sample service: the seeded sections and
 // counts show, and the filter finds a folder nested two levels down.
 
-#include "awaittask.h"
-#include "sampleservice.h"
+#include "endtoendfixture.h"
 
-#include "client/apiclient.h"
-#include "client/deviceinfo.h"
-#include "client/recheckgate.h"
-#include "client/sessionstore.h"
 #include "core/appmodel.h"
-#include "core/settings.h"
 #include "core/sidebarstate.h"
 #include "library/sidebarlinesmodel.h"
 #include "library/sidebarpane.h"
@@ -18,7 +12,6 @@
 
 #include <QLineEdit>
 #include <QListView>
-#include <QTemporaryDir>
 #include <QTest>
 
 using namespace mavix;
@@ -28,12 +21,7 @@ class TestSidebarEndToEnd : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<SampleService> m_service;
-    QTemporaryDir m_cacheRoot;
-    MemorySettings m_settings;
-    RecheckGate m_gate {60, std::chrono::seconds(600), [] {
-                            return std::chrono::system_clock::now();
-                        }};
+    EndToEndFixture m_fixture;
     std::unique_ptr<AppModel> m_model;
     std::unique_ptr<SidebarPane> m_pane;
 
@@ -48,23 +36,9 @@ private slots:
     void initTestCase()
     {
         Motion::setAnimationsEnabled(false);
-        m_service = std::make_unique<SampleService>();
-        QVERIFY2(m_service->isRunning(), qPrintable(m_service->failure()));
-        AppModelSetup setup;
-        setup.origin = m_service->baseURL();
-        setup.sessionStore = std::make_shared<MemorySessionStore>();
-        setup.deviceStore = std::make_shared<MemoryDeviceIDStore>();
-        setup.cacheBase = m_cacheRoot.path();
-        setup.gate = &m_gate;
-        m_model = std::make_unique<AppModel>(setup, m_settings);
-
-        const QString email = QStringLiteral("side@example.com");
-        await(m_model->api().requestCode(email));
-        const std::optional<QString> code = m_service->codeFor(email);
-        QVERIFY(code);
-        const DeviceInfo device {QStringLiteral("Test desk"), QStringLiteral("macos"), std::nullopt,
-                                 QStringLiteral("Debian 12")};
-        m_model->didSignIn(await(m_model->api().verify(email, *code, device, MavixClient::mac)));
+        QVERIFY2(m_fixture.isRunning(), qPrintable(m_fixture.failure()));
+        m_model = m_fixture.makeModel();
+        m_fixture.signIn(*m_model, QStringLiteral("side@example.com"));
         QTRY_VERIFY(m_model->sidebar().has_value());
         QTRY_VERIFY(!m_model->folders().isEmpty());
 
@@ -118,7 +92,7 @@ private slots:
     {
         m_pane.reset();
         m_model.reset();
-        QVERIFY(m_service->stop());
+        QVERIFY(m_fixture.service.stop());
     }
 };
 

@@ -2,19 +2,15 @@
 // this device and merging it into an earlier one on the naming sheet.
 
 #include "awaittask.h"
-#include "sampleservice.h"
+#include "endtoendfixture.h"
 
 #include "account/devicenameview.h"
 #include "account/signinview.h"
 #include "client/apiclient.h"
-#include "client/recheckgate.h"
-#include "client/sessionstore.h"
 #include "core/appmodel.h"
-#include "core/settings.h"
 #include "ui/mavixfield.h"
 #include "ui/sheetrow.h"
 
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <algorithm>
@@ -39,28 +35,15 @@ class TestSignInEndToEnd : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<SampleService> m_service;
-    QTemporaryDir m_cacheRoot;
-    MemorySettings m_settings;
-    std::shared_ptr<MemorySessionStore> m_store = std::make_shared<MemorySessionStore>();
-    RecheckGate m_gate {60, std::chrono::seconds(600), [] {
-                            return std::chrono::system_clock::now();
-                        }};
+    EndToEndFixture m_fixture;
     std::unique_ptr<AppModel> m_model;
     std::optional<SignInDevice> m_naming;
 
 private slots:
     void initTestCase()
     {
-        m_service = std::make_unique<SampleService>();
-        QVERIFY2(m_service->isRunning(), qPrintable(m_service->failure()));
-        AppModelSetup setup;
-        setup.origin = m_service->baseURL();
-        setup.sessionStore = m_store;
-        setup.deviceStore = std::make_shared<MemoryDeviceIDStore>();
-        setup.cacheBase = m_cacheRoot.path();
-        setup.gate = &m_gate;
-        m_model = std::make_unique<AppModel>(setup, m_settings);
+        QVERIFY2(m_fixture.isRunning(), qPrintable(m_fixture.failure()));
+        m_model = m_fixture.makeModel();
         QVERIFY(!m_model->signedIn());
     }
 
@@ -73,14 +56,14 @@ private slots:
         QTRY_COMPARE(view.stage(), SignInView::Stage::code);
         QCOMPARE(view.sendError(), std::nullopt);
 
-        const std::optional<QString> code = m_service->codeFor(email);
+        const std::optional<QString> code = m_fixture.service.codeFor(email);
         QVERIFY2(code.has_value(), "the service printed a code");
         // Typing the sixth digit starts the check.
         view.codeField()->setText(*code);
         QVERIFY(view.busy());
         QTRY_VERIFY(m_model->signedIn());
         QCOMPARE(view.error(), std::nullopt);
-        QVERIFY2(m_store->load().has_value(), "a session is kept");
+        QVERIFY2(m_fixture.sessionStore->load().has_value(), "a session is kept");
         QTRY_VERIFY(m_model->me().has_value());
         QCOMPARE(m_model->me()->email, email);
 
@@ -134,7 +117,7 @@ private slots:
     void cleanupTestCase()
     {
         m_model.reset();
-        QVERIFY(m_service->stop());
+        QVERIFY(m_fixture.service.stop());
     }
 };
 

@@ -6,10 +6,14 @@
 
 #include "awaittask.h"
 #include "clientfixture.h"
+#include "gatedsessionstore.h"
+
+#include "client/keyringtimeout.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QTest>
+#include <QTimer>
 
 using namespace mavix;
 using namespace mavix::test;
@@ -43,6 +47,14 @@ QJsonObject answer(ClientFixture &fixture, const QJsonObject &message,
 {
     const WebExtensionHandler handler(caller);
     return await(handler.handle(message, borrow(fixture)));
+}
+
+// The handler's answer over a client whose keyring is gated.
+QCoro::Task<QJsonObject> answerGated(GatedKeyringFixture &fixture, QJsonObject message)
+{
+    const WebExtensionHandler handler(chromium);
+    co_return co_await handler.handle(
+        std::move(message), std::shared_ptr<APIClient>(&fixture.client, [](APIClient *) {}));
 }
 
 } // namespace
@@ -268,6 +280,83 @@ private slots:
                                    std::shared_ptr<APIClient>(&gone, [](APIClient *) {})));
         QCOMPARE(reply.keys(), QStringList {"error"});
         QVERIFY(!reply.value("error").toString().isEmpty());
+    }
+
+    // The session is read off the host's thread: its event loop keeps turning while the keyring
+    // is slow, and the answer is the keyring's once it comes.
+    void aSlowKeyringKeepsTheHostTurning_data()
+    {
+        QTest::addColumn<std::optional<QString>>("token");
+        QTest::addColumn<QJsonObject>("message");
+        QTest::addColumn<QJsonObject>("reply");
+        QTest::addColumn<int>("requests");
+        const QJsonObject status {{"type", "status"}};
+        const QJsonObject save = saveMessage(QJsonObject {{"url", "https://example.com"}});
+        QTest::newRow("status, signed in")
+            << std::optional<QString>("tok") << status << QJsonObject {{"signedIn", true}} << 0;
+        QTest::newRow("status, signed out")
+            << std::optional<QString>() << status << QJsonObject {{"signedIn", false}} << 0;
+        QTest::newRow("save, signed out")
+            << std::optional<QString>() << save << WebExtensionReply::signedOut() << 0;
+        QTest::newRow("save, signed in")
+            << std::optional<QString>("tok") << save
+            << QJsonObject {{"ok", true}, {"item_id", "it_1"}, {"new", true}} << 1;
+    }
+    void aSlowKeyringKeepsTheHostTurning()
+    {
+        QFETCH(std::optional<QString>, token);
+        QFETCH(QJsonObject, message);
+        QFETCH(QJsonObject, reply);
+        QFETCH(int, requests);
+        GatedKeyringFixture fixture(token);
+        fixture.service.route(
+            "POST", "/v1/saves",
+            ScriptedResponse::json(200, QJsonObject {{"item_id", "it_1"}, {"new", true}}));
+        QCoro::Task<QJsonObject> answering = answerGated(fixture, message);
+        QTRY_COMPARE(fixture.store->callsStarted(), 1);
+
+        int ticks = 0;
+        QTimer ticker;
+        connect(&ticker, &QTimer::timeout, [&ticks] { ++ticks; });
+        ticker.start(1);
+        QTRY_VERIFY(ticks >= 5);
+        QCOMPARE(fixture.service.requestCount(), 0);
+
+        fixture.store->open();
+        QCOMPARE(await(std::move(answering)), reply);
+        QCOMPARE(fixture.service.requestCount(), requests);
+    }
+
+    // A keyring that never answers is reported as such once its time limit passes: the browser
+    // is not told it is signed out, nothing reaches the service and the session stands.
+    void aSilentKeyringIsAnErrorNotASignOut_data()
+    {
+        QTest::addColumn<QJsonObject>("message");
+        QTest::newRow("status") << QJsonObject {{"type", "status"}};
+        QTest::newRow("save") << saveMessage(QJsonObject {{"url", "https://example.com"}});
+        QTest::newRow("wrapped status")
+            << QJsonObject {{"message", QJsonObject {{"type", "status"}}}};
+    }
+    void aSilentKeyringIsAnErrorNotASignOut()
+    {
+        QFETCH(QJsonObject, message);
+        GatedKeyringFixture fixture;
+        QCoro::Task<QJsonObject> answering
+            = answerGated(fixture, WebExtensionHandler::findMessage(json(message)));
+        QTRY_COMPARE(fixture.store->callsStarted(), 1);
+        QTRY_VERIFY(fixture.clock->sleeping() > 0);
+        fixture.clock->advance(GatedKeyringFixture::keyringLimit);
+
+        const QJsonObject reply = await(std::move(answering));
+        QCOMPARE(reply, WebExtensionReply::error(KeyringTimeout::message));
+        QVERIFY(!reply.contains("signedIn"));
+        QVERIFY(!reply.contains("signedOut"));
+        QCOMPARE(fixture.service.requestCount(), 0);
+
+        fixture.store->open();
+        QTRY_COMPARE(fixture.store->callsDone(), fixture.store->callsStarted());
+        QCOMPARE(fixture.store->load(), std::optional<QString>("tok"));
+        QCOMPARE(fixture.store->writes(), 0);
     }
 
     void unauthorizedSaveSignsOut()

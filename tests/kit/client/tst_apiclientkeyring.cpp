@@ -2,21 +2,17 @@
 // keyring keeps the event loop turning, a silent one fails the request and signs nobody out.
 
 #include "awaittask.h"
+#include "gatedsessionstore.h"
 #include "manualclock.h"
 #include "standinservice.h"
 
 #include "client/apiclient.h"
 #include "client/keyringtimeout.h"
-#include "client/recheckgate.h"
 
-#include <QMutex>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
-#include <atomic>
 #include <functional>
-#include <semaphore>
 
 using namespace mavix;
 using namespace mavix::test;
@@ -24,98 +20,15 @@ using namespace std::chrono_literals;
 
 namespace {
 
-// A session store whose every call waits until the test lets it through, as a keyring daemon
-// that hangs would.
-class GatedSessionStore final : public SessionStoring
-{
-public:
-    explicit GatedSessionStore(QString token)
-        : m_token(std::move(token))
-    {
-    }
-
-    std::optional<QString> load() const override
-    {
-        pass();
-        const QMutexLocker locker(&m_lock);
-        return m_token;
-    }
-    void save(const QString &token) override
-    {
-        pass();
-        const QMutexLocker locker(&m_lock);
-        m_token = token;
-        ++m_writes;
-    }
-    void clear() override
-    {
-        pass();
-        const QMutexLocker locker(&m_lock);
-        m_token.reset();
-        ++m_writes;
-    }
-
-    // Lets the next `calls` calls through.
-    void allow(int calls) { m_permits.release(calls); }
-    void open() { allow(1000); }
-    int callsStarted() const { return m_started; }
-    int callsDone() const { return m_done; }
-    int writes() const
-    {
-        const QMutexLocker locker(&m_lock);
-        return m_writes;
-    }
-
-private:
-    void pass() const
-    {
-        ++m_started;
-        m_permits.acquire();
-        ++m_done;
-    }
-
-    mutable std::counting_semaphore<> m_permits {0};
-    mutable std::atomic<int> m_started = 0;
-    mutable std::atomic<int> m_done = 0;
-    mutable QMutex m_lock;
-    std::optional<QString> m_token;
-    int m_writes = 0;
-};
-
-struct Fixture
+struct Fixture : GatedKeyringFixture
 {
     Fixture()
-        : client(service.baseURL(), store, Cache(cacheRoot.path()),
-                 std::make_shared<MemoryDeviceIDStore>(), options())
     {
         service.route(
             "GET", "/api/me",
             ScriptedResponse::json(
                 200, QByteArray(R"({"account_id":"A1","library_id":"L1","email":"a@b.c"})")));
     }
-    ~Fixture()
-    {
-        // The keyring thread runs one call after another: let the held ones end before the next
-        // test queues its own.
-        store->open();
-        QTRY_COMPARE(store->callsDone(), store->callsStarted());
-    }
-
-    APIClientOptions options()
-    {
-        APIClientOptions options {60s, &gate};
-        options.keyringLimit = {10s, clock};
-        return options;
-    }
-
-    StandInService service;
-    QTemporaryDir cacheRoot;
-    std::shared_ptr<GatedSessionStore> store = std::make_shared<GatedSessionStore>("tok");
-    std::shared_ptr<ManualClock> clock = std::make_shared<ManualClock>();
-    RecheckGate gate {60, 600s, [] {
-                          return std::chrono::system_clock::now();
-                      }};
-    APIClient client;
 };
 
 using Call = std::function<QCoro::Task<>(APIClient &)>;
