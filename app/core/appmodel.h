@@ -451,6 +451,10 @@ private:
     KeyContext keyContext();
     bool itemPageOpen() const;
     bool handleGeneralKey(const QString &key, const KeyContext &context);
+    std::optional<bool> handleListKey(const QString &key, const KeyContext &context);
+    std::optional<bool> handleItemKey(const QString &key, const KeyContext &context);
+    bool closeNearest(const KeyContext &context);
+    bool pickFolderByKey();
     void startGoPrefix();
     void settleStaleMarks(CountEditLog::RefreshMark mark, bool gotSidebar, bool gotFolders);
 

@@ -187,39 +187,70 @@ std::optional<bool> AppModel::handleItemPaneKey(const QString &key)
 
 bool AppModel::handleGeneralKey(const QString &key, const KeyContext &context)
 {
-    const std::optional<ItemRef> &item = context.item;
+    if (const std::optional<bool> onList = handleListKey(key, context))
+        return *onList;
+    return handleItemKey(key, context).value_or(false);
+}
 
-    if (key == QLatin1String("j") || key == QLatin1String("down") || key == QLatin1String("k")
-        || key == QLatin1String("up")) {
+// Keys on the shown list and the layout around it; none for a key that is not one of them.
+std::optional<bool> AppModel::handleListKey(const QString &key, const KeyContext &context)
+{
+    const bool down = key == QLatin1String("j") || key == QLatin1String("down");
+    if (down || key == QLatin1String("k") || key == QLatin1String("up")) {
         if (!context.list || context.list->rows().isEmpty())
             return false;
-        const bool down = key == QLatin1String("j") || key == QLatin1String("down");
         moveSelection(*context.list, down ? 1 : -1);
         return true;
     }
+    if (key == QLatin1String("escape"))
+        return closeNearest(context);
+    if (key == QLatin1String("p") || key == QLatin1String("f")) {
+        const std::optional<ViewID> view = currentView();
+        if (!view)
+            return false;
+        // The list exists afterwards whatever the outcome, as the pane showing it expects.
+        list(*view);
+        if (context.itemPageOpen)
+            return false;
+        if (key == QLatin1String("p"))
+            setShowPreview(!m_showPreview);
+        else
+            setFilterFocusCount(m_filterFocusCount + 1);
+        return true;
+    }
+    return std::nullopt;
+}
+
+// Escape closes the item page, else the year page, else clears the list's filter.
+bool AppModel::closeNearest(const KeyContext &context)
+{
+    if (context.itemPageOpen) {
+        goBack();
+        return true;
+    }
+    if (m_homeYear) {
+        setHomeYear(std::nullopt);
+        return true;
+    }
+    if (const std::optional<ViewID> view = currentView()) {
+        ListModel &shown = list(*view);
+        if (!shown.filter().isEmpty()) {
+            shown.setFilter(QString());
+            return true;
+        }
+    }
+    return false;
+}
+
+// Keys on the current item (the pointed item for "a"); none for a key that is not one of them.
+std::optional<bool> AppModel::handleItemKey(const QString &key, const KeyContext &context)
+{
+    const std::optional<ItemRef> &item = context.item;
     if (key == QLatin1String("return")) {
         if (context.itemPageOpen || !item)
             return false;
         open(item->id);
         return true;
-    }
-    if (key == QLatin1String("escape")) {
-        if (context.itemPageOpen) {
-            goBack();
-            return true;
-        }
-        if (m_homeYear) {
-            setHomeYear(std::nullopt);
-            return true;
-        }
-        if (const std::optional<ViewID> view = currentView()) {
-            ListModel &shown = list(*view);
-            if (!shown.filter().isEmpty()) {
-                shown.setFilter(QString());
-                return true;
-            }
-        }
-        return false;
     }
     if (key == QLatin1String("o")) {
         if (!hasURL(item))
@@ -235,38 +266,29 @@ bool AppModel::handleGeneralKey(const QString &key, const KeyContext &context)
         setNoteFocusCount(m_noteFocusCount + 1);
         return true;
     }
-    if (key == QLatin1String("p") || key == QLatin1String("f")) {
-        const std::optional<ViewID> view = currentView();
-        if (!view)
-            return false;
-        // The list exists afterwards whatever the outcome, as the pane showing it expects.
-        list(*view);
-        if (context.itemPageOpen)
-            return false;
-        if (key == QLatin1String("p"))
-            setShowPreview(!m_showPreview);
-        else
-            setFilterFocusCount(m_filterFocusCount + 1);
-        return true;
-    }
     if (key == QLatin1String(".")) {
         if (!item)
             return false;
         openItemMenu(*item);
         return true;
     }
-    if (key == QLatin1String("a")) {
-        const bool inTheWay = !m_typingSources.isEmpty() || m_menuAttached || m_itemMenuOpen
-            || m_menuFor || m_folderPickerFor || m_saveDraft || m_findOpen;
-        if (inTheWay)
-            return false;
-        const std::optional<ItemRef> pointed = pointedItem();
-        if (!pointed)
-            return false;
-        setFolderPickerFor(pointed);
-        return true;
-    }
-    return false;
+    if (key == QLatin1String("a"))
+        return pickFolderByKey();
+    return std::nullopt;
+}
+
+// "a" files the pointed item, unless something else has the user's attention.
+bool AppModel::pickFolderByKey()
+{
+    const bool inTheWay = !m_typingSources.isEmpty() || m_menuAttached || m_itemMenuOpen
+        || m_menuFor || m_folderPickerFor || m_saveDraft || m_findOpen;
+    if (inTheWay)
+        return false;
+    const std::optional<ItemRef> pointed = pointedItem();
+    if (!pointed)
+        return false;
+    setFolderPickerFor(pointed);
+    return true;
 }
 
 void AppModel::moveSelection(ListModel &list, int step)

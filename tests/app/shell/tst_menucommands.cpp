@@ -1,6 +1,7 @@
 // The main window's menu commands offscreen: titles and enabled states that follow the app
 // model, the Item menu's target, and what the commands do.
 
+#include "uitest.h"
 #include "windowstage.h"
 
 #include "shell/checkforupdatesaction.h"
@@ -51,6 +52,7 @@ private slots:
     void itemCommandsActOnTheirTarget();
     void addToFolderTakesThePointedRow();
     void settingsAndTheWeb();
+    void menusDrawTheirState();
 };
 
 void TestMenuCommands::menusInTheirPlaces()
@@ -217,6 +219,27 @@ void TestMenuCommands::settingsAndTheWeb()
     QVERIFY(web.scheme() == QLatin1String("https") || web.scheme() == QLatin1String("http"));
     action(stage, "web")->trigger();
     QCOMPARE(stage.fixture.desktop.openedURLs, QList<QUrl> {web});
+}
+
+// The Go and Item menus as drawn, with a selected row and while the user types.
+void TestMenuCommands::menusDrawTheirState()
+{
+    WindowStage stage;
+    stage.everything().setSelection(QStringLiteral("r1"));
+    QMenu *item = stage.window->findChild<QMenu *>(QStringLiteral("menu.item"));
+    QMenu *go = stage.window->findChild<QMenu *>(QStringLiteral("menu.go"));
+    QVERIFY(item && go);
+    const auto drawn = [](QMenu *menu) {
+        menu->adjustSize();
+        return grab(menu);
+    };
+    const QImage ready = drawn(item);
+    savePng(ready, QStringLiteral("menucommands-item"));
+    savePng(drawn(go), QStringLiteral("menucommands-go"));
+    stage.model->setTyping(QStringLiteral("list.filter"), true);
+    const QImage typing = drawn(item);
+    savePng(typing, QStringLiteral("menucommands-item-typing"));
+    QVERIFY(ready != typing);
 }
 
 QTEST_MAIN(TestMenuCommands)
