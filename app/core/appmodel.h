@@ -6,6 +6,7 @@
 #include "core/desktophooks.h"
 #include "core/itemref.h"
 #include "core/pane.h"
+#include "core/reply.h"
 #include "core/savedraft.h"
 #include "core/sidebaritem.h"
 #include "core/toast.h"
@@ -36,6 +37,7 @@
 #include <memory>
 #include <optional>
 #include <stop_token>
+#include <type_traits>
 
 namespace mavix {
 
@@ -80,8 +82,8 @@ struct AppModelSetup
 // (appmodel.cpp), navigation and links (appmodelnavigation.cpp), the per-view lists
 // (appmodellists.cpp), session loads and sign-out (appmodelsession.cpp), items, menus and
 // toasts (appmodelitems.cpp), the sidebar's lines and keys (appmodelsidebar.cpp), saving and
-// sign-in (appmodelsave.cpp), new folders and visits (appmodelfolders.cpp), single keys
-// (appmodelkeys.cpp).
+// sign-in (appmodelsave.cpp), optimistic state and read edits (appmodeledits.cpp), folder edits
+// and visits (appmodelfolders.cpp), single keys (appmodelkeys.cpp).
 //
 // Lives on the GUI thread. Work it starts checks a session generation after every wait, so
 // nothing begun before a sign-out writes anything after it.
@@ -166,6 +168,16 @@ public:
         = QStringLiteral("Already in your library, added again.");
     static QString folderMadeText(const QString &name) { return "Folder " + name + " made"; }
     static QString addedToFolderText(const QString &name) { return "Added to " + name; }
+    static inline const QString markedReadText = QStringLiteral("Marked as read");
+    static inline const QString markedUnreadText = QStringLiteral("Marked as unread");
+
+    // An item's states as the service names them, and the toast that confirms a move into each.
+    static inline const QString activeState = QStringLiteral("active");
+    static inline const QString archivedState = QStringLiteral("archived");
+    static inline const QString trashedState = QStringLiteral("trashed");
+    static inline const QString archivedText = QStringLiteral("Archived");
+    static inline const QString restoredText = QStringLiteral("Restored");
+    static inline const QString trashedText = QStringLiteral("Moved to trash");
 
     // Waits and ages, in the model's clock and dates.
     static constexpr Clock::Duration toastTime = std::chrono::seconds(3);
@@ -346,7 +358,39 @@ public:
     void stepPlace(int step);
     void findInCurrentList(bool scoped);
 
-    // --- Folders and visits (appmodelfolders.cpp) ---
+    // --- Optimistic item edits (appmodeledits.cpp) ---
+    // Moves the item to the state ("active", "archived", "trashed"): the loaded lists, the
+    // sidebar counts, the cached detail and the open item change at once, then the service is
+    // told. Confirmed: the toast text with an undo. Refused: everything is put back and the
+    // error shown. The request runs on by itself.
+    void setItemState(const ItemRef &item, const QString &state, const QString &toastText);
+    // Flips the item's read flag in the same way; the toast says "Marked as read" or "Marked as
+    // unread".
+    void toggleRead(const ItemRef &item);
+    // What the item adds to the sidebar counts, from the first loaded row that lists it (with the
+    // cached detail's folders) or else from the cached detail; none when neither holds it.
+    std::optional<CountDelta::Facts> countFacts(const QString &itemID);
+    // Shows the counts after the item changed from `from` to `to`. Without facts on either side
+    // the change cannot be worked out, and every section is marked for reload instead. Nothing
+    // happens before the sidebar has loaded.
+    void applyCountChange(const std::optional<CountDelta::Facts> &from,
+                          const std::optional<CountDelta::Facts> &to);
+    // Every loaded row and the cached detail of the item get the read date (none: unread).
+    void setReadLocally(const QString &itemID, const std::optional<QDateTime> &at);
+    // The open item follows its cached detail when it is this item.
+    void refreshOpenItem(const QString &itemID);
+    // After the service took an edit: the item views load again, the insights and the open item's
+    // detail turn stale, and so does every loaded list except the one on screen.
+    void markStaleAfterEdit();
+
+    // --- Folder edits and visits (appmodelfolders.cpp) ---
+    // Files the item into the folder at the service; when it is taken, the counts, the tree and
+    // the cached detail follow and a toast offers to take it out again. Runs on by itself.
+    void add(const ItemRef &item, const Folder &folder);
+    // The counts, the tree and the cached detail after the service put the item into the folder
+    // (added) or took it out. Without the item's folders known, the folder counts are marked for
+    // reload instead.
+    void applyFolderChange(const QString &itemID, const Folder &folder, bool added);
     // Makes a top-level folder of the user's own and fetches the tree again; with an item, files
     // the item into the new folder. Every failure shows as a toast. Runs on by itself.
     QCoro::Task<> createFolder(QString name, std::optional<ItemRef> adding);
@@ -473,14 +517,42 @@ private:
     Watch watch() { return {this, m_lifetime.get_token(), m_session}; }
     std::stop_token life() const { return m_lifetime.get_token(); }
 
+    // How a task meets a failed request: shown as a toast, or quiet. Either way a 401 signs out.
+    enum class OnFailure { show, quiet };
+    // Awaits one request of a task begun under `watching`: the answer or the failure, or a
+    // dropped reply when the model went or the session changed meanwhile (a sign-out between
+    // must leave nothing written). A failure is met as asked before the reply comes back.
+    template<typename T>
+    static QCoro::Task<Reply<T>> settle(Watch watching, QCoro::Task<T> request,
+                                        OnFailure onFailure = OnFailure::show);
+    // A toast's undo: runs once, and not at all once the model or its session has gone.
+    std::function<void()> undoOnce(std::function<void(AppModel &)> undo);
+
     // Coroutines started and not kept; each checks its watch after every wait.
     QCoro::Task<> expireToast(QUuid id, Clock::Duration after);
     QCoro::Task<> withdrawRowMenu(QString itemID);
     QCoro::Task<> runReread(QString itemID);
     QCoro::Task<> runPlanReturn(std::optional<CheckoutHint> hint);
     QCoro::Task<> runPlanRefresh(bool planShown);
-    QCoro::Task<> fileIntoNewFolder(ItemRef item, Folder folder);
     QCoro::Task<> endGoPrefixAfterWait(std::stop_source timer);
+
+    // The optimistic edits (appmodeledits.cpp): what one edit changed, its request and its undo.
+    struct StateEdit;
+    struct ReadEdit;
+    void setCachedState(const QString &itemID, const QString &state);
+    // Meets the count log's answer to an edit that applied the change from `from` to `to`.
+    void settleCountEdit(std::optional<CountEditLog::Rollback> answer,
+                         const std::optional<CountDelta::Facts> &from,
+                         const std::optional<CountDelta::Facts> &to);
+    QCoro::Task<> runStateEdit(StateEdit edit);
+    void undoStateEdit(const StateEdit &edit);
+    QCoro::Task<> runStateUndo(StateEdit edit, CountEditLog::Token token);
+    QCoro::Task<> runReadToggle(ReadEdit edit);
+    void undoReadToggle(const ReadEdit &edit);
+    QCoro::Task<> runReadUndo(ReadEdit edit, CountEditLog::Token token);
+    // Folder edits (appmodelfolders.cpp).
+    QCoro::Task<> runAdd(ItemRef item, Folder folder);
+    QCoro::Task<> runUndoAdd(ItemRef item, Folder folder);
 
     const QUrl m_origin;
     Settings &m_settings;
@@ -545,5 +617,33 @@ private:
     QSet<CountDelta::Section> m_sidebarStale;
     std::optional<SignInDevice> m_namingDevice;
 };
+
+template<typename T>
+QCoro::Task<Reply<T>> AppModel::settle(Watch watching, QCoro::Task<T> request, OnFailure onFailure)
+{
+    Reply<T> reply;
+    try {
+        if constexpr (std::is_void_v<T>) {
+            co_await std::move(request);
+            reply.value.emplace();
+        } else {
+            reply.value.emplace(co_await std::move(request));
+        }
+    } catch (...) {
+        reply.failure = std::current_exception();
+    }
+    if (reply.failure && watching.current()) {
+        if (onFailure == OnFailure::show)
+            watching.model->showError(reply.failure);
+        else if (watching.model->isUnauthorised(reply.failure))
+            watching.model->signOutUnauthorised();
+    }
+    if (!watching.current()) {
+        reply.value.reset();
+        reply.failure = nullptr;
+        reply.dropped = true;
+    }
+    co_return reply;
+}
 
 } // namespace mavix

@@ -1,71 +1,104 @@
-// New folders of the user's own, and visits of an item's page in the browser.
+// Folder edits (filing an item into a folder of the user's own, its undo, new folders), and
+// visits of an item's page in the browser.
 
 #include "core/appmodel.h"
 
 #include "client/apiclient.h"
+#include "records/itemdetail.h"
 #include "records/webaddress.h"
+#include "state/itemstore.h"
+#include "state/listmodel.h"
 
 namespace mavix {
+
+void AppModel::add(const ItemRef &item, const Folder &folder)
+{
+    runAdd(item, folder);
+}
+
+// Folder changes go to the service first: nothing changes here until it has taken the item.
+QCoro::Task<> AppModel::runAdd(ItemRef item, Folder folder)
+{
+    const Watch watching = watch();
+    const QStringList ids {item.id};
+    const Reply<void> reply = co_await settle(watching, m_api->addToFolder(folder.id, ids, life()));
+    if (!reply.answered())
+        co_return;
+    applyFolderChange(item.id, folder, true);
+    showToast(Toast::make(addedToFolderText(folder.name), undoOnce([item, folder](AppModel &model) {
+                              model.runUndoAdd(item, folder);
+                          })));
+    markStaleAfterEdit();
+    // The folder on screen shows its new row; other lists load when next shown.
+    const ViewID folderView = ViewID::folder(folder.id);
+    if (currentView() == folderView)
+        co_await list(folderView).refresh();
+}
+
+// A refused undo leaves the item in the folder, here and at the service; either way the lists
+// may now be out of step.
+QCoro::Task<> AppModel::runUndoAdd(ItemRef item, Folder folder)
+{
+    const Watch watching = watch();
+    const QStringList ids {item.id};
+    const Reply<void> reply
+        = co_await settle(watching, m_api->removeFromFolder(folder.id, ids, life()));
+    if (reply.dropped)
+        co_return;
+    if (reply.answered())
+        applyFolderChange(item.id, folder, false);
+    markStaleAfterEdit();
+}
+
+void AppModel::applyFolderChange(const QString &itemID, const Folder &folder, bool added)
+{
+    const std::optional<CountDelta::Facts> before = countFacts(itemID);
+    if (before && before->folderIds) {
+        QSet<QString> ids = *before->folderIds;
+        if (added)
+            ids.insert(folder.id);
+        else
+            ids.remove(folder.id);
+        applyCountChange(before, before->withFolderIds(ids));
+        countLog.noted();
+    } else {
+        countLog.noted();
+        setSidebarStale(m_sidebarStale + QSet<CountDelta::Section> {CountDelta::Section::folders});
+    }
+    // A detail that does not list its folders stays as it is; an entry for the folder moves to
+    // the end.
+    m_items->update(itemID, [&folder, added](ItemDetail &detail) {
+        if (!detail.folders)
+            return;
+        detail.folders->removeIf(
+            [&folder](const ItemFolder &entry) { return entry.id == folder.id; });
+        if (added)
+            detail.folders->append(ItemFolder {folder.id, folder.name});
+    });
+}
 
 QCoro::Task<> AppModel::createFolder(QString name, std::optional<ItemRef> adding)
 {
     const Watch watching = watch();
-    Folder made;
-    std::exception_ptr failure;
-    try {
-        made = co_await m_api->createFolder(name, std::nullopt, life());
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!watching.current())
+    const Reply<Folder> made
+        = co_await settle(watching, m_api->createFolder(name, std::nullopt, life()));
+    if (!made.answered())
         co_return;
-    if (failure) {
-        showError(failure);
-        co_return;
-    }
+    const Folder folder = *made.value;
 
     // A tree that cannot be fetched now comes with the next sidebar load.
-    try {
-        QList<Folder> tree = co_await m_api->folders(life());
-        if (!watching.current())
-            co_return;
-        setFolders(tree);
-    } catch (...) {
-        if (!watching.current())
-            co_return;
-        if (isUnauthorised(std::current_exception())) {
-            signOutUnauthorised();
-            co_return;
-        }
-    }
+    const Reply<QList<Folder>> tree
+        = co_await settle(watching, m_api->folders(life()), OnFailure::quiet);
+    if (tree.dropped)
+        co_return;
+    if (tree.answered())
+        setFolders(*tree.value);
 
+    // With an item, the add's toast stands for both steps.
     if (adding)
-        co_await fileIntoNewFolder(*adding, made);
+        co_await runAdd(*adding, folder);
     else
         showToast(Toast::make(folderMadeText(name)));
-}
-
-// The item goes into the folder just made. The folder counts are fetched again by the next
-// sidebar load rather than adjusted here.
-QCoro::Task<> AppModel::fileIntoNewFolder(ItemRef item, Folder folder)
-{
-    const Watch watching = watch();
-    std::exception_ptr failure;
-    const QStringList ids {item.id};
-    try {
-        co_await m_api->addToFolder(folder.id, ids, life());
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!watching.current())
-        co_return;
-    if (failure) {
-        showError(failure);
-        co_return;
-    }
-    countLog.noted();
-    setSidebarStale(m_sidebarStale + QSet<CountDelta::Section> {CountDelta::Section::folders});
-    showToast(Toast::make(addedToFolderText(folder.name)));
 }
 
 void AppModel::visit(const ItemRef &item)

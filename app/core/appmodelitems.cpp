@@ -49,18 +49,9 @@ void AppModel::reread(const QString &itemID)
 QCoro::Task<> AppModel::runReread(QString itemID)
 {
     const Watch watching = watch();
-    std::exception_ptr failure;
-    try {
-        co_await m_api->reread(itemID, life());
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!watching.current())
+    const Reply<void> reply = co_await settle(watching, m_api->reread(itemID, life()));
+    if (!reply.answered())
         co_return;
-    if (failure) {
-        showError(failure);
-        co_return;
-    }
     showToast(Toast::make(rereadToastText));
     setRereadID(itemID);
     setRereadCount(m_rereadCount + 1);

@@ -171,6 +171,7 @@ std::optional<bool> AppModel::handlePaneKey(const QString &key)
     return std::nullopt;
 }
 
+// The page swallows its keys also when they change nothing (an archived item's "e").
 std::optional<bool> AppModel::handleItemPaneKey(const QString &key)
 {
     const std::optional<ItemRef> item = currentItem();
@@ -179,6 +180,15 @@ std::optional<bool> AppModel::handleItemPaneKey(const QString &key)
     } else if (key == QLatin1String("o")) {
         if (hasURL(item))
             visit(*item);
+    } else if (key == QLatin1String("r")) {
+        if (item)
+            toggleRead(*item);
+    } else if (key == QLatin1String("e")) {
+        if (item && item->state == activeState)
+            setItemState(*item, archivedState, archivedText);
+    } else if (key == QLatin1String("u")) {
+        if (item && item->state != activeState)
+            setItemState(*item, activeState, restoredText);
     } else {
         return std::nullopt;
     }
@@ -274,6 +284,32 @@ std::optional<bool> AppModel::handleItemKey(const QString &key, const KeyContext
     }
     if (key == QLatin1String("a"))
         return pickFolderByKey();
+    if (key == QLatin1String("e")) {
+        if (!item || item->state != activeState)
+            return false;
+        setItemState(*item, archivedState, archivedText);
+        return true;
+    }
+    if (key == QLatin1String("u")) {
+        if (!item || item->state == activeState)
+            return false;
+        setItemState(*item, activeState, restoredText);
+        return true;
+    }
+    if (key == QLatin1String("r")) {
+        if (!item)
+            return false;
+        toggleRead(*item);
+        return true;
+    }
+    if (key == QLatin1String("#") || key == QLatin1String("delete")) {
+        if (!item || item->state == trashedState)
+            return false;
+        setItemState(*item, trashedState, trashedText);
+        if (context.itemPageOpen)
+            goBack();
+        return true;
+    }
     return std::nullopt;
 }
 

@@ -20,22 +20,14 @@ MenuEntry entry(const QString &title, const QString &symbol, std::optional<QStri
     return made;
 }
 
-// An entry the app model cannot act on yet: shown, not choosable.
-MenuEntry inert(const QString &title, const QString &symbol, std::optional<QString> hint)
-{
-    MenuEntry made = entry(title, symbol, std::move(hint), {});
-    made.enabled = false;
-    return made;
-}
-
 bool isActive(const ItemRef &item)
 {
-    return item.state == QLatin1String("active");
+    return item.state == AppModel::activeState;
 }
 
 bool isTrashed(const ItemRef &item)
 {
-    return item.state == QLatin1String("trashed");
+    return item.state == AppModel::trashedState;
 }
 
 MenuEntry visitEntry(const ItemRef &item, AppModel &model, std::optional<QString> hint)
@@ -44,14 +36,12 @@ MenuEntry visitEntry(const ItemRef &item, AppModel &model, std::optional<QString
                  [&model, item] { model.visit(item); });
 }
 
-// The read toggle, archive or restore and the trash wait for the app model's item actions;
-// until then they show, inert.
-
-MenuEntry readEntry(const ItemRef &item, const QString &readSymbol, const QString &unreadSymbol,
-                    std::optional<QString> hint)
+MenuEntry readEntry(const ItemRef &item, AppModel &model, const QString &readSymbol,
+                    const QString &unreadSymbol, std::optional<QString> hint)
 {
-    return item.isRead ? inert(QStringLiteral("Mark as unread"), unreadSymbol, hint)
-                       : inert(QStringLiteral("Mark as read"), readSymbol, hint);
+    return entry(item.isRead ? QStringLiteral("Mark as unread") : QStringLiteral("Mark as read"),
+                 item.isRead ? unreadSymbol : readSymbol, std::move(hint),
+                 [&model, item] { model.toggleRead(item); });
 }
 
 MenuEntry folderEntry(const ItemRef &item, AppModel &model)
@@ -60,19 +50,28 @@ MenuEntry folderEntry(const ItemRef &item, AppModel &model)
                  std::nullopt, [&model, item] { model.setFolderPickerFor(item); });
 }
 
-MenuEntry archiveEntry(const ItemRef &item, bool hints)
+// Archive for an active item; anything else (archived, trashed, a state this build does not
+// know) is restored.
+MenuEntry archiveEntry(const ItemRef &item, AppModel &model, bool hints)
 {
     if (isActive(item))
-        return inert(QStringLiteral("Archive"), QStringLiteral("archivebox"),
-                     hints ? std::optional(QStringLiteral("E")) : std::nullopt);
-    return inert(QStringLiteral("Restore"), QStringLiteral("arrow.uturn.backward"),
-                 hints ? std::optional(QStringLiteral("U")) : std::nullopt);
+        return entry(QStringLiteral("Archive"), QStringLiteral("archivebox"),
+                     hints ? std::optional(QStringLiteral("E")) : std::nullopt, [&model, item] {
+                         model.setItemState(item, AppModel::archivedState, AppModel::archivedText);
+                     });
+    return entry(QStringLiteral("Restore"), QStringLiteral("arrow.uturn.backward"),
+                 hints ? std::optional(QStringLiteral("U")) : std::nullopt, [&model, item] {
+                     model.setItemState(item, AppModel::activeState, AppModel::restoredText);
+                 });
 }
 
-MenuEntry trashEntry(bool hints)
+MenuEntry trashEntry(const ItemRef &item, AppModel &model, bool hints)
 {
-    MenuEntry made = inert(QStringLiteral("Move to trash"), QStringLiteral("trash"),
-                           hints ? std::optional(QStringLiteral("⌫")) : std::nullopt);
+    MenuEntry made
+        = entry(QStringLiteral("Move to trash"), QStringLiteral("trash"),
+                hints ? std::optional(QStringLiteral("⌫")) : std::nullopt, [&model, item] {
+                    model.setItemState(item, AppModel::trashedState, AppModel::trashedText);
+                });
     made.destructive = true;
     return made;
 }
@@ -103,12 +102,12 @@ QList<MenuEntry> ItemMenus::rowMenu(const ItemRef &item, AppModel &model)
                      QStringLiteral("↩"), [&model, id] { model.open(id); });
     if (visitableURL(item))
         entries << visitEntry(item, model, QStringLiteral("O"));
-    entries << readEntry(item, QStringLiteral("checkmark.circle"), QStringLiteral("circle"),
+    entries << readEntry(item, model, QStringLiteral("checkmark.circle"), QStringLiteral("circle"),
                          QStringLiteral("R"));
     entries << folderEntry(item, model);
-    entries << archiveEntry(item, true);
+    entries << archiveEntry(item, model, true);
     if (!isTrashed(item))
-        entries << trashEntry(true);
+        entries << trashEntry(item, model, true);
     if (item.url) {
         entries << MenuEntry::divider();
         entries << copyEntry(*item.url);
@@ -125,13 +124,13 @@ QList<MenuEntry> ItemMenus::itemMenu(const ItemRef &item, AppModel &model,
                      [&model, id] { model.open(id); });
     if (visitableURL(item))
         entries << visitEntry(item, model, std::nullopt);
-    entries << readEntry(item, QStringLiteral("envelope.open"), QStringLiteral("envelope.badge"),
-                         std::nullopt);
+    entries << readEntry(item, model, QStringLiteral("envelope.open"),
+                         QStringLiteral("envelope.badge"), std::nullopt);
     entries << folderEntry(item, model);
     entries << MenuEntry::divider();
-    entries << archiveEntry(item, false);
+    entries << archiveEntry(item, model, false);
     if (!isTrashed(item))
-        entries << trashEntry(false);
+        entries << trashEntry(item, model, false);
     if (item.url) {
         const QUrl url = *item.url;
         entries << MenuEntry::divider();

@@ -27,31 +27,16 @@ QList<ActionsDialog::Button> ActionsDialog::buttons(const ItemRef &item)
                  item.isRead ? QStringLiteral("Mark as unread") : QStringLiteral("Mark as read")});
     list.append({Action::addToFolder, QStringLiteral("Add to folder…")});
     // Only an active item is archived; an archived or trashed one is restored.
-    if (item.state == QStringLiteral("active"))
+    if (item.state == AppModel::activeState)
         list.append({Action::archive, QStringLiteral("Archive")});
     else
         list.append({Action::restore, QStringLiteral("Restore")});
-    if (item.state != QStringLiteral("trashed"))
+    if (item.state != AppModel::trashedState)
         list.append({Action::trash, QStringLiteral("Move to trash"), true});
     if (item.url)
         list.append({Action::copyLink, QStringLiteral("Copy link")});
     list.append({Action::cancel, QStringLiteral("Cancel")});
     return list;
-}
-
-bool ActionsDialog::isAvailable(Action action)
-{
-    // The read flag and the state change through the app model's optimistic edits, which this
-    // build does not have yet.
-    switch (action) {
-    case Action::toggleRead:
-    case Action::archive:
-    case Action::restore:
-    case Action::trash:
-        return false;
-    default:
-        return true;
-    }
 }
 
 ActionsDialog::ActionsDialog(AppModel &model, ItemRef item, QWidget *parent)
@@ -77,7 +62,6 @@ ActionsDialog::ActionsDialog(AppModel &model, ItemRef item, QWidget *parent)
         button->setObjectName(QStringLiteral("actions.")
                               + QString::fromLatin1(QMetaEnum::fromType<Action>().valueToKey(
                                   static_cast<int>(entry.action))));
-        button->setEnabled(isAvailable(entry.action));
         connect(button, &MavixButton::clicked, this,
                 [this, action = entry.action] { choose(action); });
         m_buttons.insert(entry.action, button);
@@ -96,8 +80,6 @@ ActionsDialog::ActionsDialog(AppModel &model, ItemRef item, QWidget *parent)
 
 void ActionsDialog::choose(Action action)
 {
-    if (!isAvailable(action))
-        return;
     AppModel &model = m_model;
     const ItemRef item = m_item;
     // Closing first: an action may present another sheet (the folder picker).
@@ -128,9 +110,17 @@ void ActionsDialog::perform(AppModel &model, const ItemRef &item, Action action)
         }
         break;
     case Action::toggleRead:
+        model.toggleRead(item);
+        break;
     case Action::archive:
+        model.setItemState(item, AppModel::archivedState, AppModel::archivedText);
+        break;
     case Action::restore:
+        model.setItemState(item, AppModel::activeState, AppModel::restoredText);
+        break;
     case Action::trash:
+        model.setItemState(item, AppModel::trashedState, AppModel::trashedText);
+        break;
     case Action::cancel:
         break;
     }

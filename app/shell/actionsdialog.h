@@ -45,8 +45,6 @@ public:
     // The buttons for the item, in order: what it offers depends on its address, read flag and
     // state.
     static QList<Button> buttons(const ItemRef &item);
-    // Whether the app model can carry the action out in this build.
-    static bool isAvailable(Action action);
 
     ActionsDialog(AppModel &model, ItemRef item, QWidget *parent = nullptr);
 

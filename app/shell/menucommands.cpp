@@ -155,14 +155,20 @@ void MenuCommands::buildItemMenu(QMenu *menu)
     connect(add(menu, QStringLiteral("open"), QStringLiteral("Open"),
                 QKeySequence(Qt::CTRL | Qt::Key_Down)),
             &QAction::triggered, this, [this] {
-                if (m_target)
-                    m_model.open(m_target->id);
+                if (const std::optional<ItemRef> item = m_target)
+                    m_model.open(item->id);
             });
     connect(add(menu, QStringLiteral("visit"), QStringLiteral("Visit the Page"),
                 QKeySequence(Qt::CTRL | Qt::Key_O)),
             &QAction::triggered, this, [this] {
-                if (m_target)
-                    m_model.visit(*m_target);
+                if (const std::optional<ItemRef> item = m_target)
+                    m_model.visit(*item);
+            });
+    connect(add(menu, QStringLiteral("read"), QString(),
+                QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_R)),
+            &QAction::triggered, this, [this] {
+                if (const std::optional<ItemRef> item = m_target)
+                    m_model.toggleRead(*item);
             });
     connect(add(menu, QStringLiteral("note"), QStringLiteral("Add a Note"),
                 QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_N)),
@@ -172,9 +178,25 @@ void MenuCommands::buildItemMenu(QMenu *menu)
             &QAction::triggered, this, &MenuCommands::addToFolder);
     connect(add(menu, QStringLiteral("allActions"), QStringLiteral("All Actions…")),
             &QAction::triggered, this, [this] {
-                if (m_target)
-                    m_model.openItemMenu(*m_target);
+                if (const std::optional<ItemRef> item = m_target)
+                    m_model.openItemMenu(*item);
             });
+    menu->addSeparator();
+    connect(add(menu, QStringLiteral("archive"), QStringLiteral("Archive"),
+                QKeySequence(Qt::CTRL | Qt::Key_E)),
+            &QAction::triggered, this, [this] {
+                if (const std::optional<ItemRef> item = m_target)
+                    m_model.setItemState(*item, AppModel::archivedState, AppModel::archivedText);
+            });
+    connect(add(menu, QStringLiteral("restore"), QStringLiteral("Restore"),
+                QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_U)),
+            &QAction::triggered, this, [this] {
+                if (const std::optional<ItemRef> item = m_target)
+                    m_model.setItemState(*item, AppModel::activeState, AppModel::restoredText);
+            });
+    connect(add(menu, QStringLiteral("trash"), QStringLiteral("Move to Trash"),
+                QKeySequence(Qt::CTRL | Qt::Key_Delete)),
+            &QAction::triggered, this, &MenuCommands::moveToTrash);
 }
 
 void MenuCommands::buildHelpMenu(QMenu *menu)
@@ -257,6 +279,15 @@ void MenuCommands::updateItemCommands()
     action(QStringLiteral("note"))->setEnabled(has);
     action(QStringLiteral("addToFolder"))->setEnabled(has && !m_model.folderPickerFor());
     action(QStringLiteral("allActions"))->setEnabled(has);
+
+    QAction *read = action(QStringLiteral("read"));
+    read->setText(has && m_target->isRead ? QStringLiteral("Mark as Unread")
+                                          : QStringLiteral("Mark as Read"));
+    read->setEnabled(has);
+    const QString state = has ? m_target->state : QString();
+    action(QStringLiteral("archive"))->setEnabled(has && state == AppModel::activeState);
+    action(QStringLiteral("restore"))->setEnabled(has && state != AppModel::activeState);
+    action(QStringLiteral("trash"))->setEnabled(has && state != AppModel::trashedState);
 }
 
 // Settings show in the main window, which comes forward (and back, when it was closed).
@@ -268,19 +299,35 @@ void MenuCommands::openSettings()
 
 void MenuCommands::addNote()
 {
-    if (!m_target)
+    const std::optional<ItemRef> item = m_target;
+    if (!item)
         return;
     if (!m_model.openItem())
-        m_model.open(m_target->id);
+        m_model.open(item->id);
     m_model.setNoteFocusCount(m_model.noteFocusCount() + 1);
+}
+
+// The item shown as a page closes once it is in the trash; a selected row leaves the pages be.
+void MenuCommands::moveToTrash()
+{
+    if (!m_target)
+        return;
+    const ItemRef trashed = *m_target;
+    const QStringList &path = m_model.itemPath();
+    const bool shownAsPage = (m_model.openItem() && m_model.openItem()->id == trashed.id)
+        || (!path.isEmpty() && path.last() == trashed.id);
+    m_model.setItemState(trashed, AppModel::trashedState, AppModel::trashedText);
+    if (shownAsPage)
+        m_model.goBack();
 }
 
 // The row under the pointer wins over the target.
 void MenuCommands::addToFolder()
 {
-    if (!m_target)
+    const std::optional<ItemRef> item = m_target;
+    if (!item)
         return;
-    m_model.setFolderPickerFor(m_model.pointedItem().value_or(*m_target));
+    m_model.setFolderPickerFor(m_model.pointedItem().value_or(*item));
 }
 
 } // namespace mavix

@@ -63,6 +63,7 @@ private:
     void updateItemCommands();
     void openSettings();
     void addNote();
+    void moveToTrash();
     void addToFolder();
 
     AppModel &m_model;

@@ -4,6 +4,9 @@
 #include "awaittask.h"
 
 #include "core/appmodel.h"
+#include "records/itemdetail.h"
+#include "state/itemstore.h"
+#include "state/listmodel.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -32,6 +35,57 @@ QStringList requestLines(const AppModelFixture &fixture)
     return lines;
 }
 
+const QByteArray draftsItems = "/api/folders/F2/items";
+const QByteArray refusal = R"({"error":"That folder is full"})";
+
+Folder drafts()
+{
+    return sampleFolders().first().children.first();
+}
+
+ItemRef rowItem()
+{
+    return {QStringLiteral("b"), QStringLiteral("B"), QStringLiteral("active"), false,
+            std::nullopt};
+}
+
+QStringList folderIdsOf(const std::optional<ItemDetail> &detail)
+{
+    QStringList ids;
+    for (const ItemFolder &folder : detail->folders.value_or(QList<ItemFolder> {}))
+        ids << folder.id;
+    return ids;
+}
+
+// A signed-in model with its sidebar and folders, Everything listing a, b and c, and the detail
+// of b in the item store, filed in the given folders.
+struct FolderFixture : AppModelFixture
+{
+    explicit FolderFixture(std::optional<QList<ItemFolder>> filedIn = QList<ItemFolder> {})
+    {
+        AppModel &m = make();
+        m.setSidebar(sampleSidebar());
+        m.setFolders(sampleFolders());
+        service.route("GET", "/api/browse", pageAnswer({"a", "b", "c"}, 3));
+        await(m.list(ViewID::everything()).refresh());
+        ItemDetail detail;
+        detail.id = QStringLiteral("b");
+        detail.kind = QStringLiteral("article");
+        detail.state = QStringLiteral("active");
+        detail.contentRating = QStringLiteral("safe");
+        detail.lastSavedAt = QStringLiteral("2026-03-01T10:00:00Z");
+        detail.status = QStringLiteral("ok");
+        detail.folders = std::move(filedIn);
+        m.items().put(detail);
+    }
+
+    qint64 countOf(int top, int child = -1) const
+    {
+        const Folder &folder = model->folders().at(top);
+        return child < 0 ? folder.count : folder.children.at(child).count;
+    }
+};
+
 } // namespace
 
 class TestAppModelFolders : public QObject
@@ -43,6 +97,15 @@ private slots:
     void refusedFolderShowsTheErrorOnly();
     void treeThatFailsKeepsTheOldOneAndStillToasts();
     void withAnItemTheItemGoesIntoTheNewFolder();
+    void addFilesTheItemAndCountsFollow();
+    void undoTakesTheItemOutAgain();
+    void refusedAddChangesNothing();
+    void refusedUndoKeepsTheItemInTheFolder();
+    void addWithoutKnownFoldersMarksTheFolderCounts();
+    void addingAgainMovesTheEntryToTheEnd();
+    void addRefreshesOnlyTheFolderOnScreen_data();
+    void addRefreshesOnlyTheFolderOnScreen();
+    void signOutBeforeTheAnswerWritesNothing();
     void visitOpensOnlyWebPages_data();
     void visitOpensOnlyWebPages();
 };
@@ -106,7 +169,158 @@ void TestAppModelFolders::withAnItemTheItemGoesIntoTheNewFolder()
         QJsonValue(QStringLiteral("i1")));
     // The add's toast stands for both steps, with the folder's name as the service gave it.
     QCOMPARE(model.toast()->text, QStringLiteral("Added to Recipes (new)"));
+    QVERIFY(model.toast()->undo);
     QVERIFY(model.sidebarStale().contains(CountDelta::Section::folders));
+}
+
+void TestAppModelFolders::addFilesTheItemAndCountsFollow()
+{
+    FolderFixture f;
+    f.service.route("POST", draftsItems, ScriptedResponse::json(200, QByteArray("{}")));
+    const int changes = f.model->changeCount();
+    f.model->add(rowItem(), drafts());
+    // Nothing changes before the service has taken it.
+    QCOMPARE(f.countOf(0, 0), 1);
+    QTRY_VERIFY(f.model->toast());
+    QCOMPARE(f.model->toast()->text, QStringLiteral("Added to Drafts"));
+    QVERIFY(f.model->toast()->undo);
+    QCOMPARE(f.service.lastRequest().method, QByteArray("POST"));
+    QCOMPARE(f.service.lastRequest().path, draftsItems);
+    QCOMPARE(f.service.lastRequest().body, QByteArray(R"({"item_ids":["b"]})"));
+    // The folder and the one above it count the item.
+    QCOMPARE(f.countOf(0, 0), 2);
+    QCOMPARE(f.countOf(0), 3);
+    QCOMPARE(folderIdsOf(f.model->items().cached("b")), QStringList {"F2"});
+    QCOMPARE(f.model->sidebarStale(), QSet<CountDelta::Section>());
+    QCOMPARE(f.model->changeCount(), changes + 1);
+    QCOMPARE(f.model->countLog.edits(), 1);
+}
+
+void TestAppModelFolders::undoTakesTheItemOutAgain()
+{
+    FolderFixture f;
+    f.service.route("POST", draftsItems, ScriptedResponse::json(200, QByteArray("{}")));
+    f.service.route("DELETE", draftsItems, ScriptedResponse::json(200, QByteArray("{}")));
+    f.model->add(rowItem(), drafts());
+    QTRY_VERIFY(f.model->toast());
+    const int changes = f.model->changeCount();
+    f.model->toast()->undo();
+    QTRY_COMPARE(f.model->changeCount(), changes + 1);
+    QCOMPARE(f.service.lastRequest().method, QByteArray("DELETE"));
+    QCOMPARE(f.service.lastRequest().body, QByteArray(R"({"item_ids":["b"]})"));
+    QCOMPARE(f.countOf(0, 0), 1);
+    QCOMPARE(f.countOf(0), 2);
+    QCOMPARE(folderIdsOf(f.model->items().cached("b")), QStringList());
+}
+
+void TestAppModelFolders::refusedAddChangesNothing()
+{
+    FolderFixture f;
+    f.service.route("POST", draftsItems, ScriptedResponse::json(409, refusal));
+    const int changes = f.model->changeCount();
+    f.model->add(rowItem(), drafts());
+    QTRY_VERIFY(f.model->toast());
+    QCOMPARE(f.model->toast()->text, QStringLiteral("That folder is full"));
+    QVERIFY(!f.model->toast()->undo);
+    QCOMPARE(f.model->folders(), sampleFolders());
+    QCOMPARE(folderIdsOf(f.model->items().cached("b")), QStringList());
+    QCOMPARE(f.model->changeCount(), changes);
+    QCOMPARE(f.model->countLog.edits(), 0);
+}
+
+void TestAppModelFolders::refusedUndoKeepsTheItemInTheFolder()
+{
+    FolderFixture f;
+    f.service.route("POST", draftsItems, ScriptedResponse::json(200, QByteArray("{}")));
+    f.service.route("DELETE", draftsItems, ScriptedResponse::json(409, refusal));
+    f.model->add(rowItem(), drafts());
+    QTRY_VERIFY(f.model->toast());
+    const int changes = f.model->changeCount();
+    f.model->toast()->undo();
+    QTRY_COMPARE(f.model->changeCount(), changes + 1);
+    QCOMPARE(f.model->toast()->text, QStringLiteral("That folder is full"));
+    QCOMPARE(f.countOf(0, 0), 2);
+    QCOMPARE(folderIdsOf(f.model->items().cached("b")), QStringList {"F2"});
+}
+
+void TestAppModelFolders::addWithoutKnownFoldersMarksTheFolderCounts()
+{
+    FolderFixture f(std::nullopt); // the detail does not tell its folders
+    f.service.route("POST", "/api/folders/F2/items", ScriptedResponse::json(200, QByteArray("{}")));
+    f.service.route("POST", "/api/folders/F1/items", ScriptedResponse::json(200, QByteArray("{}")));
+    f.model->add(rowItem(), drafts());
+    QTRY_VERIFY(f.model->toast());
+    QCOMPARE(f.model->sidebarStale(), QSet<CountDelta::Section> {CountDelta::Section::folders});
+    QCOMPARE(f.model->folders(), sampleFolders());
+    QCOMPARE(f.model->items().cached("b")->folders, std::nullopt);
+
+    // An item in no loaded list and not in the item store: the same, and the store stays empty.
+    f.model->setSidebarStale({});
+    f.model->setToast(std::nullopt);
+    ItemRef unknown = rowItem();
+    unknown.id = QStringLiteral("zz");
+    f.model->add(unknown, sampleFolders().first());
+    QTRY_VERIFY(f.model->toast());
+    QCOMPARE(f.model->sidebarStale(), QSet<CountDelta::Section> {CountDelta::Section::folders});
+    QVERIFY(!f.model->items().cached("zz"));
+}
+
+void TestAppModelFolders::addingAgainMovesTheEntryToTheEnd()
+{
+    FolderFixture f(QList<ItemFolder> {{"F2", "Drafts"}, {"F1", "Work"}});
+    f.service.route("POST", draftsItems, ScriptedResponse::json(200, QByteArray("{}")));
+    f.model->add(rowItem(), drafts());
+    QTRY_VERIFY(f.model->toast());
+    QCOMPARE(folderIdsOf(f.model->items().cached("b")), (QStringList {"F1", "F2"}));
+    QCOMPARE(f.model->folders(), sampleFolders()); // it was counted there already
+}
+
+void TestAppModelFolders::addRefreshesOnlyTheFolderOnScreen_data()
+{
+    QTest::addColumn<bool>("folderShown");
+    QTest::newRow("the folder's view") << true;
+    QTest::newRow("another view") << false;
+}
+
+void TestAppModelFolders::addRefreshesOnlyTheFolderOnScreen()
+{
+    QFETCH(bool, folderShown);
+    FolderFixture f;
+    f.service.route("POST", draftsItems, ScriptedResponse::json(200, QByteArray("{}")));
+    const ViewID folderView = ViewID::folder(QStringLiteral("F2"));
+    f.service.route("GET", "/api/browse", pageAnswer({"d"}, 1));
+    await(f.model->list(folderView).refresh());
+    f.model->setPlace(Place::view(folderShown ? folderView : ViewID::everything()));
+    f.service.route("GET", "/api/browse", pageAnswer({"d", "b"}, 2));
+    const qsizetype browsed = f.requestsTo("/api/browse");
+
+    f.model->add(rowItem(), drafts());
+    QTRY_VERIFY(f.model->toast());
+    if (folderShown) {
+        QTRY_COMPARE(f.model->list(folderView).rows().size(), 2);
+        QCOMPARE(f.requestsTo("/api/browse"), browsed + 1);
+    } else {
+        QVERIFY(f.model->list(folderView).isStale());
+        QCOMPARE(f.requestsTo("/api/browse"), browsed);
+    }
+}
+
+void TestAppModelFolders::signOutBeforeTheAnswerWritesNothing()
+{
+    FolderFixture f;
+    f.service.route(
+        "POST", draftsItems,
+        ScriptedResponse::json(200, QByteArray("{}")).withDelay(std::chrono::milliseconds(100)));
+    const qsizetype requests = f.service.requestCount();
+    f.model->add(rowItem(), drafts());
+    QVERIFY(f.service.waitForRequests(requests + 1));
+    f.model->signOut();
+    f.model->setSignedIn(true);
+    f.model->setFolders(sampleFolders());
+    QTest::qWait(300);
+    QVERIFY(!f.model->toast());
+    QCOMPARE(f.model->folders(), sampleFolders());
+    QCOMPARE(f.model->countLog.edits(), 0);
 }
 
 void TestAppModelFolders::visitOpensOnlyWebPages_data()

@@ -6,6 +6,7 @@
 #include "awaittask.h"
 
 #include "appearance/appearance.h"
+#include "records/browseresponse.h"
 #include "state/listmodel.h"
 #include "state/searchmodel.h"
 
@@ -105,6 +106,8 @@ private slots:
     void previewAndFilterOnlyInAList();
     void itemKeys_data();
     void itemKeys();
+    void editKeys_data();
+    void editKeys();
 };
 
 void TestAppModelKeys::goPrefix_data()
@@ -470,6 +473,75 @@ void TestAppModelKeys::itemKeys()
         QCOMPARE(model.noteFocusCount(), 1);
     if (key == QLatin1String("."))
         QCOMPARE(model.menuFor(), QStringLiteral("r1"));
+}
+
+void TestAppModelKeys::editKeys_data()
+{
+    QTest::addColumn<QString>("state"); // of the rows, shown in the view that lists them
+    QTest::addColumn<bool>("itemPage");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<bool>("used");
+    QTest::addColumn<QString>("stateAfter");
+    QTest::addColumn<bool>("pageAfter");
+
+    QTest::newRow("e archives") << "active" << false << "e" << true << "archived" << false;
+    QTest::newRow("e on an archived row is not used")
+        << "archived" << false << "e" << false << "archived" << false;
+    QTest::newRow("e on an archived page is swallowed")
+        << "archived" << true << "e" << true << "archived" << true;
+    QTest::newRow("u restores") << "archived" << false << "u" << true << "active" << false;
+    QTest::newRow("u on an active row is not used")
+        << "active" << false << "u" << false << "active" << false;
+    QTest::newRow("# trashes") << "active" << false << "#" << true << "trashed" << false;
+    QTest::newRow("# on a page trashes and closes it")
+        << "active" << true << "#" << true << "trashed" << false;
+    QTest::newRow("delete on a trashed row is not used")
+        << "trashed" << false << "delete" << false << "trashed" << false;
+}
+
+// The edits change the item at once (the service's answer only confirms them).
+void TestAppModelKeys::editKeys()
+{
+    QFETCH(QString, state);
+    QFETCH(bool, itemPage);
+    QFETCH(QString, key);
+    QFETCH(bool, used);
+    QFETCH(QString, stateAfter);
+    QFETCH(bool, pageAfter);
+
+    AppModelFixture fixture;
+    fixture.serveSession();
+    BrowseResponse page;
+    for (const char *id : {"r0", "r1", "r2"}) {
+        BrowseRow row = sampleRow(QString::fromLatin1(id));
+        row.state = state;
+        page.items << row;
+    }
+    page.total = 3;
+    page.limit = 50;
+    fixture.service.route("GET", "/api/browse",
+                          ScriptedResponse::json(200, QJsonValue(page.toJson())));
+    fixture.service.route("PATCH", "/api/items/r1", ScriptedResponse::json(200, QByteArray("{}")));
+    AppModel &model = fixture.make();
+    // The view that lists rows of this state.
+    const ViewID view = state == QLatin1String("trashed") ? ViewID::trash()
+        : state == QLatin1String("archived")              ? ViewID::archived()
+                                                          : ViewID::everything();
+    model.go(Place::view(view));
+    ListModel &list = model.list(view);
+    await(list.refresh());
+    list.setSelection(QStringLiteral("r1"));
+    if (itemPage)
+        model.open(QStringLiteral("r1"));
+
+    QCOMPARE(model.handleKey(key), used);
+    QCOMPARE(!model.itemPath().isEmpty(), pageAfter);
+    // A changed row leaves its view at once; the change goes to the service.
+    QCOMPARE(list.indexOf(QStringLiteral("r1")) >= 0, stateAfter == state);
+    if (stateAfter != state)
+        QTRY_COMPARE(fixture.requestsTo("/api/items/r1"), 1);
+    else
+        QCOMPARE(fixture.requestsTo("/api/items/r1"), 0);
 }
 
 QTEST_MAIN(TestAppModelKeys)

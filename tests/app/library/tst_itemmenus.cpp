@@ -61,6 +61,8 @@ private slots:
     void visitOnlyForWebAddresses_data();
     void visitOnlyForWebAddresses();
     void workingEntries();
+    void editEntriesRunTheEdits_data();
+    void editEntriesRunTheEdits();
     void menuTextKeepsAmpersands();
     void sortMenuOfRecentlyViewed();
     void sortMenuOfOtherLists();
@@ -72,12 +74,12 @@ void TestItemMenus::rowMenu_data()
     QTest::addColumn<QStringList>("entries");
     const QString open = QStringLiteral("Open|arrow.up.right.square|↩");
     const QString visit = QStringLiteral("Visit the page|safari|O");
-    const QString markRead = QStringLiteral("Mark as read|checkmark.circle|R (off)");
-    const QString markUnread = QStringLiteral("Mark as unread|circle|R (off)");
+    const QString markRead = QStringLiteral("Mark as read|checkmark.circle|R");
+    const QString markUnread = QStringLiteral("Mark as unread|circle|R");
     const QString folder = QStringLiteral("Add to folder…|folder.badge.plus|");
-    const QString archive = QStringLiteral("Archive|archivebox|E (off)");
-    const QString restore = QStringLiteral("Restore|arrow.uturn.backward|U (off)");
-    const QString trash = QStringLiteral("Move to trash|trash|⌫|destructive (off)");
+    const QString archive = QStringLiteral("Archive|archivebox|E");
+    const QString restore = QStringLiteral("Restore|arrow.uturn.backward|U");
+    const QString trash = QStringLiteral("Move to trash|trash|⌫|destructive");
     const QString copy = QStringLiteral("Copy link|link|");
     QTest::newRow("active, unread, address")
         << item("active", false, web)
@@ -108,12 +110,12 @@ void TestItemMenus::itemMenu_data()
     QTest::addColumn<QStringList>("entries");
     const QString open = QStringLiteral("Open|doc.text|");
     const QString visit = QStringLiteral("Visit the page|safari|");
-    const QString markRead = QStringLiteral("Mark as read|envelope.open| (off)");
-    const QString markUnread = QStringLiteral("Mark as unread|envelope.badge| (off)");
+    const QString markRead = QStringLiteral("Mark as read|envelope.open|");
+    const QString markUnread = QStringLiteral("Mark as unread|envelope.badge|");
     const QString folder = QStringLiteral("Add to folder…|folder.badge.plus|");
-    const QString archive = QStringLiteral("Archive|archivebox| (off)");
-    const QString restore = QStringLiteral("Restore|arrow.uturn.backward| (off)");
-    const QString trash = QStringLiteral("Move to trash|trash||destructive (off)");
+    const QString archive = QStringLiteral("Archive|archivebox|");
+    const QString restore = QStringLiteral("Restore|arrow.uturn.backward|");
+    const QString trash = QStringLiteral("Move to trash|trash||destructive");
     const QString copy = QStringLiteral("Copy link|link|");
     const QString share = QStringLiteral("Share…|square.and.arrow.up|");
     QTest::newRow("active with address")
@@ -201,6 +203,74 @@ void TestItemMenus::workingEntries()
     homeMenu.actions().last()->trigger();
     QCoreApplication::processEvents();
     QVERIFY(anchor.findChild<QMenu *>(QString(), Qt::FindDirectChildrenOnly) != nullptr);
+}
+
+void TestItemMenus::editEntriesRunTheEdits_data()
+{
+    QTest::addColumn<bool>("homeMenu");
+    QTest::addColumn<ItemRef>("ref");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("request");
+    QTest::addColumn<QString>("toast");
+    const QString read = QStringLiteral("POST /api/items/i1/read ");
+    const QString state = QStringLiteral("PATCH /api/items/i1 ");
+    QTest::newRow("row: mark as read")
+        << false << item("active", false, web) << "Mark as read" << read + R"({"read":true})"
+        << "Marked as read";
+    QTest::newRow("row: mark as unread")
+        << false << item("active", true, web) << "Mark as unread" << read + R"({"read":false})"
+        << "Marked as unread";
+    QTest::newRow("row: archive") << false << item("active", false, web) << "Archive"
+                                  << state + R"({"state":"archived"})"
+                                  << "Archived";
+    QTest::newRow("row: restore") << false << item("archived", false, web) << "Restore"
+                                  << state + R"({"state":"active"})"
+                                  << "Restored";
+    QTest::newRow("row: trash") << false << item("active", false, web) << "Move to trash"
+                                << state + R"({"state":"trashed"})"
+                                << "Moved to trash";
+    QTest::newRow("home: mark as read")
+        << true << item("active", false, web) << "Mark as read" << read + R"({"read":true})"
+        << "Marked as read";
+    QTest::newRow("home: restore")
+        << true << item("trashed", false, web) << "Restore" << state + R"({"state":"active"})"
+        << "Restored";
+    QTest::newRow("home: trash") << true << item("active", false, web) << "Move to trash"
+                                 << state + R"({"state":"trashed"})"
+                                 << "Moved to trash";
+}
+
+// The read toggle, Archive/Restore and Move to trash are choosable and run the app model's edits.
+void TestItemMenus::editEntriesRunTheEdits()
+{
+    QFETCH(bool, homeMenu);
+    QFETCH(ItemRef, ref);
+    QFETCH(QString, title);
+    QFETCH(QString, request);
+    QFETCH(QString, toast);
+    AppModelFixture fixture;
+    fixture.service.route("PATCH", "/api/items/i1", ScriptedResponse::json(200, QByteArray("{}")));
+    fixture.service.route("POST", "/api/items/i1/read",
+                          ScriptedResponse::json(200, QByteArray("{}")));
+    AppModel &model = fixture.make();
+    QWidget anchor;
+    std::unique_ptr<QMenu> menu;
+    if (homeMenu)
+        menu = std::make_unique<ItemMenu>(ref, model, &anchor);
+    else
+        menu = std::make_unique<RowMenu>(ref, model, &anchor);
+    QAction *chosen = nullptr;
+    for (QAction *action : menu->actions()) {
+        if (action->text().section(u'\t', 0, 0) == title)
+            chosen = action;
+    }
+    QVERIFY(chosen);
+    QVERIFY(chosen->isEnabled());
+    chosen->trigger();
+    QTRY_VERIFY(model.toast());
+    QCOMPARE(model.toast()->text, toast);
+    const RecordedRequest sent = fixture.service.lastRequest();
+    QCOMPARE(QString::fromUtf8(sent.method + ' ' + sent.path + ' ' + sent.body), request);
 }
 
 void TestItemMenus::menuTextKeepsAmpersands()

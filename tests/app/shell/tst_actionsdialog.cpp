@@ -53,6 +53,8 @@ private slots:
     void openOpensTheItem();
     void addToFolderHandsOverToThePicker();
     void copyLinkLeavesOnlyTheAddress();
+    void editButtonsRunTheEdits_data();
+    void editButtonsRunTheEdits();
     void visitOpensThePageAndTellsTheService();
     void titleFallsBackToActions();
     void renders();
@@ -106,6 +108,9 @@ void TestActionsDialog::eachButtonClosesTheDialog_data()
     QTest::newRow("visit") << Action::visit;
     QTest::newRow("add to folder") << Action::addToFolder;
     QTest::newRow("copy link") << Action::copyLink;
+    QTest::newRow("read toggle") << Action::toggleRead;
+    QTest::newRow("archive") << Action::archive;
+    QTest::newRow("trash") << Action::trash;
     QTest::newRow("cancel") << Action::cancel;
 }
 
@@ -162,6 +167,47 @@ void TestActionsDialog::copyLinkLeavesOnlyTheAddress()
     QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("https://example.com/a%20b?q=1"));
     QVERIFY(!data->hasHtml());
     QVERIFY(!data->hasUrls());
+}
+
+void TestActionsDialog::editButtonsRunTheEdits_data()
+{
+    QTest::addColumn<ItemRef>("ref");
+    QTest::addColumn<Action>("action");
+    QTest::addColumn<QString>("request");
+    QTest::addColumn<QString>("toast");
+    QTest::newRow("mark as read") << item(QStringLiteral("active"), false, false)
+                                  << Action::toggleRead
+                                  << QStringLiteral(R"(POST /api/items/i1/read {"read":true})")
+                                  << QStringLiteral("Marked as read");
+    QTest::newRow("archive") << item(QStringLiteral("active"), true, false) << Action::archive
+                             << QStringLiteral(R"(PATCH /api/items/i1 {"state":"archived"})")
+                             << QStringLiteral("Archived");
+    QTest::newRow("restore") << item(QStringLiteral("archived"), false, false) << Action::restore
+                             << QStringLiteral(R"(PATCH /api/items/i1 {"state":"active"})")
+                             << QStringLiteral("Restored");
+    QTest::newRow("trash") << item(QStringLiteral("active"), false, false) << Action::trash
+                           << QStringLiteral(R"(PATCH /api/items/i1 {"state":"trashed"})")
+                           << QStringLiteral("Moved to trash");
+}
+
+void TestActionsDialog::editButtonsRunTheEdits()
+{
+    QFETCH(ItemRef, ref);
+    QFETCH(Action, action);
+    QFETCH(QString, request);
+    QFETCH(QString, toast);
+    AppModelFixture fixture;
+    fixture.service.route("PATCH", "/api/items/i1", ScriptedResponse::json(200, QByteArray("{}")));
+    fixture.service.route("POST", "/api/items/i1/read",
+                          ScriptedResponse::json(200, QByteArray("{}")));
+    AppModel &model = fixture.make();
+    ActionsDialog dialog(model, ref);
+    QVERIFY(dialog.button(action)->isEnabled());
+    dialog.button(action)->click();
+    QTRY_VERIFY(model.toast());
+    QCOMPARE(model.toast()->text, toast);
+    const RecordedRequest sent = fixture.service.lastRequest();
+    QCOMPARE(QString::fromUtf8(sent.method + ' ' + sent.path + ' ' + sent.body), request);
 }
 
 void TestActionsDialog::visitOpensThePageAndTellsTheService()

@@ -17,7 +17,8 @@ using namespace mavix::test;
 
 namespace {
 
-const QStringList itemCommands {"open", "visit", "note", "addToFolder", "allActions"};
+const QStringList itemCommands {"open",        "visit",      "read",    "note",
+                                "addToFolder", "allActions", "archive", "trash"};
 
 QStringList menuTitles(const QMenuBar &bar)
 {
@@ -53,6 +54,8 @@ private slots:
     void addToFolderTakesThePointedRow();
     void settingsAndTheWeb();
     void menusDrawTheirState();
+    void stateCommandsFollowTheTarget();
+    void moveToTrashClosesOnlyThePageOfTheItem();
 };
 
 void TestMenuCommands::menusInTheirPlaces()
@@ -240,6 +243,65 @@ void TestMenuCommands::menusDrawTheirState()
     const QImage typing = drawn(item);
     savePng(typing, QStringLiteral("menucommands-item-typing"));
     QVERIFY(ready != typing);
+}
+
+void TestMenuCommands::stateCommandsFollowTheTarget()
+{
+    WindowStage stage;
+    stage.fixture.service.route("PATCH", "/api/items/r1",
+                                ScriptedResponse::json(200, QByteArray("{}")));
+    stage.fixture.service.route("POST", "/api/items/r1/read",
+                                ScriptedResponse::json(200, QByteArray("{}")));
+    AppModel &model = *stage.model;
+    stage.everything().setSelection(QStringLiteral("r1"));
+
+    QVERIFY(action(stage, "archive")->isEnabled());
+    QVERIFY(!action(stage, "restore")->isEnabled());
+    QCOMPARE(action(stage, "read")->text(), QStringLiteral("Mark as Read"));
+    action(stage, "read")->trigger();
+    QCOMPARE(action(stage, "read")->text(), QStringLiteral("Mark as Unread"));
+
+    // Archived, the row leaves Everything; the next row is the target.
+    action(stage, "archive")->trigger();
+    QCOMPARE(stage.everything().indexOf(QStringLiteral("r1")), -1);
+    QCOMPARE(commands(stage).target().value_or(ItemRef {}).id, QStringLiteral("r2"));
+    QTRY_COMPARE(stage.fixture.requestsTo("/api/items/r1"), 1);
+
+    ItemRef archived = *commands(stage).target();
+    archived.state = QStringLiteral("archived");
+    model.setOpenItem(archived);
+    QVERIFY(!action(stage, "archive")->isEnabled());
+    QVERIFY(action(stage, "restore")->isEnabled());
+    QVERIFY(action(stage, "trash")->isEnabled());
+    archived.state = QStringLiteral("trashed");
+    model.setOpenItem(archived);
+    QVERIFY(!action(stage, "trash")->isEnabled());
+}
+
+void TestMenuCommands::moveToTrashClosesOnlyThePageOfTheItem()
+{
+    WindowStage stage;
+    for (const char *id : {"/api/items/r1", "/api/items/r2"})
+        stage.fixture.service.route("PATCH", id, ScriptedResponse::json(200, QByteArray("{}")));
+    AppModel &model = *stage.model;
+    model.go(Place::view(ViewID::trash()));
+    ListModel &trash = model.list(ViewID::trash());
+    await(trash.refresh());
+
+    trash.setSelection(QStringLiteral("r1"));
+    model.open(QStringLiteral("r1"));
+    QCOMPARE(commands(stage).target().value_or(ItemRef {}).id, QStringLiteral("r1"));
+    action(stage, "trash")->trigger();
+    QVERIFY(model.itemPath().isEmpty());
+
+    // A selected row goes to the trash; the window stays where it is.
+    model.go(Place::everything());
+    stage.everything().setSelection(QStringLiteral("r2"));
+    QVERIFY(action(stage, "trash")->isEnabled());
+    action(stage, "trash")->trigger();
+    QTRY_COMPARE(stage.fixture.requestsTo("/api/items/r2"), 1);
+    QCOMPARE(stage.fixture.requestsTo("/api/items/r1"), 1);
+    QCOMPARE(model.place(), Place::everything());
 }
 
 QTEST_MAIN(TestMenuCommands)
