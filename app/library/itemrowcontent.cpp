@@ -3,6 +3,7 @@
 #include "records/calendar.h"
 #include "records/displaytexts.h"
 #include "records/mavixdate.h"
+#include "records/rowgroup.h"
 
 namespace mavix {
 
@@ -40,18 +41,7 @@ std::optional<ItemRowContent::Badge> ItemRowContent::badgeFor(const QString &sta
 std::optional<QString> ItemRowContent::dateStamp(const BrowseRow &row, Style style,
                                                  std::optional<ListSort> sort)
 {
-    if (style == Style::Compact && sort) {
-        switch (sort->value()) {
-        case ListSort::addedDesc:
-        case ListSort::addedAsc:
-            return row.firstSavedAt;
-        case ListSort::lastSaved:
-            return row.lastSavedAt;
-        default:
-            break;
-        }
-    }
-    return row.originalAddedAt ? row.originalAddedAt : std::optional(row.firstSavedAt);
+    return rowDate(row, style == Style::Compact ? sort : std::nullopt);
 }
 
 ItemRowContent ItemRowContent::from(const BrowseRow &row, Style style, std::optional<ListSort> sort,

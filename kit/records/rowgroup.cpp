@@ -9,20 +9,6 @@ namespace {
 
 constexpr qint64 weekMilliseconds = 7LL * 24 * 60 * 60 * 1000;
 
-// The date text a row is grouped by under the sort; no sort groups like savedDesc.
-std::optional<QString> groupingDate(const BrowseRow &row, std::optional<ListSort> sort)
-{
-    switch (sort.value_or(ListSort::savedDesc).value()) {
-    case ListSort::addedDesc:
-    case ListSort::addedAsc:
-        return row.firstSavedAt;
-    case ListSort::lastSaved:
-        return row.lastSavedAt;
-    default:
-        return row.originalAddedAt ? row.originalAddedAt : row.firstSavedAt;
-    }
-}
-
 QString labelFor(const std::optional<QString> &dateText, const QDateTime &now,
                  const Calendar &calendar)
 {
@@ -63,7 +49,20 @@ QString rowGroupLabel(const BrowseRow &row, std::optional<ListSort> sort, const 
 {
     if (sort && !sort->isDated())
         return {};
-    return labelFor(groupingDate(row, sort), now, calendar);
+    return labelFor(rowDate(row, sort), now, calendar);
+}
+
+std::optional<QString> rowDate(const BrowseRow &row, std::optional<ListSort> sort)
+{
+    switch (sort.value_or(ListSort::savedDesc).value()) {
+    case ListSort::addedDesc:
+    case ListSort::addedAsc:
+        return row.firstSavedAt;
+    case ListSort::lastSaved:
+        return row.lastSavedAt;
+    default:
+        return row.originalAddedAt ? row.originalAddedAt : row.firstSavedAt;
+    }
 }
 
 } // namespace mavix

@@ -23,6 +23,11 @@ struct RowGroup
     QString id() const { return rows.isEmpty() ? label : label + rows.first().id; }
 };
 
+// The date a row is dated by under the sort: its first save for the added orders, its last
+// save for last saved, else when it was first added anywhere (its original date, or its first
+// save). No sort dates like savedDesc.
+std::optional<QString> rowDate(const BrowseRow &row, std::optional<ListSort> sort);
+
 // Cuts rows into date groups for the sort. Undated orders (title, opened) give one group with
 // an empty label; dated orders, and no sort, label each row "This week" (less than seven days
 // before now, or after it), else the month's stand-alone name in now's year, else the year,

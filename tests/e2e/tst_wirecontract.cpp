@@ -3,12 +3,10 @@
 // and what one call changes shows in the answers of later ones.
 
 #include "awaittask.h"
-#include "sampleservice.h"
+#include "endtoendfixture.h"
 
 #include "client/apiclient.h"
-#include "client/deviceinfo.h"
 #include "core/mavixconfig.h"
-#include "client/recheckgate.h"
 #include "records/viewid.h"
 
 #include <QEventLoop>
@@ -16,7 +14,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QTcpSocket>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <algorithm>
@@ -75,23 +72,18 @@ class TestWireContract : public QObject
     Q_OBJECT
 
 private:
-    std::unique_ptr<SampleService> m_service;
-    QTemporaryDir m_cacheRoot;
-    std::shared_ptr<MemorySessionStore> m_store = std::make_shared<MemorySessionStore>();
-    std::shared_ptr<MemoryDeviceIDStore> m_devices = std::make_shared<MemoryDeviceIDStore>();
-    RecheckGate m_gate {60, std::chrono::seconds(600), [] {
-                            return std::chrono::system_clock::now();
-                        }};
+    EndToEndFixture m_fixture;
     std::unique_ptr<APIClient> m_client;
     std::optional<SignInDevice> m_signIn;
 
     APIClient &client() { return *m_client; }
-    QString token() const { return m_store->load().value_or(QString()); }
+    QString token() const { return m_fixture.sessionStore->load().value_or(QString()); }
+    // The program's client over the fixture's keyring, with its cache.
     void makeClient()
     {
         m_client = std::make_unique<APIClient>(
-            m_service->baseURL(), m_store, Cache(m_cacheRoot.path()), m_devices,
-            APIClientOptions {std::chrono::seconds(60), &m_gate});
+            m_fixture.service.baseURL(), m_fixture.sessionStore, Cache(m_fixture.cacheRoot.path()),
+            m_fixture.deviceStore, APIClientOptions {std::chrono::seconds(60), &m_fixture.gate});
     }
     Sidebar sidebar() { return await(client().sidebar()); }
     BrowseResponse page(const ViewID &view, std::optional<QString> sort = {})
@@ -102,30 +94,24 @@ private:
 private slots:
     void initTestCase()
     {
-        m_service = std::make_unique<SampleService>();
-        QVERIFY2(m_service->isRunning(), qPrintable(m_service->failure()));
+        QVERIFY2(m_fixture.isRunning(), qPrintable(m_fixture.failure()));
         makeClient();
 
-        await(client().requestCode(email));
-        const std::optional<QString> code = m_service->codeFor(email);
-        QVERIFY(code);
-        DeviceInfo device {QStringLiteral("Test desk"), QStringLiteral("macos"), std::nullopt,
-                           QStringLiteral("Debian 12")};
-        m_signIn = await(client().verify(email, *code, device, MavixClient::mac));
+        m_signIn = m_fixture.signIn(client(), email);
         QVERIFY(client().isSignedIn());
         QVERIFY(m_signIn);
         QVERIFY(m_signIn->needsName);
-        QCOMPARE(m_devices->load(), m_signIn->id());
+        QCOMPARE(m_fixture.deviceStore->load(), m_signIn->id());
         QVERIFY(!m_signIn->others.isEmpty());
     }
 
     void aCodeWorksOnceAndOnlyForItsAddress()
     {
         const QString other = QStringLiteral("robin@example.com");
-        APIClient guest(m_service->baseURL(), std::make_shared<MemorySessionStore>(), std::nullopt,
-                        std::make_shared<MemoryDeviceIDStore>());
+        APIClient guest(m_fixture.service.baseURL(), std::make_shared<MemorySessionStore>(),
+                        std::nullopt, std::make_shared<MemoryDeviceIDStore>());
         await(guest.requestCode(other));
-        const std::optional<QString> code = m_service->codeFor(other);
+        const std::optional<QString> code = m_fixture.service.codeFor(other);
         QVERIFY(code);
 
         const QString wrong = *code == QLatin1String("000000") ? QStringLiteral("111111")
@@ -144,7 +130,7 @@ private slots:
 
     void aRequestWithoutSessionSignsTheClientOut()
     {
-        APIClient stranger(m_service->baseURL(),
+        APIClient stranger(m_fixture.service.baseURL(),
                            std::make_shared<MemorySessionStore>(QStringLiteral("not-a-session")),
                            std::nullopt, std::make_shared<MemoryDeviceIDStore>());
         const auto refused = refusalOf(stranger.me());
@@ -168,7 +154,7 @@ private slots:
 
         const QString merged = m_signIn->others.first().id;
         await(client().mergeDevice(m_signIn->id(), merged));
-        QCOMPARE(m_devices->load(), std::optional(merged));
+        QCOMPARE(m_fixture.deviceStore->load(), std::optional(merged));
         devices = await(client().devices());
         QVERIFY(std::none_of(devices.begin(), devices.end(),
                              [&](const DeviceSummary &d) { return d.id == m_signIn->id(); }));
@@ -442,15 +428,16 @@ private slots:
 
         const QUrl checkout = await(client().billingCheckout("pack", "mac"));
         QCOMPARE(checkout.host(), QStringLiteral("127.0.0.1"));
-        const RawAnswer pageAnswer = sendRaw(m_service->baseURL(), "GET", checkout.path().toUtf8());
+        const RawAnswer pageAnswer
+            = sendRaw(m_fixture.service.baseURL(), "GET", checkout.path().toUtf8());
         QCOMPARE(pageAnswer.status, 200);
         QVERIFY(pageAnswer.body.contains("Pay $5"));
         // What the page's button does: the payment, then back to the app.
         const RawAnswer paid
-            = sendRaw(m_service->baseURL(), "POST", checkout.path().toUtf8() + "/complete");
+            = sendRaw(m_fixture.service.baseURL(), "POST", checkout.path().toUtf8() + "/complete");
         QCOMPARE(paid.status, 200);
         QVERIFY(paid.body.contains("mavix://plan?checkout=done"));
-        sendRaw(m_service->baseURL(), "POST",
+        sendRaw(m_fixture.service.baseURL(), "POST",
                 checkout.path().toUtf8() + "/complete"); // twice: paid once
 
         const BillingSummary after = await(client().billingSummary());
@@ -464,7 +451,7 @@ private slots:
         QCOMPARE(await(client().billingPortal("mac")).host(), QStringLiteral("127.0.0.1"));
 
         const QUrl year = await(client().billingCheckout("year", "mac"));
-        sendRaw(m_service->baseURL(), "POST", year.path().toUtf8() + "/complete");
+        sendRaw(m_fixture.service.baseURL(), "POST", year.path().toUtf8() + "/complete");
         QCOMPARE(refusalOf(client().billingCheckout("year", "mac"))->message(),
                  QStringLiteral("has_year"));
     }
@@ -517,7 +504,8 @@ private slots:
         QFETCH(QByteArray, target);
         QFETCH(QByteArray, body);
         QFETCH(int, status);
-        const RawAnswer answer = sendRaw(m_service->baseURL(), method, target, body, token());
+        const RawAnswer answer
+            = sendRaw(m_fixture.service.baseURL(), method, target, body, token());
         QCOMPARE(answer.status, status);
         if (status != 413)
             QVERIFY(answer.json().value(u"error").isString());
@@ -529,7 +517,7 @@ private slots:
         const SaveResult saved
             = await(client().save(QStringLiteral("https://kerninghall.example/grids"), std::nullopt,
                                   std::nullopt, QStringLiteral("app"), SaveSurface::app));
-        QVERIFY2(m_service->restart(), qPrintable(m_service->failure()));
+        QVERIFY2(m_fixture.service.restart(), qPrintable(m_fixture.service.failure()));
         makeClient();
         QCOMPARE(await(client().item(saved.itemId, false)).id, saved.itemId);
         QCOMPARE(page(ViewID::recent()).items.first().id, saved.itemId);
@@ -540,13 +528,13 @@ private slots:
         const QString ended = token();
         await(client().signOut());
         QVERIFY(!client().isSignedIn());
-        QCOMPARE(sendRaw(m_service->baseURL(), "GET", "/api/me", {}, ended).status, 401);
+        QCOMPARE(sendRaw(m_fixture.service.baseURL(), "GET", "/api/me", {}, ended).status, 401);
     }
 
     void cleanupTestCase()
     {
         m_client.reset();
-        QVERIFY2(m_service->stop(), qPrintable(m_service->failure()));
+        QVERIFY2(m_fixture.service.stop(), qPrintable(m_fixture.service.failure()));
     }
 };
 

@@ -1,6 +1,7 @@
 #include "gatedsessionstore.h"
 
 #include <QTest>
+#include <QTimer>
 
 namespace mavix::test {
 
@@ -14,6 +15,15 @@ APIClientOptions gatedOptions(RecheckGate &gate, std::shared_ptr<ManualClock> cl
 }
 
 } // namespace
+
+bool eventLoopKeepsTurning()
+{
+    int ticks = 0;
+    QTimer ticker;
+    QObject::connect(&ticker, &QTimer::timeout, [&ticks] { ++ticks; });
+    ticker.start(1);
+    return QTest::qWaitFor([&ticks] { return ticks >= 5; });
+}
 
 GatedKeyringFixture::GatedKeyringFixture(std::optional<QString> token)
     : store(std::make_shared<GatedSessionStore>(std::move(token)))

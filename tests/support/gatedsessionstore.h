@@ -78,6 +78,10 @@ private:
     int m_writes = 0;
 };
 
+// Whether this thread's event loop keeps turning, as it must while a keyring call is held: a
+// 1 ms timer fires five times within QTest's usual wait.
+bool eventLoopKeepsTurning();
+
 // A client of the stand-in service whose session store is gated, with a keyring limit of
 // `keyringLimit` on a manual clock: advancing the clock by it times a held call out.
 struct GatedKeyringFixture

@@ -2,6 +2,8 @@
 
 #include "uitest.h"
 
+#include "ui/compactlayout.h"
+
 #include <QAccessible>
 #include <QVBoxLayout>
 #include <QWidget>
@@ -36,6 +38,23 @@ struct BlockStage
                           ? window.heightForWidth(window.width())
                           : window.sizeHint().height());
         return render(&window, dark);
+    }
+};
+
+// A window holding one block edge to edge at a width, compact or not, drawn once: for blocks
+// that arrange themselves by the width they get.
+struct WidthStage
+{
+    QWidget window;
+
+    WidthStage(QWidget *block, int width, int height, bool compact = false)
+    {
+        auto *layout = new QVBoxLayout(&window);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(block);
+        CompactLayout::setCompact(&window, compact);
+        window.resize(width, height);
+        render(&window, false);
     }
 };
 

@@ -4,7 +4,6 @@
 #include "insights/namecloud.h"
 #include "insights/rotrows.h"
 #include "insightsfixture.h"
-#include "ui/compactlayout.h"
 #include "ui/sectionlabel.h"
 #include "ui/textlabel.h"
 
@@ -51,14 +50,8 @@ private slots:
         QFETCH(int, width);
         QFETCH(bool, compact);
         QFETCH(bool, sideBySide);
-        QWidget window;
-        auto *layout = new QVBoxLayout(&window);
-        layout->setContentsMargins(0, 0, 0, 0);
         auto *columns = new ColumnGroups(groups());
-        layout->addWidget(columns);
-        CompactLayout::setCompact(&window, compact);
-        window.resize(width, 300);
-        test::render(&window, false);
+        test::WidthStage stage(columns, width, 300, compact);
         QTRY_COMPARE(columns->isSideBySide(), sideBySide);
         const QList<SectionLabel *> captions = columns->findChildren<SectionLabel *>();
         QCOMPARE(captions.size(), 2);

@@ -113,16 +113,10 @@ private slots:
         QFETCH(int, width);
         QFETCH(bool, compact);
         QFETCH(bool, sideBySide);
-        QWidget window;
-        auto *layout = new QVBoxLayout(&window);
-        layout->setContentsMargins(0, 0, 0, 0);
         QWidget *first = box();
         QWidget *second = box(60);
         auto *columns = new TwoColumn(first, second);
-        layout->addWidget(columns);
-        CompactLayout::setCompact(&window, compact);
-        window.resize(width, 200);
-        test::render(&window, false);
+        test::WidthStage stage(columns, width, 200, compact);
         QTRY_COMPARE(columns->isSideBySide(), sideBySide);
         if (sideBySide) {
             QCOMPARE(first->y(), second->y());
@@ -137,16 +131,12 @@ private slots:
 
     void compactChangesTheArrangementAtOnce()
     {
-        QWidget window;
-        auto *layout = new QVBoxLayout(&window);
         auto *columns = new TwoColumn(box(), box());
-        layout->addWidget(columns);
-        window.resize(900, 200);
-        test::render(&window, false);
+        test::WidthStage stage(columns, 900, 200);
         QTRY_VERIFY(columns->isSideBySide());
-        CompactLayout::setCompact(&window, true);
+        CompactLayout::setCompact(&stage.window, true);
         QVERIFY(!columns->isSideBySide());
-        CompactLayout::setCompact(&window, false);
+        CompactLayout::setCompact(&stage.window, false);
         QVERIFY(columns->isSideBySide());
     }
 

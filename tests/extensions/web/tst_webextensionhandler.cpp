@@ -13,7 +13,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QTest>
-#include <QTimer>
 
 using namespace mavix;
 using namespace mavix::test;
@@ -315,11 +314,7 @@ private slots:
         QCoro::Task<QJsonObject> answering = answerGated(fixture, message);
         QTRY_COMPARE(fixture.store->callsStarted(), 1);
 
-        int ticks = 0;
-        QTimer ticker;
-        connect(&ticker, &QTimer::timeout, [&ticks] { ++ticks; });
-        ticker.start(1);
-        QTRY_VERIFY(ticks >= 5);
+        QVERIFY(eventLoopKeepsTurning());
         QCOMPARE(fixture.service.requestCount(), 0);
 
         fixture.store->open();
@@ -332,18 +327,24 @@ private slots:
     void aSilentKeyringIsAnErrorNotASignOut_data()
     {
         QTest::addColumn<QJsonObject>("message");
-        QTest::newRow("status") << QJsonObject {{"type", "status"}};
-        QTest::newRow("save") << saveMessage(QJsonObject {{"url", "https://example.com"}});
+        // Keyring calls that answer before the one that hangs.
+        QTest::addColumn<int>("answered");
+        const QJsonObject save = saveMessage(QJsonObject {{"url", "https://example.com"}});
+        QTest::newRow("status") << QJsonObject {{"type", "status"}} << 0;
+        QTest::newRow("save") << save << 0;
         QTest::newRow("wrapped status")
-            << QJsonObject {{"message", QJsonObject {{"type", "status"}}}};
+            << QJsonObject {{"message", QJsonObject {{"type", "status"}}}} << 0;
+        QTest::newRow("save, hanging after the session check") << save << 1;
     }
     void aSilentKeyringIsAnErrorNotASignOut()
     {
         QFETCH(QJsonObject, message);
+        QFETCH(int, answered);
         GatedKeyringFixture fixture;
+        fixture.store->allow(answered);
         QCoro::Task<QJsonObject> answering
             = answerGated(fixture, WebExtensionHandler::findMessage(json(message)));
-        QTRY_COMPARE(fixture.store->callsStarted(), 1);
+        QTRY_COMPARE(fixture.store->callsStarted(), answered + 1);
         QTRY_VERIFY(fixture.clock->sleeping() > 0);
         fixture.clock->advance(GatedKeyringFixture::keyringLimit);
 

@@ -10,7 +10,6 @@
 #include "client/keyringtimeout.h"
 
 #include <QTest>
-#include <QTimer>
 
 #include <functional>
 
@@ -63,11 +62,7 @@ private slots:
         auto request = f.client.me();
         QTRY_COMPARE(f.store->callsStarted(), 1);
 
-        int ticks = 0;
-        QTimer ticker;
-        connect(&ticker, &QTimer::timeout, [&ticks] { ++ticks; });
-        ticker.start(1);
-        QTRY_VERIFY(ticks >= 5);
+        QVERIFY(eventLoopKeepsTurning());
         QCOMPARE(f.service.requestCount(), 0);
 
         f.store->open();
