@@ -544,12 +544,19 @@ private:
     void settleCountEdit(std::optional<CountEditLog::Rollback> answer,
                          const std::optional<CountDelta::Facts> &from,
                          const std::optional<CountDelta::Facts> &to);
-    QCoro::Task<> runStateEdit(StateEdit edit);
+    // Sends an edit's request. Refused: the count change goes back (or `raced` is marked when a
+    // sidebar load came in between) and `rollBack` puts the rest back. Confirmed: the lists turn
+    // stale and the toast shows.
+    QCoro::Task<> confirmEdit(QCoro::Task<> request, CountEditLog::Token token,
+                              std::optional<CountDelta::Facts> from,
+                              std::optional<CountDelta::Facts> to, std::function<void()> rollBack,
+                              Toast confirmed);
+    // Sends an undo's request, which applied the count change from `from` to `to`.
+    QCoro::Task<> sendUndo(QCoro::Task<> request, CountEditLog::Token token,
+                           std::optional<CountDelta::Facts> from,
+                           std::optional<CountDelta::Facts> to);
     void undoStateEdit(const StateEdit &edit);
-    QCoro::Task<> runStateUndo(StateEdit edit, CountEditLog::Token token);
-    QCoro::Task<> runReadToggle(ReadEdit edit);
     void undoReadToggle(const ReadEdit &edit);
-    QCoro::Task<> runReadUndo(ReadEdit edit, CountEditLog::Token token);
     // Folder edits (appmodelfolders.cpp).
     QCoro::Task<> runAdd(ItemRef item, Folder folder);
     QCoro::Task<> runUndoAdd(ItemRef item, Folder folder);

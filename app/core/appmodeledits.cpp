@@ -37,25 +37,21 @@ void putBack(const QList<TakenRow> &taken)
 
 } // namespace
 
-// What a state edit changed, shared by its request and the undo of its toast.
+// What a state edit changed, for its rollback and the undo of its toast.
 struct AppModel::StateEdit
 {
-    ItemRef item;
-    QString state;
-    QString toastText;
-    CountEditLog::Token token;
+    ItemRef item; // as it was before the edit
     std::optional<CountDelta::Facts> before;
     std::optional<CountDelta::Facts> after;
-    std::shared_ptr<const QList<TakenRow>> taken;
+    std::shared_ptr<const QList<TakenRow>> taken; // shared by the request and the undo
 };
 
 // What a read toggle changed. The rows get `oldDate` back on a rollback or undo: the moment of
 // the toggle for a read item, since the read date it had is not kept.
 struct AppModel::ReadEdit
 {
-    ItemRef item;
+    ItemRef item; // as it was before the toggle
     std::optional<QDateTime> oldDate;
-    CountEditLog::Token token;
     std::optional<CountDelta::Facts> before;
     std::optional<CountDelta::Facts> after;
 };
@@ -161,18 +157,49 @@ std::function<void()> AppModel::undoOnce(std::function<void(AppModel &)> undo)
     };
 }
 
+QCoro::Task<> AppModel::confirmEdit(QCoro::Task<> request, CountEditLog::Token token,
+                                    std::optional<CountDelta::Facts> from,
+                                    std::optional<CountDelta::Facts> to,
+                                    std::function<void()> rollBack, Toast confirmed)
+{
+    const Watch watching = watch();
+    const Reply<void> reply = co_await settle(watching, std::move(request));
+    if (reply.dropped)
+        co_return;
+    settleCountEdit(countLog.ended(token, reply.failed()), from, to);
+    if (reply.failed()) {
+        // The error is on screen already; the rest of what the edit changed goes back.
+        rollBack();
+        co_return;
+    }
+    markStaleAfterEdit();
+    showToast(confirmed);
+}
+
+// A refused undo is not shown: the rows and the detail keep the undone values until the next
+// load, while the counts follow the log's answer.
+QCoro::Task<> AppModel::sendUndo(QCoro::Task<> request, CountEditLog::Token token,
+                                 std::optional<CountDelta::Facts> from,
+                                 std::optional<CountDelta::Facts> to)
+{
+    const Watch watching = watch();
+    const Reply<void> reply = co_await settle(watching, std::move(request), OnFailure::quiet);
+    if (reply.dropped)
+        co_return;
+    settleCountEdit(countLog.ended(token, reply.failed()), from, to);
+    markStaleAfterEdit();
+}
+
 // --- State edits ---
 
 void AppModel::setItemState(const ItemRef &item, const QString &state, const QString &toastText)
 {
     StateEdit edit;
     edit.item = item;
-    edit.state = state;
-    edit.toastText = toastText;
     edit.before = countFacts(item.id);
     if (edit.before)
         edit.after = edit.before->withState(state);
-    edit.token = countLog.began();
+    const CountEditLog::Token token = countLog.began();
     applyCountChange(edit.before, edit.after);
 
     QList<TakenRow> taken;
@@ -187,27 +214,14 @@ void AppModel::setItemState(const ItemRef &item, const QString &state, const QSt
     if (state == trashedState)
         m_desktop.callRemoveIndexedItems({item.id});
     setCachedState(item.id, state);
-    runStateEdit(std::move(edit));
-}
 
-QCoro::Task<> AppModel::runStateEdit(StateEdit edit)
-{
-    const Watch watching = watch();
-    const Reply<void> reply
-        = co_await settle(watching, m_api->setState(edit.item.id, edit.state, life()));
-    if (reply.dropped)
-        co_return;
-    if (reply.failed()) {
-        // The error is on screen already; everything the edit changed goes back.
-        settleCountEdit(countLog.ended(edit.token, true), edit.before, edit.after);
-        putBack(*edit.taken);
-        setCachedState(edit.item.id, edit.item.state);
-        co_return;
-    }
-    settleCountEdit(countLog.ended(edit.token, false), edit.before, edit.after);
-    markStaleAfterEdit();
-    showToast(Toast::make(edit.toastText,
-                          undoOnce([edit](AppModel &model) { model.undoStateEdit(edit); })));
+    confirmEdit(
+        m_api->setState(item.id, state, life()), token, edit.before, edit.after,
+        [this, edit] {
+            putBack(*edit.taken);
+            setCachedState(edit.item.id, edit.item.state);
+        },
+        Toast::make(toastText, undoOnce([edit](AppModel &model) { model.undoStateEdit(edit); })));
 }
 
 void AppModel::undoStateEdit(const StateEdit &edit)
@@ -216,20 +230,8 @@ void AppModel::undoStateEdit(const StateEdit &edit)
     setCachedState(edit.item.id, edit.item.state);
     const CountEditLog::Token token = countLog.began();
     applyCountChange(edit.after, edit.before);
-    runStateUndo(edit, token);
-}
-
-// A refused undo is not shown: the rows and the detail keep the undone values until the next
-// load, while the counts go back to the edited ones.
-QCoro::Task<> AppModel::runStateUndo(StateEdit edit, CountEditLog::Token token)
-{
-    const Watch watching = watch();
-    const Reply<void> reply = co_await settle(
-        watching, m_api->setState(edit.item.id, edit.item.state, life()), OnFailure::quiet);
-    if (reply.dropped)
-        co_return;
-    settleCountEdit(countLog.ended(token, reply.failed()), edit.after, edit.before);
-    markStaleAfterEdit();
+    sendUndo(m_api->setState(edit.item.id, edit.item.state, life()), token, edit.after,
+             edit.before);
 }
 
 // --- Read toggles ---
@@ -246,28 +248,15 @@ void AppModel::toggleRead(const ItemRef &item)
         edit.before = facts->withIsRead(item.isRead);
         edit.after = facts->withIsRead(!item.isRead);
     }
-    edit.token = countLog.began();
+    const CountEditLog::Token token = countLog.began();
     applyCountChange(edit.before, edit.after);
     setReadLocally(item.id, newDate);
-    runReadToggle(std::move(edit));
-}
 
-QCoro::Task<> AppModel::runReadToggle(ReadEdit edit)
-{
-    const Watch watching = watch();
-    const Reply<void> reply
-        = co_await settle(watching, m_api->markRead(edit.item.id, !edit.item.isRead, life()));
-    if (reply.dropped)
-        co_return;
-    if (reply.failed()) {
-        settleCountEdit(countLog.ended(edit.token, true), edit.before, edit.after);
-        setReadLocally(edit.item.id, edit.oldDate);
-        co_return;
-    }
-    settleCountEdit(countLog.ended(edit.token, false), edit.before, edit.after);
-    markStaleAfterEdit();
-    showToast(Toast::make(edit.item.isRead ? markedUnreadText : markedReadText,
-                          undoOnce([edit](AppModel &model) { model.undoReadToggle(edit); })));
+    confirmEdit(
+        m_api->markRead(item.id, !item.isRead, life()), token, edit.before, edit.after,
+        [this, edit] { setReadLocally(edit.item.id, edit.oldDate); },
+        Toast::make(item.isRead ? markedUnreadText : markedReadText,
+                    undoOnce([edit](AppModel &model) { model.undoReadToggle(edit); })));
 }
 
 void AppModel::undoReadToggle(const ReadEdit &edit)
@@ -275,18 +264,8 @@ void AppModel::undoReadToggle(const ReadEdit &edit)
     setReadLocally(edit.item.id, edit.oldDate);
     const CountEditLog::Token token = countLog.began();
     applyCountChange(edit.after, edit.before);
-    runReadUndo(edit, token);
-}
-
-QCoro::Task<> AppModel::runReadUndo(ReadEdit edit, CountEditLog::Token token)
-{
-    const Watch watching = watch();
-    const Reply<void> reply = co_await settle(
-        watching, m_api->markRead(edit.item.id, edit.item.isRead, life()), OnFailure::quiet);
-    if (reply.dropped)
-        co_return;
-    settleCountEdit(countLog.ended(token, reply.failed()), edit.after, edit.before);
-    markStaleAfterEdit();
+    sendUndo(m_api->markRead(edit.item.id, edit.item.isRead, life()), token, edit.after,
+             edit.before);
 }
 
 } // namespace mavix

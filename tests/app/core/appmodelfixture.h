@@ -157,6 +157,22 @@ struct AppModelFixture
         service.route("GET", "/api/folders", ScriptedResponse::json(200, QJsonValue(tree)));
     }
 
+    // Answers every state change and read toggle of the item with `answer`.
+    void answerEdits(const QString &itemID,
+                     const ScriptedResponse &answer = ScriptedResponse::json(200, QByteArray("{}")))
+    {
+        const QByteArray path = "/api/items/" + itemID.toUtf8();
+        service.route("PATCH", path, answer);
+        service.route("POST", path + "/read", answer);
+    }
+
+    // The newest request as "METHOD path body".
+    QString lastRequestLine() const
+    {
+        const RecordedRequest request = service.lastRequest();
+        return QString::fromUtf8(request.method + ' ' + request.path + ' ' + request.body);
+    }
+
     // How many requests reached the path.
     qsizetype requestsTo(const QByteArray &path) const
     {

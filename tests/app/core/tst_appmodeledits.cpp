@@ -55,7 +55,6 @@ QSet<Section> everySection()
     return {all.begin(), all.end()};
 }
 
-const QByteArray itemPath = "/api/items/b";
 const QByteArray refusal = R"({"error":"That item is locked"})";
 
 } // namespace
@@ -80,19 +79,6 @@ public:
     {
         service.route("GET", "/api/browse", pageAnswer(ids, ids.size()));
         await(model->list(view).refresh());
-    }
-
-    void answerEdits(ScriptedResponse answer)
-    {
-        service.route("PATCH", itemPath, answer);
-        service.route("POST", itemPath + "/read", answer);
-    }
-
-    // The newest request to the item, as "METHOD path body".
-    QString lastEdit() const
-    {
-        const RecordedRequest request = service.lastRequest();
-        return QString::fromUtf8(request.method + ' ' + request.path + ' ' + request.body);
     }
 
     ListModel &everything() { return model->list(ViewID::everything()); }
@@ -129,7 +115,7 @@ private slots:
 void TestAppModelEdits::archiveChangesEverythingAtOnce()
 {
     EditFixture f;
-    f.answerEdits(ScriptedResponse::json(200, QByteArray("{}")));
+    f.answerEdits("b");
     const SidebarCounts before = f.counts();
     f.model->setItemState(refOf("b"), AppModel::archivedState, AppModel::archivedText);
 
@@ -143,13 +129,13 @@ void TestAppModelEdits::archiveChangesEverythingAtOnce()
     QVERIFY(!f.model->toast());
 
     QTRY_VERIFY(f.model->toast());
-    QCOMPARE(f.lastEdit(), QStringLiteral("PATCH /api/items/b {\"state\":\"archived\"}"));
+    QCOMPARE(f.lastRequestLine(), QStringLiteral("PATCH /api/items/b {\"state\":\"archived\"}"));
 }
 
 void TestAppModelEdits::confirmedEditToastsWithUndo()
 {
     EditFixture f;
-    f.answerEdits(ScriptedResponse::json(200, QByteArray("{}")));
+    f.answerEdits("b");
     const int changes = f.model->changeCount();
     f.model->setItemState(refOf("b"), AppModel::archivedState, AppModel::archivedText);
     QTRY_VERIFY(f.model->toast());
@@ -180,7 +166,7 @@ void TestAppModelEdits::refusedEditPutsEverythingBack()
     QFETCH(QString, toast);
     QFETCH(bool, signedIn);
     EditFixture f;
-    f.answerEdits(ScriptedResponse::json(status, refusal));
+    f.answerEdits("b", ScriptedResponse::json(status, refusal));
     f.model->items().put(detailOf("b"));
     const Sidebar before = *f.model->sidebar();
     f.model->setItemState(refOf("b"), AppModel::trashedState, AppModel::trashedText);
@@ -207,7 +193,8 @@ void TestAppModelEdits::refusedEditPutsEverythingBack()
 void TestAppModelEdits::refusalAfterASidebarLoadMarksTheRace()
 {
     EditFixture f;
-    f.answerEdits(ScriptedResponse::json(409, refusal).withDelay(std::chrono::milliseconds(300)));
+    f.answerEdits("b",
+                  ScriptedResponse::json(409, refusal).withDelay(std::chrono::milliseconds(300)));
     const qsizetype requests = f.service.requestCount();
     f.model->setItemState(refOf("b"), AppModel::archivedState, AppModel::archivedText);
     QVERIFY(f.service.waitForRequests(requests + 1));
@@ -226,7 +213,7 @@ void TestAppModelEdits::refusalAfterASidebarLoadMarksTheRace()
 void TestAppModelEdits::undoPutsTheRowBackAndRestoresAtTheService()
 {
     EditFixture f;
-    f.answerEdits(ScriptedResponse::json(200, QByteArray("{}")));
+    f.answerEdits("b");
     const Sidebar before = *f.model->sidebar();
     f.model->setItemState(refOf("b"), AppModel::archivedState, AppModel::archivedText);
     QTRY_VERIFY(f.model->toast());
@@ -238,7 +225,7 @@ void TestAppModelEdits::undoPutsTheRowBackAndRestoresAtTheService()
     QCOMPARE(idsOf(f.topicList()), (QStringList {"b", "d"}));
     QCOMPARE(*f.model->sidebar(), before);
     QTRY_COMPARE(f.model->changeCount(), changes + 1);
-    QCOMPARE(f.lastEdit(), QStringLiteral("PATCH /api/items/b {\"state\":\"active\"}"));
+    QCOMPARE(f.lastRequestLine(), QStringLiteral("PATCH /api/items/b {\"state\":\"active\"}"));
     QVERIFY(f.archive().isStale());
     QCOMPARE(f.model->countLog.pending(), 0);
 }
@@ -246,7 +233,7 @@ void TestAppModelEdits::undoPutsTheRowBackAndRestoresAtTheService()
 void TestAppModelEdits::undoRunsOnce()
 {
     EditFixture f;
-    f.answerEdits(ScriptedResponse::json(200, QByteArray("{}")));
+    f.answerEdits("b");
     const Sidebar before = *f.model->sidebar();
     f.model->setItemState(refOf("b"), AppModel::archivedState, AppModel::archivedText);
     QTRY_VERIFY(f.model->toast());
@@ -278,7 +265,7 @@ void TestAppModelEdits::listsThatKeepTheStateKeepTheRow()
     QFETCH(QString, state);
     QFETCH(bool, kept);
     EditFixture f;
-    f.answerEdits(ScriptedResponse::json(200, QByteArray("{}")));
+    f.answerEdits("b");
     f.load(view, {"b"});
     f.model->setItemState(refOf("b"), state, QStringLiteral("Done"));
     QCOMPARE(f.model->list(view).rows().size(), kept ? 1 : 0);
@@ -288,7 +275,7 @@ void TestAppModelEdits::listsThatKeepTheStateKeepTheRow()
 void TestAppModelEdits::onlyTrashLeavesTheSearchIndex()
 {
     EditFixture f;
-    f.answerEdits(ScriptedResponse::json(200, QByteArray("{}")));
+    f.answerEdits("b");
     f.model->setItemState(refOf("b"), AppModel::archivedState, AppModel::archivedText);
     QCOMPARE(f.desktop.removedIds, QList<QStringList>());
     f.model->setItemState(refOf("b"), AppModel::trashedState, AppModel::trashedText);
@@ -303,7 +290,7 @@ void TestAppModelEdits::onlyTrashLeavesTheSearchIndex()
 void TestAppModelEdits::itemWithoutFactsMarksEverySection()
 {
     EditFixture f;
-    f.service.route("PATCH", "/api/items/zz", ScriptedResponse::json(200, QByteArray("{}")));
+    f.answerEdits("zz");
     const Sidebar before = *f.model->sidebar();
     f.model->setItemState(refOf("zz"), AppModel::archivedState, AppModel::archivedText);
     QCOMPARE(f.model->sidebarStale(), everySection());
@@ -315,7 +302,7 @@ void TestAppModelEdits::itemWithoutFactsMarksEverySection()
 void TestAppModelEdits::openItemFollowsTheEdit()
 {
     EditFixture f;
-    f.answerEdits(ScriptedResponse::json(409, refusal));
+    f.answerEdits("b", ScriptedResponse::json(409, refusal));
     f.model->items().put(detailOf("b"));
     f.model->setOpenItem(ItemRef::fromDetail(detailOf("b")));
     f.model->setItemState(refOf("b"), AppModel::archivedState, AppModel::archivedText);
@@ -341,7 +328,7 @@ void TestAppModelEdits::readToggle()
     QFETCH(QString, toast);
     QFETCH(QString, body);
     EditFixture f;
-    f.answerEdits(ScriptedResponse::json(200, QByteArray("{}")));
+    f.answerEdits("b");
     f.model->items().put(detailOf("b"));
     f.model->toggleRead(refOf("b", "active", wasRead));
 
@@ -353,14 +340,14 @@ void TestAppModelEdits::readToggle()
     QTRY_VERIFY(f.model->toast());
     QCOMPARE(f.model->toast()->text, toast);
     QVERIFY(f.model->toast()->undo);
-    QCOMPARE(f.lastEdit(), QStringLiteral("POST /api/items/b/read ") + body);
+    QCOMPARE(f.lastRequestLine(), QStringLiteral("POST /api/items/b/read ") + body);
 }
 
 // The read date the item had is not kept: undoing "Marked as unread" dates it at the toggle.
 void TestAppModelEdits::readUndoGivesTheMomentOfTheToggle()
 {
     EditFixture f;
-    f.answerEdits(ScriptedResponse::json(200, QByteArray("{}")));
+    f.answerEdits("b");
     const QDateTime toggledAt = f.now;
     f.model->toggleRead(refOf("b", "active", true));
     QTRY_VERIFY(f.model->toast());
@@ -369,13 +356,13 @@ void TestAppModelEdits::readUndoGivesTheMomentOfTheToggle()
     f.model->toast()->undo();
     QCOMPARE(f.everything().rows().at(1).readAt, MavixDate::isoString(toggledAt));
     QTRY_COMPARE(f.model->changeCount(), changes + 1);
-    QCOMPARE(f.lastEdit(), QStringLiteral("POST /api/items/b/read {\"read\":true}"));
+    QCOMPARE(f.lastRequestLine(), QStringLiteral("POST /api/items/b/read {\"read\":true}"));
 }
 
 void TestAppModelEdits::refusedReadTogglePutsTheDateBack()
 {
     EditFixture f;
-    f.answerEdits(ScriptedResponse::json(409, refusal));
+    f.answerEdits("b", ScriptedResponse::json(409, refusal));
     const Sidebar before = *f.model->sidebar();
     f.model->toggleRead(refOf("b"));
     QVERIFY(f.everything().rows().at(1).readAt);
@@ -389,7 +376,8 @@ void TestAppModelEdits::refusedReadTogglePutsTheDateBack()
 void TestAppModelEdits::signOutInBetweenWritesNothing()
 {
     EditFixture f;
-    f.answerEdits(ScriptedResponse::json(409, refusal).withDelay(std::chrono::milliseconds(100)));
+    f.answerEdits("b",
+                  ScriptedResponse::json(409, refusal).withDelay(std::chrono::milliseconds(100)));
     const qsizetype requests = f.service.requestCount();
     f.model->setItemState(refOf("b"), AppModel::archivedState, AppModel::archivedText);
     f.model->toggleRead(refOf("b"));
@@ -410,7 +398,8 @@ void TestAppModelEdits::signOutInBetweenWritesNothing()
 void TestAppModelEdits::modelGoneInBetweenWritesNothing()
 {
     EditFixture f;
-    f.answerEdits(ScriptedResponse::json(409, refusal).withDelay(std::chrono::milliseconds(100)));
+    f.answerEdits("b",
+                  ScriptedResponse::json(409, refusal).withDelay(std::chrono::milliseconds(100)));
     const qsizetype requests = f.service.requestCount();
     f.model->setItemState(refOf("b"), AppModel::archivedState, AppModel::archivedText);
     QVERIFY(f.service.waitForRequests(requests + 1));

@@ -249,9 +249,7 @@ void TestItemMenus::editEntriesRunTheEdits()
     QFETCH(QString, request);
     QFETCH(QString, toast);
     AppModelFixture fixture;
-    fixture.service.route("PATCH", "/api/items/i1", ScriptedResponse::json(200, QByteArray("{}")));
-    fixture.service.route("POST", "/api/items/i1/read",
-                          ScriptedResponse::json(200, QByteArray("{}")));
+    fixture.answerEdits(QStringLiteral("i1"));
     AppModel &model = fixture.make();
     QWidget anchor;
     std::unique_ptr<QMenu> menu;
@@ -269,8 +267,7 @@ void TestItemMenus::editEntriesRunTheEdits()
     chosen->trigger();
     QTRY_VERIFY(model.toast());
     QCOMPARE(model.toast()->text, toast);
-    const RecordedRequest sent = fixture.service.lastRequest();
-    QCOMPARE(QString::fromUtf8(sent.method + ' ' + sent.path + ' ' + sent.body), request);
+    QCOMPARE(fixture.lastRequestLine(), request);
 }
 
 void TestItemMenus::menuTextKeepsAmpersands()
