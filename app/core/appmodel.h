@@ -83,7 +83,7 @@ struct AppModelSetup
 // (appmodellists.cpp), session loads and sign-out (appmodelsession.cpp), items, menus and
 // toasts (appmodelitems.cpp), the sidebar's lines and keys (appmodelsidebar.cpp), saving and
 // sign-in (appmodelsave.cpp), optimistic state and read edits (appmodeledits.cpp), folder edits
-// and visits (appmodelfolders.cpp).
+// and visits (appmodelfolders.cpp), single keys (appmodelkeys.cpp).
 //
 // Lives on the GUI thread. Work it starts checks a session generation after every wait, so
 // nothing begun before a sign-out writes anything after it.
@@ -186,6 +186,10 @@ public:
     static constexpr Clock::Duration sidebarCursorDelay = std::chrono::milliseconds(160);
     static constexpr Clock::Duration listFilterDelay = std::chrono::milliseconds(250);
     static constexpr double activeRefreshAge = 300; // seconds
+    // How long the second key after "g" is awaited.
+    static constexpr Clock::Duration goPrefixWait = std::chrono::milliseconds(1500);
+    // Keyboard moves closer together than this run without animation.
+    static constexpr Clock::Duration selectionBurstGap = std::chrono::milliseconds(90);
 
     // Builds the client, the cache and every model, reads the layout settings, installs the
     // deep-link handler and handles a parked link. Sends nothing. The settings must outlive
@@ -301,6 +305,9 @@ public:
     CountEditLog countLog;
     QSet<QString> viewedHere;
     std::optional<Clock::TimePoint> lastMove;
+    // Whether the latest keyboard move of a list selection is to be shown animated
+    // (Motion::selection()): only the first of a burst, and never under reduce motion.
+    bool lastMoveAnimated = false;
 
     // --- Navigation and links (appmodelnavigation.cpp) ---
     void go(const Place &target);
@@ -408,6 +415,18 @@ public:
     // Shows the sidebar and asks its filter field to take the keyboard.
     void focusSidebarFilter();
 
+    // --- Single keys (appmodelkeys.cpp) ---
+    // Acts on one key pressed without Ctrl, Alt or Meta, named as the key source names it
+    // ("j", "?", "return", "escape", "down", ...). True when the key was used; a key that is
+    // not used goes on to the rest of the window.
+    bool handleKey(const QString &key);
+    // The focused pane's own keys: a decision, or none to go on with the general keys.
+    std::optional<bool> handlePaneKey(const QString &key);
+    // The item page's keys while it has the focus; as handlePaneKey().
+    std::optional<bool> handleItemPaneKey(const QString &key);
+    // Moves the list's selection by step rows (1 down, -1 up); see lastMoveAnimated.
+    void moveSelection(ListModel &list, int step);
+
     // --- Saving and sign-in (appmodelsave.cpp) ---
     // Sends what the user typed; throws the save's failure (APIError 400 for empty input).
     QCoro::Task<SaveResult> submitSave(QString value, QString note, SaveSurface surface);
@@ -469,6 +488,18 @@ private:
     void setChangeCount(int count);
     void clearSessionPresentations();
     void applySave(const SaveResult &result);
+    // The keys of handleKey(), step by step (appmodelkeys.cpp).
+    bool handleGoPrefixKey(const QString &key);
+    std::optional<bool> handleGlobalKey(const QString &key);
+    struct KeyContext;
+    KeyContext keyContext();
+    bool itemPageOpen() const;
+    bool handleGeneralKey(const QString &key, const KeyContext &context);
+    std::optional<bool> handleListKey(const QString &key, const KeyContext &context);
+    std::optional<bool> handleItemKey(const QString &key, const KeyContext &context);
+    bool closeNearest(const KeyContext &context);
+    bool pickFolderByKey();
+    void startGoPrefix();
     void settleStaleMarks(CountEditLog::RefreshMark mark, bool gotSidebar, bool gotFolders);
 
     // What a task the model starts checks after every wait: the model is alive and not being
@@ -503,6 +534,7 @@ private:
     QCoro::Task<> runReread(QString itemID);
     QCoro::Task<> runPlanReturn(std::optional<CheckoutHint> hint);
     QCoro::Task<> runPlanRefresh(bool planShown);
+    QCoro::Task<> endGoPrefixAfterWait(std::stop_source timer);
 
     // The optimistic edits (appmodeledits.cpp): what one edit changed, its request and its undo.
     struct StateEdit;

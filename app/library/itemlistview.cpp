@@ -7,6 +7,7 @@
 #include "library/rowmenu.h"
 #include "state/listmodel.h"
 #include "state/listrowsmodel.h"
+#include "ui/animatedvalue.h"
 #include "ui/textediting.h"
 #include "ui/tileiconloader.h"
 
@@ -28,6 +29,7 @@ ItemListView::ItemListView(AppModel &model, ListModel &list, QWidget *parent)
     , m_model(model)
     , m_list(&list)
     , m_delegate(new ItemRowDelegate(model, list, this))
+    , m_scroll(new AnimatedValue(0, this))
 {
     setObjectName(QStringLiteral("list"));
     setAccessibleName(QStringLiteral("Items"));
@@ -47,6 +49,8 @@ ItemListView::ItemListView(AppModel &model, ListModel &list, QWidget *parent)
     setItemDelegate(m_delegate);
     setModel(list.rowsModel());
     verticalScrollBar()->setSingleStep(19);
+    connect(m_scroll, &AnimatedValue::valueChanged, this,
+            [this](qreal value) { verticalScrollBar()->setValue(qRound(value)); });
 
     connect(&list, &ListModel::selectionChanged, this, &ItemListView::followSelection);
     connect(&model, &AppModel::menuForChanged, this, &ItemListView::followMenu);
@@ -151,10 +155,25 @@ void ItemListView::popUpMenu(const QString &id)
     m_model.setMenuAttached(true);
 }
 
+// A keyboard move (AppModel::moveSelection stamps lastMove) that the model animates scrolls
+// with the selection spring; clicks and quick repeats bring the row in at once.
 void ItemListView::followSelection()
 {
-    if (m_list && m_list->selection())
-        reveal(*m_list->selection());
+    const bool keyboardMove = m_model.lastMove && m_model.lastMove != m_seenMove;
+    m_seenMove = m_model.lastMove;
+    if (!m_list || !m_list->selection())
+        return;
+    QScrollBar *bar = verticalScrollBar();
+    const int from = bar->value();
+    reveal(*m_list->selection());
+    const int to = bar->value();
+    if (keyboardMove && m_model.lastMoveAnimated && to != from) {
+        bar->setValue(from);
+        m_scroll->jumpTo(from);
+        m_scroll->animateTo(to, Motion::selection(), MotionPolicy::InstantOr);
+    } else {
+        m_scroll->jumpTo(to);
+    }
 }
 
 void ItemListView::mousePressEvent(QMouseEvent *event)

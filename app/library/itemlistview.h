@@ -1,7 +1,9 @@
 #pragma once
 
+#include "core/clock.h"
 #include "library/rowmenu.h"
 #include "state/listmodel.h"
+
 #include <QListView>
 #include <QPointer>
 
@@ -9,6 +11,7 @@
 
 namespace mavix {
 
+class AnimatedValue;
 class AppModel;
 class ItemRowDelegate;
 
@@ -16,8 +19,9 @@ class ItemRowDelegate;
 // ItemRowDelegate. Qt's own selection, editing and keyboard focus are off: the selection is
 // ListModel::selection and the keys belong to the app model. It pages by itself at the end
 // (ListRowsModel::fetchMore), keeps the selected row, and the row whose menu is asked for, in
-// view without animation, and lays long lists out in batches so that no turn of the event loop
-// runs long.
+// view (a keyboard move that the app model animates scrolls with Motion::selection(), anything
+// else at once), and lays long lists out in batches so that no turn of the event loop runs
+// long.
 class ItemListView : public QListView
 {
     Q_OBJECT
@@ -56,6 +60,8 @@ private:
     AppModel &m_model;
     QPointer<ListModel> m_list;
     ItemRowDelegate *m_delegate;
+    AnimatedValue *m_scroll; // the scroll position of an animated keyboard move
+    std::optional<Clock::TimePoint> m_seenMove; // AppModel::lastMove as last followed
     std::optional<QString> m_shownHover;
     QPointer<QWidget> m_footer;
     QPointer<RowMenu> m_menu;

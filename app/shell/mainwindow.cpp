@@ -4,6 +4,8 @@
 #include "core/mavixconfig.h"
 #include "insights/insightsmodel.h"
 #include "shell/checkforupdatesaction.h"
+#include "shell/keymonitor.h"
+#include "shell/menucommands.h"
 #include "shell/rootview.h"
 
 #include <QApplication>
@@ -18,6 +20,8 @@ MainWindow::MainWindow(AppModel &model, AppUpdater &updater, QWidget *parent)
     , m_model(model)
     , m_root(new RootView(model))
     , m_updates(new CheckForUpdatesAction(updater, this, this))
+    , m_commands(new MenuCommands(model, this))
+    , m_keys(new KeyMonitor(model, this))
 {
     setObjectName(QStringLiteral("mainWindow"));
     setWindowTitle(QStringLiteral("Mavix"));
@@ -41,11 +45,13 @@ void MainWindow::buildApplicationMenu()
     about->setMenuRole(QAction::AboutRole);
     // Directly after the about item.
     m_applicationMenu->addAction(m_updates);
+    m_commands->addApplicationItems(m_applicationMenu);
     m_applicationMenu->addSeparator();
     QAction *quit
         = m_applicationMenu->addAction(QStringLiteral("Quit Mavix"), qApp, &QCoreApplication::quit);
     quit->setShortcut(QKeySequence::Quit);
     quit->setMenuRole(QAction::QuitRole);
+    m_commands->addMenus(menuBar());
 }
 
 void MainWindow::showAbout()

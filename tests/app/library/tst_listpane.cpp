@@ -101,6 +101,7 @@ private slots:
     void actionsButtonTogglesMenu();
     void closingMovedMenuLeavesItAlone();
     void backgroundClickKeepsSelection();
+    void keyboardMovesScrollWithTheSelectionSpring();
     void sortChoiceReloadsAndIsRemembered();
     void unauthorisedSignsOut();
     void followsThePlace();
@@ -513,6 +514,36 @@ void TestListPane::backgroundClickKeepsSelection()
                       rows->visualRect(first).topLeft() + QPoint(40, 8));
     QCOMPARE(fixture.model->pane(), Pane::list);
     QCOMPARE(fixture.list().selection(), QStringLiteral("r0"));
+}
+
+// The first keyboard move of a burst scrolls with the spring; a click's selection and the
+// quick moves after the first come into view at once.
+void TestListPane::keyboardMovesScrollWithTheSelectionSpring()
+{
+    ListPaneFixture fixture;
+    fixture.service.route("GET", "/api/browse", pagedRows(40, 50, datedRow));
+    ListPane &pane = fixture.makePane();
+    showLoaded(fixture, pane, 40);
+    QScrollBar *bar = rowsOf(pane)->verticalScrollBar();
+    ListModel &list = fixture.list();
+    list.setSelection(std::nullopt);
+    bar->setValue(0);
+    QVERIFY(bar->maximum() > 0);
+
+    // Up from no selection selects the last row.
+    fixture.model->moveSelection(list, -1);
+    QVERIFY(fixture.model->lastMoveAnimated);
+    QCOMPARE(bar->value(), 0);
+    QTRY_COMPARE(bar->value(), bar->maximum());
+
+    list.setSelection(QStringLiteral("r0"));
+    QCOMPARE(bar->value(), 0);
+
+    list.setSelection(std::nullopt);
+    fixture.clock->advance(std::chrono::milliseconds(50));
+    fixture.model->moveSelection(list, -1);
+    QVERIFY(!fixture.model->lastMoveAnimated);
+    QCOMPARE(bar->value(), bar->maximum());
 }
 
 void TestListPane::sortChoiceReloadsAndIsRemembered()

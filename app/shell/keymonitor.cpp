@@ -1,0 +1,114 @@
+#include "shell/keymonitor.h"
+
+#include "core/appmodel.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QWidget>
+
+namespace mavix {
+
+namespace {
+
+constexpr Qt::KeyboardModifiers commandModifiers
+    = Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier;
+
+// Line edits, text editors and spin boxes (anything that takes typed text) say so through this
+// attribute; read-only text views do not.
+bool isTextInput(const QWidget *widget)
+{
+    return widget && widget->testAttribute(Qt::WA_InputMethodEnabled);
+}
+
+} // namespace
+
+KeyMonitor::KeyMonitor(AppModel &model, QWidget *window)
+    : QObject(window)
+    , m_model(model)
+    , m_window(window)
+{
+    qApp->installEventFilter(this);
+}
+
+std::optional<QString> KeyMonitor::keyName(const QKeyEvent &event)
+{
+    switch (event.key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        return QStringLiteral("return");
+    case Qt::Key_Space:
+        return QStringLiteral("space");
+    case Qt::Key_Backspace:
+    case Qt::Key_Delete:
+        return QStringLiteral("delete");
+    case Qt::Key_Escape:
+        return QStringLiteral("escape");
+    case Qt::Key_Left:
+        return QStringLiteral("left");
+    case Qt::Key_Right:
+        return QStringLiteral("right");
+    case Qt::Key_Down:
+        return QStringLiteral("down");
+    case Qt::Key_Up:
+        return QStringLiteral("up");
+    default:
+        break;
+    }
+    const QString text = event.text();
+    if (text.isEmpty() || !text.at(0).isPrint())
+        return std::nullopt;
+    return text.toLower();
+}
+
+bool KeyMonitor::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return false;
+    const auto &key = static_cast<const QKeyEvent &>(*event);
+    if (!isOursToSee(watched, key))
+        return false;
+    return dispatch(key);
+}
+
+// A key press reaches the application's filters once for every widget it travels up through:
+// only its first receiver (the focused widget, or the window when nothing has the focus) counts.
+bool KeyMonitor::isOursToSee(QObject *receiver, const QKeyEvent &event) const
+{
+    QWidget *focus = QApplication::focusWidget();
+    const QObject *first = focus ? static_cast<QObject *>(focus) : m_window;
+    if (receiver != first || !m_window->isActiveWindow())
+        return false;
+    if (focus && focus->window() != m_window)
+        return false;
+    if (QApplication::activeModalWidget() || QApplication::activePopupWidget())
+        return false;
+    if (event.modifiers() & commandModifiers)
+        return false;
+    if (!m_model.signedIn())
+        return false;
+    // The key after "g" always goes to the dispatcher, which ends the wait with it.
+    if (m_model.goPrefix())
+        return true;
+    return !isTextInput(focus) && !isLeftToOthers();
+}
+
+// Find, the sheets, the actions dialog and the menus keep their keys.
+bool KeyMonitor::isLeftToOthers() const
+{
+    return m_model.findOpen() || m_model.saveDraft() || m_model.folderPickerFor()
+        || m_model.showKeys() || m_model.actionsFor() || m_model.menuAttached()
+        || m_model.itemMenuOpen() || m_model.namingFolder() || m_model.namingDevice();
+}
+
+bool KeyMonitor::dispatch(const QKeyEvent &event)
+{
+    if (!m_model.goPrefix() && event.key() == Qt::Key_F
+        && event.modifiers().testFlag(Qt::ShiftModifier)) {
+        m_model.focusSidebarFilter();
+        return true;
+    }
+    const std::optional<QString> name = keyName(event);
+    return name && m_model.handleKey(*name);
+}
+
+} // namespace mavix

@@ -1,0 +1,76 @@
+#pragma once
+
+#include "core/itemref.h"
+
+#include <QHash>
+#include <QKeySequence>
+#include <QObject>
+#include <QPointer>
+#include <QUrl>
+
+#include <optional>
+
+class QAction;
+class QMenu;
+class QMenuBar;
+
+namespace mavix {
+
+class AppModel;
+class ListModel;
+
+// The main window's menu commands: "Settings…" in the application menu, and the File, View,
+// Go, Item and Help menus. Each command calls an operation of the app model or sets one of its
+// fields. Titles, enabled states and the Ctrl+[ shortcut follow the model: they are worked out
+// again whenever a field they read changes.
+//
+// Shortcuts are the desktop's form of the commands' keys (Ctrl for the command key, Alt for
+// option); every one holds Ctrl, so no menu shortcut takes a single key from the window's key
+// dispatcher. Actions carry object names ("command.<name>") for tests and tools.
+class MenuCommands : public QObject
+{
+    Q_OBJECT
+
+public:
+    // What "Mavix on the Web" opens: the build's MAVIX_WEB_URL, or the service's compiled-in
+    // origin when the build names none.
+    static QUrl webOrigin();
+
+    MenuCommands(AppModel &model, QObject *parent = nullptr);
+
+    // Adds "Settings…" to the application menu.
+    void addApplicationItems(QMenu *menu);
+    // Adds the File, View, Go, Item and Help menus to the bar.
+    void addMenus(QMenuBar *bar);
+
+    // The action with this name ("settings", "open", ...), or none.
+    QAction *action(const QString &name) const;
+    // What the Item menu acts on: none while the user types or find is open, else the app
+    // model's current item, taken when the commands were last brought up to date.
+    const std::optional<ItemRef> &target() const { return m_target; }
+
+private:
+    QAction *add(QMenu *menu, const QString &name, const QString &title,
+                 const QKeySequence &shortcut = {});
+    void buildFileMenu(QMenu *menu);
+    void buildViewMenu(QMenu *menu);
+    void buildGoMenu(QMenu *menu);
+    void buildItemMenu(QMenu *menu);
+    void buildHelpMenu(QMenu *menu);
+    void watchModel();
+    void watchCurrentList();
+    void update();
+    void updateItemCommands();
+    void openSettings();
+    void addNote();
+    void moveToTrash();
+    void addToFolder();
+
+    AppModel &m_model;
+    QHash<QString, QAction *> m_actions;
+    std::optional<ItemRef> m_target;
+    QPointer<ListModel> m_watchedList;
+    QList<QMetaObject::Connection> m_listWatch;
+};
+
+} // namespace mavix

@@ -1,0 +1,169 @@
+// The main window's key monitor offscreen: which key presses reach the app model's dispatcher,
+// under which names, and which it leaves to the focused widget.
+
+#include "windowstage.h"
+
+#include "core/sidebarstate.h"
+#include "shell/keymonitor.h"
+
+#include <QKeyEvent>
+#include <QLineEdit>
+
+using namespace mavix;
+using namespace mavix::test;
+
+class TestKeyMonitor : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void namesKeys_data();
+    void namesKeys();
+    void goThenTGoesToTrash();
+    void typingInAFieldReachesTheField();
+    void theKeyAfterGAlwaysGoesToTheDispatcher();
+    void leavesKeysAlone_data();
+    void leavesKeysAlone();
+    void shiftFFocusesTheSidebarFilter();
+};
+
+void TestKeyMonitor::namesKeys_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("name");
+
+    QTest::newRow("return") << int(Qt::Key_Return) << 0 << "\r"
+                            << "return";
+    QTest::newRow("keypad enter") << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << "\r"
+                                  << "return";
+    QTest::newRow("backspace") << int(Qt::Key_Backspace) << 0 << "\b"
+                               << "delete";
+    QTest::newRow("forward delete") << int(Qt::Key_Delete) << 0 << "\x7f"
+                                    << "delete";
+    QTest::newRow("space") << int(Qt::Key_Space) << 0 << " "
+                           << "space";
+    QTest::newRow("escape") << int(Qt::Key_Escape) << 0 << "\x1b"
+                            << "escape";
+    QTest::newRow("down") << int(Qt::Key_Down) << 0 << ""
+                          << "down";
+    QTest::newRow("shift j") << int(Qt::Key_J) << int(Qt::ShiftModifier) << "J"
+                             << "j";
+    QTest::newRow("question mark") << int(Qt::Key_Question) << int(Qt::ShiftModifier) << "?"
+                                   << "?";
+    QTest::newRow("hash") << int(Qt::Key_NumberSign) << int(Qt::ShiftModifier) << "#"
+                          << "#";
+    QTest::newRow("tab types nothing") << int(Qt::Key_Tab) << 0 << "\t"
+                                       << "";
+    QTest::newRow("shift alone") << int(Qt::Key_Shift) << int(Qt::ShiftModifier) << ""
+                                 << "";
+}
+
+void TestKeyMonitor::namesKeys()
+{
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(QString, text);
+    QFETCH(QString, name);
+
+    const QKeyEvent event(QEvent::KeyPress, key, Qt::KeyboardModifiers(modifiers), text);
+    QCOMPARE(KeyMonitor::keyName(event).value_or(QString()), name);
+}
+
+void TestKeyMonitor::goThenTGoesToTrash()
+{
+    WindowStage stage;
+    QVERIFY(stage.active());
+    stage.press(Qt::Key_G);
+    QVERIFY(stage.model->goPrefix());
+    stage.press(Qt::Key_T);
+    QVERIFY(!stage.model->goPrefix());
+    QCOMPARE(stage.model->place(), Place::view(ViewID::trash()));
+}
+
+void TestKeyMonitor::typingInAFieldReachesTheField()
+{
+    WindowStage stage;
+    QVERIFY(stage.active());
+    auto *filter = stage.window->findChild<QLineEdit *>(QStringLiteral("list.filter"));
+    QVERIFY(filter);
+    filter->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), filter);
+
+    stage.press(Qt::Key_J);
+    stage.press(Qt::Key_Slash);
+    stage.press(Qt::Key_G);
+    QCOMPARE(filter->text(), QStringLiteral("j/g"));
+    QCOMPARE(stage.everything().selection(), std::nullopt);
+    QVERIFY(!stage.model->findOpen());
+    QVERIFY(!stage.model->goPrefix());
+}
+
+// "g" pressed in the list and a field that takes the focus before the second key: the prefix
+// ends with that key rather than typing it.
+void TestKeyMonitor::theKeyAfterGAlwaysGoesToTheDispatcher()
+{
+    WindowStage stage;
+    QVERIFY(stage.active());
+    stage.press(Qt::Key_G);
+    auto *filter = stage.window->findChild<QLineEdit *>(QStringLiteral("list.filter"));
+    QVERIFY(filter);
+    filter->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), filter);
+    stage.press(Qt::Key_A);
+    QCOMPARE(stage.model->place(), Place::view(ViewID::archived()));
+    QCOMPARE(filter->text(), QString());
+}
+
+void TestKeyMonitor::leavesKeysAlone_data()
+{
+    QTest::addColumn<QString>("situation");
+
+    QTest::newRow("ctrl") << "ctrl";
+    QTest::newRow("alt") << "alt";
+    QTest::newRow("find open") << "find";
+    QTest::newRow("row menu attached") << "menu";
+    QTest::newRow("signed out") << "signedOut";
+}
+
+void TestKeyMonitor::leavesKeysAlone()
+{
+    QFETCH(QString, situation);
+
+    WindowStage stage;
+    QVERIFY(stage.active());
+    Qt::KeyboardModifiers modifiers = Qt::NoModifier;
+    if (situation == QLatin1String("ctrl"))
+        modifiers = Qt::ControlModifier;
+    else if (situation == QLatin1String("alt"))
+        modifiers = Qt::AltModifier;
+    else if (situation == QLatin1String("find"))
+        stage.model->setFindOpen(true);
+    else if (situation == QLatin1String("menu"))
+        stage.model->setMenuAttached(true);
+    else if (situation == QLatin1String("signedOut"))
+        stage.model->signOut();
+
+    stage.press(Qt::Key_J, modifiers);
+    stage.press(Qt::Key_G, modifiers);
+    QVERIFY(!stage.model->goPrefix());
+    if (stage.model->signedIn())
+        QCOMPARE(stage.everything().selection(), std::nullopt);
+}
+
+void TestKeyMonitor::shiftFFocusesTheSidebarFilter()
+{
+    WindowStage stage;
+    QVERIFY(stage.active());
+    stage.model->setSidebarOpen(false);
+    stage.press(Qt::Key_F, Qt::ShiftModifier);
+    QVERIFY(stage.model->sidebarOpen());
+    QCOMPARE(stage.model->pane(), Pane::sidebar);
+    QCOMPARE(stage.model->sidebarState().filterFocusCount(), 1);
+    // Not the list's filter, which a plain "f" asks for.
+    QCOMPARE(stage.model->filterFocusCount(), 0);
+}
+
+QTEST_MAIN(TestKeyMonitor)
+#include "tst_keymonitor.moc"

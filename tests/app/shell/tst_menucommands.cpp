@@ -1,0 +1,308 @@
+// The main window's menu commands offscreen: titles and enabled states that follow the app
+// model, the Item menu's target, and what the commands do.
+
+#include "uitest.h"
+#include "windowstage.h"
+
+#include "shell/checkforupdatesaction.h"
+#include "shell/menucommands.h"
+#include "state/searchmodel.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+
+using namespace mavix;
+using namespace mavix::test;
+
+namespace {
+
+const QStringList itemCommands {"open",        "visit",      "read",    "note",
+                                "addToFolder", "allActions", "archive", "trash"};
+
+QStringList menuTitles(const QMenuBar &bar)
+{
+    QStringList titles;
+    for (const QAction *menu : bar.actions())
+        titles << menu->text();
+    return titles;
+}
+
+} // namespace
+
+class TestMenuCommands : public QObject
+{
+    Q_OBJECT
+
+    MenuCommands &commands(WindowStage &stage) { return *stage.window->commands(); }
+    QAction *action(WindowStage &stage, const char *name)
+    {
+        QAction *found = commands(stage).action(QString::fromLatin1(name));
+        if (!found)
+            qFatal("no command %s", name);
+        return found;
+    }
+
+private slots:
+    void menusInTheirPlaces();
+    void titlesFollowTheModel();
+    void itemCommandsWaitWhileTypingOrFinding_data();
+    void itemCommandsWaitWhileTypingOrFinding();
+    void listCommandsNeedAList();
+    void ctrlBracketGoesBackOrStepsPlaces();
+    void itemCommandsActOnTheirTarget();
+    void addToFolderTakesThePointedRow();
+    void settingsAndTheWeb();
+    void menusDrawTheirState();
+    void stateCommandsFollowTheTarget();
+    void moveToTrashClosesOnlyThePageOfTheItem();
+};
+
+void TestMenuCommands::menusInTheirPlaces()
+{
+    WindowStage stage;
+    QCOMPARE(menuTitles(*stage.window->menuBar()),
+             (QStringList {"&Mavix", "&File", "&View", "&Go", "&Item", "&Help"}));
+    const QList<QAction *> application = stage.window->applicationMenu()->actions();
+    QCOMPARE(application.at(1), static_cast<QAction *>(stage.window->updatesAction()));
+    QCOMPARE(application.at(2), action(stage, "settings"));
+    QCOMPARE(action(stage, "settings")->shortcut(), QKeySequence(QStringLiteral("Ctrl+,")));
+    QCOMPARE(action(stage, "add")->shortcut(), QKeySequence(QStringLiteral("Ctrl+N")));
+    QCOMPARE(action(stage, "open")->shortcut(), QKeySequence(QStringLiteral("Ctrl+Down")));
+    // No command takes a key without Ctrl from the key dispatcher.
+    for (QAction *command : stage.window->findChildren<QAction *>())
+        for (const QKeySequence &shortcut : command->shortcuts())
+            QVERIFY2(shortcut[0].keyboardModifiers().testFlag(Qt::ControlModifier),
+                     qPrintable(shortcut.toString()));
+}
+
+void TestMenuCommands::titlesFollowTheModel()
+{
+    WindowStage stage;
+    AppModel &model = *stage.model;
+    QCOMPARE(action(stage, "sidebar")->text(), QStringLiteral("Hide Sidebar"));
+    QCOMPARE(action(stage, "preview")->text(), QStringLiteral("Hide Preview Panel"));
+    action(stage, "sidebar")->trigger();
+    action(stage, "preview")->trigger();
+    QVERIFY(!model.sidebarOpen());
+    QCOMPARE(action(stage, "sidebar")->text(), QStringLiteral("Show Sidebar"));
+    QCOMPARE(action(stage, "preview")->text(), QStringLiteral("Show Preview Panel"));
+    QCOMPARE(stage.fixture.settings.boolean(AppModel::previewKey), false);
+
+    model.search().setKeyword(true);
+    QCOMPARE(action(stage, "searchMode")->text(), QStringLiteral("Switch to Full Search"));
+    action(stage, "searchMode")->trigger();
+    QVERIFY(!model.search().keyword());
+    QCOMPARE(action(stage, "searchMode")->text(), QStringLiteral("Switch to Keywords"));
+}
+
+void TestMenuCommands::itemCommandsWaitWhileTypingOrFinding_data()
+{
+    QTest::addColumn<QString>("busy");
+
+    QTest::newRow("typing") << "typing";
+    QTest::newRow("find open") << "find";
+}
+
+void TestMenuCommands::itemCommandsWaitWhileTypingOrFinding()
+{
+    QFETCH(QString, busy);
+
+    WindowStage stage;
+    AppModel &model = *stage.model;
+    stage.everything().setSelection(QStringLiteral("r1"));
+    for (const QString &name : itemCommands)
+        QVERIFY2(commands(stage).action(name)->isEnabled(), qPrintable(name));
+    QCOMPARE(commands(stage).target().value_or(ItemRef {}).id, QStringLiteral("r1"));
+
+    if (busy == QLatin1String("typing"))
+        model.setTyping(QStringLiteral("list.filter"), true);
+    else
+        model.setFindOpen(true);
+    QVERIFY(!commands(stage).target());
+    for (const QString &name : itemCommands)
+        QVERIFY2(!commands(stage).action(name)->isEnabled(), qPrintable(name));
+    QVERIFY(!action(stage, "reload")->isEnabled());
+    QVERIFY(action(stage, "find")->isEnabled());
+    QVERIFY(action(stage, "home")->isEnabled());
+
+    model.setTyping(QStringLiteral("list.filter"), false);
+    model.setFindOpen(false);
+    QVERIFY(action(stage, "open")->isEnabled());
+    QVERIFY(action(stage, "reload")->isEnabled());
+}
+
+void TestMenuCommands::listCommandsNeedAList()
+{
+    WindowStage stage;
+    QVERIFY(action(stage, "searchList")->isEnabled());
+    QVERIFY(action(stage, "filter")->isEnabled());
+    action(stage, "home")->trigger();
+    QCOMPARE(stage.model->place(), Place::home());
+    QVERIFY(!action(stage, "searchList")->isEnabled());
+    QVERIFY(!action(stage, "filter")->isEnabled());
+    QVERIFY(!commands(stage).target());
+    QVERIFY(!action(stage, "open")->isEnabled());
+}
+
+void TestMenuCommands::ctrlBracketGoesBackOrStepsPlaces()
+{
+    WindowStage stage;
+    AppModel &model = *stage.model;
+    QVERIFY(stage.active());
+    model.go(Place::view(ViewID::recent()));
+
+    model.open(QStringLiteral("r1"));
+    model.open(QStringLiteral("r2"));
+    stage.press(Qt::Key_BracketLeft, Qt::ControlModifier);
+    QCOMPARE(model.itemPath(), QStringList {QStringLiteral("r1")});
+    QCOMPARE(model.place(), Place::view(ViewID::recent()));
+
+    stage.press(Qt::Key_BracketLeft, Qt::ControlModifier);
+    QVERIFY(model.itemPath().isEmpty());
+    QCOMPARE(model.place(), Place::view(ViewID::recent()));
+
+    stage.press(Qt::Key_BracketLeft, Qt::ControlModifier);
+    QCOMPARE(model.place(), Place::everything());
+    // "Back" without a page does nothing.
+    action(stage, "back")->trigger();
+    QCOMPARE(model.place(), Place::everything());
+}
+
+void TestMenuCommands::itemCommandsActOnTheirTarget()
+{
+    WindowStage stage;
+    AppModel &model = *stage.model;
+    stage.everything().setSelection(QStringLiteral("r1"));
+
+    action(stage, "visit")->trigger();
+    QCOMPARE(stage.fixture.desktop.openedURLs, QList<QUrl> {QUrl("https://example.com/r1")});
+
+    action(stage, "allActions")->trigger();
+    QCOMPARE(model.menuFor(), QStringLiteral("r1"));
+
+    action(stage, "open")->trigger();
+    QCOMPARE(model.itemPath(), QStringList {QStringLiteral("r1")});
+    QVERIFY(!action(stage, "open")->isEnabled());
+
+    action(stage, "note")->trigger();
+    QCOMPARE(model.itemPath(), QStringList {QStringLiteral("r1")});
+    QCOMPARE(model.noteFocusCount(), 1);
+
+    // A second "Add…" replaces the draft with a new, empty one.
+    action(stage, "add")->trigger();
+    const QUuid first = model.saveDraft().value().id;
+    action(stage, "add")->trigger();
+    QVERIFY(model.saveDraft().value().id != first);
+}
+
+void TestMenuCommands::addToFolderTakesThePointedRow()
+{
+    WindowStage stage;
+    AppModel &model = *stage.model;
+    stage.everything().setSelection(QStringLiteral("r1"));
+    model.hoveredRow = QStringLiteral("r2");
+    action(stage, "addToFolder")->trigger();
+    QCOMPARE(model.folderPickerFor().value_or(ItemRef {}).id, QStringLiteral("r2"));
+    QVERIFY(!action(stage, "addToFolder")->isEnabled());
+}
+
+void TestMenuCommands::settingsAndTheWeb()
+{
+    WindowStage stage;
+    AppModel &model = *stage.model;
+    action(stage, "settings")->trigger();
+    QCOMPARE(model.place(), Place::settings());
+    QCOMPARE(stage.fixture.desktop.mainWindowShown, 1);
+
+    action(stage, "keys")->trigger();
+    QVERIFY(model.showKeys());
+
+    const QUrl web = MenuCommands::webOrigin();
+    QVERIFY(web.scheme() == QLatin1String("https") || web.scheme() == QLatin1String("http"));
+    action(stage, "web")->trigger();
+    QCOMPARE(stage.fixture.desktop.openedURLs, QList<QUrl> {web});
+}
+
+// The Go and Item menus as drawn, with a selected row and while the user types.
+void TestMenuCommands::menusDrawTheirState()
+{
+    WindowStage stage;
+    stage.everything().setSelection(QStringLiteral("r1"));
+    QMenu *item = stage.window->findChild<QMenu *>(QStringLiteral("menu.item"));
+    QMenu *go = stage.window->findChild<QMenu *>(QStringLiteral("menu.go"));
+    QVERIFY(item && go);
+    const auto drawn = [](QMenu *menu) {
+        menu->adjustSize();
+        return grab(menu);
+    };
+    const QImage ready = drawn(item);
+    savePng(ready, QStringLiteral("menucommands-item"));
+    savePng(drawn(go), QStringLiteral("menucommands-go"));
+    stage.model->setTyping(QStringLiteral("list.filter"), true);
+    const QImage typing = drawn(item);
+    savePng(typing, QStringLiteral("menucommands-item-typing"));
+    QVERIFY(ready != typing);
+}
+
+void TestMenuCommands::stateCommandsFollowTheTarget()
+{
+    WindowStage stage;
+    stage.fixture.service.route("PATCH", "/api/items/r1",
+                                ScriptedResponse::json(200, QByteArray("{}")));
+    stage.fixture.service.route("POST", "/api/items/r1/read",
+                                ScriptedResponse::json(200, QByteArray("{}")));
+    AppModel &model = *stage.model;
+    stage.everything().setSelection(QStringLiteral("r1"));
+
+    QVERIFY(action(stage, "archive")->isEnabled());
+    QVERIFY(!action(stage, "restore")->isEnabled());
+    QCOMPARE(action(stage, "read")->text(), QStringLiteral("Mark as Read"));
+    action(stage, "read")->trigger();
+    QCOMPARE(action(stage, "read")->text(), QStringLiteral("Mark as Unread"));
+
+    // Archived, the row leaves Everything; the next row is the target.
+    action(stage, "archive")->trigger();
+    QCOMPARE(stage.everything().indexOf(QStringLiteral("r1")), -1);
+    QCOMPARE(commands(stage).target().value_or(ItemRef {}).id, QStringLiteral("r2"));
+    QTRY_COMPARE(stage.fixture.requestsTo("/api/items/r1"), 1);
+
+    ItemRef archived = *commands(stage).target();
+    archived.state = QStringLiteral("archived");
+    model.setOpenItem(archived);
+    QVERIFY(!action(stage, "archive")->isEnabled());
+    QVERIFY(action(stage, "restore")->isEnabled());
+    QVERIFY(action(stage, "trash")->isEnabled());
+    archived.state = QStringLiteral("trashed");
+    model.setOpenItem(archived);
+    QVERIFY(!action(stage, "trash")->isEnabled());
+}
+
+void TestMenuCommands::moveToTrashClosesOnlyThePageOfTheItem()
+{
+    WindowStage stage;
+    for (const char *id : {"/api/items/r1", "/api/items/r2"})
+        stage.fixture.service.route("PATCH", id, ScriptedResponse::json(200, QByteArray("{}")));
+    AppModel &model = *stage.model;
+    model.go(Place::view(ViewID::trash()));
+    ListModel &trash = model.list(ViewID::trash());
+    await(trash.refresh());
+
+    trash.setSelection(QStringLiteral("r1"));
+    model.open(QStringLiteral("r1"));
+    QCOMPARE(commands(stage).target().value_or(ItemRef {}).id, QStringLiteral("r1"));
+    action(stage, "trash")->trigger();
+    QVERIFY(model.itemPath().isEmpty());
+
+    // A selected row goes to the trash; the window stays where it is.
+    model.go(Place::everything());
+    stage.everything().setSelection(QStringLiteral("r2"));
+    QVERIFY(action(stage, "trash")->isEnabled());
+    action(stage, "trash")->trigger();
+    QTRY_COMPARE(stage.fixture.requestsTo("/api/items/r2"), 1);
+    QCOMPARE(stage.fixture.requestsTo("/api/items/r1"), 1);
+    QCOMPARE(model.place(), Place::everything());
+}
+
+QTEST_MAIN(TestMenuCommands)
+#include "tst_menucommands.moc"
