@@ -6,6 +6,7 @@
 #include "awaittask.h"
 
 #include "appearance/appearance.h"
+#include "core/sidebarlines.h"
 #include "records/browseresponse.h"
 #include "state/listmodel.h"
 #include "state/searchmodel.h"
@@ -66,21 +67,10 @@ struct KeyStage
     AppModelFixture fixture;
 };
 
+// The place's line id in the sidebar ("home", "settings", "plan" or the view's raw id).
 QString placeName(const std::optional<Place> &place)
 {
-    if (!place)
-        return QStringLiteral("none");
-    switch (place->which()) {
-    case Place::Case::home:
-        return QStringLiteral("home");
-    case Place::Case::settings:
-        return QStringLiteral("settings");
-    case Place::Case::plan:
-        return QStringLiteral("plan");
-    case Place::Case::view:
-        break;
-    }
-    return place->viewID()->raw();
+    return place ? SidebarLines::placeID(*place) : QStringLiteral("none");
 }
 
 } // namespace
