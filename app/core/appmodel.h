@@ -539,7 +539,7 @@ private:
     // The optimistic edits (appmodeledits.cpp): what one edit changed, its request and its undo.
     struct StateEdit;
     struct ReadEdit;
-    void setCachedState(const QString &itemID, const QString &state);
+    void setStateLocally(const QString &itemID, const QString &state);
     // Meets the count log's answer to an edit that applied the change from `from` to `to`.
     void settleCountEdit(std::optional<CountEditLog::Rollback> answer,
                          const std::optional<CountDelta::Facts> &from,

@@ -128,8 +128,12 @@ void AppModel::markStaleAfterEdit()
     }
 }
 
-void AppModel::setCachedState(const QString &itemID, const QString &state)
+// The rows that lists keep whatever the state (Recently viewed, Hidden) and the cached detail
+// take the state; rows of other lists leave or come back instead.
+void AppModel::setStateLocally(const QString &itemID, const QString &state)
 {
+    for (ListModel *list : lists())
+        list->setState(itemID, state);
     m_items->update(itemID, [state](ItemDetail &detail) { detail.state = state; });
     refreshOpenItem(itemID);
 }
@@ -213,13 +217,13 @@ void AppModel::setItemState(const ItemRef &item, const QString &state, const QSt
 
     if (state == trashedState)
         m_desktop.callRemoveIndexedItems({item.id});
-    setCachedState(item.id, state);
+    setStateLocally(item.id, state);
 
     confirmEdit(
         m_api->setState(item.id, state, life()), token, edit.before, edit.after,
         [this, edit] {
             putBack(*edit.taken);
-            setCachedState(edit.item.id, edit.item.state);
+            setStateLocally(edit.item.id, edit.item.state);
         },
         Toast::make(toastText, undoOnce([edit](AppModel &model) { model.undoStateEdit(edit); })));
 }
@@ -227,7 +231,7 @@ void AppModel::setItemState(const ItemRef &item, const QString &state, const QSt
 void AppModel::undoStateEdit(const StateEdit &edit)
 {
     putBack(*edit.taken);
-    setCachedState(edit.item.id, edit.item.state);
+    setStateLocally(edit.item.id, edit.item.state);
     const CountEditLog::Token token = countLog.began();
     applyCountChange(edit.after, edit.before);
     sendUndo(m_api->setState(edit.item.id, edit.item.state, life()), token, edit.after,

@@ -147,6 +147,13 @@ BrowseRow BrowseRow::withReadAt(const std::optional<QString> &newReadAt) const
     return copy;
 }
 
+BrowseRow BrowseRow::withState(const QString &newState) const
+{
+    BrowseRow copy = *this;
+    copy.state = newState;
+    return copy;
+}
+
 size_t qHash(const BrowseRow &row, size_t seed)
 {
     return hashFields(seed, row.id, row.iconUrl, row.kind, row.canonicalUrl, row.state,

@@ -65,6 +65,7 @@ struct BrowseRow
     // exactly "http" or "https".
     std::optional<QUrl> openURL() const;
     BrowseRow withReadAt(const std::optional<QString> &readAt) const;
+    BrowseRow withState(const QString &state) const;
 
     bool operator==(const BrowseRow &) const = default;
 };

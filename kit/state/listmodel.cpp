@@ -433,6 +433,13 @@ void ListModel::setRead(const QString &id, const std::optional<QDateTime> &at)
     replaceRowAt(index, m_rows.at(index).withReadAt(readAt));
 }
 
+void ListModel::setState(const QString &id, const QString &state)
+{
+    const qsizetype index = indexOf(id);
+    if (index >= 0 && m_rows.at(index).state != state)
+        replaceRowAt(index, m_rows.at(index).withState(state));
+}
+
 bool ListModel::keeps(const QString &state) const
 {
     switch (m_view.which()) {

@@ -162,6 +162,8 @@ public:
     void putBack(const BrowseRow &row, qsizetype index);
     // Marks the first row with this id read at the date, or unread without one.
     void setRead(const QString &id, const std::optional<QDateTime> &at);
+    // Gives the first row with this id the state ("active", "archived" or "trashed").
+    void setState(const QString &id, const QString &state);
     // Whether a row in this state belongs in this view.
     bool keeps(const QString &state) const;
 

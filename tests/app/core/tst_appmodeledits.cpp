@@ -166,11 +166,14 @@ void TestAppModelEdits::refusedEditPutsEverythingBack()
     QFETCH(QString, toast);
     QFETCH(bool, signedIn);
     EditFixture f;
+    f.load(ViewID::viewed(), {"b"});
     f.answerEdits("b", ScriptedResponse::json(status, refusal));
     f.model->items().put(detailOf("b"));
     const Sidebar before = *f.model->sidebar();
     f.model->setItemState(refOf("b"), AppModel::trashedState, AppModel::trashedText);
     QCOMPARE(f.model->items().cached("b")->state, QStringLiteral("trashed"));
+    ListModel &viewed = f.model->list(ViewID::viewed());
+    QCOMPARE(viewed.rows().first().state, QStringLiteral("trashed"));
 
     if (!signedIn) {
         QTRY_VERIFY(!f.model->signedIn());
@@ -187,6 +190,7 @@ void TestAppModelEdits::refusedEditPutsEverythingBack()
     QCOMPARE(*f.model->sidebar(), before);
     QVERIFY(!f.model->sidebarStale().contains(Section::raced));
     QCOMPARE(f.model->items().cached("b")->state, QStringLiteral("active"));
+    QCOMPARE(viewed.rows().first().state, QStringLiteral("active"));
     QCOMPARE(f.model->countLog.pending(), 0);
 }
 
@@ -269,6 +273,9 @@ void TestAppModelEdits::listsThatKeepTheStateKeepTheRow()
     f.load(view, {"b"});
     f.model->setItemState(refOf("b"), state, QStringLiteral("Done"));
     QCOMPARE(f.model->list(view).rows().size(), kept ? 1 : 0);
+    // A row that stays shows the new state, so its menu offers the way back.
+    if (kept)
+        QCOMPARE(f.model->list(view).rows().first().state, state);
     QTRY_VERIFY(f.model->toast());
 }
 
