@@ -223,6 +223,11 @@ StandInService::StandInService(const Options &options)
     d->server.Patch(everything, serve);
     d->server.Delete(everything, serve);
     d->server.Options(everything, serve);
+    // One request per connection ("Connection: close"): a connection that a client keeps open
+    // would otherwise hold the service's stop for the whole keep-alive (5 s by default), and a
+    // connection opened without a request waits at most a second.
+    d->server.set_keep_alive_max_count(1);
+    d->server.set_keep_alive_timeout(1);
 
     const std::string host = text(options.host);
     if (options.port == 0) {

@@ -80,9 +80,8 @@ private slots:
         cache.write(page("i2"), Cache::widgetKey);
 
         const auto owner = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
-        const auto others = QFileDevice::ReadGroup | QFileDevice::WriteGroup
-            | QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::WriteOther
-            | QFileDevice::ExeOther;
+        const auto others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
+            | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
         QCOMPARE(QFileInfo(dir).permissions() & (owner | QFileDevice::ExeOwner | others),
                  owner | QFileDevice::ExeOwner);
         for (const QString &name : filesBelow(dir))
