@@ -310,6 +310,9 @@ public:
     // Whether the latest keyboard move of a list selection is to be shown animated
     // (Motion::selection()): only the first of a burst, and never under reduce motion.
     bool lastMoveAnimated = false;
+    // The reduce-motion setting, filled and kept current by the shell (the model reads no
+    // appearance of its own).
+    bool reduceMotion = false;
 
     // --- Navigation and links (appmodelnavigation.cpp) ---
     void go(const Place &target);
@@ -447,6 +450,9 @@ signals:
     void compactChanged();
     void findOpenChanged();
     void saveDraftChanged();
+    // A choice was made that ends typing (a sidebar place picked): the shell takes the
+    // keyboard focus out of any text field.
+    void textEditingEnded();
     void folderPickerForChanged();
     void namingFolderChanged();
     void namingFolderForChanged();
