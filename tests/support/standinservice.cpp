@@ -158,6 +158,7 @@ struct StandInService::Private
     std::condition_variable stopped;
     bool stopping = false;
     QList<RecordedRequest> requests;
+    qsizetype answers = 0; // answers handed to the connection, delays over
     std::deque<std::pair<RouteKey, ScriptedResponse>> queue;
     std::map<RouteKey, Handler> routes;
     Handler fallback;
@@ -199,6 +200,8 @@ struct StandInService::Private
         for (const HttpHeader &header : scripted.headers)
             response.headers.emplace(text(header.name), text(header.value));
         response.body = text(scripted.body);
+        std::lock_guard guard(lock);
+        ++answers;
     }
 };
 
@@ -336,6 +339,23 @@ void StandInService::clearRequests()
 {
     std::lock_guard guard(d->lock);
     d->requests.clear();
+}
+
+qsizetype StandInService::answerCount() const
+{
+    std::lock_guard guard(d->lock);
+    return d->answers;
+}
+
+bool StandInService::waitForAnswers(qsizetype count, std::chrono::milliseconds timeout) const
+{
+    const QDeadlineTimer deadline(timeout);
+    while (answerCount() < count) {
+        if (deadline.hasExpired())
+            return false;
+        QTest::qWait(5);
+    }
+    return true;
 }
 
 bool StandInService::waitForRequests(qsizetype count, std::chrono::milliseconds timeout) const

@@ -111,6 +111,11 @@ public:
     // The newest request; fails the running test when none arrived.
     RecordedRequest lastRequest() const;
     void clearRequests();
+    // The answers written so far (a delayed one once its delay is over).
+    qsizetype answerCount() const;
+    // Waits, running the calling thread's event loop, until count answers have been written.
+    bool waitForAnswers(qsizetype count,
+                        std::chrono::milliseconds timeout = std::chrono::seconds(5)) const;
     // Waits, running the calling thread's event loop, until count requests have arrived.
     bool waitForRequests(qsizetype count,
                          std::chrono::milliseconds timeout = std::chrono::seconds(5)) const;

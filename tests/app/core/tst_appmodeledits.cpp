@@ -11,6 +11,7 @@
 #include "state/itemstore.h"
 #include "state/listmodel.h"
 
+#include <QCoreApplication>
 #include <QTest>
 
 using namespace mavix;
@@ -449,7 +450,9 @@ void TestAppModelEdits::signOutInBetweenWritesNothing()
     f.model->setSignedIn(true);
     f.model->setSidebar(sampleSidebar());
     f.load(ViewID::everything(), {"a", "c"});
-    QTest::qWait(400);
+    // The refusals have been answered; a load after them lets them land before it ends.
+    QVERIFY(f.service.waitForAnswers(f.service.requestCount()));
+    f.load(ViewID::everything(), {"a", "c"});
     QVERIFY(!f.model->toast());
     QCOMPARE(idsOf(f.everything()), (QStringList {"a", "c"}));
     QCOMPARE(*f.model->sidebar(), sampleSidebar());
@@ -466,7 +469,12 @@ void TestAppModelEdits::modelGoneInBetweenWritesNothing()
     f.model->setItemState(refOf("b"), AppModel::archivedState, AppModel::archivedText);
     QVERIFY(f.service.waitForRequests(requests + 1));
     f.model.reset();
-    QTest::qWait(300); // the aborted request resumes its task, which must touch nothing
+    // The aborted request resumes its task, which must touch nothing of the model: the
+    // sanitizers see to that once the task has run on, after the service's answer.
+    QVERIFY(f.service.waitForAnswers(requests + 1));
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCOMPARE(f.service.requestCount(), requests + 1);
 }
 
 QTEST_GUILESS_MAIN(TestAppModelEdits)
