@@ -1,6 +1,7 @@
 #include "instance/socketaccess.h"
 
 #include <QDir>
+#include <QFile>
 #include <QLocalSocket>
 
 #include <cerrno>

@@ -1,11 +1,11 @@
 #pragma once
 
+#include "searchableitem.h"
+
 #include <QDBusConnection>
 #include <QObject>
 #include <QString>
 #include <QStringList>
-
-#include "searchableitem.h"
 
 #include <functional>
 
