@@ -166,18 +166,27 @@ private slots:
         Fixture f;
         QVERIFY(f.registered);
         const QStringList pasta {"pasta"};
-        QCOMPARE(f.call(shellInterface, "GetInitialResultSet", {pasta}).arguments().value(0),
+        QCOMPARE(f.call(shellInterface, "GetInitialResultSet", {pasta})
+                     .arguments()
+                     .value(0)
+                     .toStringList(),
                  QStringList {"a"});
 
         QFile file(f.index.filePath());
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write("{}");
         file.close();
-        QCOMPARE(f.call(shellInterface, "GetInitialResultSet", {pasta}).arguments().value(0),
+        QCOMPARE(f.call(shellInterface, "GetInitialResultSet", {pasta})
+                     .arguments()
+                     .value(0)
+                     .toStringList(),
                  QStringList {"a"});
 
         QVERIFY(f.index.add({entry("c", "Pasta salad", "https://example.org/salad")}));
-        QCOMPARE(f.call(shellInterface, "GetInitialResultSet", {pasta}).arguments().value(0),
+        QCOMPARE(f.call(shellInterface, "GetInitialResultSet", {pasta})
+                     .arguments()
+                     .value(0)
+                     .toStringList(),
                  (QStringList {"c", "a"}));
         QCOMPARE(SearchIndex(f.index.filePath()).items().size(), 3);
     }
@@ -193,7 +202,10 @@ private slots:
 
         QStringList terms(DesktopSearch::maxTerms, QStringLiteral("pasta"));
         terms.append(QStringLiteral("nowhere"));
-        QCOMPARE(f.call(shellInterface, "GetInitialResultSet", {terms}).arguments().value(0),
+        QCOMPARE(f.call(shellInterface, "GetInitialResultSet", {terms})
+                     .arguments()
+                     .value(0)
+                     .toStringList(),
                  QStringList {"a"});
         const QString longTerm = longTitle + QStringLiteral("nowhere");
         QCOMPARE(f.call(shellInterface, "GetInitialResultSet", {QStringList {longTerm}})

@@ -97,7 +97,7 @@ public:
                 ::_exit(3);
             (void)!::write(ready[1], "r", 1);
             const int connection = ::accept(server, nullptr, nullptr);
-            (void)!::write(connection, "\x06", 1);
+            (void)!::send(connection, "\x06", 1, MSG_NOSIGNAL);
             int received = 0;
             char buffer[256];
             for (ssize_t n; (n = ::read(connection, buffer, sizeof buffer)) > 0;)
