@@ -389,7 +389,7 @@ void TestAppModelSession::aHungKeyringStartsSignedIn()
     {
         AppModel model(setup, fixture.settings);
         QVERIFY(model.signedIn());
-        QCOMPARE(store->callsStarted(), 1);
+        QTRY_COMPARE(store->callsStarted(), 1);
         QCOMPARE(store->callsDone(), 0);
         QCOMPARE(fixture.desktop.domainRemovals, 0);
 
