@@ -33,12 +33,13 @@ QCoro::Task<bool> shareSignedIn(std::shared_ptr<APIClient> api)
 QCoro::Task<SharedContent> readWithin(double seconds, SharedInput input, int standardInput,
                                       std::shared_ptr<Clock> clock)
 {
-    co_return co_await withDeadline(
-        seconds,
-        [input = std::move(input), standardInput](std::stop_token stop) {
-            return ShareReading::read(input, standardInput, std::move(stop));
-        },
-        std::move(clock));
+    // The operation and the race are locals: GCC 12 destroys a capturing lambda twice when it is
+    // a temporary inside a co_await expression.
+    auto reading = [input, standardInput](std::stop_token stop) {
+        return ShareReading::read(input, standardInput, std::move(stop));
+    };
+    QCoro::Task<SharedContent> race = withDeadline(seconds, std::move(reading), std::move(clock));
+    co_return co_await std::move(race);
 }
 
 } // namespace
@@ -52,7 +53,12 @@ ShareModel::ShareModel(std::shared_ptr<APIClient> api, std::shared_ptr<Clock> cl
 {
 }
 
-ShareModel::~ShareModel() = default;
+ShareModel::~ShareModel()
+{
+    // Ends a completion wait still running; the work it would end goes with the model.
+    m_finish = nullptr;
+    m_lifetime.request_stop();
+}
 
 void ShareModel::setNote(const QString &note)
 {
@@ -110,7 +116,7 @@ QCoro::Task<> ShareModel::load(SharedInput input, int standardInput)
 
     std::optional<SharedContent> content;
     try {
-        content = co_await readWithin(readSeconds, std::move(input), standardInput, clock);
+        content = co_await readWithin(readSeconds, input, standardInput, clock);
     } catch (...) {
         // Only the time limit ends the reading early.
     }
@@ -125,9 +131,9 @@ QCoro::Task<> ShareModel::load(SharedInput input, int standardInput)
     std::optional<QString> text = content->text;
     // A text that is a bare link is saved as that link.
     if (!url && text) {
-        const SaveInput input(*text);
-        if (input.isLink()) {
-            url = input.value();
+        const SaveInput classified(*text);
+        if (classified.isLink()) {
+            url = classified.value();
             text.reset();
         }
     }
@@ -144,7 +150,7 @@ void ShareModel::save()
         return;
     setPhase(Phase::saving);
     // What the note holds now goes out; typing after this point changes nothing that is sent.
-    runSave(m_url, m_url ? std::nullopt : m_text, m_note);
+    (void)runSave(m_url, m_url ? std::nullopt : m_text, m_note);
 }
 
 QCoro::Task<> ShareModel::runSave(std::optional<QString> url, std::optional<QString> text,
@@ -155,16 +161,15 @@ QCoro::Task<> ShareModel::runSave(std::optional<QString> url, std::optional<QStr
     const std::shared_ptr<Clock> clock = m_clock;
     const Timing timing = m_timing;
 
+    // Locals, not temporaries of the co_await (see readWithin).
+    auto saving = [api, url, text, note](std::stop_token stop) {
+        return api->save(url, text, note, saveContext, SaveSurface::shareSheet, std::move(stop));
+    };
+    QCoro::Task<SaveResult> race = withDeadline(timing.saveSeconds, std::move(saving), clock);
     std::optional<SaveResult> result;
     std::exception_ptr failure;
     try {
-        result = co_await withDeadline(
-            timing.saveSeconds,
-            [api, url, text, note](std::stop_token stop) {
-                return api->save(url, text, note, saveContext, SaveSurface::shareSheet,
-                                 std::move(stop));
-            },
-            clock);
+        result = co_await std::move(race);
     } catch (...) {
         failure = std::current_exception();
     }
@@ -179,7 +184,8 @@ QCoro::Task<> ShareModel::runSave(std::optional<QString> url, std::optional<QStr
         co_return;
     }
     setPhase(Phase::done, result->isNew ? savedNewText : savedAgainText);
-    co_await clock->sleep(timing.completion);
+    // A wait that a stop ends early counts as done.
+    co_await clock->sleep(timing.completion, m_lifetime.get_token());
     if (!self)
         co_return;
     finish(false);

@@ -14,10 +14,19 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <stop_token>
 
 namespace mavix {
 
 class APIClient;
+
+// The share window's time limits.
+struct ShareTiming
+{
+    double readSeconds = 15; // the whole reading of the shared items
+    double saveSeconds = 15; // the save request
+    std::chrono::milliseconds completion {900}; // from a successful save to finish(false)
+};
 
 // The state behind the share window: what was shared, the note, and where the save stands.
 // load() reads the shared items once, save() sends them once; `done`, `failed` and
@@ -51,12 +60,7 @@ public:
         = QStringLiteral("Already in your library, saved again.");
     static inline const QString saveContext = QStringLiteral("share");
 
-    struct Timing
-    {
-        double readSeconds = 15; // the whole reading of the shared items
-        double saveSeconds = 15; // the save request
-        std::chrono::milliseconds completion {900}; // from a successful save to finish(false)
-    };
+    using Timing = ShareTiming;
 
     // The model owns its client. The clock measures the time limits and the completion delay.
     explicit ShareModel(std::shared_ptr<APIClient> api,
@@ -109,6 +113,7 @@ private:
     QString m_note;
     std::function<void(bool)> m_finish;
     RunOnce m_finishOnce;
+    std::stop_source m_lifetime;
 };
 
 } // namespace mavix

@@ -15,7 +15,7 @@ std::optional<QString> ShareReading::decodeText(const QByteArray &bytes)
 {
     if (bytes.contains('\0'))
         return std::nullopt;
-    QStringDecoder decoder(QStringConverter::Utf8);
+    QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
     QString text = decoder.decode(bytes);
     if (decoder.hasError())
         return std::nullopt;
@@ -101,24 +101,22 @@ QCoro::Task<SharedContent> ShareReading::read(SharedInput input, int standardInp
 {
     SharedContent content;
     content.title = input.title;
-    for (const SharedItem &item : input.items) {
-        switch (item.kind) {
-        case SharedItem::Kind::link:
-            if (!content.url)
-                content.url = item.value;
-            break;
-        case SharedItem::Kind::file:
-            if (!content.text)
-                content.text = readTextFile(item.value);
-            break;
-        case SharedItem::Kind::text:
-            if (!content.text)
-                content.text = item.value;
-            break;
-        case SharedItem::Kind::standardInput:
-            if (!content.text && !stop.stop_requested())
-                content.text = co_await readDescriptor(standardInput, stop);
-            break;
+    // An index loop without a switch: GCC 12 mishandles range-for and switch statements
+    // around co_await.
+    const QList<SharedItem> &items = std::as_const(input.items);
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        const SharedItem item = items.at(i);
+        const bool wantsText = !content.text;
+        if (item.kind == SharedItem::Kind::link && !content.url)
+            content.url = item.value;
+        else if (item.kind == SharedItem::Kind::file && wantsText)
+            content.text = readTextFile(item.value);
+        else if (item.kind == SharedItem::Kind::text && wantsText)
+            content.text = item.value;
+        else if (item.kind == SharedItem::Kind::standardInput && wantsText
+                 && !stop.stop_requested()) {
+            std::optional<QString> piped = co_await readDescriptor(standardInput, stop);
+            content.text = std::move(piped);
         }
     }
     co_return content;

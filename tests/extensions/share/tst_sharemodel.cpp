@@ -22,6 +22,7 @@
 
 #include <chrono>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace mavix;
@@ -77,7 +78,7 @@ private:
     int m_write = -1;
 };
 
-const QByteArray savedAnswer = R"({"item_id":"i1","new":true})";
+const QByteArray savedAnswer = "{\"item_id\":\"i1\",\"new\":true}";
 
 struct ShareFixture
 {
@@ -321,7 +322,7 @@ private slots:
         StandardInput input("never read", false);
         f.load({"https://example.com"}, input.descriptor());
         QCOMPARE(f.model.phase(), Phase::signedOut);
-        QCOMPARE(f.model.url(), std::nullopt);
+        QVERIFY(!f.model.url());
         f.model.save();
         QCOMPARE(f.model.phase(), Phase::signedOut);
         QCOMPARE(f.client.service.requestCount(), 0);
@@ -354,8 +355,8 @@ private slots:
         await(std::move(loading));
         QCOMPARE(f.model.phase(), Phase::failed);
         QCOMPARE(f.model.message(), ShareModel::readFailedText);
-        QCOMPARE(f.model.title(), std::nullopt);
-        QCOMPARE(f.model.text(), std::nullopt);
+        QVERIFY(!f.model.title());
+        QVERIFY(!f.model.text());
     }
 
     void saveCarriesWhatWasShared_data()
@@ -407,7 +408,7 @@ private slots:
         QTest::addColumn<QByteArray>("answer");
         QTest::addColumn<QString>("message");
         QTest::newRow("new") << savedAnswer << ShareModel::savedNewText;
-        QTest::newRow("again") << QByteArray(R"({"item_id":"i1","new":false})")
+        QTest::newRow("again") << QByteArray("{\"item_id\":\"i1\",\"new\":false}")
                                << ShareModel::savedAgainText;
     }
     void savesShowTheirTextAndCompleteOnce()
@@ -461,12 +462,12 @@ private slots:
         ShareFixture f;
         f.client.fillCache();
         f.client.service.route("POST", "/v1/saves",
-                               ScriptedResponse::json(401, QByteArray(R"({"error":"nope"})")));
+                               ScriptedResponse::json(401, QByteArray("{\"error\":\"nope\"}")));
         f.load({"https://example.com"});
         f.model.save();
         QTRY_COMPARE(f.model.phase(), Phase::signedOut);
         QCOMPARE(f.model.message(), QString());
-        QCOMPARE(f.client.store->load(), std::nullopt);
+        QVERIFY(!f.client.store->load());
         QVERIFY(f.client.cacheIsEmpty());
         QVERIFY(f.finished.isEmpty());
     }
@@ -476,10 +477,10 @@ private slots:
         QTest::addColumn<ScriptedResponse>("answer");
         QTest::addColumn<QString>("message");
         QTest::newRow("service message")
-            << ScriptedResponse::json(500, QByteArray(R"({"error":"Library is full"})"))
+            << ScriptedResponse::json(500, QByteArray("{\"error\":\"Library is full\"}"))
             << "Library is full";
         QTest::newRow("not a save result")
-            << ScriptedResponse::json(200, QByteArray(R"({"new":1})")) << "";
+            << ScriptedResponse::json(200, QByteArray("{\"new\":1}")) << "";
     }
     void failedSavesShowTheirText()
     {

@@ -23,7 +23,7 @@ namespace {
 
 const QString shareProgram = QStringLiteral(MAVIX_SHARE_TESTING_BINARY);
 const QString shareToken = QStringLiteral("tok-share-5b1e");
-const QByteArray shareSavedAnswer = R"({"item_id":"i7","new":true})";
+const QByteArray shareSavedAnswer = "{\"item_id\":\"i7\",\"new\":true}";
 
 // One run of the program; its phases as reported, its exit status.
 struct ShareRun

@@ -28,7 +28,7 @@ using Phase = ShareModel::Phase;
 
 namespace {
 
-const QByteArray shareSaved = R"({"item_id":"i1","new":true})";
+const QByteArray shareSaved = "{\"item_id\":\"i1\",\"new\":true}";
 
 // A model at the stand-in service and its window; the window is made before anything loads.
 struct ViewFixture
@@ -72,7 +72,7 @@ void driveTo(ViewFixture &f, const QString &phase)
     else if (phase == "done")
         f.saveWith(ScriptedResponse::json(200, shareSaved), Phase::done);
     else if (phase == "failed")
-        f.saveWith(ScriptedResponse::json(500, QByteArray(R"({"error":"The library is busy"})")),
+        f.saveWith(ScriptedResponse::json(500, QByteArray("{\"error\":\"The library is busy\"}")),
                    Phase::failed);
     else if (phase == "signedOut")
         f.load({"https://example.com/soup"});
@@ -149,7 +149,7 @@ private slots:
     {
         ViewFixture f;
         f.client.service.route("POST", "/v1/saves",
-                               ScriptedResponse::json(500, QByteArray(R"({"error":"No"})")));
+                               ScriptedResponse::json(500, QByteArray("{\"error\":\"No\"}")));
         f.view.show();
         QVERIFY(QTest::qWaitForWindowActive(&f.view));
         QTest::keyClick(&f.view, Qt::Key_Return);
