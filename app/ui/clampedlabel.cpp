@@ -4,6 +4,7 @@
 
 #include <QFontMetricsF>
 #include <QPainter>
+#include <QResizeEvent>
 #include <QTextLayout>
 #include <QtMath>
 
@@ -18,9 +19,7 @@ ClampedLabel::ClampedLabel(qreal pixelSize, QFont::Weight weight, const PaletteC
     , m_maxLines(std::max(1, maxLines))
 {
     setFont(painting::systemFont(pixelSize, weight));
-    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
-    policy.setHeightForWidth(true);
-    setSizePolicy(policy);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
 }
 
 void ClampedLabel::setText(const QString &text)
@@ -33,7 +32,15 @@ void ClampedLabel::setText(const QString &text)
     update();
 }
 
-ClampedLabel::Layout ClampedLabel::layOut(int width) const
+void ClampedLabel::setColor(const PaletteColor &color)
+{
+    if (color == m_color)
+        return;
+    m_color = color;
+    update();
+}
+
+ClampedLabel::Layout ClampedLabel::layOut(int width, int maxLines) const
 {
     Layout result;
     if (m_text.isEmpty() || width <= 0)
@@ -52,7 +59,7 @@ ClampedLabel::Layout ClampedLabel::layOut(int width) const
             break;
         line.setLineWidth(width);
         lines.append(line);
-        if (lines.size() > m_maxLines)
+        if (lines.size() > maxLines)
             break;
     }
     layout.endLayout();
@@ -62,8 +69,8 @@ ClampedLabel::Layout ClampedLabel::layOut(int width) const
             .remove(QChar::LineSeparator)
             .trimmed();
     };
-    result.cut = lines.size() > m_maxLines;
-    const qsizetype shown = std::min<qsizetype>(lines.size(), m_maxLines);
+    result.cut = lines.size() > maxLines;
+    const qsizetype shown = std::min<qsizetype>(lines.size(), maxLines);
     for (qsizetype i = 0; i < shown; ++i)
         result.lines.append(lineText(lines.at(i)));
     if (result.cut) {
@@ -80,29 +87,50 @@ ClampedLabel::Layout ClampedLabel::layOut(int width) const
 
 QStringList ClampedLabel::lines(int width) const
 {
-    return layOut(width).lines;
+    return layOut(width, m_maxLines).lines;
+}
+
+int ClampedLabel::linesThatFit() const
+{
+    const int fitting = int(height() / QFontMetricsF(font()).lineSpacing());
+    return std::clamp(fitting, 1, m_maxLines);
+}
+
+QStringList ClampedLabel::shownLines() const
+{
+    return layOut(width(), linesThatFit()).lines;
 }
 
 bool ClampedLabel::isCut() const
 {
-    return layOut(width()).cut;
+    return layOut(width(), linesThatFit()).cut;
 }
 
-int ClampedLabel::heightForWidth(int width) const
+int ClampedLabel::linesHeight(int width) const
 {
-    const qsizetype count = std::max<qsizetype>(1, layOut(width).lines.size());
+    const qsizetype count = std::max<qsizetype>(1, lines(width).size());
     return qCeil(QFontMetricsF(font()).lineSpacing() * count);
 }
 
 QSize ClampedLabel::sizeHint() const
 {
-    const int width = qCeil(QFontMetricsF(font()).horizontalAdvance(m_text.simplified())) + 1;
-    return QSize(std::min(width, 320), heightForWidth(std::min(width, 320)));
+    constexpr int widestHint = 320;
+    const int natural = qCeil(QFontMetricsF(font()).horizontalAdvance(m_text.simplified())) + 1;
+    const int hinted = std::min(natural, widestHint);
+    return QSize(hinted, linesHeight(width() > 0 ? width() : hinted));
 }
 
 QSize ClampedLabel::minimumSizeHint() const
 {
-    return QSize(0, heightForWidth(std::max(1, width())));
+    return QSize(0, qCeil(QFontMetricsF(font()).lineSpacing()));
+}
+
+void ClampedLabel::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    // A new width may take another number of lines.
+    if (event->oldSize().width() != width())
+        updateGeometry();
 }
 
 void ClampedLabel::paintEvent(QPaintEvent *)
@@ -112,7 +140,7 @@ void ClampedLabel::paintEvent(QPaintEvent *)
     painter.setPen(m_color.resolved(this));
     const qreal lineHeight = QFontMetricsF(font()).lineSpacing();
     qreal y = 0;
-    for (const QString &line : layOut(width()).lines) {
+    for (const QString &line : shownLines()) {
         painter.drawText(QRectF(0, y, width(), lineHeight), Qt::AlignLeft | Qt::AlignVCenter,
                          line);
         y += lineHeight;

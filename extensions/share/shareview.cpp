@@ -135,8 +135,9 @@ QWidget *ShareView::buildOutcome()
     m_outcomeSymbol = new SymbolView(shareOutcomeSymbolSize);
     m_outcomeSymbol->setSymbol(QStringLiteral("checkmark.circle.fill"));
     m_outcomeSymbol->setColor(Palette::positive);
-    m_outcomeText = new TextLabel({}, shareBodySize, QFont::Normal, Palette::positive);
-    m_outcomeText->setWordWrap(true);
+    // The service's message may be long: it is cut like the preview's texts.
+    m_outcomeText = new ClampedLabel(shareBodySize, QFont::Normal, Palette::positive, outcomeLines);
+    m_outcomeText->setObjectName(QStringLiteral("share.outcomeText"));
     row->addWidget(m_outcomeSymbol, 0, Qt::AlignTop);
     row->addWidget(m_outcomeText, 1);
     return m_outcome;

@@ -35,6 +35,7 @@ public:
     static constexpr int tileSide = 32;
     static constexpr int headlineLines = 2;
     static constexpr int detailLines = 3;
+    static constexpr int outcomeLines = 2;
 
     explicit ShareView(ShareModel &model, QWidget *parent = nullptr);
     ~ShareView() override;
@@ -53,7 +54,7 @@ public:
     MavixField *noteField() const { return m_note; }
     QWidget *outcomeLine() const { return m_outcome; }
     SymbolView *outcomeSymbol() const { return m_outcomeSymbol; }
-    TextLabel *outcomeLabel() const { return m_outcomeText; }
+    ClampedLabel *outcomeLabel() const { return m_outcomeText; }
     MavixButton *cancelButton() const { return m_cancel; }
     MavixButton *saveButton() const { return m_save; }
 
@@ -79,7 +80,7 @@ private:
     MavixField *m_note = nullptr;
     QWidget *m_outcome = nullptr;
     SymbolView *m_outcomeSymbol = nullptr;
-    TextLabel *m_outcomeText = nullptr;
+    ClampedLabel *m_outcomeText = nullptr;
     MavixButton *m_cancel = nullptr;
     MavixButton *m_save = nullptr;
 };

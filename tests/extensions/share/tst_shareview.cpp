@@ -237,27 +237,35 @@ private slots:
 
     void longTextsAreCut()
     {
+        StillMotion still;
         ViewFixture f;
-        f.view.show();
+        f.client.service.route("POST", "/v1/saves",
+                               ScriptedResponse::json(500, QByteArray("{\"error\":\"No\"}")));
+        render(&f.view, false);
         const QString words = QString("many words of a long shared passage ").repeated(30);
         f.load({"--title", words, words});
-        f.view.noteField()->setText(QString("a note that goes on\n").repeated(8));
-        QApplication::processEvents();
-        QCOMPARE(f.view.size(), QSize(ShareView::panelWidth, ShareView::panelHeight));
         const ClampedLabel *headline = f.view.headlineLabel();
         const ClampedLabel *detail = f.view.detailLabel();
         QCOMPARE(headline->lines(headline->width()).size(), ShareView::headlineLines);
         QCOMPARE(detail->lines(detail->width()).size(), ShareView::detailLines);
         QVERIFY(headline->isCut());
         QVERIFY(detail->lines(detail->width()).last().endsWith(QChar(0x2026)));
-        // The note grows to four lines and no further.
-        const QPlainTextEdit *note = f.view.noteField()->textEdit();
-        QVERIFY(note);
+
+        // The note grows to four lines and no further; everything stays inside the panel.
+        f.view.noteField()->setText("1\n2\n3\n4");
+        QApplication::processEvents();
         const int fourLines = f.view.noteField()->height();
         f.view.noteField()->setText(QString("more\n").repeated(20));
         QApplication::processEvents();
         QCOMPARE(f.view.noteField()->height(), fourLines);
-        QVERIFY(f.view.noteField()->geometry().bottom() < f.view.saveButton()->geometry().top());
+        f.model.save();
+        QTRY_COMPARE(f.model.phase(), Phase::failed);
+        QApplication::processEvents();
+        savePng(grab(&f.view), "share-long-light");
+        QCOMPARE(f.view.size(), QSize(ShareView::panelWidth, ShareView::panelHeight));
+        QVERIFY(f.view.noteField()->geometry().bottom() < f.view.outcomeLine()->geometry().top());
+        QVERIFY(f.view.outcomeLine()->geometry().bottom()
+                < f.view.saveButton()->geometry().top());
     }
 
     void renders()
