@@ -65,9 +65,7 @@ ClampedLabel::Layout ClampedLabel::layOut(int width, int maxLines) const
     layout.endLayout();
 
     const auto lineText = [&text](const QTextLine &line) {
-        return text.mid(line.textStart(), line.textLength())
-            .remove(QChar::LineSeparator)
-            .trimmed();
+        return text.mid(line.textStart(), line.textLength()).remove(QChar::LineSeparator).trimmed();
     };
     result.cut = lines.size() > maxLines;
     const qsizetype shown = std::min<qsizetype>(lines.size(), maxLines);
@@ -141,8 +139,7 @@ void ClampedLabel::paintEvent(QPaintEvent *)
     const qreal lineHeight = QFontMetricsF(font()).lineSpacing();
     qreal y = 0;
     for (const QString &line : shownLines()) {
-        painter.drawText(QRectF(0, y, width(), lineHeight), Qt::AlignLeft | Qt::AlignVCenter,
-                         line);
+        painter.drawText(QRectF(0, y, width(), lineHeight), Qt::AlignLeft | Qt::AlignVCenter, line);
         y += lineHeight;
     }
 }

@@ -39,8 +39,7 @@ SharedItem SharedItem::fromArgument(const QString &argument)
     return {Kind::text, argument};
 }
 
-ShareCommandLine ShareCommandLine::parse(const QStringList &arguments,
-                                         bool standardInputIsTerminal)
+ShareCommandLine ShareCommandLine::parse(const QStringList &arguments, bool standardInputIsTerminal)
 {
     ShareCommandLine line;
     const auto takeTitle = [&line](const QString &title) {

@@ -44,8 +44,8 @@ QCoro::Task<SharedContent> readWithin(double seconds, SharedInput input, int sta
 
 } // namespace
 
-ShareModel::ShareModel(std::shared_ptr<APIClient> api, std::shared_ptr<Clock> clock,
-                       Timing timing, QObject *parent)
+ShareModel::ShareModel(std::shared_ptr<APIClient> api, std::shared_ptr<Clock> clock, Timing timing,
+                       QObject *parent)
     : QObject(parent)
     , m_api(std::move(api))
     , m_clock(std::move(clock))

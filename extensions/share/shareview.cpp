@@ -93,8 +93,8 @@ ShareView::ShareView(ShareModel &model, QWidget *parent)
         if (m_model.phase() == ShareModel::Phase::ready)
             m_note->setFocused(true);
     });
-    for (auto changed : {&ShareModel::urlChanged, &ShareModel::titleChanged,
-                         &ShareModel::textChanged})
+    for (auto changed :
+         {&ShareModel::urlChanged, &ShareModel::titleChanged, &ShareModel::textChanged})
         connect(&m_model, changed, this, &ShareView::showContent);
     addShortcuts();
 

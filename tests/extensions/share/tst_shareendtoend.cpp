@@ -34,7 +34,8 @@ private slots:
     void aSharedLinkHeadsRecentlyAdded()
     {
         // The application signed in on this computer: its session is in the keyring.
-        auto keychain = std::make_shared<KeychainSessionStore>(KeychainSessionStore::defaultGroup());
+        auto keychain
+            = std::make_shared<KeychainSessionStore>(KeychainSessionStore::defaultGroup());
         const std::unique_ptr<APIClient> app
             = m_fixture.makeClient(keychain, std::make_shared<MemoryDeviceIDStore>());
         m_fixture.signIn(*app, QStringLiteral("sam@example.com"));
@@ -55,8 +56,8 @@ private slots:
         const QByteArray output = share.readAllStandardOutput();
         QCOMPARE(share.exitStatus(), QProcess::NormalExit);
         QVERIFY2(share.exitCode() == 0, output + share.readAllStandardError());
-        const QJsonObject last = QJsonDocument::fromJson(output.trimmed().split('\n').last())
-                                     .object();
+        const QJsonObject last
+            = QJsonDocument::fromJson(output.trimmed().split('\n').last()).object();
         QCOMPARE(last["phase"].toString(), QString("done"));
 
         // The application, started on this computer, shows it first.

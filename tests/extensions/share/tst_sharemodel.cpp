@@ -155,17 +155,14 @@ private slots:
         QTest::newRow("other schemes are texts")
             << QStringList {"ftp://example.com"} << true
             << SharedInput {{}, {{K::text, "ftp://example.com"}}};
-        QTest::newRow("file address")
-            << QStringList {"file:///tmp/x%20y.txt"} << true
-            << SharedInput {{}, {{K::file, "/tmp/x y.txt"}}};
-        QTest::newRow("existing path") << QStringList {"/"} << true
-                                       << SharedInput {{}, {{K::file, "/"}}};
-        QTest::newRow("missing path is a text")
-            << QStringList {"/no/such/file"} << true
-            << SharedInput {{}, {{K::text, "/no/such/file"}}};
-        QTest::newRow("title forms")
-            << QStringList {"--title=One", "--title", "Two", "hi"} << true
-            << SharedInput {"One", {{K::text, "hi"}}};
+        QTest::newRow("file address") << QStringList {"file:///tmp/x%20y.txt"} << true
+                                      << SharedInput {{}, {{K::file, "/tmp/x y.txt"}}};
+        QTest::newRow("existing path")
+            << QStringList {"/"} << true << SharedInput {{}, {{K::file, "/"}}};
+        QTest::newRow("missing path is a text") << QStringList {"/no/such/file"} << true
+                                                << SharedInput {{}, {{K::text, "/no/such/file"}}};
+        QTest::newRow("title forms") << QStringList {"--title=One", "--title", "Two", "hi"} << true
+                                     << SharedInput {"One", {{K::text, "hi"}}};
         QTest::newRow("dash is standard input")
             << QStringList {"a", "-"} << true
             << SharedInput {{}, {{K::text, "a"}, {K::standardInput, {}}}};
@@ -173,8 +170,7 @@ private slots:
             << QStringList {"--", "--title", "x"} << true
             << SharedInput {{}, {{K::text, "--title"}, {K::text, "x"}}};
         QTest::newRow("no items, piped input")
-            << QStringList {"--title", "T"} << false
-            << SharedInput {"T", {{K::standardInput, {}}}};
+            << QStringList {"--title", "T"} << false << SharedInput {"T", {{K::standardInput, {}}}};
         QTest::newRow("no items, terminal") << QStringList {} << true << SharedInput {};
         QTest::newRow("items, piped input unread")
             << QStringList {"x"} << false << SharedInput {{}, {{K::text, "x"}}};
@@ -227,23 +223,23 @@ private slots:
         QTest::newRow("first link wins")
             << QStringList {"https://one.example", "https://two.example"} << terminal
             << Phase::ready << none << T("https://one.example") << none;
-        QTest::newRow("link and text") << QStringList {"words", "https://x.example"} << terminal
-                                       << Phase::ready << none << T("https://x.example")
-                                       << T("words");
+        QTest::newRow("link and text")
+            << QStringList {"words", "https://x.example"} << terminal << Phase::ready << none
+            << T("https://x.example") << T("words");
         QTest::newRow("title with a link")
             << QStringList {"--title", "Page", "https://x.example"} << terminal << Phase::ready
             << T("Page") << T("https://x.example") << none;
         QTest::newRow("text file") << QStringList {"{dir}/note.txt"} << terminal << Phase::ready
                                    << none << none << T("Some notes\nsecond line\n");
-        QTest::newRow("file address") << QStringList {"file://{dir}/note.txt"} << terminal
-                                      << Phase::ready << none << none
-                                      << T("Some notes\nsecond line\n");
-        QTest::newRow("file holding a link") << QStringList {"{dir}/link.txt"} << terminal
-                                             << Phase::ready << none
-                                             << T("https://example.com/page") << none;
-        QTest::newRow("byte-order mark dropped") << QStringList {"{dir}/bom.txt"} << terminal
-                                                 << Phase::ready << none << none
-                                                 << T("with a mark");
+        QTest::newRow("file address")
+            << QStringList {"file://{dir}/note.txt"} << terminal << Phase::ready << none << none
+            << T("Some notes\nsecond line\n");
+        QTest::newRow("file holding a link")
+            << QStringList {"{dir}/link.txt"} << terminal << Phase::ready << none
+            << T("https://example.com/page") << none;
+        QTest::newRow("byte-order mark dropped")
+            << QStringList {"{dir}/bom.txt"} << terminal << Phase::ready << none << none
+            << T("with a mark");
         QTest::newRow("file of the largest size")
             << QStringList {"{dir}/full.txt"} << terminal << Phase::ready << none << none
             << T(QString(ShareReading::inputLimit, 'a'));
@@ -251,13 +247,12 @@ private slots:
             << QStringList {"hello", "{dir}/note.txt"} << terminal << Phase::ready << none << none
             << T("hello");
         QTest::newRow("a failed file lets a later text through")
-            << QStringList {"{dir}/binary.bin", "later"} << terminal << Phase::ready << none
-            << none << T("later");
+            << QStringList {"{dir}/binary.bin", "later"} << terminal << Phase::ready << none << none
+            << T("later");
         QTest::newRow("standard input") << QStringList {} << QByteArray("piped text")
                                         << Phase::ready << none << none << T("piped text");
-        QTest::newRow("dash reads standard input")
-            << QStringList {"-"} << QByteArray("piped") << Phase::ready << none << none
-            << T("piped");
+        QTest::newRow("dash reads standard input") << QStringList {"-"} << QByteArray("piped")
+                                                   << Phase::ready << none << none << T("piped");
         QTest::newRow("standard input after a text is not read")
             << QStringList {"first", "-"} << QByteArray("second") << Phase::ready << none << none
             << T("first");
@@ -270,26 +265,26 @@ private slots:
                                      << Phase::failed << none << none << none;
         QTest::newRow("file not in UTF-8") << QStringList {"{dir}/latin1.txt"} << terminal
                                            << Phase::failed << none << none << none;
-        QTest::newRow("file over the limit") << QStringList {"{dir}/big.txt"} << terminal
-                                             << Phase::failed << none << none << none;
+        QTest::newRow("file over the limit")
+            << QStringList {"{dir}/big.txt"} << terminal << Phase::failed << none << none << none;
         QTest::newRow("a file is never the link")
             << QStringList {"file:///no/such/file"} << terminal << Phase::failed << none << none
             << none;
         QTest::newRow("folder") << QStringList {"{dir}"} << terminal << Phase::failed << none
                                 << none << none;
-        QTest::newRow("named pipe is not read") << QStringList {"{dir}/fifo"} << terminal
-                                                << Phase::failed << none << none << none;
+        QTest::newRow("named pipe is not read")
+            << QStringList {"{dir}/fifo"} << terminal << Phase::failed << none << none << none;
         QTest::newRow("standard input over the limit")
             << QStringList {} << QByteArray(ShareReading::inputLimit + 1, 'b') << Phase::failed
             << none << none << none;
-        QTest::newRow("blank text") << QStringList {" \n\t "} << terminal << Phase::failed << none
-                                    << none << T(" \n\t ");
-        QTest::newRow("blank file") << QStringList {"{dir}/blank.txt"} << terminal
-                                    << Phase::failed << none << none << T(" \n\t\n");
-        QTest::newRow("empty standard input") << QStringList {} << QByteArray("") << Phase::failed
-                                              << none << none << T("");
-        QTest::newRow("title alone") << QStringList {"--title", "Only"} << terminal
-                                     << Phase::failed << T("Only") << none << none;
+        QTest::newRow("blank text")
+            << QStringList {" \n\t "} << terminal << Phase::failed << none << none << T(" \n\t ");
+        QTest::newRow("blank file") << QStringList {"{dir}/blank.txt"} << terminal << Phase::failed
+                                    << none << none << T(" \n\t\n");
+        QTest::newRow("empty standard input")
+            << QStringList {} << QByteArray("") << Phase::failed << none << none << T("");
+        QTest::newRow("title alone") << QStringList {"--title", "Only"} << terminal << Phase::failed
+                                     << T("Only") << none << none;
         QTest::newRow("nothing") << QStringList {} << terminal << Phase::failed << none << none
                                  << none;
     }
@@ -380,10 +375,11 @@ private slots:
             << with({{"url", "https://example.com/a"}, {"note", "because"}});
         QTest::newRow("link, text left out") << QStringList {"words", "https://x.example"} << ""
                                              << with({{"url", "https://x.example"}});
-        QTest::newRow("text as read") << QStringList {"  two words\n"} << ""
-                                      << with({{"text", "  two words\n"}});
-        QTest::newRow("bare link as url") << QStringList {"example.com/p"} << " "
-                                          << with({{"url", "https://example.com/p"}, {"note", " "}});
+        QTest::newRow("text as read")
+            << QStringList {"  two words\n"} << "" << with({{"text", "  two words\n"}});
+        QTest::newRow("bare link as url")
+            << QStringList {"example.com/p"} << " "
+            << with({{"url", "https://example.com/p"}, {"note", " "}});
     }
     void saveCarriesWhatWasShared()
     {
@@ -504,9 +500,9 @@ private slots:
     {
         ShareFixture f;
         const QUrl gone = closedServiceURL();
-        ShareModel model(std::make_shared<APIClient>(gone, f.client.store, std::nullopt,
-                                                     f.client.deviceStore),
-                         f.clock);
+        ShareModel model(
+            std::make_shared<APIClient>(gone, f.client.store, std::nullopt, f.client.deviceStore),
+            f.clock);
         await(model.load(SharedInput {{}, {{SharedItem::Kind::text, "words"}}}, -1));
         model.save();
         QTRY_COMPARE(model.phase(), Phase::failed);

@@ -147,10 +147,8 @@ private slots:
         QCOMPARE(m_service.requestCount(), 1);
         const RecordedRequest request = m_service.lastRequest();
         QCOMPARE(request.header("Cookie"), "mavix_session=" + shareToken.toUtf8());
-        QJsonObject body {{"source", "app"},
-                          {"context", "share"},
-                          {"surface", "share-sheet"},
-                          {"client", "mac"}};
+        QJsonObject body {
+            {"source", "app"}, {"context", "share"}, {"surface", "share-sheet"}, {"client", "mac"}};
         if (const std::optional<QString> version = MavixConfig::clientVersion())
             body.insert("client_version", *version);
         for (auto it = sent.begin(); it != sent.end(); ++it)
@@ -165,13 +163,13 @@ private slots:
         QTest::addColumn<bool>("signedIn");
         QTest::addColumn<int>("status");
         QTest::addColumn<QString>("phase");
-        QTest::newRow("cancelled") << QStringList {"https://example.com"} << "cancel" << true << 1
-                                   << "ready";
-        QTest::newRow("signed out") << QStringList {"https://example.com"} << "save" << false
-                                    << 1 << "signedOut";
+        QTest::newRow("cancelled")
+            << QStringList {"https://example.com"} << "cancel" << true << 1 << "ready";
+        QTest::newRow("signed out")
+            << QStringList {"https://example.com"} << "save" << false << 1 << "signedOut";
         QTest::newRow("nothing to save") << QStringList {"  "} << "save" << true << 1 << "failed";
-        QTest::newRow("unreadable command line") << QStringList {"--title"} << "save" << true << 2
-                                                 << "";
+        QTest::newRow("unreadable command line")
+            << QStringList {"--title"} << "save" << true << 2 << "";
     }
     void exitStatuses()
     {
@@ -218,8 +216,8 @@ private slots:
         QProcessEnvironment custom = environment("cancel");
         custom.insert("QT_QPA_PLATFORM", "xcb");
         custom.insert("DISPLAY", ":" + QString::fromLatin1(display.trimmed()));
-        auto run = start({"--title", "Page title", "https://example.com/x"}, {}, "cancel", true,
-                         custom);
+        auto run
+            = start({"--title", "Page title", "https://example.com/x"}, {}, "cancel", true, custom);
         const int status = run->waitForExit();
         server.terminate();
         server.waitForFinished();

@@ -95,15 +95,23 @@ private slots:
         QTest::addColumn<QString>("outcome"); // empty: no outcome line
         QTest::addColumn<QString>("saveText");
         QTest::addColumn<bool>("saveEnabled");
-        QTest::newRow("loading") << "loading" << true << "busy" << "" << "Save" << false;
-        QTest::newRow("ready") << "ready" << true << "item" << "" << "Save" << true;
-        QTest::newRow("saving") << "saving" << true << "item" << "" << "Saving…" << false;
+        QTest::newRow("loading") << "loading" << true << "busy"
+                                 << ""
+                                 << "Save" << false;
+        QTest::newRow("ready") << "ready" << true << "item"
+                               << ""
+                               << "Save" << true;
+        QTest::newRow("saving") << "saving" << true << "item"
+                                << ""
+                                << "Saving…" << false;
         QTest::newRow("done") << "done" << true << "item" << ShareModel::savedNewText << "Save"
                               << false;
-        QTest::newRow("failed") << "failed" << true << "item" << "The library is busy" << "Save"
-                                << false;
-        QTest::newRow("signed out") << "signedOut" << false << "signedOut" << "" << "Save"
-                                    << false;
+        QTest::newRow("failed") << "failed" << true << "item"
+                                << "The library is busy"
+                                << "Save" << false;
+        QTest::newRow("signed out") << "signedOut" << false << "signedOut"
+                                    << ""
+                                    << "Save" << false;
     }
     void phases()
     {
@@ -201,23 +209,32 @@ private slots:
         QTest::addColumn<QString>("headline");
         QTest::addColumn<QString>("detail");
         QTest::newRow("link") << QStringList {"https://www.example.com/a?b"} << "www.example.com"
-                              << "www.example.com" << "www.example.com/a?b";
+                              << "www.example.com"
+                              << "www.example.com/a?b";
         QTest::newRow("link with title")
             << QStringList {"--title", "Soup", "http://example.com/soup"} << "example.com"
-            << "Soup" << "example.com/soup";
+            << "Soup"
+            << "example.com/soup";
         QTest::newRow("scheme in capitals stays")
-            << QStringList {"HTTPS://example.com/A"} << "example.com" << "example.com"
+            << QStringList {"HTTPS://example.com/A"} << "example.com"
+            << "example.com"
             << "HTTPS://example.com/A";
-        QTest::newRow("link without host") << QStringList {"https://"} << "?" << ""
+        QTest::newRow("link without host") << QStringList {"https://"} << "?"
+                                           << ""
                                            << "";
         QTest::newRow("link without host, titled")
-            << QStringList {"--title", "Named", "http://"} << "Named" << "Named" << "";
-        QTest::newRow("text") << QStringList {"buy more tea"} << "?" << "Text snippet"
+            << QStringList {"--title", "Named", "http://"} << "Named"
+            << "Named"
+            << "";
+        QTest::newRow("text") << QStringList {"buy more tea"} << "?"
+                              << "Text snippet"
                               << "buy more tea";
         QTest::newRow("titled text") << QStringList {"--title", "Tea", "buy more"} << "Tea"
-                                     << "Tea" << "buy more";
+                                     << "Tea"
+                                     << "buy more";
         QTest::newRow("nothing usable, titled") << QStringList {"--title", "Only"} << "Only"
-                                                << "Only" << "";
+                                                << "Only"
+                                                << "";
     }
     void preview()
     {
@@ -264,8 +281,7 @@ private slots:
         savePng(grab(&f.view), "share-long-light");
         QCOMPARE(f.view.size(), QSize(ShareView::panelWidth, ShareView::panelHeight));
         QVERIFY(f.view.noteField()->geometry().bottom() < f.view.outcomeLine()->geometry().top());
-        QVERIFY(f.view.outcomeLine()->geometry().bottom()
-                < f.view.saveButton()->geometry().top());
+        QVERIFY(f.view.outcomeLine()->geometry().bottom() < f.view.saveButton()->geometry().top());
     }
 
     void renders()
@@ -278,8 +294,7 @@ private slots:
         for (const bool dark : {false, true}) {
             const QString look = dark ? QStringLiteral("dark") : QStringLiteral("light");
             for (const QString &phase : phases) {
-                ViewFixture f(phase == "signedOut" ? std::nullopt
-                                                   : std::optional<QString>("tok"));
+                ViewFixture f(phase == "signedOut" ? std::nullopt : std::optional<QString>("tok"));
                 render(&f.view, dark);
                 driveTo(f, phase);
                 const QImage image = grab(&f.view);
@@ -292,8 +307,9 @@ private slots:
             }
         }
         contact.save(QStringLiteral("shareview"), 3);
-        QCOMPARE(readyLight.size(), QSize(ShareView::panelWidth, ShareView::panelHeight)
-                                        * readyLight.devicePixelRatio());
+        QCOMPARE(readyLight.size(),
+                 QSize(ShareView::panelWidth, ShareView::panelHeight)
+                     * readyLight.devicePixelRatio());
         QVERIFY(readyLight != failedLight);
     }
 };
