@@ -8,6 +8,7 @@
 #include "shareview.h"
 
 #include "client/makeapiclient.h"
+#include "ui/appicon.h"
 #include "ui/imagelimits.h"
 
 #include <QApplication>
@@ -102,6 +103,7 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QStringLiteral("mavix-share"));
     QApplication::setApplicationDisplayName(ShareView::windowTitleText);
     QGuiApplication::setDesktopFileName(QStringLiteral("mavix-share"));
+    QApplication::setWindowIcon(AppIcon::application());
     // Only finish() ends the program, with the status of how it ended.
     QApplication::setQuitOnLastWindowClosed(false);
     limitImageAllocations();
@@ -113,6 +115,8 @@ int main(int argc, char *argv[])
 #endif
     ShareView view(model);
     view.show();
+    view.raise();
+    view.activateWindow();
     (void)model.load(commandLine.input, STDIN_FILENO);
     return app.exec();
 }
