@@ -138,6 +138,24 @@ private slots:
                 QStringLiteral("icon-%1-%2").arg(QTest::currentDataTag(), dark ? "dark" : "light"));
         }
     }
+
+    // Once installed, the programs take the icons from the desktop's theme by name, so that
+    // panels can recolour the tray's one-colour icon.
+    void installedIconsComeFromTheTheme()
+    {
+        QVERIFY(AppIcon::symbolic().name().isEmpty());
+        const QStringList paths = QIcon::themeSearchPaths();
+        const QString theme = QIcon::themeName();
+        QIcon::setThemeSearchPaths(QStringList {installed("icons")} + paths
+                                   + QStringList {"/usr/share/icons"});
+        QIcon::setThemeName("Adwaita");
+        const QString application = AppIcon::application().name();
+        const QString symbolic = AppIcon::symbolic().name();
+        QIcon::setThemeSearchPaths(paths);
+        QIcon::setThemeName(theme);
+        QCOMPARE(application, QString(AppIcon::name));
+        QCOMPARE(symbolic, QString(AppIcon::symbolicName));
+    }
 };
 
 QTEST_MAIN(TestDesktopEntries)
