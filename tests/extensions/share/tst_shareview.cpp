@@ -282,6 +282,10 @@ private slots:
         QCOMPARE(f.view.size(), QSize(ShareView::panelWidth, ShareView::panelHeight));
         QVERIFY(f.view.noteField()->geometry().bottom() < f.view.outcomeLine()->geometry().top());
         QVERIFY(f.view.outcomeLine()->geometry().bottom() < f.view.saveButton()->geometry().top());
+        // Where the full panel leaves less room the texts give up lines, still cut with "…".
+        QVERIFY(!detail->shownLines().isEmpty());
+        QVERIFY(detail->shownLines().last().endsWith(QChar(0x2026)));
+        QVERIFY(headline->shownLines().last().endsWith(QChar(0x2026)));
     }
 
     void renders()
