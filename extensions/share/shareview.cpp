@@ -83,7 +83,7 @@ ShareView::ShareView(ShareModel &model, QWidget *parent)
     buttons->addWidget(m_save);
     column->addLayout(buttons);
 
-    connect(m_cancel, &MavixButton::clicked, &m_model, [this] { m_model.finish(true); });
+    connect(m_cancel, &MavixButton::clicked, this, [this] { m_model.finish(true); });
     connect(m_save, &MavixButton::clicked, &m_model, &ShareModel::save);
     connect(m_note, &MavixField::submitted, &m_model, &ShareModel::save);
     connect(m_note, &MavixField::textChanged, &m_model, &ShareModel::setNote);
@@ -154,7 +154,7 @@ void ShareView::addShortcuts()
     }
     auto *cancel = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     cancel->setContext(Qt::WindowShortcut);
-    connect(cancel, &QShortcut::activated, &m_model, [this] { m_model.finish(true); });
+    connect(cancel, &QShortcut::activated, this, [this] { m_model.finish(true); });
 }
 
 QString ShareView::tileKey(const ShareModel &model)
