@@ -16,6 +16,7 @@
 #include "shell/trayicon.h"
 #include "spotlight/desktopsearch.h"
 #include "spotlight/searchindex.h"
+#include "ui/appicon.h"
 #include "ui/imagelimits.h"
 #include "ui/pasteboard.h"
 #include "ui/windowutils.h"
@@ -86,6 +87,7 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QStringLiteral("mavix"));
     QApplication::setApplicationDisplayName(QStringLiteral("Mavix"));
     QGuiApplication::setDesktopFileName(QStringLiteral("mavix"));
+    QApplication::setWindowIcon(AppIcon::application());
     limitImageAllocations();
 
     // Links reach the app model through the inbox, which keeps one until the model exists;
