@@ -323,8 +323,11 @@ private slots:
         const ProgramRun result = run({"find-items", "--query", "x"});
         QCOMPARE(result.exitCode, 0);
         QVERIFY(result.output.contains("Title: Bad\uFFFD]0;owned\uFFFD\uFFFD2J\n"));
-        for (const QChar c : result.output)
-            QVERIFY(c == '\n' || (c >= ' ' && c != QChar(0x7F) && (c < 0x80 || c > 0x9F)));
+        for (const QChar c : result.output) {
+            const char16_t code = c.unicode();
+            QVERIFY(code == u'\n'
+                    || (code >= 0x20 && code != 0x7F && (code < 0x80 || code > 0x9F)));
+        }
     }
 
     void listAndHelpDescribeEveryIntent()
