@@ -28,6 +28,7 @@
 #include <QDesktopServices>
 #include <QTimer>
 
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -134,6 +135,11 @@ int main(int argc, char *argv[])
     const SingleInstance::Role role = instance.start(instanceMessage(QApplication::arguments()));
     if (role == SingleInstance::Role::forwarded)
         return 0;
+    // Two full instances would share the settings, the cache and the index: never run on.
+    if (role == SingleInstance::Role::refused) {
+        std::fprintf(stderr, "mavix: %s\n", qUtf8Printable(instance.errorText()));
+        return 1;
+    }
 
     FileSettings settings;
     auto index = std::make_shared<SearchIndex>(SearchIndex::defaultFilePath());
