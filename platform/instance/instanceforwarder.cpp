@@ -1,6 +1,7 @@
 #include "instanceforwarder.h"
 
 #include "instance/instanceframe.h"
+#include "instance/socketaccess.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -11,9 +12,6 @@
 #include <QStandardPaths>
 #include <QTimer>
 
-#include <sys/socket.h>
-#include <unistd.h>
-
 namespace mavix::InstanceForwarder {
 
 namespace {
@@ -22,19 +20,36 @@ Q_LOGGING_CATEGORY(lcForwarder, "codes.brenz.mavix.instance.forwarder")
 
 const QString applicationName = QStringLiteral("mavix");
 
-// The socket's other end runs as this user: a link never goes to another user's program.
-bool peerIsThisUser(const QLocalSocket &socket)
-{
-    ucred peer {};
-    socklen_t size = sizeof peer;
-    if (::getsockopt(static_cast<int>(socket.socketDescriptor()), SOL_SOCKET, SO_PEERCRED, &peer,
-                     &size)
-        != 0)
-        return false;
-    return peer.uid == ::geteuid();
-}
-
 } // namespace
+
+Delivery deliver(const QString &message, const QString &socketPath,
+                 std::chrono::milliseconds timeout)
+{
+    QLocalSocket socket;
+    QEventLoop loop;
+    Delivery outcome = Delivery::noAnswer;
+    QObject::connect(&socket, &QLocalSocket::connected, &loop, [&] {
+        if (!InstanceSocket::peerIsThisUser(socket)) {
+            outcome = Delivery::foreignListener;
+            socket.abort();
+            loop.quit();
+            return;
+        }
+        socket.write(InstanceFrame::encode(message));
+    });
+    QObject::connect(&socket, &QLocalSocket::readyRead, &loop, [&] {
+        if (socket.readAll().contains(SingleInstance::acknowledgement))
+            outcome = Delivery::acknowledged;
+        loop.quit();
+    });
+    QObject::connect(&socket, &QLocalSocket::errorOccurred, &loop, [&] { loop.quit(); });
+    QObject::connect(&socket, &QLocalSocket::disconnected, &loop, [&] { loop.quit(); });
+    QTimer::singleShot(timeout, &loop, &QEventLoop::quit);
+    socket.connectToServer(socketPath);
+    if (socket.state() != QLocalSocket::UnconnectedState)
+        loop.exec();
+    return outcome;
+}
 
 bool send(const QString &message, const QString &socketPath, std::chrono::milliseconds timeout)
 {
@@ -44,29 +59,10 @@ bool send(const QString &message, const QString &socketPath, std::chrono::millis
         qCWarning(lcForwarder) << "the link is too long to hand on";
         return false;
     }
-    QLocalSocket socket;
-    QEventLoop loop;
-    bool acknowledged = false;
-    QObject::connect(&socket, &QLocalSocket::connected, &loop, [&] {
-        if (!peerIsThisUser(socket)) {
-            qCWarning(lcForwarder) << "the instance socket belongs to another user";
-            socket.abort();
-            loop.quit();
-            return;
-        }
-        socket.write(InstanceFrame::encode(message));
-    });
-    QObject::connect(&socket, &QLocalSocket::readyRead, &loop, [&] {
-        acknowledged = socket.readAll().contains(SingleInstance::acknowledgement);
-        loop.quit();
-    });
-    QObject::connect(&socket, &QLocalSocket::errorOccurred, &loop, [&] { loop.quit(); });
-    QObject::connect(&socket, &QLocalSocket::disconnected, &loop, [&] { loop.quit(); });
-    QTimer::singleShot(timeout, &loop, &QEventLoop::quit);
-    socket.connectToServer(socketPath);
-    if (socket.state() != QLocalSocket::UnconnectedState)
-        loop.exec();
-    return acknowledged;
+    const Delivery outcome = deliver(message, socketPath, timeout);
+    if (outcome == Delivery::foreignListener)
+        qCWarning(lcForwarder) << "the instance socket belongs to another user";
+    return outcome == Delivery::acknowledged;
 }
 
 QString applicationProgram()

@@ -12,9 +12,19 @@ namespace mavix {
 // widgets, share): they hand a link to the running application and never become it.
 namespace InstanceForwarder {
 
-// Hands one message to the running instance and waits (at most `timeout`) for its
-// acknowledgement. Never listens. False when nobody answers, when the socket's peer is another
-// user, when the message exceeds the frame limit, or when there is no socket path.
+enum class Delivery {
+    acknowledged, // the running instance took the message
+    noAnswer, // nobody listens, or the listener did not acknowledge in time
+    foreignListener, // the listener runs as another user: nothing was sent
+};
+
+// One frame to the listener on the socket, waiting (at most `timeout`) for its acknowledgement;
+// nothing goes to another user's listener. Never listens.
+Delivery deliver(const QString &message, const QString &socketPath,
+                 std::chrono::milliseconds timeout);
+
+// Hands one message to the running instance. False when it was not acknowledged, when the
+// message exceeds the frame limit, or when there is no socket path.
 bool send(const QString &message, const QString &socketPath = SingleInstance::defaultSocketPath(),
           std::chrono::milliseconds timeout = std::chrono::seconds(3));
 
