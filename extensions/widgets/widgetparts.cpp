@@ -3,6 +3,7 @@
 #include "ui/painting.h"
 #include "ui/symbols.h"
 
+#include <QFocusEvent>
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QTextLayout>
@@ -146,9 +147,18 @@ WidgetLink::WidgetLink(QUrl link, const QString &title, QWidget *parent)
     setFocusPolicy(Qt::TabFocus);
 }
 
+void WidgetLink::focusInEvent(QFocusEvent *event)
+{
+    // A window that takes the focus hands it to its first link: only the keyboard's focus is
+    // drawn.
+    m_keyboardFocus = event->reason() == Qt::TabFocusReason
+        || event->reason() == Qt::BacktabFocusReason;
+    QAbstractButton::focusInEvent(event);
+}
+
 void WidgetLink::paintEvent(QPaintEvent *)
 {
-    if (!hasFocus())
+    if (!hasFocus() || !m_keyboardFocus)
         return;
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);

@@ -78,10 +78,12 @@ public:
     QUrl link() const { return m_link; }
 
 protected:
+    void focusInEvent(QFocusEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
 
 private:
     QUrl m_link;
+    bool m_keyboardFocus = false;
 };
 
 } // namespace mavix
