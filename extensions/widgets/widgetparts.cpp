@@ -151,8 +151,8 @@ void WidgetLink::focusInEvent(QFocusEvent *event)
 {
     // A window that takes the focus hands it to its first link: only the keyboard's focus is
     // drawn.
-    m_keyboardFocus = event->reason() == Qt::TabFocusReason
-        || event->reason() == Qt::BacktabFocusReason;
+    m_keyboardFocus
+        = event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason;
     QAbstractButton::focusInEvent(event);
 }
 

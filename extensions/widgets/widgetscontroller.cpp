@@ -4,10 +4,13 @@
 
 #include <QGuiApplication>
 #include <QMenu>
+#include <QScreen>
 
 namespace mavix {
 
 namespace {
+
+constexpr int defaultWidgetMargin = 24;
 
 // Under Wayland a program cannot place its own windows.
 bool canPlaceWindows()
@@ -80,9 +83,8 @@ void WidgetsController::openWindow(const WidgetSpec &spec)
         return;
     auto *window = new WidgetWindow(spec);
     window->setRows(m_watcher.rows());
-    if (const std::optional<QPoint> position = storedPosition(spec.id);
-        position && canPlaceWindows())
-        window->move(*position);
+    if (canPlaceWindows())
+        window->move(storedPosition(spec.id).value_or(defaultPosition(spec)));
     connect(window, &WidgetWindow::linkActivated, this,
             [this](const QUrl &link) { m_openLink(link); });
     connect(window, &WidgetWindow::moved, this,
@@ -113,6 +115,23 @@ void WidgetsController::storePosition(const QString &id, const QPoint &position)
 {
     m_settings.setString(positionKeyPrefix + id,
                          QStringLiteral("%1,%2").arg(position.x()).arg(position.y()));
+}
+
+// Without a place of their own, the shown widgets stand in a column at the screen's right edge,
+// in the menu's order, so that none covers another.
+QPoint WidgetsController::defaultPosition(const WidgetSpec &spec) const
+{
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    const QRect area = screen ? screen->availableGeometry() : QRect(0, 0, 1280, 800);
+    const QStringList shown = shownIds();
+    int top = area.top() + defaultWidgetMargin;
+    for (const WidgetSpec &other : allWidgets()) {
+        if (other.id == spec.id)
+            break;
+        if (shown.contains(other.id))
+            top += other.size.height() + defaultWidgetMargin;
+    }
+    return QPoint(area.right() - defaultWidgetMargin - spec.size.width(), top);
 }
 
 std::optional<QPoint> WidgetsController::storedPosition(const QString &id) const

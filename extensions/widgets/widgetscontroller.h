@@ -63,6 +63,7 @@ private:
     void closeWindow(const QString &id);
     void storePosition(const QString &id, const QPoint &position);
     std::optional<QPoint> storedPosition(const QString &id) const;
+    QPoint defaultPosition(const WidgetSpec &spec) const;
     void showRows();
 
     Settings &m_settings;

@@ -110,6 +110,8 @@ private slots:
     {
         m_cache->clearAll();
         m_settings.remove(WidgetsController::shownKey);
+        for (const WidgetSpec &spec : allWidgets())
+            m_settings.remove(WidgetsController::positionKeyPrefix + spec.id);
         m_opened.clear();
     }
 
@@ -288,6 +290,10 @@ private slots:
     {
         auto controller = makeController();
         QCOMPARE(controller->shownIds(), WidgetsController::defaultShown);
+        // Widgets without a place of their own do not cover each other.
+        QVERIFY(!controller->window("recent-medium")
+                     ->geometry()
+                     .intersects(controller->window("search")->geometry()));
         controller->setShown("recent-large", true);
         controller->setShown("search", false);
         controller->setShown("recent-medium", false);
