@@ -275,6 +275,13 @@ private slots:
         QCOMPARE(received, (QStringList {item, newSave, recent, recent, clipboard, find}));
         QCOMPARE(recent, "mavix://view/recent");
 
+        // The keyboard presses a link too.
+        QWidget *third = linkNamed(medium, "Saved page 3");
+        third->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(third, Qt::Key_Space);
+        QCOMPARE(received.last(), DeepLink(DeepLink::Item {"itm_3"}).urlText());
+        received.removeLast();
+
         // A drag moves the window and sends nothing.
         const QPoint from
             = medium->mapToGlobal(centreIn(medium, linkNamed(medium, "Saved page 1")));
