@@ -7,8 +7,10 @@ namespace mavix::test {
 
 namespace {
 
-// Seeding a fresh library under the sanitizers takes a few seconds.
+// Seeding a fresh library under the sanitizers takes a few seconds, and on a loaded machine up to
+// about 20 ms more per item of a larger library (--items).
 constexpr std::chrono::seconds startTimeout {60};
+constexpr std::chrono::milliseconds startTimePerItem {30};
 
 QString program()
 {
@@ -71,7 +73,7 @@ bool SampleService::start(int port)
     }
     static const QRegularExpression listening(
         QStringLiteral("Listening on http://127\\.0\\.0\\.1:(\\d+)"));
-    const QDeadlineTimer deadline(startTimeout);
+    const QDeadlineTimer deadline(startTimeout + startTimePerItem * m_options.items.value_or(0));
     while (!deadline.hasExpired()) {
         readOutput();
         const QRegularExpressionMatch match = listening.match(m_output);
