@@ -98,6 +98,13 @@ const QHash<QString, SymbolEntry> &symbolTable()
          {QStringLiteral("sidebar-show-symbolic"), QStringLiteral("▯")}},
         {QStringLiteral("chevron.left"),
          {QStringLiteral("go-previous-symbolic"), QStringLiteral("‹")}},
+        // The plan page and the home billing card.
+        {QStringLiteral("info.circle"),
+         {QStringLiteral("dialog-information-symbolic"), QStringLiteral("ⓘ")}},
+        {QStringLiteral("exclamationmark.circle"),
+         {QStringLiteral("emblem-important-symbolic"), QStringLiteral("!")}},
+        {QStringLiteral("chart.bar"),
+         {QStringLiteral("network-cellular-signal-excellent-symbolic"), QStringLiteral("▮")}},
     };
     return table;
 }
