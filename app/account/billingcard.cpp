@@ -67,7 +67,8 @@ protected:
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         const PaletteColor border = m_warn ? Palette::danger.withOpacity(0.6) : Palette::line;
-        painting::fillRounded(painter, rect(), BillingCard::radius, Palette::surface.resolved(this));
+        painting::fillRounded(painter, rect(), BillingCard::radius,
+                              Palette::surface.resolved(this));
         painting::strokeInside(painter, rect(), BillingCard::radius, 1, border.resolved(this));
     }
 
@@ -96,11 +97,10 @@ protected:
     {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        Symbols::paint(painter, rect(),
-                       m_warn ? QStringLiteral("exclamationmark.circle")
-                              : QStringLiteral("info.circle"),
-                       symbolPixelSize,
-                       (m_warn ? Palette::danger : Palette::inkSecondary).resolved(this));
+        Symbols::paint(
+            painter, rect(),
+            m_warn ? QStringLiteral("exclamationmark.circle") : QStringLiteral("info.circle"),
+            symbolPixelSize, (m_warn ? Palette::danger : Palette::inkSecondary).resolved(this));
     }
 
 private:
@@ -154,7 +154,9 @@ BillingCard::BillingCard(AppModel &model, QWidget *parent)
     column->addWidget(m_quiet, 0, Qt::AlignLeft);
     column->addWidget(m_card);
 
-    const auto openPlan = [this] { m_model.go(Place::plan()); };
+    const auto openPlan = [this] {
+        m_model.go(Place::plan());
+    };
     connect(static_cast<QAbstractButton *>(m_quiet), &QAbstractButton::clicked, this, openPlan);
     connect(m_action, &MavixButton::clicked, this, openPlan);
     connect(m_notNow, &MavixButton::clicked, this, [this] {
@@ -180,9 +182,9 @@ void BillingCard::refresh()
 {
     const PlanModel &plan = m_model.plan();
     const std::optional<BillingSummary> &summary = plan.summary();
-    m_state = summary ? std::optional<HomeState>(
-                            homeState(*summary, m_model.now(), plan.dismissedHeld()))
-                      : std::nullopt;
+    m_state = summary
+        ? std::optional<HomeState>(homeState(*summary, m_model.now(), plan.dismissedHeld()))
+        : std::nullopt;
     const bool quiet = m_state && m_state->kind == HomeState::Kind::quiet;
     const bool card = m_state && m_state->kind == HomeState::Kind::card;
     setVisible(m_state.has_value());

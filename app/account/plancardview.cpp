@@ -42,8 +42,8 @@ PlanCardView::PlanCardView(AppModel &model, QWidget *parent)
     , m_drebMessage(PlanText::label({}, 13, Palette::inkFaint, QFont::Normal, true))
     , m_storage(PlanText::label({}, cardTextSize, Palette::inkFaint, QFont::Normal, true))
     , m_linkTip(new InfoTip(linkTipLabel, LINK_TIP))
-    , m_manage(new MavixButton(manageText, MavixButton::Kind::Secondary,
-                               MavixButton::Size::Regular))
+    , m_manage(
+          new MavixButton(manageText, MavixButton::Kind::Secondary, MavixButton::Size::Regular))
     , m_error(PlanText::label({}, cardTextSize, Palette::danger, QFont::Normal, true))
 {
     m_chip->setObjectName(QStringLiteral("plan.chip"));
@@ -58,9 +58,8 @@ PlanCardView::PlanCardView(AppModel &model, QWidget *parent)
     m_manage->setObjectName(QStringLiteral("plan.manage"));
     m_error->setObjectName(QStringLiteral("plan.error"));
     connect(m_drebAll, &MavixButton::clicked, this, [this] { m_model.plan().drebAll(); });
-    connect(m_manage, &MavixButton::clicked, this, [this] {
-        m_model.plan().open(PlanModel::portalKey);
-    });
+    connect(m_manage, &MavixButton::clicked, this,
+            [this] { m_model.plan().open(PlanModel::portalKey); });
 
     auto *lines = new QVBoxLayout(m_lines);
     lines->setContentsMargins(0, 0, 0, 0);
@@ -129,7 +128,8 @@ void PlanCardView::refresh(const PlanCard &card, bool showManage)
 
     const bool waiting = balance.heldCount > 0;
     m_waiting->setVisible(waiting);
-    m_waiting->setText(QString::number(balance.heldCount) + QStringLiteral(" waiting to be drebed"));
+    m_waiting->setText(QString::number(balance.heldCount)
+                       + QStringLiteral(" waiting to be drebed"));
     m_drebRow->setVisible(waiting && (balance.unlimited || balance.linksLeft > 0));
     m_drebAll->setEnabled(!plan.busy());
     m_drebMessage->setVisible(plan.drebMessage().has_value());

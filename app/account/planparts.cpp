@@ -258,15 +258,15 @@ void InfoTip::open()
     popup->setFrameShape(QFrame::Box);
     auto *layout = new QVBoxLayout(popup);
     layout->setContentsMargins(tipPadding, tipPadding, tipPadding, tipPadding);
-    layout->addWidget(PlanText::label(m_text, tipPixelSize, Palette::inkSecondary,
-                                      QFont::Normal, true));
+    layout->addWidget(
+        PlanText::label(m_text, tipPixelSize, Palette::inkSecondary, QFont::Normal, true));
     popup->setFixedWidth(popupWidth);
     popup->adjustSize();
 
     // Above the button, centred on it, kept on the button's screen.
     const QPoint centre = mapToGlobal(rect().center());
-    popup->move(centre.x() - popupWidth / 2, mapToGlobal(QPoint(0, 0)).y() - popup->height()
-                                                  - tipGap);
+    popup->move(centre.x() - popupWidth / 2,
+                mapToGlobal(QPoint(0, 0)).y() - popup->height() - tipGap);
     connect(popup, &QObject::destroyed, this, [this] { emit shownChanged(false); });
     m_popup = popup;
     popup->show();

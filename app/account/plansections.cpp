@@ -97,9 +97,8 @@ UsageSection::UsageSection(AppModel &model, QWidget *parent)
     m_line->setObjectName(QStringLiteral("plan.usage.line"));
     m_allTime->setObjectName(QStringLiteral("plan.usage.alltime"));
     m_cost->setObjectName(QStringLiteral("plan.usage.cost"));
-    connect(m_failure->button(), &MavixButton::clicked, this, [this] {
-        m_model.plan().loadUsage();
-    });
+    connect(m_failure->button(), &MavixButton::clicked, this,
+            [this] { m_model.plan().loadUsage(); });
 
     auto *empty = sectionColumn(m_empty, 4);
     empty->setContentsMargins(0, 4, 0, 0);
@@ -107,8 +106,8 @@ UsageSection::UsageSection(AppModel &model, QWidget *parent)
                                 m_empty);
     empty->addWidget(mark, 0, Qt::AlignHCenter);
     empty->addSpacing(4);
-    TextLabel *emptyLine = PlanText::label(emptyText, bodyPixelSize, Palette::inkFaint,
-                                           QFont::Normal, true);
+    TextLabel *emptyLine
+        = PlanText::label(emptyText, bodyPixelSize, Palette::inkFaint, QFont::Normal, true);
     emptyLine->setAlignment(Qt::AlignHCenter);
     emptyLine->setMaximumWidth(emptyTextWidth);
     empty->addWidget(emptyLine, 0, Qt::AlignHCenter);
@@ -147,8 +146,9 @@ void UsageSection::refresh()
     showText(m_allTime, empty ? std::nullopt : allTime);
     m_bars->setDays(usage->days);
     m_line->setText(usageLine(usage->totals));
-    showText(m_cost, usage->cost ? std::optional<QString>(costPrefix + costLine(*usage->cost))
-                                 : std::nullopt);
+    showText(m_cost,
+             usage->cost ? std::optional<QString>(costPrefix + costLine(*usage->cost))
+                         : std::nullopt);
 }
 
 // --- OffersSection ---
@@ -164,8 +164,8 @@ OffersSection::OffersSection(AppModel &model, QWidget *parent)
     row->setSpacing(12);
     auto *column = sectionColumn(this);
     column->addWidget(PlanText::header(QStringLiteral("Get more drebs")));
-    column->addWidget(PlanText::label(GET_MORE_LINE, bodyPixelSize, Palette::inkSecondary,
-                                      QFont::Normal, true));
+    column->addWidget(
+        PlanText::label(GET_MORE_LINE, bodyPixelSize, Palette::inkSecondary, QFont::Normal, true));
     column->addWidget(m_row);
 }
 
@@ -224,7 +224,8 @@ QWidget *OffersSection::makeOffer(const Product &product)
     column->addSpacing(14);
     column->addStretch(1);
 
-    auto *buy = new MavixButton(product.buy, MavixButton::Kind::Primary, MavixButton::Size::Regular);
+    auto *buy
+        = new MavixButton(product.buy, MavixButton::Kind::Primary, MavixButton::Size::Regular);
     buy->setObjectName(QStringLiteral("plan.buy.") + product.key);
     buy->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     const QString key = product.key;
@@ -248,9 +249,8 @@ PurchasesSection::PurchasesSection(AppModel &model, QWidget *parent)
     m_failure->setObjectName(QStringLiteral("plan.purchases.failure"));
     m_loading->setObjectName(QStringLiteral("plan.purchases.loading"));
     m_nothing->setObjectName(QStringLiteral("plan.purchases.nothing"));
-    connect(m_failure->button(), &MavixButton::clicked, this, [this] {
-        m_model.plan().loadHistory();
-    });
+    connect(m_failure->button(), &MavixButton::clicked, this,
+            [this] { m_model.plan().loadHistory(); });
     m_layout->addWidget(PlanText::header(QStringLiteral("Purchases")));
     m_layout->addWidget(m_failure);
     m_layout->addWidget(m_loading);
@@ -296,7 +296,8 @@ FinePrint::FinePrint(AppModel &model, QWidget *parent)
     m_linked->setOpenExternalLinks(false);
     m_linked->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
     applyColours();
-    connect(m_linked, &QLabel::linkActivated, this, [this](const QString &link) { openLink(link); });
+    connect(m_linked, &QLabel::linkActivated, this,
+            [this](const QString &link) { openLink(link); });
     m_freeTier->setObjectName(QStringLiteral("plan.fine.free"));
 
     auto *column = sectionColumn(this, 6);

@@ -23,10 +23,11 @@ namespace {
 
 // Every change signal of the plan model that the page draws.
 constexpr void (PlanModel::*planPageSignals[])() = {
-    &PlanModel::summaryChanged, &PlanModel::purchasesChanged, &PlanModel::historyFailedChanged,
-    &PlanModel::usageChanged,   &PlanModel::usageFailedChanged, &PlanModel::failedChanged,
-    &PlanModel::busyChanged,    &PlanModel::messageChanged,   &PlanModel::bannerChanged,
-    &PlanModel::drebMessageChanged,
+    &PlanModel::summaryChanged,       &PlanModel::purchasesChanged,
+    &PlanModel::historyFailedChanged, &PlanModel::usageChanged,
+    &PlanModel::usageFailedChanged,   &PlanModel::failedChanged,
+    &PlanModel::busyChanged,          &PlanModel::messageChanged,
+    &PlanModel::bannerChanged,        &PlanModel::drebMessageChanged,
 };
 
 QVBoxLayout *planColumn(QWidget *widget, int spacing)
@@ -47,8 +48,8 @@ PlanView::PlanView(AppModel &model, bool panel, QWidget *parent)
     auto *page = planColumn(this, 0);
     if (panel) {
         auto *bar = new PanelTopBar(10, this);
-        TextLabel *title = PlanText::label(QStringLiteral("Plan"), 14, Palette::ink,
-                                           QFont::DemiBold);
+        TextLabel *title
+            = PlanText::label(QStringLiteral("Plan"), 14, Palette::ink, QFont::DemiBold);
         title->setObjectName(QStringLiteral("plan.title"));
         bar->addLeading(title);
         page->addWidget(bar);

@@ -44,8 +44,8 @@ protected:
         const qreal column = inner / count;
         for (int i = 0; i < count; ++i) {
             const QRectF cell(rowPadX + i * (column + cellGap), 0, column, height());
-            const QString shown = QFontMetrics(font()).elidedText(m_cells[i], Qt::ElideRight,
-                                                                  int(column));
+            const QString shown
+                = QFontMetrics(font()).elidedText(m_cells[i], Qt::ElideRight, int(column));
             painter.drawText(cell, Qt::AlignLeft | Qt::AlignVCenter, shown);
         }
     }

@@ -18,9 +18,9 @@ class PurchasesTable : public QWidget
     Q_OBJECT
 
 public:
-    static inline const QStringList headerCells {
-        QStringLiteral("Date"), QStringLiteral("What"), QStringLiteral("Amount"),
-        QStringLiteral("Status")};
+    static inline const QStringList headerCells {QStringLiteral("Date"), QStringLiteral("What"),
+                                                 QStringLiteral("Amount"),
+                                                 QStringLiteral("Status")};
 
     PurchasesTable(const QList<BillingPurchase> &purchases, const QDateTime &now,
                    QWidget *parent = nullptr);

@@ -113,8 +113,8 @@ bool UsageBars::event(QEvent *event)
         auto *help = static_cast<QHelpEvent *>(event);
         if (const std::optional<int> index = barAt(help->pos())) {
             const QRect area = layout(m_days, width())[*index].slot.toAlignedRect();
-            QToolTip::showText(help->globalPos(), plainToolTip(usageDayLabel(m_days[*index])),
-                               this, area);
+            QToolTip::showText(help->globalPos(), plainToolTip(usageDayLabel(m_days[*index])), this,
+                               area);
         } else {
             QToolTip::hideText();
         }

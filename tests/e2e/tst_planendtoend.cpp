@@ -101,8 +101,8 @@ void TestPlanEndToEnd::buyingAPackOnThePageShowsItsArrival()
     QTRY_COMPARE(computer.opened.size(), 1);
     QCOMPARE(payOnPage(computer.opened.first()), 200);
 
-    const std::optional<DeepLink> back = DeepLink::fromURL(QUrl("mavix://plan?checkout=done"),
-                                                           computer.fixture.service.baseURL());
+    const std::optional<DeepLink> back
+        = DeepLink::fromURL(QUrl("mavix://plan?checkout=done"), computer.fixture.service.baseURL());
     QVERIFY(back);
     computer.model->handleLink(*back);
     QTRY_VERIFY(page.banner()->isVisible());
@@ -126,8 +126,7 @@ void TestPlanEndToEnd::namedPlansReachThePageAndTheCard_data()
 
     QTest::newRow("founder") << "founder"
                              << "Founder"
-                             << "Unlimited drebs" << 0
-                             << "3 links are waiting to be drebed";
+                             << "Unlimited drebs" << 0 << "3 links are waiting to be drebed";
     QTest::newRow("paid") << "paid"
                           << "Dreb Yearly"
                           << "2,880 drebs left" << 3 << "3 links are waiting to be drebed";

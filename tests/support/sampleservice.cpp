@@ -57,9 +57,10 @@ bool SampleService::start(int port)
     m_process = std::make_unique<QProcess>();
     m_process->setProcessChannelMode(QProcess::SeparateChannels);
     m_process->setProgram(program());
-    QStringList arguments {QStringLiteral("--port"), QString::number(port),
-                           QStringLiteral("--data"), m_data.path(), QStringLiteral("--reading-ms"),
-                           QString::number(m_options.readingTime.count())};
+    QStringList arguments {
+        QStringLiteral("--port"),       QString::number(port),
+        QStringLiteral("--data"),       m_data.path(),
+        QStringLiteral("--reading-ms"), QString::number(m_options.readingTime.count())};
     if (!m_options.plan.isEmpty())
         arguments << QStringLiteral("--plan") << m_options.plan;
     m_process->setArguments(arguments);

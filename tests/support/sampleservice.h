@@ -21,8 +21,8 @@ public:
     {
         // How long the service takes to read a save; 0 reads it at the next request.
         std::chrono::milliseconds readingTime {0};
-        // A named plan to start with ("founder", "payment-failed", ...; see docs/sample-service.md);
-        // empty keeps the seeded one. A restart applies it again.
+        // A named plan to start with ("founder", "payment-failed", ...; see
+        // docs/sample-service.md); empty keeps the seeded one. A restart applies it again.
         QString plan;
     };
 

@@ -27,13 +27,12 @@ struct Writer
                    used, isoText(now.addDays(startDays)), isoText(end)});
         return id;
     }
-    QString grant(const QString &kind, qint64 total, qint64 used, int startDays,
-                  int endDays) const
+    QString grant(const QString &kind, qint64 total, qint64 used, int startDays, int endDays) const
     {
         return grant(kind, total, used, startDays, now.addDays(endDays));
     }
-    void purchase(const QString &grantId, const QString &kind, const QString &status,
-                  qint64 amount, const QString &currency, int atDays) const
+    void purchase(const QString &grantId, const QString &kind, const QString &status, qint64 amount,
+                  const QString &currency, int atDays) const
     {
         store.run(QStringLiteral("INSERT INTO purchases VALUES (?, ?, ?, ?, ?, ?, ?)"),
                   {newID(QStringLiteral("pur_")), grantId, kind, status, amount, currency,
@@ -50,11 +49,11 @@ struct Writer
         purchase(year, QStringLiteral("year"), QStringLiteral("active"), 1200,
                  QStringLiteral("USD"), -60);
         const QString pack = grant(QStringLiteral("pack"), 1000, 200, -21, 70);
-        purchase(pack, QStringLiteral("pack"), QStringLiteral("active"), 500,
-                 QStringLiteral("USD"), -21);
+        purchase(pack, QStringLiteral("pack"), QStringLiteral("active"), 500, QStringLiteral("USD"),
+                 -21);
         const QString old = grant(QStringLiteral("pack"), 1000, 1000, -200, -110);
-        purchase(old, QStringLiteral("pack"), QStringLiteral("active"), 500,
-                 QStringLiteral("eur"), -200);
+        purchase(old, QStringLiteral("pack"), QStringLiteral("active"), 500, QStringLiteral("eur"),
+                 -200);
         store.setMeta(QStringLiteral("renews"), QStringLiteral("1"));
     }
     // A pack bought last week whose payment came back with `status`, under `alert`.
@@ -73,9 +72,18 @@ const QList<QPair<QString, StateWriter>> &stateTable()
 {
     static const QList<QPair<QString, StateWriter>> table {
         // The seed's plan: welcome drebs only, 39 of 100 left.
-        {QStringLiteral("free"), [](const Writer &w) { w.welcome(61); }},
-        {QStringLiteral("low"), [](const Writer &w) { w.welcome(95); }},
-        {QStringLiteral("out"), [](const Writer &w) { w.welcome(100); }},
+        {QStringLiteral("free"),
+         [](const Writer &w) {
+             w.welcome(61);
+         }},
+        {QStringLiteral("low"),
+         [](const Writer &w) {
+             w.welcome(95);
+         }},
+        {QStringLiteral("out"),
+         [](const Writer &w) {
+             w.welcome(100);
+         }},
         // The free saving limit lowered to the library's size.
         {QStringLiteral("full"),
          [](const Writer &w) {
@@ -84,7 +92,10 @@ const QList<QPair<QString, StateWriter>> &stateTable()
                  QStringLiteral("SELECT count(*) FROM items WHERE state <> 'trashed'"));
              w.store.setMeta(QStringLiteral("storeLimit"), QString::number(items));
          }},
-        {QStringLiteral("paid"), [](const Writer &w) { w.paid(); }},
+        {QStringLiteral("paid"),
+         [](const Writer &w) {
+             w.paid();
+         }},
         {QStringLiteral("ending"),
          [](const Writer &w) {
              w.paid();
@@ -93,9 +104,8 @@ const QList<QPair<QString, StateWriter>> &stateTable()
         // Granted by the service, not bought through the payment provider.
         {QStringLiteral("founder"),
          [](const Writer &w) {
-             const QString founder
-                 = w.grant(QStringLiteral("founder"), std::nullopt, 0, -400,
-                           QDateTime(QDate(9999, 12, 31), QTime(0, 0), Qt::UTC));
+             const QString founder = w.grant(QStringLiteral("founder"), std::nullopt, 0, -400,
+                                             QDateTime(QDate(9999, 12, 31), QTime(0, 0), Qt::UTC));
              w.purchase(founder, QStringLiteral("founder"), QStringLiteral("active"), 0,
                         QStringLiteral("USD"), -400);
              w.store.setMeta(QStringLiteral("unlimited"), QStringLiteral("1"));
@@ -106,9 +116,13 @@ const QList<QPair<QString, StateWriter>> &stateTable()
              w.store.setMeta(QStringLiteral("alert"), QStringLiteral("payment_failed"));
          }},
         {QStringLiteral("refunded"),
-         [](const Writer &w) { w.troubled(QStringLiteral("revoked"), QStringLiteral("refunded")); }},
+         [](const Writer &w) {
+             w.troubled(QStringLiteral("revoked"), QStringLiteral("refunded"));
+         }},
         {QStringLiteral("disputed"),
-         [](const Writer &w) { w.troubled(QStringLiteral("disputed"), QStringLiteral("disputed")); }},
+         [](const Writer &w) {
+             w.troubled(QStringLiteral("disputed"), QStringLiteral("disputed"));
+         }},
     };
     return table;
 }

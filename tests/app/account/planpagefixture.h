@@ -77,9 +77,8 @@ inline QJsonObject purchaseJSON(const QString &kind, const QString &status,
                                 const QString &at = QStringLiteral("2026-03-01T10:00:00Z"),
                                 const QString &expires = QStringLiteral("2026-06-01T00:00:00Z"))
 {
-    QJsonObject purchase {{"kind", kind},          {"links_used", 0},
-                          {"starts_at", at},       {"expires_at", expires},
-                          {"status", status},      {"at", at}};
+    QJsonObject purchase {{"kind", kind},          {"links_used", 0},  {"starts_at", at},
+                          {"expires_at", expires}, {"status", status}, {"at", at}};
     if (source)
         purchase.insert("source", *source);
     if (amount)
@@ -101,16 +100,22 @@ inline QJsonObject usageJSON(const QList<QPair<QString, qint64>> &days,
 {
     QJsonArray dayList;
     for (const auto &[day, drebed] : days)
-        dayList.append(QJsonObject {{"day", day}, {"drebed", drebed}, {"rereads", 0},
-                                    {"reads", 0}, {"searches", 0}});
-    QJsonObject usage {
-        {"days", dayList},
-        {"totals", QJsonObject {{"drebed", totals[0]}, {"rereads", totals[1]},
-                                {"reads", totals[2]}, {"searches", totals[3]}}},
-        {"all_time", QJsonObject {{"saved", allTime[0]}, {"drebed", allTime[1]}}}};
+        dayList.append(QJsonObject {
+            {"day", day}, {"drebed", drebed}, {"rereads", 0}, {"reads", 0}, {"searches", 0}});
+    QJsonObject usage {{"days", dayList},
+                       {"totals",
+                        QJsonObject {{"drebed", totals[0]},
+                                     {"rereads", totals[1]},
+                                     {"reads", totals[2]},
+                                     {"searches", totals[3]}}},
+                       {"all_time", QJsonObject {{"saved", allTime[0]}, {"drebed", allTime[1]}}}};
     if (withCost)
-        usage.insert("cost", QJsonObject {{"drebing", 0.12}, {"reading", 0.03}, {"search", 0.001},
-                                          {"other", 0}, {"total", 0.151}});
+        usage.insert("cost",
+                     QJsonObject {{"drebing", 0.12},
+                                  {"reading", 0.03},
+                                  {"search", 0.001},
+                                  {"other", 0},
+                                  {"total", 0.151}});
     return usage;
 }
 

@@ -94,12 +94,12 @@ void TestBillingCard::cardsByTone_data()
         << SummaryJSON().left(50).total(100).paid().alert("payment_failed").json()
         << "exclamationmark.circle"
         << "Fix payment";
-    QTest::newRow("refunded, info") << SummaryJSON().left(50).total(100).alert("refunded").json()
-                                    << "info.circle"
-                                    << "See your plan";
-    QTest::newRow("out of drebs, info") << SummaryJSON().left(0).total(100).held(3).json()
-                                        << "info.circle"
-                                        << "Get more drebs";
+    QTest::newRow("refunded, info")
+        << SummaryJSON().left(50).total(100).alert("refunded").json() << "info.circle"
+        << "See your plan";
+    QTest::newRow("out of drebs, info")
+        << SummaryJSON().left(0).total(100).held(3).json() << "info.circle"
+        << "Get more drebs";
     QTest::newRow("waiting saves") << waiting(3).json() << "info.circle" << QString();
 }
 
@@ -149,9 +149,9 @@ void TestBillingCard::notNowHidesTheCardUntilTheCountChanges()
 void TestBillingCard::drebAllIsDisabledWhileAnyOperationRuns()
 {
     CardFixture card(waiting(3));
-    card.fixture.service.route("POST", plan::drebPath,
-                               ScriptedResponse::json(202, QJsonObject {{"started", 3}})
-                                   .withDelay(30s));
+    card.fixture.service.route(
+        "POST", plan::drebPath,
+        ScriptedResponse::json(202, QJsonObject {{"started", 3}}).withDelay(30s));
     QVERIFY(card.load());
     PlanView page(*card.model, false);
     QVERIFY(card.card->drebAll()->isEnabled());

@@ -151,19 +151,21 @@ void TestPlanView::contentFollowsSummaryAndHistory_data()
     // purchases.
     QTest::addColumn<QString>("shown");
 
-    const auto free = [] { return SummaryJSON().left(50).total(100).grant("welcome", 100, 50); };
+    const auto free = [] {
+        return SummaryJSON().left(50).total(100).grant("welcome", 100, 50);
+    };
     const auto paid = [] {
         return SummaryJSON().left(900).total(1000).paid().grant("pack", 1000, 100);
     };
     const auto yearly = [] {
         return SummaryJSON().left(5).total(2500).paid().grant("year", 2500, 2495);
     };
-    QTest::newRow("unlimited, waiting") << SummaryJSON().unlimited().held(3).json()
-                                        << History::notLoaded << "step waiting dreb";
+    QTest::newRow("unlimited, waiting")
+        << SummaryJSON().unlimited().held(3).json() << History::notLoaded << "step waiting dreb";
     QTest::newRow("unlimited, history not loaded")
         << SummaryJSON().unlimited().json() << History::notLoaded << "step";
-    QTest::newRow("drebs left, routine") << free().json() << History::noProvider
-                                         << "meter tip offers purchases";
+    QTest::newRow("drebs left, routine")
+        << free().json() << History::noProvider << "meter tip offers purchases";
     QTest::newRow("drebs left and waiting") << free().held(2).json() << History::noProvider
                                             << "meter tip waiting dreb offers purchases";
     QTest::newRow("none left, waiting")
@@ -171,14 +173,14 @@ void TestPlanView::contentFollowsSummaryAndHistory_data()
         << History::noProvider << "step tip waiting offers purchases";
     QTest::newRow("no total") << SummaryJSON().left(5).total(0).json() << History::noProvider
                               << "tip offers purchases";
-    QTest::newRow("paid, history not loaded") << paid().json() << History::notLoaded
-                                              << "meter tip offers manage purchases";
-    QTest::newRow("paid, history failed") << paid().json() << History::failed
-                                          << "meter tip offers manage purchases";
-    QTest::newRow("paid, provider purchase") << paid().json() << History::provider
-                                             << "meter tip offers manage purchases";
-    QTest::newRow("paid, no provider purchase") << paid().json() << History::noProvider
-                                                << "meter tip offers purchases";
+    QTest::newRow("paid, history not loaded")
+        << paid().json() << History::notLoaded << "meter tip offers manage purchases";
+    QTest::newRow("paid, history failed")
+        << paid().json() << History::failed << "meter tip offers manage purchases";
+    QTest::newRow("paid, provider purchase")
+        << paid().json() << History::provider << "meter tip offers manage purchases";
+    QTest::newRow("paid, no provider purchase")
+        << paid().json() << History::noProvider << "meter tip offers purchases";
     QTest::newRow("active year, no provider: pack only")
         << yearly().json() << History::noProvider << "step meter tip offers purchases";
     QTest::newRow("active year, history failed: manage")
@@ -205,9 +207,10 @@ void TestPlanView::contentFollowsSummaryAndHistory()
     const QStringList expected = shown.split(u' ', Qt::SkipEmptyParts);
     const auto expect = [&](const char *name, const QWidget *widget) {
         const bool wanted = expected.contains(QLatin1String(name));
-        QVERIFY2(page.shows(widget) == wanted,
-                 qPrintable(QStringLiteral("%1 should%2 show")
-                                .arg(QLatin1String(name), wanted ? "" : " not")));
+        QVERIFY2(
+            page.shows(widget) == wanted,
+            qPrintable(
+                QStringLiteral("%1 should%2 show").arg(QLatin1String(name), wanted ? "" : " not")));
     };
     expect("step", page.view->stepBlock());
     expect("meter", page.view->card()->meter());
@@ -268,10 +271,9 @@ void TestPlanView::busyTitlesAndDisabledButtons()
     start->click();
     QTRY_COMPARE(page.plan().busy(), std::optional<QString>(busy));
 
-    const QList<MavixButton *> buttons {page.view->card()->manage(),
-                                        page.named<MavixButton>("plan.buy.year"),
-                                        page.named<MavixButton>("plan.buy.pack"),
-                                        page.view->card()->drebAll()};
+    const QList<MavixButton *> buttons {
+        page.view->card()->manage(), page.named<MavixButton>("plan.buy.year"),
+        page.named<MavixButton>("plan.buy.pack"), page.view->card()->drebAll()};
     for (qsizetype i = 0; i < titles.size(); ++i)
         QCOMPARE(buttons[i]->text(), titles[i]);
     for (MavixButton *disabled : buttons)
@@ -296,7 +298,8 @@ void TestPlanView::buyingOpensTheCheckoutAddress()
 void TestPlanView::meterReadsAsOneElement()
 {
     PageFixture page;
-    page.serveSummary(SummaryJSON().left(1250).total(2500).paid().grant("year", 2500, 1250).answer());
+    page.serveSummary(
+        SummaryJSON().left(1250).total(2500).paid().grant("year", 2500, 1250).answer());
     QVERIFY(await(page.plan().loadSummary()));
     Meter *meter = page.view->card()->meter();
     QVERIFY(page.shows(meter));
@@ -423,8 +426,8 @@ void TestPlanView::hoverPassesStraightFromBarToBar()
 {
     StillMotion still;
     UsageBars bars;
-    const QList<UsageDay> days {{"2026-03-13", 4, 0, 0, 0}, {"2026-03-14", 0, 0, 0, 0},
-                                {"2026-03-15", 2, 0, 0, 0}};
+    const QList<UsageDay> days {
+        {"2026-03-13", 4, 0, 0, 0}, {"2026-03-14", 0, 0, 0, 0}, {"2026-03-15", 2, 0, 0, 0}};
     bars.setDays(days);
     bars.resize(302, bars.sizeHint().height());
     bars.show();
@@ -497,13 +500,13 @@ void TestPlanView::purchasesCellsAndStates()
     QVERIFY(await(page.plan().loadSummary()));
     QVERIFY(page.shows(page.named("plan.purchases.loading")));
 
-    page.serveHistory(historyAnswer(
-        {purchaseJSON("pack", "revoked"),
-         purchaseJSON("year", "active", "dodo", 1200, "USD", "2025-03-01T10:00:00Z",
-                      "2026-03-01T00:00:00Z"),
-         purchaseJSON("pack", "active", std::nullopt, 1250, "xyz", "2026-03-10T10:00:00Z",
-                      "not a date"),
-         purchaseJSON("founder", "<b>on hold</b>", std::nullopt, std::nullopt)}));
+    page.serveHistory(
+        historyAnswer({purchaseJSON("pack", "revoked"),
+                       purchaseJSON("year", "active", "dodo", 1200, "USD", "2025-03-01T10:00:00Z",
+                                    "2026-03-01T00:00:00Z"),
+                       purchaseJSON("pack", "active", std::nullopt, 1250, "xyz",
+                                    "2026-03-10T10:00:00Z", "not a date"),
+                       purchaseJSON("founder", "<b>on hold</b>", std::nullopt, std::nullopt)}));
     await(page.plan().loadHistory());
     PurchasesTable *table = page.view->purchases()->table();
     QVERIFY(page.shows(table));
@@ -511,8 +514,7 @@ void TestPlanView::purchasesCellsAndStates()
     QCOMPARE(rows.size(), 5);
     QCOMPARE(rows[0]->accessibleName(), QStringLiteral("Date, What, Amount, Status"));
     QCOMPARE(rows[1]->accessibleName(), QStringLiteral("1 Mar, Dreb Pack, $5.00, Refunded"));
-    QCOMPARE(rows[2]->accessibleName(),
-             QStringLiteral("1 Mar 2025, Dreb Yearly, $12.00, Expired"));
+    QCOMPARE(rows[2]->accessibleName(), QStringLiteral("1 Mar 2025, Dreb Yearly, $12.00, Expired"));
     QCOMPARE(rows[3]->accessibleName(), QStringLiteral("10 Mar, Dreb Pack, XYZ 12.50, Active"));
     QCOMPARE(rows[4]->accessibleName(), QStringLiteral("1 Mar, Founder, , <b>on hold</b>"));
     for (QWidget *row : rows)
@@ -555,9 +557,9 @@ void TestPlanView::finePrintLinksOpenTheWebPages()
     const QString origin = page.model->webOrigin().toString();
     for (const FinePrint::Link &link : FinePrint::links) {
         const QString address = origin + u'/' + link.path;
-        QVERIFY2(fine->text().contains(QStringLiteral("<a href=\"%1\">%2</a>")
-                                           .arg(address, link.label)),
-                 qPrintable(fine->text()));
+        QVERIFY2(
+            fine->text().contains(QStringLiteral("<a href=\"%1\">%2</a>").arg(address, link.label)),
+            qPrintable(fine->text()));
         emit fine->linkActivated(address);
         QCOMPARE(page.fixture.desktop.openedURLs.last(), QUrl(address));
     }
@@ -566,8 +568,8 @@ void TestPlanView::finePrintLinksOpenTheWebPages()
     // The founder plan's fine print starts with its first link.
     page.serveSummary(SummaryJSON().unlimited().answer());
     QVERIFY(await(page.plan().loadSummary()));
-    QVERIFY(fine->text().startsWith(QStringLiteral("<a href=\"%1/refunds\">Refunds</a>")
-                                        .arg(origin)));
+    QVERIFY(
+        fine->text().startsWith(QStringLiteral("<a href=\"%1/refunds\">Refunds</a>").arg(origin)));
 }
 
 void TestPlanView::finePrintOpensOnlyWebAddresses_data()
@@ -660,15 +662,18 @@ void TestPlanView::renders()
         }
         shoot(view, name);
     };
-    loaded(SummaryJSON().left(1234).total(2000).held(3).grant("welcome", 100, 10).grant(
-               "pack", 1900, 756),
+    loaded(SummaryJSON()
+               .left(1234)
+               .total(2000)
+               .held(3)
+               .grant("welcome", 100, 10)
+               .grant("pack", 1900, 756),
            {}, QStringLiteral("free with offers"), false);
     loaded(SummaryJSON().left(2080).total(2500).paid().renews(true).grant("year", 2500, 420),
            {purchaseJSON("year", "active", "dodo", 1200, "USD"), purchaseJSON("pack", "revoked")},
            QStringLiteral("paid"), false);
     loaded(SummaryJSON().unlimited().held(2).grant("founder", std::nullopt, 0, "9999-12-31"),
-           {purchaseJSON("founder", "active", std::nullopt, 0)}, QStringLiteral("founder"),
-           false);
+           {purchaseJSON("founder", "active", std::nullopt, 0)}, QStringLiteral("founder"), false);
     loaded(SummaryJSON().left(50).total(100).grant("welcome", 100, 50), {},
            QStringLiteral("hovered usage"), true);
     sheet.save(QStringLiteral("sheet-plan"), 2);
