@@ -2,6 +2,7 @@
 
 #include "insights/chartwidget.h"
 #include "records/billingrecords.h"
+#include "ui/palette.h"
 
 #include <QList>
 #include <QRectF>

@@ -10,6 +10,7 @@
 #include <QJsonObject>
 
 #include <optional>
+#include <array>
 
 namespace mavix::test {
 
