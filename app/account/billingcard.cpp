@@ -49,12 +49,19 @@ protected:
     }
 };
 
-// The card's frame: the raised surface inside a border of the tone's colour.
+// The card's frame: the raised surface inside a border of the tone's colour, and the tone's
+// symbol (amber for a warning, secondary otherwise) drawn over the slot the row keeps for it.
 class CardFrame : public QWidget
 {
 public:
-    using QWidget::QWidget;
+    explicit CardFrame(QWidget *parent)
+        : QWidget(parent)
+        , m_symbolSlot(new QWidget(this))
+    {
+        m_symbolSlot->setFixedSize(int(symbolPixelSize) + 3, int(symbolPixelSize) + 3);
+    }
 
+    QWidget *symbolSlot() const { return m_symbolSlot; }
     void setWarn(bool warn)
     {
         m_warn = warn;
@@ -70,40 +77,14 @@ protected:
         painting::fillRounded(painter, rect(), BillingCard::radius,
                               Palette::surface.resolved(this));
         painting::strokeInside(painter, rect(), BillingCard::radius, 1, border.resolved(this));
-    }
-
-private:
-    bool m_warn = false;
-};
-
-// The tone's symbol, in amber for a warning and the secondary colour otherwise.
-class ToneSymbol : public QWidget
-{
-public:
-    explicit ToneSymbol(QWidget *parent)
-        : QWidget(parent)
-    {
-        setFixedSize(int(symbolPixelSize) + 3, int(symbolPixelSize) + 3);
-    }
-
-    void setWarn(bool warn)
-    {
-        m_warn = warn;
-        update();
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
         Symbols::paint(
-            painter, rect(),
+            painter, m_symbolSlot->geometry(),
             m_warn ? QStringLiteral("exclamationmark.circle") : QStringLiteral("info.circle"),
             symbolPixelSize, (m_warn ? Palette::danger : Palette::inkSecondary).resolved(this));
     }
 
 private:
+    QWidget *m_symbolSlot;
     bool m_warn = false;
 };
 
@@ -122,7 +103,6 @@ BillingCard::BillingCard(AppModel &model, QWidget *parent)
     , m_model(model)
     , m_quiet(new QuietLine(this))
     , m_card(new CardFrame(this))
-    , m_icon(new ToneSymbol(m_card))
     , m_text(new TextLabel({}, 13, QFont::Normal, Palette::ink, m_card))
     , m_message(new TextLabel({}, 12, QFont::Normal, Palette::inkFaint, m_card))
     , m_notNow(smallButton(QStringLiteral("Not now"), MavixButton::Kind::Ghost, {}))
@@ -144,7 +124,7 @@ BillingCard::BillingCard(AppModel &model, QWidget *parent)
     auto *row = new QHBoxLayout(m_card);
     row->setContentsMargins(14, 10, 14, 10);
     row->setSpacing(12);
-    row->addWidget(m_icon, 0, Qt::AlignVCenter);
+    row->addWidget(static_cast<CardFrame *>(m_card)->symbolSlot(), 0, Qt::AlignVCenter);
     row->addLayout(texts, 1);
     for (MavixButton *button : {m_notNow, m_drebAll, m_action})
         row->addWidget(button, 0, Qt::AlignVCenter);
@@ -201,7 +181,6 @@ void BillingCard::refresh()
     }
     const bool warn = m_state->tone == HomeState::Tone::warn;
     static_cast<CardFrame *>(m_card)->setWarn(warn);
-    static_cast<ToneSymbol *>(m_icon)->setWarn(warn);
     m_card->setAccessibleName(m_state->text);
     m_text->setText(m_state->text);
     const bool waiting = m_state->drebAll.has_value();

@@ -47,7 +47,6 @@ private:
     std::optional<HomeState> m_state;
     QWidget *m_quiet;
     QWidget *m_card;
-    QWidget *m_icon;
     TextLabel *m_text;
     TextLabel *m_message;
     MavixButton *m_notNow;

@@ -22,7 +22,7 @@ constexpr qreal chipPixelSize = 12;
 constexpr int chipPadX = 9;
 constexpr int chipPadY = 3;
 constexpr qreal bannerPixelSize = 13.5;
-constexpr QMargins bannerPadding {Banner::accentWidth + 14, 10, 12, 10};
+constexpr QMargins bannerPadding {14, 10, 12, 10};
 constexpr qreal tipPixelSize = 12.5;
 constexpr int tipPadding = 12;
 constexpr int tipGap = 4;

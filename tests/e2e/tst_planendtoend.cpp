@@ -2,6 +2,7 @@
 // shows; a pack bought on the local checkout page arrives through the plan link; named plans
 // of the service reach the page and the card.
 
+#include "checkoutpage.h"
 #include "endtoendfixture.h"
 #include "manualclock.h"
 #include "uitest.h"
@@ -17,8 +18,6 @@
 #include "ui/mavixbutton.h"
 #include "ui/textlabel.h"
 
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
 #include <QTest>
 
 using namespace mavix;
@@ -27,20 +26,6 @@ using namespace mavix::test;
 namespace {
 
 const QString email = QStringLiteral("pat@example.com");
-
-// What the browser does on the checkout page: presses "Pay".
-int payOnPage(const QUrl &page)
-{
-    QUrl complete = page;
-    complete.setPath(page.path() + QStringLiteral("/complete"));
-    QNetworkAccessManager network;
-    QNetworkRequest request(complete);
-    request.setHeader(QNetworkRequest::ContentTypeHeader, "application/x-www-form-urlencoded");
-    std::unique_ptr<QNetworkReply> reply(network.post(request, QByteArray()));
-    if (!QTest::qWaitFor([&] { return reply->isFinished(); }, 10000))
-        return 0;
-    return reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-}
 
 // One computer signed in at a sample service started with a named plan (empty: the seed's),
 // its app model recording the addresses it opens.
@@ -99,7 +84,7 @@ void TestPlanEndToEnd::buyingAPackOnThePageShowsItsArrival()
     QVERIFY(buy && buy->isVisible());
     buy->click();
     QTRY_COMPARE(computer.opened.size(), 1);
-    QCOMPARE(payOnPage(computer.opened.first()), 200);
+    QCOMPARE(payOnCheckoutPage(computer.opened.first()), 200);
 
     const std::optional<DeepLink> back
         = DeepLink::fromURL(QUrl("mavix://plan?checkout=done"), computer.fixture.service.baseURL());
