@@ -205,6 +205,7 @@ void TestBillingCard::renders()
     for (const auto &[name, summary] : kinds) {
         CardFixture card(summary);
         QVERIFY(card.load());
+        card.card->resize(560, std::max(card.card->heightForWidth(560), 20));
         for (const bool dark : {false, true}) {
             const QImage image = render(card.card.get(), dark);
             const QString caption = name + (dark ? QStringLiteral(" dark") : QString());
