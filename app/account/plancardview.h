@@ -41,7 +41,7 @@ public:
     InfoTip *drebTip() const { return m_drebTip; }
     InfoTip *linkTip() const { return m_linkTip; }
     Meter *meter() const { return m_meter; }
-    QWidget *waiting() const { return m_waiting; }
+    TextLabel *waiting() const { return m_waiting; }
     MavixButton *drebAll() const { return m_drebAll; }
     MavixButton *manage() const { return m_manage; }
 

@@ -169,33 +169,33 @@ OffersSection::OffersSection(AppModel &model, QWidget *parent)
     column->addWidget(m_row);
 }
 
-QList<Product> OffersSection::products(const QList<ProductKey> &actions)
+QList<const Product *> OffersSection::products(const QList<ProductKey> &actions)
 {
-    QList<Product> offered;
+    QList<const Product *> offered;
     if (actions.contains(ProductKey::year))
-        offered.append(Product::year);
+        offered.append(&Product::year);
     if (actions.contains(ProductKey::pack))
-        offered.append(Product::pack);
+        offered.append(&Product::pack);
     return offered;
 }
 
 void OffersSection::refresh(const QList<ProductKey> &actions)
 {
-    const QList<Product> offered = products(actions);
+    const QList<const Product *> offered = products(actions);
     QList<QString> keys;
-    for (const Product &product : offered)
-        keys.append(product.key);
+    for (const Product *product : offered)
+        keys.append(product->key);
     if (keys != m_shownKeys) {
         m_shownKeys = keys;
         m_buttons.clear();
         for (QWidget *old : m_row->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
             delete old;
-        for (const Product &product : offered)
-            m_row->layout()->addWidget(makeOffer(product));
+        for (const Product *product : offered)
+            m_row->layout()->addWidget(makeOffer(*product));
     }
     const std::optional<QString> &busy = m_model.plan().busy();
     for (qsizetype i = 0; i < offered.size(); ++i)
-        followBusy(m_buttons[i], offered[i].key, offered[i].buy, busy);
+        followBusy(m_buttons[i], offered[i]->key, offered[i]->buy, busy);
 }
 
 QWidget *OffersSection::makeOffer(const Product &product)

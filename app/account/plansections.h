@@ -1,5 +1,6 @@
 #pragma once
 
+#include "records/billingrecords.h"
 #include "records/planstates.h"
 #include "records/product.h"
 
@@ -62,7 +63,7 @@ public:
     explicit OffersSection(AppModel &model, QWidget *parent = nullptr);
 
     // The products to offer for the page's actions: the yearly plan first, each at most once.
-    static QList<Product> products(const QList<ProductKey> &actions);
+    static QList<const Product *> products(const QList<ProductKey> &actions);
 
     void refresh(const QList<ProductKey> &actions);
 
