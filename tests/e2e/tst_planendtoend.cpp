@@ -13,6 +13,7 @@
 #include "account/plansections.h"
 #include "account/planview.h"
 #include "account/purchasestable.h"
+#include "account/usagebars.h"
 #include "core/planmodel.h"
 #include "records/deeplink.h"
 #include "ui/mavixbutton.h"
