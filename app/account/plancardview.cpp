@@ -73,11 +73,15 @@ PlanCardView::PlanCardView(AppModel &model, QWidget *parent)
     QHBoxLayout *drebRow = cardRow(8);
     m_drebRow->setLayout(drebRow);
     drebRow->addWidget(m_drebAll);
-    drebRow->addWidget(m_drebMessage, 1);
+    drebRow->addWidget(m_drebMessage);
+    drebRow->addStretch(1);
 
+    // The tip follows the text, which is at most as wide as its one line (refresh() sets it),
+    // so that a long text wraps before the tip.
     QHBoxLayout *storageLine = cardRow(2);
     storageLine->addWidget(m_storage, 1, Qt::AlignTop);
     storageLine->addWidget(m_linkTip, 0, Qt::AlignTop);
+    storageLine->addStretch(0);
 
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -136,6 +140,7 @@ void PlanCardView::refresh(const PlanCard &card, bool showManage)
     m_drebMessage->setText(plan.drebMessage().value_or(QString()));
 
     m_storage->setText(card.storage);
+    m_storage->setMaximumWidth(m_storage->fontMetrics().horizontalAdvance(card.storage) + 1);
 
     m_manage->setVisible(showManage);
     followBusy(m_manage, PlanModel::portalKey, manageText, plan.busy());

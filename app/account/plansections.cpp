@@ -305,15 +305,15 @@ FinePrint::FinePrint(AppModel &model, QWidget *parent)
     column->addWidget(m_freeTier);
 }
 
-QString FinePrint::linkedText(bool unlimited, const QList<QUrl> &pages)
+QString FinePrint::linkedText(bool unlimited, const QList<QUrl> &pages, const QColor &linkColor)
 {
     QString text = unlimited ? QString() : FINE_PRINT.toHtmlEscaped() + u' ';
     for (qsizetype i = 0; i < links.size() && i < pages.size(); ++i) {
         if (i > 0)
             text += QStringLiteral(" · ");
-        text += QStringLiteral("<a href=\"%1\">%2</a>")
+        text += QStringLiteral("<a href=\"%1\" style=\"color: %2; text-decoration: none\">%3</a>")
                     .arg(pages[i].toString(QUrl::FullyEncoded).toHtmlEscaped(),
-                         links[i].label.toHtmlEscaped());
+                         linkColor.name(QColor::HexRgb), links[i].label.toHtmlEscaped());
     }
     return text;
 }
@@ -325,13 +325,19 @@ bool FinePrint::showsFreeTier(bool unlimited, const NextStep &step)
 
 void FinePrint::refresh(bool unlimited, const NextStep &step)
 {
+    m_unlimited = unlimited;
+    showLinkedText();
+    m_freeTier->setVisible(showsFreeTier(unlimited, step));
+}
+
+void FinePrint::showLinkedText()
+{
     QList<QUrl> pages;
     for (const Link &link : links)
         pages.append(m_model.webPage(link.path));
-    const QString text = linkedText(unlimited, pages);
+    const QString text = linkedText(m_unlimited, pages, Palette::inkSecondary.resolved(this));
     if (m_linked->text() != text)
         m_linked->setText(text);
-    m_freeTier->setVisible(showsFreeTier(unlimited, step));
 }
 
 void FinePrint::changeEvent(QEvent *event)
@@ -347,6 +353,7 @@ void FinePrint::applyColours()
     colours.setColor(QPalette::WindowText, Palette::inkFaint.resolved(this));
     colours.setColor(QPalette::Link, Palette::inkSecondary.resolved(this));
     m_linked->setPalette(colours);
+    showLinkedText();
 }
 
 bool FinePrint::openLink(const QString &address) const

@@ -4,7 +4,9 @@
 #include "records/planstates.h"
 #include "records/product.h"
 
+#include <QColor>
 #include <QList>
+#include <QUrl>
 #include <QWidget>
 
 class QLabel;
@@ -123,8 +125,9 @@ public:
     explicit FinePrint(AppModel &model, QWidget *parent = nullptr);
 
     // The linked text as rich text: our constant texts escaped, each label linked to the web
-    // origin's page.
-    static QString linkedText(bool unlimited, const QList<QUrl> &pages);
+    // origin's page and drawn in `linkColor` (a rich text takes its link colour when it is set,
+    // not from the label's palette).
+    static QString linkedText(bool unlimited, const QList<QUrl> &pages, const QColor &linkColor);
     // Whether the free-tier line shows under the links.
     static bool showsFreeTier(bool unlimited, const NextStep &step);
 
@@ -141,8 +144,10 @@ protected:
 private:
     // The faint text and its links in the secondary colour, for the current appearance.
     void applyColours();
+    void showLinkedText();
 
     AppModel &m_model;
+    bool m_unlimited = false;
     QLabel *m_linked;
     TextLabel *m_freeTier;
 };

@@ -67,7 +67,6 @@ PlanView::PlanView(AppModel &model, bool panel, QWidget *parent)
 
     // The state view, at most 680 wide, centred in the scroll area's width.
     auto *centring = new QWidget;
-    centring->setAutoFillBackground(false);
     auto *row = new QHBoxLayout(centring);
     row->setContentsMargins(0, 0, 0, 0);
     QWidget *state = makeState();
@@ -76,6 +75,8 @@ PlanView::PlanView(AppModel &model, bool panel, QWidget *parent)
     row->addWidget(state, 1);
     row->addStretch(0);
     m_scroll->setWidget(centring);
+    // The scroll area makes its widget fill its background; the page paints its own.
+    centring->setAutoFillBackground(false);
 
     for (const auto changed : planPageSignals)
         connect(&model.plan(), changed, this, &PlanView::refresh);

@@ -100,7 +100,7 @@ const QHash<QString, SymbolEntry> &symbolTable()
          {QStringLiteral("go-previous-symbolic"), QStringLiteral("‹")}},
         // The plan page and the home billing card.
         {QStringLiteral("info.circle"),
-         {QStringLiteral("dialog-information-symbolic"), QStringLiteral("ⓘ")}},
+         {QStringLiteral("help-about-symbolic"), QStringLiteral("ⓘ")}},
         {QStringLiteral("exclamationmark.circle"),
          {QStringLiteral("emblem-important-symbolic"), QStringLiteral("!")}},
         {QStringLiteral("chart.bar"),

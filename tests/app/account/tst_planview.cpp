@@ -555,11 +555,13 @@ void TestPlanView::finePrintLinksOpenTheWebPages()
     QVERIFY(!fine->openExternalLinks());
 
     const QString origin = page.model->webOrigin().toString();
+    const QString secondary = Palette::inkSecondary.resolved(false).name();
     for (const FinePrint::Link &link : FinePrint::links) {
         const QString address = origin + u'/' + link.path;
-        QVERIFY2(
-            fine->text().contains(QStringLiteral("<a href=\"%1\">%2</a>").arg(address, link.label)),
-            qPrintable(fine->text()));
+        const QString anchor = QStringLiteral("<a href=\"%1\" style=\"color: %2; "
+                                              "text-decoration: none\">%3</a>")
+                                   .arg(address, secondary, link.label);
+        QVERIFY2(fine->text().contains(anchor), qPrintable(fine->text()));
         emit fine->linkActivated(address);
         QCOMPARE(page.fixture.desktop.openedURLs.last(), QUrl(address));
     }
@@ -568,8 +570,7 @@ void TestPlanView::finePrintLinksOpenTheWebPages()
     // The founder plan's fine print starts with its first link.
     page.serveSummary(SummaryJSON().unlimited().answer());
     QVERIFY(await(page.plan().loadSummary()));
-    QVERIFY(
-        fine->text().startsWith(QStringLiteral("<a href=\"%1/refunds\">Refunds</a>").arg(origin)));
+    QVERIFY(fine->text().startsWith(QStringLiteral("<a href=\"%1/refunds\"").arg(origin)));
 }
 
 void TestPlanView::finePrintOpensOnlyWebAddresses_data()
