@@ -163,6 +163,13 @@ void UsageBars::leaveEvent(QEvent *event)
         leaveBar(*before);
 }
 
+void UsageBars::hideEvent(QHideEvent *event)
+{
+    ChartWidget::hideEvent(event);
+    m_pointerBar.reset();
+    setHovered(std::nullopt);
+}
+
 std::optional<int> UsageBars::barAt(const QPointF &point) const
 {
     const QList<Bar> bars = layout(m_days, width());

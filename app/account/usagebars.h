@@ -66,6 +66,8 @@ protected:
     void paintEvent(QPaintEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void leaveEvent(QEvent *event) override;
+    // The hover starts afresh each time the bars appear.
+    void hideEvent(QHideEvent *event) override;
 
 private:
     std::optional<int> barAt(const QPointF &point) const;

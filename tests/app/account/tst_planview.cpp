@@ -450,6 +450,13 @@ void TestPlanView::hoverPassesStraightFromBarToBar()
     QCOMPARE(bars.hovered(), std::nullopt);
     QCOMPARE(bars.hoverLabel()->text(), QStringLiteral(" "));
     QCOMPARE(bars.barColor(days[1]), Palette::well);
+
+    // Hidden and shown again, the bars start without a hover.
+    sendMove(&bars, layout[2].slot.center());
+    QCOMPARE(bars.hovered(), std::optional<QString>("2026-03-15"));
+    bars.hide();
+    bars.show();
+    QCOMPARE(bars.hovered(), std::nullopt);
 }
 
 void TestPlanView::emptyDaysDrawNoBars()
