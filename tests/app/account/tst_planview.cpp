@@ -325,6 +325,7 @@ void TestPlanView::infoTipOpensAndStaysOpenAcrossUpdates()
     QCOMPARE(tip->popup()->width(), InfoTip::popupWidth);
     QVERIFY(tip->popup()->geometry().bottom() < tip->mapToGlobal(QPoint(0, 0)).y());
     QVERIFY(tip->popup()->findChild<QLabel *>()->text() == DREB_TIP);
+    savePng(grab(tip->popup()), QStringLiteral("plan-tip"));
 
     // A new summary redraws the page in place: the tip stays open.
     page.serveSummary(SummaryJSON().left(40).total(100).answer());
