@@ -90,6 +90,8 @@ private slots:
     void busyTitlesAndDisabledButtons_data();
     void busyTitlesAndDisabledButtons();
     void buyingOpensTheCheckoutAddress();
+    void offersPutTheYearFirst_data();
+    void offersPutTheYearFirst();
     void meterReadsAsOneElement();
     void infoTipOpensAndStaysOpenAcrossUpdates();
     void usageFailureRetriesUsageOnly();
@@ -293,6 +295,34 @@ void TestPlanView::buyingOpensTheCheckoutAddress()
                  QList<QUrl> {QUrl("https://pay.example/checkout/7")});
     QTRY_VERIFY(buy->isEnabled());
     QCOMPARE(buy->text(), Product::pack.buy);
+}
+
+void TestPlanView::offersPutTheYearFirst_data()
+{
+    QTest::addColumn<QList<ProductKey>>("actions");
+    QTest::addColumn<QStringList>("offers");
+
+    QTest::newRow("pack only") << QList<ProductKey> {ProductKey::pack} << QStringList {"pack"};
+    QTest::newRow("year, pack") << QList<ProductKey> {ProductKey::year, ProductKey::pack}
+                                << QStringList {"year", "pack"};
+    QTest::newRow("pack, year, portal")
+        << QList<ProductKey> {ProductKey::pack, ProductKey::year, ProductKey::portal}
+        << QStringList {"year", "pack"};
+    QTest::newRow("portal only") << QList<ProductKey> {ProductKey::portal} << QStringList {};
+}
+
+void TestPlanView::offersPutTheYearFirst()
+{
+    QFETCH(QList<ProductKey>, actions);
+    QFETCH(QStringList, offers);
+
+    PlanFixture plan;
+    OffersSection section(*plan.model);
+    section.refresh(actions);
+    QStringList shown;
+    for (const MavixButton *buy : section.buyButtons())
+        shown << buy->objectName().mid(QStringLiteral("plan.buy.").size());
+    QCOMPARE(shown, offers);
 }
 
 void TestPlanView::meterReadsAsOneElement()
