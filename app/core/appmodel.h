@@ -212,6 +212,11 @@ public:
     SidebarCursor &sidebarCursor();
     const DesktopHooks &desktop() const { return m_desktop; }
     const QUrl &origin() const { return m_origin; }
+    // Where the service's web pages live (plan, settings, help): the build's MAVIX_WEB_URL when
+    // set, else the service's origin.
+    QUrl webOrigin() const;
+    // A page of the web origin: `path` appended to the origin's path as one more component.
+    QUrl webPage(const QString &path) const;
     // What the model's timers sleep on; views time their own short delays on it too.
     const std::shared_ptr<Clock> &clock() const { return m_clock; }
     // The date that ages and days are judged by.

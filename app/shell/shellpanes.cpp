@@ -1,5 +1,6 @@
 #include "shell/shellpanes.h"
 
+#include "account/planview.h"
 #include "core/appmodel.h"
 #include "core/sidebarlines.h"
 #include "library/listpane.h"
@@ -35,6 +36,8 @@ QWidget *ShellPanes::makePlacePage(AppModel &model, const std::optional<Place> &
     const Place shown = placeOrEverything(place);
     if (shown.viewID())
         return new ListPane(model, parent);
+    if (shown == Place::plan())
+        return new PlanView(model, true, parent);
     return new PlaceholderPage(model.title(shown), parent);
 }
 

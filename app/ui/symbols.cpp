@@ -101,6 +101,13 @@ const QHash<QString, SymbolEntry> &symbolTable()
         // The share window's outcome line.
         {QStringLiteral("checkmark.circle.fill"),
          {QStringLiteral("emblem-default-symbolic"), QStringLiteral("✔")}},
+        // The plan page and the home billing card.
+        {QStringLiteral("info.circle"),
+         {QStringLiteral("help-about-symbolic"), QStringLiteral("ⓘ")}},
+        {QStringLiteral("exclamationmark.circle"),
+         {QStringLiteral("emblem-important-symbolic"), QStringLiteral("!")}},
+        {QStringLiteral("chart.bar"),
+         {QStringLiteral("network-cellular-signal-excellent-symbolic"), QStringLiteral("▮")}},
     };
     return table;
 }

@@ -65,6 +65,8 @@ bool SampleService::start(int port)
         QStringLiteral("--reading-ms"), QString::number(m_options.readingTime.count())};
     if (m_options.items)
         arguments << QStringLiteral("--items") << QString::number(*m_options.items);
+    if (!m_options.plan.isEmpty())
+        arguments << QStringLiteral("--plan") << m_options.plan;
     m_process->setArguments(arguments);
     m_process->start();
     if (!m_process->waitForStarted()) {

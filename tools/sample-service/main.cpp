@@ -1,12 +1,13 @@
 // The Mavix sample service: a local stand-in for the service, for running the programs and for
 // end-to-end tests. It listens on 127.0.0.1 only.
 //
-//   mavix-sample-service [--port N] [--data DIR] [--reading-ms N] [--items N]
+//   mavix-sample-service [--port N] [--data DIR] [--reading-ms N] [--items N] [--plan NAME]
 //
 // It prints "Listening on http://127.0.0.1:<port>" once it answers, and every sign-in code it
 // would mail ("Sign-in code for <address>: <code> ...").
 
 #include "httpserver.h"
+#include "planstates.h"
 #include "router.h"
 #include "samplestore.h"
 #include "seeding.h"
@@ -80,7 +81,12 @@ int main(int argc, char *argv[])
         QStringLiteral("items"),
         QStringLiteral("Items a new library is seeded with (the fixtures, then invented ones)."),
         QStringLiteral("n"));
-    parser.addOptions({portOption, dataOption, readingOption, itemsOption});
+    const QCommandLineOption planOption(
+        QStringLiteral("plan"),
+        QStringLiteral("Replaces the account's plan with a named one at this start: ")
+            + sample::PlanStates::names().join(QStringLiteral(", ")) + u'.',
+        QStringLiteral("name"));
+    parser.addOptions({portOption, dataOption, readingOption, itemsOption, planOption});
     parser.process(app);
 
     bool portOk = false, readingOk = false, itemsOk = true;
@@ -96,6 +102,12 @@ int main(int argc, char *argv[])
                    stderr);
         return 2;
     }
+    const QString plan = parser.value(planOption);
+    if (parser.isSet(planOption) && !sample::PlanStates::names().contains(plan)) {
+        std::fprintf(stderr, "mavix-sample-service: --plan takes one of: %s\n",
+                     qPrintable(sample::PlanStates::names().join(QStringLiteral(", "))));
+        return 2;
+    }
 
     try {
         sample::SampleStore store(parser.value(dataOption));
@@ -104,6 +116,10 @@ int main(int argc, char *argv[])
         if (store.isEmpty()) {
             sample::seedLibrary(store, context.now(), items);
             say(QStringLiteral("Seeded the sample library in %1").arg(parser.value(dataOption)));
+        }
+        if (parser.isSet(planOption)) {
+            sample::PlanStates::apply(store, context.now(), plan);
+            say(QStringLiteral("Plan: ") + plan);
         }
 
         sample::Router router(context, std::chrono::milliseconds(readingMs));

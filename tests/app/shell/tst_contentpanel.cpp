@@ -83,7 +83,11 @@ private slots:
             QCOMPARE(shownView(panel),
                      place ? place->viewID() : std::optional(ViewID::everything()));
         } else {
-            auto *label = panel->placePage()->findChild<QLabel *>(QStringLiteral("page.title"));
+            // The plan page names its title itself.
+            const QString titleName = identity == QLatin1String("plan")
+                ? QStringLiteral("plan.title")
+                : QStringLiteral("page.title");
+            auto *label = panel->placePage()->findChild<QLabel *>(titleName);
             QVERIFY(label);
             QCOMPARE(label->text(), title);
         }
