@@ -170,6 +170,8 @@ public:
     static QString addedToFolderText(const QString &name) { return "Added to " + name; }
     static inline const QString markedReadText = QStringLiteral("Marked as read");
     static inline const QString markedUnreadText = QStringLiteral("Marked as unread");
+    static QString deviceMergedText(const QString &name) { return "This is " + name + " again"; }
+    static inline const QString offlineCopyClearedText = QStringLiteral("Offline copy cleared");
 
     // An item's states as the service names them, and the toast that confirms a move into each.
     static inline const QString activeState = QStringLiteral("active");
@@ -210,6 +212,9 @@ public:
     SidebarCursor &sidebarCursor();
     const DesktopHooks &desktop() const { return m_desktop; }
     const QUrl &origin() const { return m_origin; }
+    // What links to the service's web pages start with: the build's web address when it names
+    // one, else the service's origin.
+    QUrl webOrigin() const;
     // What the model's timers sleep on; views time their own short delays on it too.
     const std::shared_ptr<Clock> &clock() const { return m_clock; }
     // The date that ages and days are judged by.
@@ -427,6 +432,31 @@ public:
     // Moves the list's selection by step rows (1 down, -1 up); see lastMoveAnimated.
     void moveSelection(ListModel &list, int step);
 
+    // How a request's failure is met: shown as a toast, or quiet. Either way a 401 signs out.
+    enum class OnFailure { show, quiet };
+
+    // --- The account and the devices (appmodelaccount.cpp) ---
+    // Each checks the session after its wait: an answer that comes after a sign-out is dropped.
+    // Loads the account record unless one is held. A failure leaves none and is not shown (a
+    // 401 signs out). `stop` abandons the request.
+    QCoro::Task<> loadMe(std::stop_token stop);
+    // The account's devices. A failure is not shown (a 401 signs out).
+    QCoro::Task<Reply<QList<DeviceSummary>>> loadDevices(std::stop_token stop);
+    // The id this device is known by, read on the keyring thread within its time limit; none
+    // when none is stored or the keyring does not answer in time.
+    QCoro::Task<std::optional<QString>> thisDeviceID() const;
+    // Gives a device a new name at the service.
+    QCoro::Task<Reply<void>> renameDevice(QString id, QString name, OnFailure onFailure);
+    // Merges this device (`id`) into another of the account; the client then stores the other's
+    // id as this device's. Taken: the toast "This is <name> again". A failure is not shown (a
+    // 401 signs out).
+    QCoro::Task<Reply<void>> mergeDevice(QString id, DeviceSummary into);
+    // Tells the service, then signs out here whatever it answered.
+    QCoro::Task<> signOutAtService();
+    // Deletes this computer's copy of the library (the cache files and the desktop search's
+    // items) and says so; the session stays.
+    void clearOfflineCopy();
+
     // --- Saving and sign-in (appmodelsave.cpp) ---
     // Sends what the user typed; throws the save's failure (APIError 400 for empty input).
     QCoro::Task<SaveResult> submitSave(QString value, QString note, SaveSurface surface);
@@ -517,8 +547,6 @@ private:
     Watch watch() { return {this, m_lifetime.get_token(), m_session}; }
     std::stop_token life() const { return m_lifetime.get_token(); }
 
-    // How a task meets a failed request: shown as a toast, or quiet. Either way a 401 signs out.
-    enum class OnFailure { show, quiet };
     // Awaits one request of a task begun under `watching`: the answer or the failure, or a
     // dropped reply when the model went or the session changed meanwhile (a sign-out between
     // must leave nothing written). A failure is met as asked before the reply comes back.

@@ -11,7 +11,7 @@
 #include "core/spotlightindexing.h"
 #include "instance/singleinstance.h"
 #include "records/webaddress.h"
-#include "shell/checkforupdatesaction.h"
+#include "updates/widgets/checkforupdatesaction.h"
 #include "shell/mainwindow.h"
 #include "shell/trayicon.h"
 #include "spotlight/desktopsearch.h"

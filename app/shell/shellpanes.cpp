@@ -1,10 +1,12 @@
 #include "shell/shellpanes.h"
 
+#include "account/settingsview.h"
 #include "core/appmodel.h"
 #include "core/sidebarlines.h"
 #include "library/listpane.h"
 #include "library/sidebarpane.h"
 #include "shell/placeholderpage.h"
+#include "updates/appupdater.h"
 
 namespace mavix {
 
@@ -35,6 +37,8 @@ QWidget *ShellPanes::makePlacePage(AppModel &model, const std::optional<Place> &
     const Place shown = placeOrEverything(place);
     if (shown.viewID())
         return new ListPane(model, parent);
+    if (shown == Place::settings())
+        return new SettingsView(model, true, AppUpdater::shared(), parent);
     return new PlaceholderPage(model.title(shown), parent);
 }
 
