@@ -27,6 +27,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QVersionNumber>
 
 using namespace mavix;
 using namespace mavix::test;
@@ -103,6 +104,7 @@ private slots:
     void clearingEmptiesTheCopyAndKeepsTheSession();
     void versionText_data();
     void versionText();
+    void onlyTheAskingActionTellsTheOutcome();
     void linksOpenTheWebOriginWithTheirPath();
     void serverShowsTheHost();
     void cancellingSignOutKeepsTheSession();
@@ -284,6 +286,36 @@ void TestSettingsView::versionText()
     QCOMPARE(check->text(), CheckForUpdatesAction::title);
     // This updater is off.
     QVERIFY(!check->isEnabled());
+}
+
+// The page's check and the menu's action share the one updater: the outcome shows once, over
+// the window that asked.
+void TestSettingsView::onlyTheAskingActionTellsTheOutcome()
+{
+    AppModelFixture fixture;
+    AppModel &model = fixture.make();
+    fixture.service.route(
+        "GET", "/feed",
+        ScriptedResponse::json(200,
+                               QByteArray(R"({"version":"0.9","page":"https://example.com/"})")));
+    AppUpdater::Setup setup;
+    setup.enabled = true;
+    setup.feed = QUrl(fixture.service.baseURL().toString() + QStringLiteral("/feed"));
+    setup.current = QVersionNumber(1, 0);
+    AppUpdater updater(setup);
+    SettingsView page(model, true, updater);
+    QWidget menuWindow;
+    CheckForUpdatesAction menuAction(updater, &menuWindow);
+    page.show();
+
+    auto *check = page.findChild<MavixButton *>(QStringLiteral("settings.updates"));
+    QVERIFY(check);
+    QTRY_VERIFY(check->isEnabled());
+    QTest::mouseClick(check, Qt::LeftButton);
+    QTRY_VERIFY(page.findChild<QMessageBox *>() && page.findChild<QMessageBox *>()->isVisible());
+    QCOMPARE(page.findChild<QMessageBox *>()->text(), QStringLiteral("Mavix is up to date."));
+    QVERIFY(!menuWindow.findChild<QMessageBox *>());
+    QCOMPARE(fixture.requestsTo("/feed"), 1);
 }
 
 void TestSettingsView::linksOpenTheWebOriginWithTheirPath()
