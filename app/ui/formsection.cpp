@@ -82,8 +82,9 @@ FormSection::FormSection(const QString &header, QWidget *parent)
     m_footer->setContentsMargins(formHeaderInset, 0, formHeaderInset, 0);
     m_footer->hide();
     column->addWidget(m_footer);
-    // A section given more height than it needs leaves the rest empty below it.
-    column->addStretch(1);
+    // A section never grows beyond what it holds; a page's extra height stays below its sections.
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
+    column->setAlignment(Qt::AlignTop);
 }
 
 void FormSection::setFooter(const QString &text)

@@ -403,6 +403,7 @@ void TestDevicesSection::renders()
                                      ScriptedResponse::json(500, QByteArray("{}")));
         render(failed.section.get(), dark);
         await(ModelTask::finished(failed.section->loadTask()));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
         contact.add(grab(failed.section.get()), look + QStringLiteral(" failed"));
 
         SectionFixture listed;
@@ -411,6 +412,7 @@ void TestDevicesSection::renders()
         listed.fixture.service.route("GET", devicesPath, devicesAnswer({desk(), mine}));
         render(listed.section.get(), dark);
         await(ModelTask::finished(listed.section->loadTask()));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
         const QImage list = grab(listed.section.get());
         contact.add(list, look + QStringLiteral(" two devices, this one marked"));
         savePng(list, QStringLiteral("devicessection-") + look);

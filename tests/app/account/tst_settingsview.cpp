@@ -158,21 +158,27 @@ void TestSettingsView::unauthorisedAccountSignsOut()
     QCOMPARE(f.model->toast(), std::nullopt);
 }
 
+// Without a summary (its load failed) only the button shows; the next showing loads it again.
 void TestSettingsView::planRowOnlyWithASummary()
 {
     PageFixture f;
-    f.fixture.service.route("GET", plan::summaryPath, plan::summaryAnswer().withDelay(100ms));
+    f.fixture.service.enqueue("GET", plan::summaryPath,
+                              ScriptedResponse::json(500, QByteArray(R"({"error":"down"})")));
+    f.fixture.service.route("GET", plan::summaryPath, plan::summaryAnswer());
     f.showLoaded();
-    QVERIFY(!f.page->drebsRow()->isVisible());
+    QTRY_VERIFY(f.model->plan().failed());
+    QVERIFY(f.page->drebsRow()->isHidden());
     QVERIFY(f.button(QStringLiteral("settings.plan"))->isVisible());
 
+    f.page->hide();
+    f.page->show();
     QTRY_VERIFY(f.model->plan().summary().has_value());
     QVERIFY(f.page->drebsRow()->isVisible());
     const QString expected
         = homeState(*f.model->plan().summary(), f.model->now(), std::nullopt).text;
     QVERIFY(!expected.isEmpty());
     QCOMPARE(f.page->drebsLabel()->text(), expected);
-    QCOMPARE(plan::requestsTo(f.fixture.service, plan::summaryPath), 1);
+    QCOMPARE(plan::requestsTo(f.fixture.service, plan::summaryPath), 2);
 }
 
 void TestSettingsView::seeYourPlanBringsTheMainWindow()
@@ -417,6 +423,8 @@ void TestSettingsView::renders()
         render(f.page.get(), dark);
         await(ModelTask::finished(f.page->devicesSection()->loadTask()));
         QTRY_VERIFY(f.page->drebsRow()->isVisible());
+        // The section's rows changed with its load: lay out before the picture.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
         const QImage page = grab(f.page.get());
         contact.add(page, look + QStringLiteral(" page"));
         savePng(page, QStringLiteral("settingsview-") + look);
