@@ -83,7 +83,8 @@ struct AppModelSetup
 // (appmodellists.cpp), session loads and sign-out (appmodelsession.cpp), items, menus and
 // toasts (appmodelitems.cpp), the sidebar's lines and keys (appmodelsidebar.cpp), saving and
 // sign-in (appmodelsave.cpp), optimistic state and read edits (appmodeledits.cpp), folder edits
-// and visits (appmodelfolders.cpp), single keys (appmodelkeys.cpp).
+// and visits (appmodelfolders.cpp), single keys (appmodelkeys.cpp), the account and its devices
+// (appmodelaccount.cpp).
 //
 // Lives on the GUI thread. Work it starts checks a session generation after every wait, so
 // nothing begun before a sign-out writes anything after it.
