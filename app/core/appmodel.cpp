@@ -145,8 +145,15 @@ QUrl AppModel::webOrigin() const
 
 QUrl AppModel::webPage(const QString &path) const
 {
-    QUrl page = webOrigin();
-    QString base = page.path();
+    return webPageOf(webOrigin(), path);
+}
+
+QUrl AppModel::webPageOf(const QUrl &origin, const QString &path)
+{
+    if (path.isEmpty())
+        return origin;
+    QUrl page = origin;
+    QString base = origin.path();
     if (!base.endsWith(u'/'))
         base += u'/';
     page.setPath(base + path);

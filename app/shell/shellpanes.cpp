@@ -1,11 +1,13 @@
 #include "shell/shellpanes.h"
 
 #include "account/planview.h"
+#include "account/settingsview.h"
 #include "core/appmodel.h"
 #include "core/sidebarlines.h"
 #include "library/listpane.h"
 #include "library/sidebarpane.h"
 #include "shell/placeholderpage.h"
+#include "updates/appupdater.h"
 
 namespace mavix {
 
@@ -38,6 +40,8 @@ QWidget *ShellPanes::makePlacePage(AppModel &model, const std::optional<Place> &
         return new ListPane(model, parent);
     if (shown == Place::plan())
         return new PlanView(model, true, parent);
+    if (shown == Place::settings())
+        return new SettingsView(model, true, AppUpdater::shared(), parent);
     return new PlaceholderPage(model.title(shown), parent);
 }
 

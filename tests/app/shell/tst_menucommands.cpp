@@ -4,7 +4,7 @@
 #include "uitest.h"
 #include "windowstage.h"
 
-#include "shell/checkforupdatesaction.h"
+#include "updates/widgets/checkforupdatesaction.h"
 #include "shell/menucommands.h"
 #include "state/searchmodel.h"
 
@@ -218,7 +218,7 @@ void TestMenuCommands::settingsAndTheWeb()
     action(stage, "keys")->trigger();
     QVERIFY(model.showKeys());
 
-    const QUrl web = MenuCommands::webOrigin();
+    const QUrl web = model.webOrigin();
     QVERIFY(web.scheme() == QLatin1String("https") || web.scheme() == QLatin1String("http"));
     action(stage, "web")->trigger();
     QCOMPARE(stage.fixture.desktop.openedURLs, QList<QUrl> {web});
