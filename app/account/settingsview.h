@@ -70,7 +70,6 @@ public:
     static const QList<WebLink> &webLinks();
     static const QList<WebLink> &legalLinks();
 
-    // The origin with a path appended ("" leaves the origin as it is); a "/" is never doubled.
     // What the "Server" row shows: the origin's host, or the whole address when it has none.
     static QString serverText(const QUrl &origin);
     // "<short version> (<build>)", each value that is missing or not text replaced by "?".
