@@ -98,6 +98,12 @@ const QHash<QString, SymbolEntry> &symbolTable()
          {QStringLiteral("sidebar-show-symbolic"), QStringLiteral("▯")}},
         {QStringLiteral("chevron.left"),
          {QStringLiteral("go-previous-symbolic"), QStringLiteral("‹")}},
+
+        // Find: the full mode and the pick.
+        {QStringLiteral("sparkle.magnifyingglass"),
+         {QStringLiteral("edit-find-symbolic"), QStringLiteral("⌕")}},
+        {QStringLiteral("checkmark.seal"),
+         {QStringLiteral("object-select-symbolic"), QStringLiteral("✓")}},
     };
     return table;
 }
