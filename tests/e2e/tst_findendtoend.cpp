@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QTest>
+#include <algorithm>
 
 using namespace mavix;
 using namespace mavix::test;
@@ -121,6 +122,42 @@ private slots:
         // The pointer last rested over the rows, so "j" may start from the row under it.
         press(window, Qt::Key_J);
         QVERIFY(stage.everything->selection().has_value());
+    }
+
+    // Words of a seeded title find it; Return opens its page; find is closed again after.
+    void typedWordsFindASeededItemAndReturnOpensIt()
+    {
+        Stage stage = openWindow();
+        QVERIFY(stage.everything);
+        MainWindow &window = *stage.window;
+        const BrowseRow seeded = [&] {
+            for (const BrowseRow &row : stage.everything->rows())
+                if (row.title && row.title->split(QLatin1Char(' ')).size() >= 2)
+                    return row;
+            return stage.everything->rows().first();
+        }();
+        QVERIFY(seeded.title);
+        const QStringList words = seeded.title->split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        const QString typed = words.mid(0, 2).join(QLatin1Char(' '));
+
+        press(window, Qt::Key_Slash);
+        FindView *view = palette(window)->findView();
+        QLineEdit *field = view->field()->lineEdit();
+        QTRY_VERIFY(field->hasFocus());
+        QTest::keyClicks(field, typed);
+        QTRY_VERIFY_WITH_TIMEOUT(stage.model->search().isFinal(), 10000);
+        const QList<Hit> hits = stage.model->search().hits();
+        QVERIFY(!hits.isEmpty());
+        const auto found = std::find_if(hits.cbegin(), hits.cend(),
+                                        [&](const Hit &hit) { return hit.id == seeded.id; });
+        QVERIFY2(found != hits.cend(), qPrintable(typed));
+        while (stage.model->search().selected()->id != seeded.id)
+            QTest::keyClick(field, Qt::Key_Down);
+
+        QTest::keyClick(field, Qt::Key_Return);
+        QVERIFY(!stage.model->findOpen());
+        QCOMPARE(stage.model->itemPath(), QStringList {seeded.id});
+        QVERIFY(!palette(window)->isVisible());
     }
 
     void signingOutClosesFind()
