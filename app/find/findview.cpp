@@ -3,7 +3,7 @@
 #include "core/appmodel.h"
 #include "find/modeswitch.h"
 #include "find/searchresultslist.h"
-#include "library/busyindicator.h"
+#include "ui/busyindicator.h"
 #include "state/searchmodel.h"
 #include "ui/keyhint.h"
 #include "ui/mavixbutton.h"

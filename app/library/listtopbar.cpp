@@ -1,7 +1,7 @@
 #include "library/listtopbar.h"
 
 #include "core/appmodel.h"
-#include "core/typingsource.h"
+#include "library/listinteraction.h"
 #include "library/sortmenu.h"
 #include "state/listmodel.h"
 #include "ui/iconbutton.h"
@@ -197,7 +197,7 @@ void ListTopBar::buildTrailing()
         sizeFilter();
     });
     connect(m_filter, &MavixField::focusedChanged, this, &ListTopBar::filterFocusChanged);
-    m_filterTyping = new TypingSource(m_model, typingSource, m_filter);
+    m_filterTyping = ListInteraction::trackTyping(m_model, typingSource, m_filter);
 
     m_sort = new SortMenu(*m_list, true, this);
     m_sort->setObjectName(QStringLiteral("list.sort"));

@@ -13,7 +13,7 @@
 #include "find/modeswitch.h"
 #include "find/searchresultslist.h"
 #include "find/searchresultsmodel.h"
-#include "library/busyindicator.h"
+#include "ui/busyindicator.h"
 #include "state/searchmodel.h"
 #include "ui/mavixbutton.h"
 #include "ui/mavixfield.h"

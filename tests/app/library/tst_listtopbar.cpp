@@ -4,7 +4,7 @@
 #include "listpanefixture.h"
 #include "uitest.h"
 
-#include "core/typingsource.h"
+#include "ui/typingsource.h"
 #include "library/listtopbar.h"
 #include "library/sortmenu.h"
 #include "ui/iconbutton.h"

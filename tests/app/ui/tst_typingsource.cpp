@@ -1,11 +1,11 @@
 // Typing sources on real inputs in a window: the key follows the focus in and out, a focus just
 // after a popup menu closed is refused, and hidden or destroyed inputs leave no key behind.
 
-#include "appmodelfixture.h"
+#include "manualclock.h"
 
-#include "core/typingsource.h"
 #include "ui/mavixfield.h"
 #include "ui/textediting.h"
+#include "ui/typingsource.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -18,12 +18,12 @@ using namespace std::chrono_literals;
 
 namespace {
 
-// A window with a field (the kit's, whose focus lies in its line edit) and a plain line edit.
+// A window with a field (the kit's, whose focus lies in its line edit) and a plain line edit,
+// and the set of typing keys that sources keep, as the app model keeps it.
 struct TypingStage
 {
     TypingStage()
     {
-        model = &fixture.make();
         auto *column = new QVBoxLayout(&window);
         field = new MavixField(QStringLiteral("Filter"), &window);
         other = new QLineEdit(&window);
@@ -41,10 +41,20 @@ struct TypingStage
         other->setFocus();
         return QTest::qWaitFor([this] { return other->hasFocus(); });
     }
-    const QSet<QString> &typing() const { return model->typingSources(); }
+    const QSet<QString> &typing() const { return keys; }
 
-    AppModelFixture fixture;
-    AppModel *model = nullptr;
+    TypingSource *attach(const QString &name, QWidget *input)
+    {
+        return new TypingSource(name, input, clock, [this](const QString &key, bool on) {
+            if (on)
+                keys.insert(key);
+            else
+                keys.remove(key);
+        });
+    }
+
+    std::shared_ptr<ManualClock> clock = std::make_shared<ManualClock>();
+    QSet<QString> keys;
     QWidget window;
     MavixField *field = nullptr;
     QLineEdit *other = nullptr;
@@ -63,7 +73,7 @@ private slots:
     {
         TypingStage stage;
         QVERIFY(stage.active());
-        auto *source = new TypingSource(*stage.model, QStringLiteral("list.filter"), stage.field);
+        auto *source = stage.attach(QStringLiteral("list.filter"), stage.field);
         QVERIFY(source->key().startsWith(QStringLiteral("list.filter#")));
         QCOMPARE(source->key().size(), QStringLiteral("list.filter#").size() + 36);
         QVERIFY(stage.typing().isEmpty());
@@ -81,8 +91,8 @@ private slots:
     {
         TypingStage stage;
         QVERIFY(stage.active());
-        auto *first = new TypingSource(*stage.model, QStringLiteral("item.note"), stage.field);
-        auto *second = new TypingSource(*stage.model, QStringLiteral("item.note"), stage.other);
+        auto *first = stage.attach(QStringLiteral("item.note"), stage.field);
+        auto *second = stage.attach(QStringLiteral("item.note"), stage.other);
         QVERIFY(first->key() != second->key());
         stage.field->setFocused(true);
         QTRY_COMPARE(stage.typing(), QSet<QString> {first->key()});
@@ -94,7 +104,7 @@ private slots:
     {
         TypingStage stage;
         QVERIFY(stage.active());
-        auto *source = new TypingSource(*stage.model, QStringLiteral("folder.field"), stage.other);
+        auto *source = stage.attach(QStringLiteral("folder.field"), stage.other);
         QCOMPARE(stage.typing(), QSet<QString> {source->key()});
     }
 
@@ -102,10 +112,9 @@ private slots:
     {
         TypingStage stage;
         QVERIFY(stage.active());
-        auto *source
-            = new TypingSource(*stage.model, QStringLiteral("sidebar.filter"), stage.field);
-        notePopoverClosed(*stage.model->clock());
-        stage.fixture.clock->advance(500ms);
+        auto *source = stage.attach(QStringLiteral("sidebar.filter"), stage.field);
+        notePopoverClosed(*stage.clock);
+        stage.clock->advance(500ms);
         stage.field->setFocused(true);
         QVERIFY(!stage.field->lineEdit()->hasFocus());
         QVERIFY(stage.typing().isEmpty());
@@ -114,7 +123,7 @@ private slots:
         QTRY_VERIFY(!stage.field->lineEdit()->hasFocus());
         QVERIFY(stage.typing().isEmpty());
 
-        stage.fixture.clock->advance(600ms);
+        stage.clock->advance(600ms);
         stage.field->setFocused(true);
         QTRY_VERIFY(stage.field->lineEdit()->hasFocus());
         QCOMPARE(stage.typing(), QSet<QString> {source->key()});
@@ -124,7 +133,7 @@ private slots:
     {
         TypingStage stage;
         QVERIFY(stage.active());
-        new TypingSource(*stage.model, QStringLiteral("list.filter"), stage.field);
+        stage.attach(QStringLiteral("list.filter"), stage.field);
         stage.field->setFocused(true);
         QTRY_COMPARE(stage.typing().size(), 1);
         stage.field->hide();

@@ -1,6 +1,5 @@
-#include "core/typingsource.h"
+#include "ui/typingsource.h"
 
-#include "core/appmodel.h"
 #include "ui/textediting.h"
 
 #include <QApplication>
@@ -11,11 +10,13 @@
 
 namespace mavix {
 
-TypingSource::TypingSource(AppModel &model, const QString &name, QWidget *input)
+TypingSource::TypingSource(const QString &name, QWidget *input, std::shared_ptr<Clock> clock,
+                           Setter setTyping)
     : QObject(input)
-    , m_model(&model)
     , m_input(input)
     , m_key(name + QLatin1Char('#') + QUuid::createUuid().toString(QUuid::WithoutBraces))
+    , m_clock(std::move(clock))
+    , m_setTyping(std::move(setTyping))
 {
     input->installEventFilter(this);
     connect(qApp, &QApplication::focusChanged, this, &TypingSource::focusChanged);
@@ -38,18 +39,18 @@ bool TypingSource::holdsFocus() const
 void TypingSource::focusChanged()
 {
     const bool focused = holdsFocus();
-    if (focused == m_registered || !m_model)
+    if (focused == m_registered)
         return;
-    if (focused && popoverJustClosed(*m_model->clock())) {
+    if (focused && m_clock && popoverJustClosed(*m_clock)) {
         // The click that closed a menu is no request to type.
         endTextEditing();
         QTimer::singleShot(0, qApp, [] { endTextEditing(); });
         m_registered = false;
-        m_model->setTyping(m_key, false);
+        m_setTyping(m_key, false);
         return;
     }
     m_registered = focused;
-    m_model->setTyping(m_key, focused);
+    m_setTyping(m_key, focused);
 }
 
 void TypingSource::withdraw()
@@ -57,8 +58,7 @@ void TypingSource::withdraw()
     if (!m_registered)
         return;
     m_registered = false;
-    if (m_model)
-        m_model->setTyping(m_key, false);
+    m_setTyping(m_key, false);
 }
 
 bool TypingSource::eventFilter(QObject *watched, QEvent *event)
