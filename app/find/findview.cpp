@@ -3,8 +3,9 @@
 #include "core/appmodel.h"
 #include "find/modeswitch.h"
 #include "find/searchresultslist.h"
-#include "ui/busyindicator.h"
 #include "state/searchmodel.h"
+#include "ui/busyindicator.h"
+#include "ui/hairline.h"
 #include "ui/keyhint.h"
 #include "ui/mavixbutton.h"
 #include "ui/mavixfield.h"
@@ -16,7 +17,6 @@
 #include <QHideEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QPainter>
 #include <QPointer>
 #include <QShowEvent>
 #include <QVBoxLayout>
@@ -44,23 +44,6 @@ bool isModeKey(const QKeyEvent &key)
     return holdsCtrl(key) && key.key() == Qt::Key_Slash;
 }
 
-// A hairline across the panel, in the colour of the appearance it is drawn in.
-class FindDivider : public QWidget
-{
-public:
-    explicit FindDivider(QWidget *parent)
-        : QWidget(parent)
-    {
-        setFixedHeight(1);
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter(this).fillRect(rect(), Palette::line.resolved(this));
-    }
-};
-
 } // namespace
 
 FindView::FindView(AppModel &model, QWidget *parent)
@@ -73,11 +56,11 @@ FindView::FindView(AppModel &model, QWidget *parent)
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     column->addWidget(buildFieldRow());
-    column->addWidget(new FindDivider(this));
+    column->addWidget(new Hairline(0, this));
     m_results = new SearchResultsList(
         model, true, [this](const Hit &hit) { open(hit); }, this);
     column->addWidget(m_results, 1);
-    column->addWidget(new FindDivider(this));
+    column->addWidget(new Hairline(0, this));
     column->addWidget(buildHints());
 
     connect(&m_search, &SearchModel::scopeLabelChanged, this, &FindView::showScope);

@@ -107,6 +107,16 @@ const QHash<QString, SymbolEntry> &symbolTable()
          {QStringLiteral("edit-find-symbolic"), QStringLiteral("⌕")}},
         {QStringLiteral("checkmark.seal"),
          {QStringLiteral("object-select-symbolic"), QStringLiteral("✓")}},
+
+        // The home page's features card.
+        {QStringLiteral("chevron.down"),
+         {QStringLiteral("pan-down-symbolic"), QStringLiteral("⌄")}},
+        {QStringLiteral("keyboard"),
+         {QStringLiteral("input-keyboard-symbolic"), QStringLiteral("⌨")}},
+        {QStringLiteral("tray.and.arrow.down"),
+         {QStringLiteral("document-save-symbolic"), QStringLiteral("⇩")}},
+        {QStringLiteral("square.2.layers.3d"),
+         {QStringLiteral("view-paged-symbolic"), QStringLiteral("❐")}},
     };
     return table;
 }

@@ -83,7 +83,11 @@ private slots:
             QCOMPARE(shownView(panel),
                      place ? place->viewID() : std::optional(ViewID::everything()));
         } else {
-            auto *label = panel->placePage()->findChild<QLabel *>(QStringLiteral("page.title"));
+            // The home page has its own top bar; the other places are still placeholders.
+            const QString titleName = identity == QLatin1String("home")
+                ? QStringLiteral("home.title")
+                : QStringLiteral("page.title");
+            auto *label = panel->placePage()->findChild<QLabel *>(titleName);
             QVERIFY(label);
             QCOMPARE(label->text(), title);
         }
