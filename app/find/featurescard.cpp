@@ -3,6 +3,7 @@
 #include "core/appmodel.h"
 #include "core/featuresprefs.h"
 #include "ui/hairline.h"
+#include "ui/motion.h"
 #include "ui/painting.h"
 #include "ui/palette.h"
 #include "ui/symbols.h"
@@ -135,6 +136,7 @@ FeaturesHeading::FeaturesHeading(QWidget *parent)
     setText(FeaturesCard::headingText);
     setAccessibleName(headingLabel(false));
     setMinimumHeight(featuresHeadingHeight);
+    connect(&m_turn, &AnimatedValue::valueChanged, this, qOverload<>(&QWidget::update));
 }
 
 void FeaturesHeading::setCollapsed(bool collapsed)
@@ -142,6 +144,11 @@ void FeaturesHeading::setCollapsed(bool collapsed)
     if (collapsed == m_collapsed)
         return;
     m_collapsed = collapsed;
+    const qreal turn = collapsed ? -90 : 0;
+    if (isVisible())
+        m_turn.animateTo(turn, Motion::layout(), MotionPolicy::InstantOr);
+    else
+        m_turn.jumpTo(turn);
     setAccessibleName(headingLabel(collapsed));
     QAccessibleValueChangeEvent change(this, accessibleValue());
     QAccessible::updateAccessibility(&change);
@@ -171,8 +178,7 @@ void FeaturesHeading::paintEvent(QPaintEvent *)
     const QRectF chevron(inner.right() - 11, (height() - 11) / 2.0, 11, 11);
     painter.save();
     painter.translate(chevron.center());
-    if (m_collapsed)
-        painter.rotate(-90);
+    painter.rotate(m_turn.value());
     painter.translate(-chevron.center());
     Symbols::paint(painter, chevron, QStringLiteral("chevron.down"), 11,
                    Palette::inkFaint.resolved(this));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "records/featurecatalog.h"
+#include "ui/animatedvalue.h"
 
 #include <QAbstractButton>
 #include <QWidget>
@@ -25,6 +26,9 @@ public:
     void setCollapsed(bool collapsed);
     // "collapsed" or "expanded".
     QString accessibleValue() const;
+    // The chevron's turn in degrees: 0 pointing down, -90 pointing to the trailing side. It turns
+    // on Motion::layout(), at once under reduce motion.
+    const AnimatedValue &chevronTurn() const { return m_turn; }
     QSize sizeHint() const override;
 
 protected:
@@ -32,12 +36,14 @@ protected:
 
 private:
     bool m_collapsed = false;
+    AnimatedValue m_turn {0};
 };
 
 // The home page's card of where else Mavix is reached (FeatureCatalog's desktop entries): a
 // heading that folds and unfolds it and one row per entry the user has not dismissed, each with
 // a dismiss button. Folding and dismissals live in the app model's FeaturesPrefs, so they survive
-// a restart; with every entry dismissed the card takes no room at all. Changes show at once.
+// a restart; with every entry dismissed the card takes no room at all. The heading's chevron
+// turns on Motion::layout(); the rows change at once.
 class FeaturesCard : public QWidget
 {
     Q_OBJECT

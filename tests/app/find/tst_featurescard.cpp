@@ -5,6 +5,7 @@
 #include "appmodelfixture.h"
 #include "uitest.h"
 
+#include "appearance/appearance.h"
 #include "core/featuresprefs.h"
 #include "find/featurescard.h"
 #include "ui/motion.h"
@@ -81,6 +82,25 @@ private slots:
         QVERIFY(!card.isHidden());
         QCOMPARE(card.shownIDs().size(), 6);
         QVERIFY(!card.heading()->isCollapsed());
+    }
+
+    void theChevronTurnsOnTheLayoutSpringAndAtOnceUnderReduceMotion()
+    {
+        AppModelFixture fixture;
+        AppModel &model = fixture.make();
+        FeaturesCard card(model);
+        render(&card, false);
+        Motion::setAnimationsEnabled(true);
+        card.heading()->click();
+        QVERIFY(card.heading()->chevronTurn().isAnimating());
+        QTRY_COMPARE(card.heading()->chevronTurn().value(), -90.0);
+
+        Appearance::instance().setReduceMotion(true);
+        card.heading()->click();
+        QVERIFY(!card.heading()->chevronTurn().isAnimating());
+        QCOMPARE(card.heading()->chevronTurn().value(), 0.0);
+        Appearance::instance().setReduceMotion(false);
+        Motion::setAnimationsEnabled(false);
     }
 
     void accessibleNamesAndValue()
