@@ -4,6 +4,7 @@
 #include "account/settingsview.h"
 #include "core/appmodel.h"
 #include "core/sidebarlines.h"
+#include "find/homeview.h"
 #include "library/listpane.h"
 #include "library/sidebarpane.h"
 #include "shell/placeholderpage.h"
@@ -38,11 +39,21 @@ QWidget *ShellPanes::makePlacePage(AppModel &model, const std::optional<Place> &
     const Place shown = placeOrEverything(place);
     if (shown.viewID())
         return new ListPane(model, parent);
+    if (shown == Place::home())
+        return new HomeView(model, homeSlots(model), parent);
     if (shown == Place::plan())
         return new PlanView(model, true, parent);
     if (shown == Place::settings())
         return new SettingsView(model, true, AppUpdater::shared(), parent);
     return new PlaceholderPage(model.title(shown), parent);
+}
+
+HomeSlots ShellPanes::homeSlots(AppModel &)
+{
+    HomeSlots pieces;
+    // pieces.insightsFresh, pieces.billingCard, pieces.insights, pieces.insightsFootnote and
+    // pieces.yearPage are filled here as the insights pages and the billing card land.
+    return pieces;
 }
 
 QWidget *ShellPanes::makeItemPage(AppModel &model, const QString &itemID, QWidget *parent)

@@ -88,10 +88,10 @@ private slots:
             QCOMPARE(shownView(panel),
                      place ? place->viewID() : std::optional(ViewID::everything()));
         } else {
-            // The plan page names its title itself.
+            // The home and plan pages name their titles themselves.
             const QString titleName = identity == QLatin1String("plan")
                 ? QStringLiteral("plan.title")
-                : titleID;
+                : identity == QLatin1String("home") ? QStringLiteral("home.title") : titleID;
             auto *label = panel->placePage()->findChild<QLabel *>(titleName);
             QVERIFY(label);
             QCOMPARE(label->text(), title);
