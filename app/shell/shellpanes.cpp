@@ -1,5 +1,6 @@
 #include "shell/shellpanes.h"
 
+#include "account/billingcard.h"
 #include "account/planview.h"
 #include "account/settingsview.h"
 #include "core/appmodel.h"
@@ -48,11 +49,12 @@ QWidget *ShellPanes::makePlacePage(AppModel &model, const std::optional<Place> &
     return new PlaceholderPage(model.title(shown), parent);
 }
 
-HomeSlots ShellPanes::homeSlots(AppModel &)
+HomeSlots ShellPanes::homeSlots(AppModel &model)
 {
     HomeSlots pieces;
-    // pieces.insightsFresh, pieces.billingCard, pieces.insights, pieces.insightsFootnote and
-    // pieces.yearPage are filled here as the insights pages and the billing card land.
+    pieces.billingCard = [&model](QWidget *parent) { return makeBillingCard(model, parent); };
+    // pieces.insightsFresh, pieces.insights, pieces.insightsFootnote and pieces.yearPage are
+    // filled here as the insights pages land.
     return pieces;
 }
 
