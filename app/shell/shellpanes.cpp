@@ -4,6 +4,7 @@
 #include "core/sidebarlines.h"
 #include "library/listpane.h"
 #include "library/sidebarpane.h"
+#include "shell/interimhomepage.h"
 #include "shell/placeholderpage.h"
 
 namespace mavix {
@@ -35,6 +36,8 @@ QWidget *ShellPanes::makePlacePage(AppModel &model, const std::optional<Place> &
     const Place shown = placeOrEverything(place);
     if (shown.viewID())
         return new ListPane(model, parent);
+    if (shown == Place::home())
+        return new InterimHomePage(model, parent);
     return new PlaceholderPage(model.title(shown), parent);
 }
 

@@ -83,7 +83,10 @@ private slots:
             QCOMPARE(shownView(panel),
                      place ? place->viewID() : std::optional(ViewID::everything()));
         } else {
-            auto *label = panel->placePage()->findChild<QLabel *>(QStringLiteral("page.title"));
+            // Home has its own page, titled like the others.
+            const QString titleID
+                = identity == u"home" ? QStringLiteral("home.title") : QStringLiteral("page.title");
+            auto *label = panel->placePage()->findChild<QLabel *>(titleID);
             QVERIFY(label);
             QCOMPARE(label->text(), title);
         }
