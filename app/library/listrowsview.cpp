@@ -1,6 +1,6 @@
 #include "library/listrowsview.h"
 
-#include "library/busyindicator.h"
+#include "ui/busyindicator.h"
 #include "library/emptylist.h"
 #include "library/itemlistview.h"
 #include "library/loadfailure.h"

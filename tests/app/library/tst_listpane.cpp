@@ -5,7 +5,7 @@
 #include "listpanefixture.h"
 #include "uitest.h"
 
-#include "library/busyindicator.h"
+#include "ui/busyindicator.h"
 #include "library/emptylist.h"
 #include "library/itemlistview.h"
 #include "library/itemrowdelegate.h"

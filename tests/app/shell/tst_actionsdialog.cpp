@@ -239,6 +239,7 @@ void TestActionsDialog::renders()
     for (const bool dark : {false, true}) {
         ActionsDialog dialog(model, item(QStringLiteral("active"), false, true));
         const QImage image = render(&dialog, dark);
+        QVERIFY(drawnIn(image, dark));
         const QString name = QStringLiteral("actions-%1")
                                  .arg(dark ? QStringLiteral("dark") : QStringLiteral("light"));
         savePng(image, name);
