@@ -63,6 +63,8 @@ bool SampleService::start(int port)
         QStringLiteral("--reading-ms"), QString::number(m_options.readingTime.count())};
     if (m_options.items)
         arguments << QStringLiteral("--items") << QString::number(*m_options.items);
+    if (!m_options.insights.isEmpty())
+        arguments << QStringLiteral("--insights") << m_options.insights;
     m_process->setArguments(arguments);
     m_process->start();
     if (!m_process->waitForStarted()) {

@@ -23,6 +23,8 @@ public:
         std::chrono::milliseconds readingTime {0};
         // How many items the library is seeded with; none: the fixtures as they are.
         std::optional<qsizetype> items;
+        // What the insights answer ("pending", "refreshing", "failing"); empty: normal.
+        QString insights;
     };
 
     SampleService();
