@@ -24,21 +24,8 @@ namespace {
 
 using blockpainting::formattedCount;
 
-QList<InsightBars::Row> siteRows(const QList<InsightsMain::SiteCount> &sites)
-{
-    QList<InsightBars::Row> rows;
-    for (const InsightsMain::SiteCount &site : sites)
-        rows.append({site.name, site.name, site.n, site.ic, std::nullopt, true});
-    return rows;
-}
-
-QList<InsightBars::Row> nameRows(const QList<NameCount> &names)
-{
-    QList<InsightBars::Row> rows;
-    for (const NameCount &name : names)
-        rows.append({name.name, name.name, name.n, std::nullopt, std::nullopt, true});
-    return rows;
-}
+using PageParts::nameRows;
+using PageParts::siteRows;
 
 QWidget *discoveredThisYear(const SourcesInputs &inputs, SparkChart *spark,
                             const InsightsActions &actions)

@@ -13,6 +13,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QPainter>
+#include <QScrollArea>
 #include <QTextLayout>
 #include <QVBoxLayout>
 
@@ -22,10 +23,32 @@ namespace mavix {
 
 namespace {
 
+constexpr const char *hiddenFromAccessibility = "mavix.hiddenFromAccessibility";
+
+// Read as nothing: invisible, no text, no children.
+class HiddenAccessible : public QAccessibleWidget
+{
+public:
+    explicit HiddenAccessible(QWidget *widget)
+        : QAccessibleWidget(widget, QAccessible::NoRole)
+    {
+    }
+    QAccessible::State state() const override
+    {
+        QAccessible::State state;
+        state.invisible = true;
+        return state;
+    }
+    QString text(QAccessible::Text) const override { return {}; }
+    int childCount() const override { return 0; }
+};
+
 QAccessibleInterface *insightsGroupFactory(const QString &className, QObject *object)
 {
     if (!object || !object->isWidgetType())
         return nullptr;
+    if (object->property(hiddenFromAccessibility).toBool())
+        return new HiddenAccessible(static_cast<QWidget *>(object));
     const bool group = className == QLatin1String("mavix::InsightsGroup")
         || (className == QLatin1String("mavix::InsightSection") && !object->objectName().isEmpty());
     if (group)
@@ -180,6 +203,44 @@ QHBoxLayout *PageParts::headline(QWidget *number, const QFont &numberFont, QWidg
     return row;
 }
 
+QScrollArea *PageParts::pageScroll(const QString &identifier, int padding, int spacing,
+                                   QVBoxLayout **stack)
+{
+    auto *scroll = new QScrollArea;
+    scroll->setObjectName(identifier);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->viewport()->setAutoFillBackground(false);
+    auto *canvas = new QWidget;
+    auto *centring = new QHBoxLayout(canvas);
+    centring->setContentsMargins(0, 0, 0, 0);
+    auto *column = new QWidget(canvas);
+    column->setMaximumWidth(1080);
+    centring->addWidget(column);
+    *stack = new QVBoxLayout(column);
+    (*stack)->setContentsMargins(padding, padding, padding, padding);
+    (*stack)->setSpacing(spacing);
+    scroll->setWidget(canvas);
+    return scroll;
+}
+
+QList<InsightBars::Row> PageParts::siteRows(const QList<InsightsMainRecords::SiteCount> &sites)
+{
+    QList<InsightBars::Row> rows;
+    for (const InsightsMainRecords::SiteCount &site : sites)
+        rows.append({site.name, site.name, site.n, site.ic, std::nullopt, true});
+    return rows;
+}
+
+QList<InsightBars::Row> PageParts::nameRows(const QList<NameCount> &names)
+{
+    QList<InsightBars::Row> rows;
+    for (const NameCount &name : names)
+        rows.append({name.name, name.name, name.n, std::nullopt, std::nullopt, true});
+    return rows;
+}
+
 QWidget *PageParts::stack(int spacing, QVBoxLayout **layout)
 {
     auto *holder = new QWidget;
@@ -210,6 +271,12 @@ InsightsGroup::InsightsGroup(const QString &identifier, QWidget *parent)
 {
     installRole();
     setObjectName(identifier);
+}
+
+void InsightsGroup::hideFromAccessibility(QWidget *widget)
+{
+    installRole();
+    widget->setProperty(hiddenFromAccessibility, true);
 }
 
 void InsightsGroup::installRole()

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "insights/insightbars.h"
 #include "records/insightcard.h"
+#include "records/insightsmainrecords.h"
 #include "ui/palette.h"
 
 #include <QFont>
@@ -12,6 +14,7 @@
 #include <optional>
 
 class QBoxLayout;
+class QScrollArea;
 class QHBoxLayout;
 class QVBoxLayout;
 
@@ -58,6 +61,14 @@ QWidget *tileArea(const QString &identifier, const QList<TileSpec> &tiles, bool 
 // baseline, wrapping.
 QHBoxLayout *headline(QWidget *number, const QFont &numberFont, QWidget *sentence,
                       const QFont &sentenceFont);
+// The scrolling column of a page: a frameless vertical scroll area whose content is a column at
+// most 1080 wide, centred in the width, padded on every side; `stack` receives the column's
+// layout.
+QScrollArea *pageScroll(const QString &identifier, int padding, int spacing, QVBoxLayout **stack);
+// The rows of sites for a bars list (key and label the name, the icon, pickable).
+QList<InsightBars::Row> siteRows(const QList<InsightsMainRecords::SiteCount> &sites);
+// The rows of named counts for a bars list (key and label the name, no icon, pickable).
+QList<InsightBars::Row> nameRows(const QList<NameCount> &names);
 // A widget holding a column of the given spacing; add to it with its layout.
 QWidget *stack(int spacing, QVBoxLayout **layout);
 
@@ -81,6 +92,8 @@ public:
 
     // Lets groups and named sections read as containers.
     static void installRole();
+    // Leaves a widget out of what assistive technology reads (a separator drawn for the eye).
+    static void hideFromAccessibility(QWidget *widget);
 };
 
 // Plain text made of runs of their own font and colour, flowing as one paragraph and wrapping at

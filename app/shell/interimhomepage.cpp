@@ -3,6 +3,8 @@
 #include "core/appmodel.h"
 #include "insights/insightshome.h"
 #include "insights/insightsmodel.h"
+#include "insights/insightsyearpage.h"
+#include "insights/pageparts.h"
 #include "ui/palette.h"
 #include "ui/paneltopbar.h"
 #include "ui/textlabel.h"
@@ -16,7 +18,6 @@ namespace mavix {
 
 namespace {
 
-constexpr int homeColumnWidth = 1080;
 constexpr int homePadding = 20;
 constexpr int homeSpacing = 28;
 
@@ -42,25 +43,11 @@ InterimHomePage::InterimHomePage(AppModel &model, QWidget *parent)
     bar->addLeading(title);
     content->addWidget(bar);
 
-    m_scroll = new QScrollArea(m_content);
-    m_scroll->setObjectName(QStringLiteral("home.scroll"));
-    m_scroll->setFrameShape(QFrame::NoFrame);
-    m_scroll->setWidgetResizable(true);
-    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_scroll->viewport()->setAutoFillBackground(false);
+    QVBoxLayout *stack = nullptr;
+    m_scroll
+        = PageParts::pageScroll(QStringLiteral("home.scroll"), homePadding, homeSpacing, &stack);
     content->addWidget(m_scroll, 1);
-
-    // The padded column, at most 1080 wide, centred in the width.
-    auto *canvas = new QWidget;
-    canvas->setAutoFillBackground(false);
-    auto *centring = new QHBoxLayout(canvas);
-    centring->setContentsMargins(0, 0, 0, 0);
-    auto *column = new QWidget(canvas);
-    column->setMaximumWidth(homeColumnWidth);
-    centring->addWidget(column);
-    auto *stack = new QVBoxLayout(column);
-    stack->setContentsMargins(homePadding, homePadding, homePadding, homePadding);
-    stack->setSpacing(homeSpacing);
+    QWidget *column = stack->parentWidget();
 
     const InsightsViews views = makeInsightsViews(model, column);
     m_fresh = views.fresh;
@@ -70,7 +57,37 @@ InterimHomePage::InterimHomePage(AppModel &model, QWidget *parent)
     stack->addWidget(m_home);
     stack->addWidget(m_footnote);
     stack->addStretch(1);
-    m_scroll->setWidget(canvas);
+
+    connect(&model, &AppModel::homeYearChanged, this, &InterimHomePage::followYear);
+    followYear();
+}
+
+InsightsYearPage *InterimHomePage::yearPage() const
+{
+    return m_yearPage;
+}
+
+void InterimHomePage::followYear()
+{
+    const std::optional<QString> &year = m_model.homeYear();
+    if (!year) {
+        if (m_yearPage) {
+            // Out at once, deleted later: its Back button may be what cleared the year.
+            m_yearPage->hide();
+            m_yearPage->setParent(nullptr);
+            m_yearPage->deleteLater();
+            m_yearPage = nullptr;
+        }
+        m_content->show();
+        return;
+    }
+    if (!m_yearPage) {
+        m_yearPage = makeInsightsYearPage(m_model, this);
+        layout()->addWidget(m_yearPage);
+    }
+    m_yearPage->setYear(*year);
+    m_content->hide();
+    m_yearPage->show();
 }
 
 void InterimHomePage::paintEvent(QPaintEvent *)
