@@ -31,7 +31,15 @@ InsightsBody::InsightsBody(AppModel &model, InsightsActions actions, QWidget *pa
         column->addWidget(made);
         return made;
     };
-    m_hero = slot();
+    // The hero: not a card, a container of its headline and its tiles.
+    auto *hero = new InsightsGroup(QStringLiteral("insights.hero"), this);
+    QVBoxLayout *heroColumn = PageParts::column(hero, 14);
+    heroColumn->setContentsMargins(4, 6, 4, 0);
+    m_headline = new RebuiltSlot(hero);
+    m_heroTiles = new RebuiltSlot(hero);
+    heroColumn->addWidget(m_headline);
+    heroColumn->addWidget(m_heroTiles);
+    column->addWidget(hero);
     m_days = slot();
     m_years = slot();
     m_heat = slot();
@@ -119,8 +127,9 @@ void InsightsBody::pickEntityTab(const QString &title)
 QList<int> InsightsBody::elementBuilds() const
 {
     QList<int> builds;
-    for (const RebuiltSlot *each : {m_hero, m_days, m_years, m_heat, m_rhythm, m_kinds, m_areas,
-                                    m_intents, m_sources, m_chats, m_names, m_history})
+    for (const RebuiltSlot *each :
+         {m_headline, m_heroTiles, m_days, m_years, m_heat, m_rhythm, m_kinds, m_areas, m_intents,
+          m_sources, m_chats, m_names, m_history})
         builds << each->builds();
     return builds;
 }
@@ -169,8 +178,10 @@ void InsightsBody::refresh()
     // which RebuiltSlot allows.
     const QPointer<InsightsBody> self(this);
 
-    const HeroInputs hero = HeroInputs::of(response, main, now, compact);
-    m_hero->update(hero, [&] { return InsightsSections::hero(hero, actions); });
+    const HeadlineInputs headline = HeadlineInputs::of(response, main);
+    m_headline->update(headline, [&] { return heroHeadline(headline); });
+    const HeroTilesInputs tiles = HeroTilesInputs::of(main, now, compact);
+    m_heroTiles->update(tiles, [&] { return heroTiles(tiles, actions); });
 
     const DayPairInputs days = DayPairInputs::of(response, main, now, m_state.shuffle);
     m_days->update(days, [&] {

@@ -57,7 +57,8 @@ public:
     // How often the heat-map and the week-grid data were computed.
     int heatBuilds() const { return m_heatBuilds; }
     int weekBuilds() const { return m_weekBuilds; }
-    // How often each element of the column was built, in page order.
+    // How often each element of the column was built, in page order (the hero as its headline
+    // and its tiles).
     QList<int> elementBuilds() const;
     const InsightsSections::Charts &charts() const { return m_charts; }
 
@@ -87,7 +88,8 @@ private:
     int m_weekBuilds = 0;
 
     InsightsSections::Charts m_charts;
-    RebuiltSlot *m_hero;
+    RebuiltSlot *m_headline;
+    RebuiltSlot *m_heroTiles;
     RebuiltSlot *m_days;
     RebuiltSlot *m_years;
     RebuiltSlot *m_heat;

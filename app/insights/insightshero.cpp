@@ -17,7 +17,7 @@ using blockpainting::formattedCount;
 
 using PageParts::TileSpec;
 
-QList<TileSpec> heroTiles(const HeroInputs &inputs, const InsightsActions &actions)
+QList<TileSpec> heroTileSpecs(const HeroTilesInputs &inputs, const InsightsActions &actions)
 {
     const QLocale locale;
     const InsightsMain::Span &streak = inputs.streak;
@@ -54,29 +54,26 @@ QList<TileSpec> heroTiles(const HeroInputs &inputs, const InsightsActions &actio
 
 } // namespace
 
-HeroInputs HeroInputs::of(const InsightsResponse &response, const InsightsMain &main,
-                          const Moment &moment, bool compact)
+HeadlineInputs HeadlineInputs::of(const InsightsResponse &response, const InsightsMain &main)
 {
-    return {main.totals,
+    return {main.totals.items,
             main.years.isEmpty() ? std::nullopt : std::optional<QString>(main.years.first().y),
-            InsightsMath::thisAndLastMonth(main.months, moment.now, moment.zone),
-            main.streak,
-            main.mode,
-            main.hiddenCount,
-            response.live,
-            compact};
+            response.live};
 }
 
-QWidget *hero(const HeroInputs &inputs, const InsightsActions &actions)
+HeroTilesInputs HeroTilesInputs::of(const InsightsMain &main, const Moment &moment, bool compact)
 {
-    auto *hero = new InsightsGroup(QStringLiteral("insights.hero"));
-    QVBoxLayout *column = PageParts::column(hero, 14);
-    column->setContentsMargins(4, 6, 4, 0);
+    return {main.totals,      InsightsMath::thisAndLastMonth(main.months, moment.now, moment.zone),
+            main.streak,      main.mode,
+            main.hiddenCount, compact};
+}
 
+QWidget *heroHeadline(const HeadlineInputs &inputs)
+{
+    auto *headline = new QWidget;
     const qint64 added = inputs.live ? inputs.live->newSince : 0;
     const QFont countFont = PageParts::headlineFont();
-    auto *count
-        = new FittedText(formattedCount(inputs.totals.items + added), countFont, Palette::ink);
+    auto *count = new FittedText(formattedCount(inputs.items + added), countFont, Palette::ink);
     count->setObjectName(QStringLiteral("insights.hero.count"));
 
     const QFont sentenceFont = PageParts::headlineSentenceFont();
@@ -93,11 +90,16 @@ QWidget *hero(const HeroInputs &inputs, const InsightsActions &actions)
     }
     auto *sentence = new SpansText(spans);
     sentence->setObjectName(QStringLiteral("insights.hero.sentence"));
+    QHBoxLayout *row = PageParts::headline(count, countFont, sentence, sentenceFont);
+    row->setContentsMargins(0, 0, 0, 0);
+    headline->setLayout(row);
+    return headline;
+}
 
-    column->addLayout(PageParts::headline(count, countFont, sentence, sentenceFont));
-    column->addWidget(PageParts::tileArea(QStringLiteral("insights.hero.tiles"),
-                                          heroTiles(inputs, actions), inputs.compact));
-    return hero;
+QWidget *heroTiles(const HeroTilesInputs &inputs, const InsightsActions &actions)
+{
+    return PageParts::tileArea(QStringLiteral("insights.hero.tiles"),
+                               heroTileSpecs(inputs, actions), inputs.compact);
 }
 
 } // namespace mavix::InsightsSections

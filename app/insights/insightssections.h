@@ -56,23 +56,35 @@ struct Charts
 
 // ---- The hero ----
 
-struct HeroInputs
+// The hero is a container ("insights.hero") of two elements, so that a new live count rebuilds
+// the headline alone.
+struct HeadlineInputs
+{
+    qint64 items = 0; // the total of the build
+    std::optional<QString> firstYear;
+    std::optional<InsightsResponse::Live> live;
+
+    static HeadlineInputs of(const InsightsResponse &response, const InsightsMain &main);
+    friend bool operator==(const HeadlineInputs &, const HeadlineInputs &) = default;
+};
+// The count with the live additions, and "things saved since 2016 · 12 added since the last
+// update".
+QWidget *heroHeadline(const HeadlineInputs &inputs);
+
+struct HeroTilesInputs
 {
     InsightsMain::Totals totals;
-    std::optional<QString> firstYear;
     InsightsMath::MonthPair months;
     InsightsMain::Span streak;
     QString mode;
     qint64 hiddenCount = 0;
-    std::optional<InsightsResponse::Live> live;
     bool compact = false;
 
-    static HeroInputs of(const InsightsResponse &response, const InsightsMain &main,
-                         const Moment &moment, bool compact);
-    friend bool operator==(const HeroInputs &, const HeroInputs &) = default;
+    static HeroTilesInputs of(const InsightsMain &main, const Moment &moment, bool compact);
+    friend bool operator==(const HeroTilesInputs &, const HeroTilesInputs &) = default;
 };
-// "things saved since 2016 · 12 added since the last update" and the stat tiles.
-QWidget *hero(const HeroInputs &inputs, const InsightsActions &actions);
+// The stat tiles: this month, sites, topics, best streak, links gone, and the hidden items.
+QWidget *heroTiles(const HeroTilesInputs &inputs, const InsightsActions &actions);
 
 // ---- Time ----
 

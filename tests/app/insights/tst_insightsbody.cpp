@@ -216,12 +216,12 @@ private slots:
         QCOMPARE(stage.body->charts().heat->grid()->renderCount(), drawn);
         QCOMPARE(stage.body->heatBuilds(), 2);
         QCOMPARE(stage.body->weekBuilds(), 1);
-        // Only the hero (live count), the Rediscover pair (shuffle) and the names (tab) were
-        // built again.
+        // Only the hero's headline (live count), the Rediscover pair (shuffle) and the names
+        // (tab) were built again.
         QList<int> expected = builds;
         expected[0] += 1;
-        expected[1] += 1;
-        expected[10] += 1;
+        expected[2] += 1;
+        expected[11] += 1;
         QCOMPARE(stage.body->elementBuilds(), expected);
 
         // A new build: both records again; the view state stays.
