@@ -125,6 +125,8 @@ void InsightsHome::showState()
     if (!m_body) {
         m_body = new InsightsBody(m_model, m_actions, this);
         m_column->addWidget(m_body);
+        // Shown with this view at once, not at the layout's next turn.
+        m_body->show();
     }
     m_body->setAnswer(*insights.response(), m_model.now());
 }

@@ -222,7 +222,7 @@ private slots:
                        ->findChild<SpansText *>(QStringLiteral("insights.hero.sentence"))
                        ->text();
         QVERIFY2(text.contains(shown), qPrintable(text));
-        savePng(shell.grab().toImage(), QStringLiteral("insights-home-e2e-") + answer);
+        savePng(render(&shell, false), QStringLiteral("insights-home-e2e-") + answer);
     }
 
     void aYearWithoutSavesIsMissing()
