@@ -26,7 +26,8 @@ struct HomeSlots
     Factory insights;
     // Last in the column: the insights' footnote.
     Factory insightsFootnote;
-    // In place of the whole page (top bar included) while AppModel::homeYear names a year.
+    // In place of the whole page (top bar included) while AppModel::homeYear names a year: made
+    // for the first year, kept while homeYear holds one (it follows later years itself).
     YearFactory yearPage;
 };
 

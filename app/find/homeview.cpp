@@ -300,6 +300,8 @@ void HomeView::openFind()
 void HomeView::followYear()
 {
     const std::optional<QString> year = m_model.homeYear();
+    if (year && m_yearPage)
+        return; // the page follows a later year itself, keeping its state
     if (m_yearPage) {
         m_yearPage->hide();
         m_yearPage->deleteLater();

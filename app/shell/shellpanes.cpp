@@ -6,6 +6,8 @@
 #include "core/appmodel.h"
 #include "core/sidebarlines.h"
 #include "find/homeview.h"
+#include "insights/insightshome.h"
+#include "insights/insightsyearpage.h"
 #include "library/listpane.h"
 #include "library/sidebarpane.h"
 #include "shell/placeholderpage.h"
@@ -53,8 +55,21 @@ HomeSlots ShellPanes::homeSlots(AppModel &model)
 {
     HomeSlots pieces;
     pieces.billingCard = [&model](QWidget *parent) { return makeBillingCard(model, parent); };
-    // pieces.insightsFresh, pieces.insights, pieces.insightsFootnote and pieces.yearPage are
-    // filled here as the insights pages land.
+    pieces.insightsFresh = [&model](QWidget *parent) { return new InsightsFresh(model, parent); };
+    pieces.insights = [&model](QWidget *parent) {
+        return new InsightsHome(model, InsightsActions::forHome(model), parent);
+    };
+    pieces.insightsFootnote
+        = [&model](QWidget *parent) { return new InsightsFootnote(model, parent); };
+    pieces.yearPage = [&model](const QString &year, QWidget *parent) {
+        InsightsYearPage *page = makeInsightsYearPage(model, parent);
+        page->setYear(year);
+        QObject::connect(&model, &AppModel::homeYearChanged, page, [&model, page] {
+            if (const std::optional<QString> &shown = model.homeYear())
+                page->setYear(*shown);
+        });
+        return page;
+    };
     return pieces;
 }
 

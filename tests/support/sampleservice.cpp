@@ -67,6 +67,8 @@ bool SampleService::start(int port)
         arguments << QStringLiteral("--items") << QString::number(*m_options.items);
     if (!m_options.plan.isEmpty())
         arguments << QStringLiteral("--plan") << m_options.plan;
+    if (!m_options.insights.isEmpty())
+        arguments << QStringLiteral("--insights") << m_options.insights;
     m_process->setArguments(arguments);
     m_process->start();
     if (!m_process->waitForStarted()) {
