@@ -317,6 +317,8 @@ public:
     void showYear(const QString &year);
     // The item that item commands and keys act on.
     std::optional<ItemRef> currentItem();
+    // Whether an item is shown as a page (the open item, or the last of the item path).
+    bool itemPageOpen() const;
     // Like currentItem(), but a row under the pointer wins.
     std::optional<ItemRef> pointedItem();
     // The first loaded row with the id: the current view's list first, then every list.
@@ -493,7 +495,6 @@ private:
     std::optional<bool> handleGlobalKey(const QString &key);
     struct KeyContext;
     KeyContext keyContext();
-    bool itemPageOpen() const;
     bool handleGeneralKey(const QString &key, const KeyContext &context);
     std::optional<bool> handleListKey(const QString &key, const KeyContext &context);
     std::optional<bool> handleItemKey(const QString &key, const KeyContext &context);

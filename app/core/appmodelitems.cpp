@@ -20,12 +20,13 @@ void AppModel::open(const QString &itemID)
     setItemPath(m_itemPath + QStringList {itemID});
 }
 
+// The row's actions menu. An item page has no menu of its own yet: "." there does nothing
+// rather than set itemMenuOpen with no menu to show or close it (the key monitor would stand
+// aside until the page closed).
 void AppModel::openItemMenu(const ItemRef &item)
 {
-    if (!m_itemPath.isEmpty()) {
-        setItemMenuOpen(true);
+    if (!m_itemPath.isEmpty())
         return;
-    }
     setMenuFor(item.id);
     withdrawRowMenu(item.id);
 }

@@ -4,6 +4,7 @@
 #include "appmodelfixture.h"
 #include "uitest.h"
 
+#include "core/itemlinks.h"
 #include "library/itemmenu.h"
 #include "library/itemmenus.h"
 #include "library/rowmenu.h"
@@ -155,7 +156,7 @@ void TestItemMenus::visitOnlyForWebAddresses()
     AppModelFixture fixture;
     AppModel &model = fixture.make();
     const ItemRef ref = item("active", false, QUrl(address));
-    QCOMPARE(ItemMenus::visitableURL(ref).has_value(), visits);
+    QCOMPARE(visitableURL(ref).has_value(), visits);
     for (const QList<MenuEntry> &entries :
          {ItemMenus::rowMenu(ref, model), ItemMenus::itemMenu(ref, model, {})}) {
         const bool offered = std::any_of(entries.begin(), entries.end(), [](const MenuEntry &e) {

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "core/itemref.h"
+
+#include <QUrl>
+
+#include <optional>
+
+namespace mavix {
+
+// The address a visit may open: the item's http or https address with a host. Every place that
+// offers "Visit the page" asks this, so no other kind of address reaches the desktop's handlers
+// and no visit button is dead.
+std::optional<QUrl> visitableURL(const ItemRef &item);
+
+// Empties the clipboard, then puts the address on it as plain text, nothing else. Does nothing
+// in a program without a window system.
+void copyLink(const QUrl &url);
+
+} // namespace mavix
