@@ -53,9 +53,11 @@ AppModel::AppModel(AppModelSetup setup, Settings &settings, QObject *parent)
     , m_desktop(std::move(setup.desktop))
     , m_cache(setup.cacheBase)
 {
+    m_gate = setup.gate;
     readLayout();
-    m_api = std::make_shared<APIClient>(m_origin, setup.sessionStore, m_cache, setup.deviceStore,
-                                        APIClientOptions {std::chrono::seconds(60), setup.gate});
+    m_api = std::make_shared<APIClient>(
+        m_origin, setup.sessionStore, m_cache, setup.deviceStore,
+        APIClientOptions {std::chrono::seconds(60), setup.gate, setup.keyringLimit});
     m_features = std::make_unique<FeaturesPrefs>(settings);
     m_sidebarState = std::make_unique<SidebarState>(settings);
     m_items = std::make_unique<ItemStore>(*m_api, itemCapacity, itemMaxAge, m_clock);
@@ -76,7 +78,13 @@ AppModel::AppModel(AppModelSetup setup, Settings &settings, QObject *parent)
                                          setup.gate ? *setup.gate : RecheckGate::shared(),
                                          [this](const QUrl &url) { m_desktop.callOpenURL(url); });
     // Read once before any window shows, in order after every keyring call queued before it.
-    m_signedIn = m_api->isSignedIn();
+    // A keyring that does not answer in time starts signed in: the first request decides, as
+    // the load after start does.
+    m_signedIn = m_api->isSignedInWithinLimit().value_or(true);
+    // Another program (the browser host meeting a 401) may have signed out since the index
+    // was written: the desktop's search must not show the library of no session.
+    if (!m_signedIn)
+        m_desktop.callRemoveAllIndexedItems();
     installLinkHandler();
 }
 

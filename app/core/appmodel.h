@@ -2,6 +2,7 @@
 
 #include "client/cache.h"
 #include "client/devicerecords.h"
+#include "client/keyringtimeout.h"
 #include "core/clock.h"
 #include "core/desktophooks.h"
 #include "core/itemref.h"
@@ -67,6 +68,7 @@ struct AppModelSetup
     std::shared_ptr<Clock> clock; // what timers sleep on; none: Clock::steady()
     std::function<QDateTime()> now; // the date ages are judged by; none: the system's
     RecheckGate *gate = nullptr; // the re-ask budget; none: RecheckGate::shared()
+    KeyringLimit keyringLimit; // how long the session and device stores may take
     DesktopHooks desktop;
 };
 
@@ -308,6 +310,9 @@ public:
     // Whether the latest keyboard move of a list selection is to be shown animated
     // (Motion::selection()): only the first of a burst, and never under reduce motion.
     bool lastMoveAnimated = false;
+    // The reduce-motion setting, filled and kept current by the shell (the model reads no
+    // appearance of its own).
+    bool reduceMotion = false;
 
     // --- Navigation and links (appmodelnavigation.cpp) ---
     void go(const Place &target);
@@ -332,7 +337,9 @@ public:
     // The view's list model, made on first use; lives until sign-out or sign-in.
     ListModel &list(const ViewID &view);
     // The list models made so far.
-    QList<ListModel *> lists() const { return m_lists.values(); }
+    // The loaded lists in one fixed order: by view case as ViewID declares them (Everything,
+    // Recently added, ..., Trash, then lists, topics, ...), then by id and path.
+    QList<ListModel *> lists() const;
     bool hasList(const ViewID &view) const { return m_lists.contains(view); }
     // Drops every list model; views then get fresh ones.
     void clearLists();
@@ -353,6 +360,12 @@ public:
     void open(const QString &itemID);
     void openItemMenu(const ItemRef &item);
     void reread(const QString &itemID);
+    // The re-ask budget of automatic re-asks (the setup's, else RecheckGate::shared()).
+    RecheckGate &gate() const;
+    // Each item's note text not sent yet, for the run of the session: it survives the page
+    // leaving the item, and a failed add puts its text back here. Emptied at sign-out.
+    QString noteDraft(const QString &itemID) const { return m_noteDrafts.value(itemID); }
+    void setNoteDraft(const QString &itemID, const QString &text);
     void showToast(const Toast &toast);
     void showError(const std::exception_ptr &error);
     void showError(const std::exception &error);
@@ -445,6 +458,9 @@ signals:
     void compactChanged();
     void findOpenChanged();
     void saveDraftChanged();
+    // A choice was made that ends typing (a sidebar place picked): the shell takes the
+    // keyboard focus out of any text field.
+    void textEditingEnded();
     void folderPickerForChanged();
     void namingFolderChanged();
     void namingFolderForChanged();
@@ -552,10 +568,11 @@ private:
                               std::optional<CountDelta::Facts> from,
                               std::optional<CountDelta::Facts> to, std::function<void()> rollBack,
                               Toast confirmed);
-    // Sends an undo's request, which applied the count change from `from` to `to`.
+    // Sends an undo's request, which applied the count change from `from` to `to`. Refused:
+    // the failure shows, the count change goes back and `redo` puts the edit back on screen.
     QCoro::Task<> sendUndo(QCoro::Task<> request, CountEditLog::Token token,
                            std::optional<CountDelta::Facts> from,
-                           std::optional<CountDelta::Facts> to);
+                           std::optional<CountDelta::Facts> to, std::function<void()> redo);
     void undoStateEdit(const StateEdit &edit);
     void undoReadToggle(const ReadEdit &edit);
     // Folder edits (appmodelfolders.cpp).
@@ -613,6 +630,8 @@ private:
     int m_previewScrollDirection = 1;
     std::optional<Toast> m_toast;
     std::optional<ItemRef> m_openItem;
+    QHash<QString, QString> m_noteDrafts;
+    RecheckGate *m_gate = nullptr;
     int m_rereadCount = 0;
     std::optional<QString> m_rereadID;
     int m_changeCount = 0;

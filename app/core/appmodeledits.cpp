@@ -35,12 +35,27 @@ void putBack(const QList<TakenRow> &taken)
     }
 }
 
+// The item's rows leave the lists that do not keep the state, noting where they were.
+QList<TakenRow> takeRows(const QList<ListModel *> &lists, const QString &itemID,
+                         const QString &state)
+{
+    QList<TakenRow> taken;
+    for (ListModel *list : lists) {
+        if (list->keeps(state))
+            continue;
+        if (const std::optional<ListModel::RemovedRow> removed = list->remove(itemID))
+            taken.append({list, removed->index, removed->row});
+    }
+    return taken;
+}
+
 } // namespace
 
 // What a state edit changed, for its rollback and the undo of its toast.
 struct AppModel::StateEdit
 {
     ItemRef item; // as it was before the edit
+    QString state; // the state it was given
     std::optional<CountDelta::Facts> before;
     std::optional<CountDelta::Facts> after;
     std::shared_ptr<const QList<TakenRow>> taken; // shared by the request and the undo
@@ -52,6 +67,7 @@ struct AppModel::ReadEdit
 {
     ItemRef item; // as it was before the toggle
     std::optional<QDateTime> oldDate;
+    std::optional<QDateTime> newDate;
     std::optional<CountDelta::Facts> before;
     std::optional<CountDelta::Facts> after;
 };
@@ -180,17 +196,21 @@ QCoro::Task<> AppModel::confirmEdit(QCoro::Task<> request, CountEditLog::Token t
     showToast(confirmed);
 }
 
-// A refused undo is not shown: the rows and the detail keep the undone values until the next
-// load, while the counts follow the log's answer.
+// A refused undo is shown like a refused edit (a 401 signs out). The service kept the edit, so
+// `redo` puts it back on screen, while the counts follow the log's answer.
 QCoro::Task<> AppModel::sendUndo(QCoro::Task<> request, CountEditLog::Token token,
                                  std::optional<CountDelta::Facts> from,
-                                 std::optional<CountDelta::Facts> to)
+                                 std::optional<CountDelta::Facts> to, std::function<void()> redo)
 {
     const Watch watching = watch();
-    const Reply<void> reply = co_await settle(watching, std::move(request), OnFailure::quiet);
+    const Reply<void> reply = co_await settle(watching, std::move(request));
     if (reply.dropped)
         co_return;
     settleCountEdit(countLog.ended(token, reply.failed()), from, to);
+    if (reply.failed()) {
+        redo();
+        co_return;
+    }
     markStaleAfterEdit();
 }
 
@@ -200,21 +220,14 @@ void AppModel::setItemState(const ItemRef &item, const QString &state, const QSt
 {
     StateEdit edit;
     edit.item = item;
+    edit.state = state;
     edit.before = countFacts(item.id);
     if (edit.before)
         edit.after = edit.before->withState(state);
     const CountEditLog::Token token = countLog.began();
     applyCountChange(edit.before, edit.after);
 
-    QList<TakenRow> taken;
-    for (ListModel *list : lists()) {
-        if (list->keeps(state))
-            continue;
-        if (const std::optional<ListModel::RemovedRow> removed = list->remove(item.id))
-            taken.append({list, removed->index, removed->row});
-    }
-    edit.taken = std::make_shared<const QList<TakenRow>>(std::move(taken));
-
+    edit.taken = std::make_shared<const QList<TakenRow>>(takeRows(lists(), item.id, state));
     if (state == trashedState)
         m_desktop.callRemoveIndexedItems({item.id});
     setStateLocally(item.id, state);
@@ -234,8 +247,11 @@ void AppModel::undoStateEdit(const StateEdit &edit)
     setStateLocally(edit.item.id, edit.item.state);
     const CountEditLog::Token token = countLog.began();
     applyCountChange(edit.after, edit.before);
-    sendUndo(m_api->setState(edit.item.id, edit.item.state, life()), token, edit.after,
-             edit.before);
+    sendUndo(m_api->setState(edit.item.id, edit.item.state, life()), token, edit.after, edit.before,
+             [this, edit] {
+                 takeRows(lists(), edit.item.id, edit.state);
+                 setStateLocally(edit.item.id, edit.state);
+             });
 }
 
 // --- Read toggles ---
@@ -248,6 +264,7 @@ void AppModel::toggleRead(const ItemRef &item)
     ReadEdit edit;
     edit.item = item;
     edit.oldDate = item.isRead ? std::optional<QDateTime>(moment) : std::nullopt;
+    edit.newDate = newDate;
     if (const std::optional<CountDelta::Facts> facts = countFacts(item.id)) {
         edit.before = facts->withIsRead(item.isRead);
         edit.after = facts->withIsRead(!item.isRead);
@@ -269,7 +286,7 @@ void AppModel::undoReadToggle(const ReadEdit &edit)
     const CountEditLog::Token token = countLog.began();
     applyCountChange(edit.after, edit.before);
     sendUndo(m_api->markRead(edit.item.id, edit.item.isRead, life()), token, edit.after,
-             edit.before);
+             edit.before, [this, edit] { setReadLocally(edit.item.id, edit.newDate); });
 }
 
 } // namespace mavix

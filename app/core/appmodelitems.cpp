@@ -4,6 +4,7 @@
 #include "core/appmodel.h"
 
 #include "client/apiclient.h"
+#include "client/recheckgate.h"
 #include "state/failuretext.h"
 #include "state/searchmodel.h"
 
@@ -40,6 +41,19 @@ QCoro::Task<> AppModel::withdrawRowMenu(QString itemID)
         co_return;
     if (m_menuFor == itemID && !m_menuAttached)
         setMenuFor(std::nullopt);
+}
+
+RecheckGate &AppModel::gate() const
+{
+    return m_gate ? *m_gate : RecheckGate::shared();
+}
+
+void AppModel::setNoteDraft(const QString &itemID, const QString &text)
+{
+    if (text.isEmpty())
+        m_noteDrafts.remove(itemID);
+    else
+        m_noteDrafts.insert(itemID, text);
 }
 
 void AppModel::reread(const QString &itemID)

@@ -4,8 +4,6 @@
 #include "core/appmodel.h"
 
 #include "core/itemcommands.h"
-
-#include "appearance/appearance.h"
 #include "state/listmodel.h"
 
 #include <QPointer>
@@ -282,7 +280,7 @@ void AppModel::moveSelection(ListModel &list, int step)
     const bool animated = !lastMove || now - *lastMove > selectionBurstGap;
     lastMove = now;
     hoveredRow.reset();
-    lastMoveAnimated = animated && !Appearance::instance().reduceMotion();
+    lastMoveAnimated = animated && !reduceMotion;
     list.move(step);
 }
 

@@ -9,6 +9,9 @@
 
 #include <QPointer>
 
+#include <algorithm>
+#include <tuple>
+
 namespace mavix {
 
 namespace {
@@ -26,6 +29,19 @@ BrowseResponse widgetSnapshot(const QList<BrowseRow> &rows)
 }
 
 } // namespace
+
+QList<ListModel *> AppModel::lists() const
+{
+    QList<ViewID> views = m_lists.keys();
+    std::sort(views.begin(), views.end(), [](const ViewID &a, const ViewID &b) {
+        return std::tuple(a.which(), a.id(), a.path()) < std::tuple(b.which(), b.id(), b.path());
+    });
+    QList<ListModel *> ordered;
+    ordered.reserve(views.size());
+    for (const ViewID &view : views)
+        ordered.append(m_lists.value(view));
+    return ordered;
+}
 
 ListModel &AppModel::list(const ViewID &view)
 {

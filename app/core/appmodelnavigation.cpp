@@ -180,7 +180,7 @@ std::optional<BrowseRow> AppModel::row(const QString &id)
     if (const std::optional<ViewID> view = currentView())
         if (std::optional<BrowseRow> found = findRow(list(*view), id))
             return found;
-    for (const ListModel *model : std::as_const(m_lists))
+    for (const ListModel *model : lists())
         if (std::optional<BrowseRow> found = findRow(*model, id))
             return found;
     return std::nullopt;

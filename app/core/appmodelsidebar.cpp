@@ -5,7 +5,6 @@
 #include "core/sidebarlines.h"
 #include "core/sidebarstate.h"
 #include "state/sidebarcursor.h"
-#include "ui/textediting.h"
 
 namespace mavix {
 
@@ -42,7 +41,7 @@ void AppModel::selectSidebarPlace(const Place &place)
     go(place);
     sidebarCursor().syncTo(place);
     setPane(Pane::list);
-    endTextEditing();
+    emit textEditingEnded();
     clearTyping();
 }
 

@@ -41,7 +41,7 @@ void addNote(AppModel &model, const ItemRef &item)
 QList<ItemCommand> makeCommands()
 {
     const auto key = [](QKeyCombination combination) {
-        return QKeySequence(combination);
+        return combination;
     };
     QList<ItemCommand> commands;
     commands << ItemCommand {
@@ -154,9 +154,9 @@ QList<ItemCommand> makeCommands()
         .symbol = QStringLiteral("link"),
         .offered = [](const ItemRef &item) { return item.url.has_value(); },
         .run =
-            [](AppModel &, const ItemRef &item) {
+            [](AppModel &model, const ItemRef &item) {
                 if (item.url)
-                    copyLink(*item.url);
+                    model.desktop().callCopyLink(*item.url);
             },
     };
     // Returns at once; the model reports the answer itself.

@@ -2,7 +2,7 @@
 
 #include "core/itemref.h"
 
-#include <QKeySequence>
+#include <QKeyCombination>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -28,7 +28,7 @@ struct ItemCommand
     QString symbolWhenRead;
     QStringList keys; // the key dispatcher's names of the single keys ("e", "delete", ".")
     QString hint; // the single key as a key cap ("E", "⌫"); empty: none shown
-    QList<QKeySequence> shortcuts; // the Item menu's; the first is the one shown
+    QList<QKeyCombination> shortcuts; // the Item menu's; the first is the one shown
     bool destructive = false;
     // Whether the item, as it is, offers the command (a place may add conditions of its own).
     std::function<bool(const ItemRef &)> offered;

@@ -1,8 +1,5 @@
 #include "core/itemlinks.h"
 
-#include <QClipboard>
-#include <QGuiApplication>
-
 namespace mavix {
 
 std::optional<QUrl> visitableURL(const ItemRef &item)
@@ -13,15 +10,6 @@ std::optional<QUrl> visitableURL(const ItemRef &item)
     if (scheme != QLatin1String("http") && scheme != QLatin1String("https"))
         return std::nullopt;
     return item.url;
-}
-
-void copyLink(const QUrl &url)
-{
-    if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
-        return;
-    QClipboard *clipboard = QGuiApplication::clipboard();
-    clipboard->clear();
-    clipboard->setText(url.toString(QUrl::FullyEncoded));
 }
 
 } // namespace mavix

@@ -13,8 +13,4 @@ namespace mavix {
 // and no visit button is dead.
 std::optional<QUrl> visitableURL(const ItemRef &item);
 
-// Empties the clipboard, then puts the address on it as plain text, nothing else. Does nothing
-// in a program without a window system.
-void copyLink(const QUrl &url);
-
 } // namespace mavix

@@ -2,7 +2,6 @@
 
 #include "records/place.h"
 #include "state/sidebarstop.h"
-#include "ui/palette.h"
 
 #include <QList>
 #include <QString>
@@ -10,6 +9,27 @@
 #include <optional>
 
 namespace mavix {
+
+// What a line's dot shows, for the sidebar's delegate to colour: the tone of a list's intent,
+// or a tree's hue at a depth (lighter and paler further down).
+struct SidebarDot
+{
+    enum class Kind { intent, tree };
+    Kind kind = Kind::tree;
+    std::optional<QString> intent; // intent: the list's tone word; none: no tone
+    double hue = 0; // tree: degrees
+    int depth = 0; // tree
+
+    static SidebarDot ofIntent(std::optional<QString> word)
+    {
+        return {Kind::intent, std::move(word), 0, 0};
+    }
+    static SidebarDot ofTree(double hue, int depth)
+    {
+        return {Kind::tree, std::nullopt, hue, depth};
+    }
+    friend bool operator==(const SidebarDot &, const SidebarDot &) = default;
+};
 
 // One line of the sidebar: a row that opens a place or runs a toggle or an action, a section
 // header, a caption of the filter results or a line of text. Built by SidebarLines, drawn by the
@@ -27,7 +47,7 @@ struct SidebarItem
     std::optional<Place> place;
     QString label;
     std::optional<qint64> count;
-    std::optional<PaletteColor> dot;
+    std::optional<SidebarDot> dot;
     int depth = 0;
     // A line of a folder, topic or import tree, drawn with tree lines.
     bool tree = false;
@@ -39,7 +59,8 @@ struct SidebarItem
     std::optional<QString> caretKey;
     // One flag per tree level 1…depth: the vertical line of that level goes on below this line.
     QList<bool> lines;
-    PaletteColor lineColor = Palette::clear;
+    // The hue (degrees) the tree lines are drawn in; none: no tree lines.
+    std::optional<double> lineHue;
     // A header's note, or the parents of a filter result.
     std::optional<QString> note;
     std::optional<QString> hint;

@@ -103,11 +103,10 @@ void appendTreeRows(QList<SidebarItem> &out, const QList<TreeNode> &siblings, in
         SidebarItem item = placeRow(node.place, node.name, node.count);
         if (depth > 0)
             item.lines = parentLines + QList<bool> {index + 1 < siblings.size()};
-        const QColor dot = treeDotColor(hue, depth);
-        item.dot = PaletteColor(dot.rgb(), dot.rgb());
+        item.dot = SidebarDot::ofTree(hue, depth);
         item.depth = depth;
         item.tree = true;
-        item.lineColor = treeLineColor(hue);
+        item.lineHue = hue;
         if (!node.children.isEmpty()) {
             item.caretKey = prefix + QLatin1Char(':') + node.id;
             item.caret = open.contains(*item.caretKey);
@@ -178,56 +177,6 @@ std::optional<QString> parentsNote(const SidebarEntry &entry)
     return rest.mid(begin, end - begin);
 }
 
-// --- Colours ---
-
-double toLinear(double c)
-{
-    return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
-}
-
-double toGamma(double c)
-{
-    c = c <= 0.0031308 ? 12.92 * c : 1.055 * std::pow(c, 1 / 2.4) - 0.055;
-    return std::clamp(c, 0.0, 1.0);
-}
-
-struct Lab
-{
-    double l, a, b;
-};
-
-Lab toOklab(QRgb rgb)
-{
-    const double r = toLinear(qRed(rgb) / 255.0);
-    const double g = toLinear(qGreen(rgb) / 255.0);
-    const double b = toLinear(qBlue(rgb) / 255.0);
-    const double l = std::cbrt(0.4122214708 * r + 0.5363325363 * g + 0.0514459929 * b);
-    const double m = std::cbrt(0.2119034982 * r + 0.6806995451 * g + 0.1073969566 * b);
-    const double s = std::cbrt(0.0883024619 * r + 0.2817188376 * g + 0.6299787005 * b);
-    return {0.2104542553 * l + 0.7936177850 * m - 0.0040720468 * s,
-            1.9779984951 * l - 2.4285922050 * m + 0.4505937099 * s,
-            0.0259040371 * l + 0.7827717662 * m - 0.8086757660 * s};
-}
-
-QRgb fromOklab(const Lab &lab)
-{
-    const double l = std::pow(lab.l + 0.3963377774 * lab.a + 0.2158037573 * lab.b, 3);
-    const double m = std::pow(lab.l - 0.1055613458 * lab.a - 0.0638541728 * lab.b, 3);
-    const double s = std::pow(lab.l - 0.0894841775 * lab.a - 1.2914855480 * lab.b, 3);
-    const double r = 4.0767416621 * l - 3.3077115913 * m + 0.2309699292 * s;
-    const double g = -1.2684380046 * l + 2.6097574011 * m - 0.3413193965 * s;
-    const double b = -0.0041960863 * l - 0.7034186147 * m + 1.7076956983 * s;
-    return qRgb(qRound(toGamma(r) * 255), qRound(toGamma(g) * 255), qRound(toGamma(b) * 255));
-}
-
-// `t` of the way from one colour to another in OKLab, where equal steps look equal.
-QRgb mixPerceptual(QRgb from, QRgb to, double t)
-{
-    const Lab a = toOklab(from);
-    const Lab b = toOklab(to);
-    return fromOklab({a.l + (b.l - a.l) * t, a.a + (b.a - a.a) * t, a.b + (b.b - a.b) * t});
-}
-
 } // namespace
 
 QList<SidebarItem> items(const SidebarSource &source)
@@ -280,7 +229,7 @@ QList<SidebarItem> tree(const SidebarSource &source)
         if (!look.shut.contains(listsSection)) {
             for (const SidebarList &list : sidebar->lists) {
                 SidebarItem item = viewRow(ViewID::list(list.id), list.name, list.count);
-                item.dot = intentColor(listTone(list.name));
+                item.dot = SidebarDot::ofIntent(listTone(list.name));
                 out << item;
             }
         }
@@ -428,8 +377,7 @@ QList<SidebarItem> importRows(const SidebarImport &import, const QSet<QString> &
     }
     item.caretKey = QStringLiteral("imp:") + import.id;
     item.caret = open.contains(*item.caretKey);
-    const QColor dot = treeDotColor(220, 0);
-    item.dot = PaletteColor(dot.rgb(), dot.rgb());
+    item.dot = SidebarDot::ofTree(importHue, 0);
     QList<SidebarItem> out {item};
     if (*item.caret)
         out << treeRows(nodes(import.folders, import.id), 1, QStringLiteral("if"), open);
@@ -461,28 +409,6 @@ QString importIcon(const std::optional<QString> &kind)
     if (k == QLatin1String("whatsapp"))
         return QStringLiteral("bubble.left");
     return QStringLiteral("list.bullet");
-}
-
-QColor treeDotColor(double hue, int depth)
-{
-    // Lightness and saturation in the HSL model, turned into HSV's saturation and value.
-    double saturation = 0.46 - 0.08 * depth;
-    if (saturation <= 0.26)
-        saturation = 0.26;
-    const double lightness = 0.46 + 0.13 * depth;
-    const double l = lightness > 0.76 ? 0.76 : lightness;
-    const double m = lightness > 0.76 ? 0.24 : std::min(1 - lightness, lightness);
-    const double value = l + saturation * m;
-    const double hsvSaturation = value == 0 ? 0 : 2 * (1 - l / value);
-    return QColor::fromHsvF(float(hue / 360), float(hsvSaturation), float(value));
-}
-
-PaletteColor treeLineColor(double hue)
-{
-    const QRgb base = QColor::fromHsvF(float(hue / 360), 0.4560570071258907f, 0.6736f).rgb();
-    constexpr double towardBackground = 0.62;
-    return {mixPerceptual(base, Palette::panel.light, towardBackground),
-            mixPerceptual(base, Palette::panel.dark, towardBackground)};
 }
 
 QList<SidebarStop> stops(const QList<SidebarItem> &lines)

@@ -6,7 +6,6 @@
 #include "records/sidebar.h"
 #include "state/sidebarentry.h"
 
-#include <QColor>
 #include <QHash>
 #include <QList>
 #include <QSet>
@@ -71,10 +70,8 @@ SidebarItem sectionHeader(const QString &key, const QString &title,
 // The symbol of an import without folders, by its kind.
 QString importIcon(const std::optional<QString> &kind);
 
-// The dot of a tree line of hue `hue` (degrees) at `depth`: lighter and paler further down.
-QColor treeDotColor(double hue, int depth);
-// The tree lines of a hue, mixed toward the sidebar's background in each appearance.
-PaletteColor treeLineColor(double hue);
+// The hue of an import's own line (its folders take the hues of their names).
+constexpr double importHue = 220;
 
 // The keyboard stops of the lines, in order.
 QList<SidebarStop> stops(const QList<SidebarItem> &lines);

@@ -4,7 +4,6 @@
 #include "core/mavixconfig.h"
 #include "records/deeplink.h"
 #include "spotlight/searchindex.h"
-#include "state/searchmodel.h"
 
 #include <QPointer>
 #include <QRegularExpression>
@@ -82,8 +81,8 @@ DesktopSearchActions desktopSearchActions(AppModel &model)
                 if (!app)
                     return;
                 app->desktop().callShowMainWindow();
-                const bool keyword = app->search().keyword();
-                app->handleLink(DeepLink(DeepLink::Search {text, std::nullopt, keyword}));
+                // Full mode, whatever mode find was last left in: the service matches meaning.
+                app->handleLink(DeepLink(DeepLink::Search {text, std::nullopt, false}));
             },
     };
 }

@@ -28,8 +28,8 @@ QList<SearchableItem> searchableItems(const QList<BrowseRow> &rows);
 void useSearchIndex(DesktopHooks &hooks, std::shared_ptr<SearchIndex> index);
 
 // What a desktop search result does in the app: bring the main window forward, then open the
-// item, or open find with the typed words in the current search mode. Does nothing once the
-// model is gone.
+// item, or open find with the typed words in the full mode over the whole library. Does nothing
+// once the model is gone.
 DesktopSearchActions desktopSearchActions(AppModel &model);
 
 } // namespace mavix

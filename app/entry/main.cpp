@@ -16,6 +16,7 @@
 #include "shell/trayicon.h"
 #include "spotlight/desktopsearch.h"
 #include "spotlight/searchindex.h"
+#include "ui/appicon.h"
 #include "ui/imagelimits.h"
 #include "ui/pasteboard.h"
 #include "ui/windowutils.h"
@@ -25,6 +26,7 @@
 #include <QDBusConnection>
 #include <QDesktopServices>
 
+#include <cstdio>
 #include <memory>
 #include <optional>
 
@@ -57,6 +59,9 @@ DesktopHooks desktopHooks(std::shared_ptr<SearchIndex> index)
     hooks.pasteboardString = [] {
         return pasteboardString();
     };
+    hooks.copyLink = [](const QUrl &url) {
+        copyLink(url);
+    };
     // Only web pages go to the browser: never a file or another program's scheme.
     hooks.openURL = [](const QUrl &url) {
         if (const std::optional<QUrl> page = webAddress(url.toString(QUrl::FullyEncoded)))
@@ -85,6 +90,7 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QStringLiteral("mavix"));
     QApplication::setApplicationDisplayName(QStringLiteral("Mavix"));
     QGuiApplication::setDesktopFileName(QStringLiteral("mavix"));
+    QApplication::setWindowIcon(AppIcon::application());
     limitImageAllocations();
 
     // Links reach the app model through the inbox, which keeps one until the model exists;
@@ -95,6 +101,11 @@ int main(int argc, char *argv[])
     const SingleInstance::Role role = instance.start(instanceMessage(QApplication::arguments()));
     if (role == SingleInstance::Role::forwarded)
         return 0;
+    // Two full instances would share the settings, the cache and the index: never run on.
+    if (role == SingleInstance::Role::refused) {
+        std::fprintf(stderr, "mavix: %s\n", qUtf8Printable(instance.errorText()));
+        return 1;
+    }
 
     FileSettings settings;
     auto index = std::make_shared<SearchIndex>(SearchIndex::defaultFilePath());

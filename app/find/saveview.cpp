@@ -92,6 +92,8 @@ QWidget *SaveView::buildContent()
     m_value->setLines(MavixField::LineRange {1, 6});
     m_value->setFieldID(QStringLiteral("save.value"));
     m_value->setText(m_draft.value);
+    // A link or a thought: the input method should neither guess words nor correct them.
+    m_value->entry()->setInputMethodHints(Qt::ImhNoPredictiveText);
     m_note = new MavixField(notePrompt);
     m_note->setIcon(QStringLiteral("text.alignleft"));
     m_note->setLines(MavixField::LineRange {1, 4});
@@ -151,8 +153,11 @@ QCoro::Task<> SaveView::runSave(SaveDraft draft)
     if (!model)
         co_return;
     if (failure) {
-        // Keep what was typed where it outlives this sheet.
-        model->setSaveDraft(draft);
+        // Keep what was typed where it outlives this sheet, but only while this draft is still
+        // the one presented: a cancel discarded it, and a newer sheet has its own text.
+        if (const std::optional<SaveDraft> &presented = model->saveDraft();
+            presented && presented->id == draft.id)
+            model->setSaveDraft(draft);
         if (!self)
             co_return;
         // A 401 has signed the application out; the sign-in shows instead of a message.

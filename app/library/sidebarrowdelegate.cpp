@@ -1,5 +1,6 @@
 #include "library/sidebarrowdelegate.h"
 
+#include "library/sidebarcolors.h"
 #include "library/sidebarlinesmodel.h"
 #include "ui/animatedvalue.h"
 #include "ui/hoverhighlight.h"
@@ -247,8 +248,9 @@ void SidebarRowDelegate::paintRow(QPainter &painter, const QStyleOptionViewItem 
         painter.setBrush(fill.resolved(widget));
         painter.drawRoundedRect(parts.body, highlightRadius, highlightRadius);
     }
-    if (item.depth >= 1)
-        paintTreeLines(painter, parts.treeLines, item.lines, item.lineColor.resolved(widget));
+    if (item.depth >= 1 && item.lineHue)
+        paintTreeLines(painter, parts.treeLines, item.lines,
+                       SidebarColors::treeLine(*item.lineHue).resolved(widget));
 
     const QColor faint = Palette::inkFaint.resolved(widget);
     if (!parts.leading.isEmpty()) {
@@ -259,7 +261,7 @@ void SidebarRowDelegate::paintRow(QPainter &painter, const QStyleOptionViewItem 
     }
     if (item.dot) {
         painter.setPen(Qt::NoPen);
-        painter.setBrush(item.dot->resolved(widget));
+        painter.setBrush(SidebarColors::dot(*item.dot).resolved(widget));
         painter.drawRoundedRect(parts.dot, 2.5, 2.5);
     }
     painter.setFont(labelFont(option.font, cursor || current));

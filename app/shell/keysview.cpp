@@ -125,7 +125,7 @@ QKeySequence KeysView::shortcut(const QString &command)
 {
     for (const ItemCommand &item : ItemCommands::all()) {
         if (item.id == command)
-            return item.shortcuts.value(0);
+            return item.shortcuts.isEmpty() ? QKeySequence() : QKeySequence(item.shortcuts.first());
     }
     return generalShortcuts().value(command);
 }

@@ -162,7 +162,8 @@ void MenuCommands::buildItemMenu(QMenu *menu)
         if (command.id == QLatin1String("archive"))
             menu->addSeparator();
         QAction *action = add(menu, command.id, command.menuBarTitle);
-        action->setShortcuts(command.shortcuts);
+        action->setShortcuts(
+            QList<QKeySequence>(command.shortcuts.cbegin(), command.shortcuts.cend()));
         connect(action, &QAction::triggered, this, [this, id = command.id] { runItemCommand(id); });
     }
 }

@@ -2,6 +2,7 @@
 
 #include "account/devicenameview.h"
 #include "account/signinview.h"
+#include "appearance/appearance.h"
 #include "core/appmodel.h"
 #include "find/saveview.h"
 #include "shell/actionsdialog.h"
@@ -11,6 +12,7 @@
 #include "shell/presentedsheet.h"
 #include "shell/standinsheet.h"
 #include "shell/toastview.h"
+#include "ui/textediting.h"
 
 #include <QStackedWidget>
 #include <QVBoxLayout>
@@ -38,6 +40,12 @@ RootView::RootView(AppModel &model, QWidget *parent)
         m_model.setNamingFolderFor(std::nullopt);
     });
     m_toast = new ToastView(m_model, this);
+
+    // What the model needs of the desktop and does to widgets goes through here.
+    m_model.reduceMotion = Appearance::instance().reduceMotion();
+    connect(&Appearance::instance(), &Appearance::reduceMotionChanged, this,
+            [this](bool reduce) { m_model.reduceMotion = reduce; });
+    connect(&m_model, &AppModel::textEditingEnded, this, [] { endTextEditing(); });
 
     connect(&m_model, &AppModel::signedInChanged, this, &RootView::signedInChanged);
     for (auto changed : {&AppModel::saveDraftChanged, &AppModel::folderPickerForChanged,

@@ -1,8 +1,8 @@
 #include "shell/trayicon.h"
 
 #include "shell/traywindow.h"
+#include "ui/appicon.h"
 #include "ui/palette.h"
-#include "ui/symbols.h"
 #include "ui/windowutils.h"
 
 #include <QApplication>
@@ -15,16 +15,25 @@ namespace mavix {
 
 namespace {
 
-constexpr int iconPixels = 64;
-
+// The tray's icon: the theme's symbolic "mavix-symbolic" by name, which panels recolour to
+// match themselves; without it, our own one-colour shape in a grey that reads on light and dark
+// panels alike.
 QIcon trayIcon()
 {
-    QPixmap pixmap(iconPixels, iconPixels);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    Symbols::paint(painter, QRectF(pixmap.rect()), QStringLiteral("tray.and.arrow.down.fill"),
-                   iconPixels, Palette::inkSecondary.resolved(false));
-    return QIcon(pixmap);
+    const QIcon symbolic = AppIcon::symbolic();
+    if (!symbolic.name().isEmpty())
+        return symbolic;
+    QIcon tinted;
+    for (const int side : {16, 22, 24, 32, 48, 64}) {
+        QPixmap shape = symbolic.pixmap(QSize(side, side));
+        QPainter tint(&shape);
+        tint.setCompositionMode(QPainter::CompositionMode_SourceIn);
+        tint.fillRect(shape.rect(), Palette::inkFaint.resolved(false));
+        tint.end();
+        tinted.addPixmap(shape);
+    }
+    tinted.setIsMask(true);
+    return tinted;
 }
 
 } // namespace

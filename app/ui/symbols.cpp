@@ -100,6 +100,9 @@ const QHash<QString, SymbolEntry> &symbolTable()
          {QStringLiteral("sidebar-show-symbolic"), QStringLiteral("▯")}},
         {QStringLiteral("chevron.left"),
          {QStringLiteral("go-previous-symbolic"), QStringLiteral("‹")}},
+        // The share window's outcome line.
+        {QStringLiteral("checkmark.circle.fill"),
+         {QStringLiteral("emblem-default-symbolic"), QStringLiteral("✔")}},
     };
     return table;
 }

@@ -165,6 +165,15 @@ bool APIClient::isSignedIn() const
     return callKeyringBlocking([store = m_store] { return store->load(); }).has_value();
 }
 
+std::optional<bool> APIClient::isSignedInWithinLimit() const
+{
+    const auto token
+        = callKeyringWithin([store = m_store] { return store->load(); }, m_options.keyringLimit);
+    if (!token)
+        return std::nullopt;
+    return token->has_value();
+}
+
 QCoro::Task<std::optional<QString>> APIClient::loadToken() const
 {
     return callKeyring([store = m_store] { return store->load(); }, m_options.keyringLimit);

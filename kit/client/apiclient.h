@@ -109,6 +109,10 @@ public:
     // The same, blocking the calling thread until the store answers, however long that takes:
     // for programs without an event loop, never for the GUI thread.
     bool isSignedIn() const;
+    // The same within the keyring limit, blocking the calling thread at most that long:
+    // nothing when the store did not answer in time. For a program's start, before its event
+    // loop runs.
+    std::optional<bool> isSignedInWithinLimit() const;
 
     // --- Sign-in, session and devices (apiclientaccount.cpp) ---
 

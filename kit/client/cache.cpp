@@ -23,6 +23,18 @@ QString defaultBase()
     return caches + QLatin1Char('/') + MavixConfig::appGroup();
 }
 
+// The cache holds the user's library: only the user may enter the folder or read a file.
+constexpr QFileDevice::Permissions cacheFolderMode
+    = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
+constexpr QFileDevice::Permissions cacheFileMode = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+
+// Made when missing; a folder an older build left open to others is closed.
+void makeCacheFolder(const QString &dir)
+{
+    QDir().mkpath(dir);
+    QFile::setPermissions(dir, cacheFolderMode);
+}
+
 } // namespace
 
 QString Cache::viewKey(QStringView viewRaw)
@@ -36,7 +48,7 @@ Cache::Cache(std::optional<QString> base)
     if (root.isEmpty())
         return;
     m_dir = QDir::cleanPath(root + QLatin1Char('/') + folderName);
-    QDir().mkpath(m_dir);
+    makeCacheFolder(m_dir);
 }
 
 std::optional<QString> Cache::fileName(const QString &key)
@@ -69,7 +81,7 @@ void Cache::write(const QJsonValue &value, const QString &key) const noexcept
         const QJsonDocument document
             = value.isObject() ? QJsonDocument(value.toObject()) : QJsonDocument(value.toArray());
         QSaveFile file(*path);
-        if (!file.open(QIODevice::WriteOnly))
+        if (!file.open(QIODevice::WriteOnly) || !file.setPermissions(cacheFileMode))
             return;
         file.write(document.toJson(QJsonDocument::Compact));
         file.commit();
@@ -98,7 +110,7 @@ void Cache::clearAll() const noexcept
         if (m_dir.isEmpty())
             return;
         QDir(m_dir).removeRecursively();
-        QDir().mkpath(m_dir);
+        makeCacheFolder(m_dir);
     } catch (...) {
     }
 }

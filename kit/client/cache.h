@@ -12,7 +12,8 @@ namespace mavix {
 // program of the user shares. Entries never expire; readers decide what is fresh enough.
 // Nothing here throws: a value that cannot be written, a missing or unreadable file and one that
 // does not decode all read as nothing stored. Writes are atomic, so a reader in any process
-// sees the old file or the new one, never part of one.
+// sees the old file or the new one, never part of one. The folder is the user's alone (0700,
+// mended when an older build left it open) and so is every file written (0600).
 class Cache
 {
 public:

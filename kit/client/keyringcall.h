@@ -10,8 +10,10 @@
 #include <QCoroFuture>
 #include <QCoroTask>
 
+#include <algorithm>
 #include <future>
 #include <memory>
+#include <optional>
 #include <stop_token>
 #include <type_traits>
 
@@ -92,6 +94,33 @@ auto callKeyringBlocking(Call call) -> std::invoke_result_t<Call &>
         }
     });
     return result.get();
+}
+
+// Runs call() on the keyring thread and blocks the calling thread until it is done or the
+// limit has passed on the limit's clock: nothing when the keyring did not answer in time (the
+// call still runs to its end and its result is dropped). For what a program must know before
+// its event loop runs; the wait goes through a promise for the reason given above.
+template<typename Call>
+auto callKeyringWithin(Call call, const KeyringLimit &limit)
+    -> std::optional<std::invoke_result_t<Call &>>
+{
+    using Result = std::invoke_result_t<Call &>;
+    static_assert(!std::is_void_v<Result>, "a call without a result needs no answer");
+    constexpr std::chrono::milliseconds slice {10};
+    auto done = std::make_shared<std::promise<Result>>();
+    std::future<Result> result = done->get_future();
+    detail::keyringThread().start(
+        [call = std::move(call), done]() mutable { done->set_value(call()); });
+    const Clock::TimePoint deadline = limit.clock->now() + limit.duration;
+    for (;;) {
+        const auto left
+            = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - limit.clock->now());
+        if (result.wait_for(std::clamp(left, std::chrono::milliseconds(0), slice))
+            == std::future_status::ready)
+            return result.get();
+        if (left <= std::chrono::milliseconds(0))
+            return std::nullopt;
+    }
 }
 
 } // namespace mavix

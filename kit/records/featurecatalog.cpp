@@ -11,8 +11,8 @@ QList<FeatureEntry> desktopEntries()
 {
     return {
         {QStringLiteral("share"), QStringLiteral("Share from other apps"),
-         QStringLiteral("Choose Open With \u25B8 Mavix on a link or a text file, or run "
-                        "mavix-share with a link or some text."),
+         QStringLiteral("Choose Open With \u25B8 Save to Mavix on a link or a text file, or "
+                        "run mavix-share with a link or some text."),
          QStringLiteral("square.and.arrow.up")},
         {QStringLiteral("shortcuts"), QStringLiteral("Commands"),
          QStringLiteral("Use Save Link, Save Text and Find Items with mavix intent, from a "

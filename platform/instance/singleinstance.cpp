@@ -2,14 +2,13 @@
 
 #include "core/mavixconfig.h"
 #include "instance/instanceframe.h"
+#include "instance/socketaccess.h"
 
-#include <QDir>
 #include <QEventLoop>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QLockFile>
 #include <QLoggingCategory>
-#include <QStandardPaths>
 #include <QTimer>
 
 namespace mavix {
@@ -25,9 +24,9 @@ constexpr std::chrono::seconds readTimeout {5};
 
 QString SingleInstance::defaultSocketPath()
 {
-    QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    const QString folder = InstanceSocket::privateFolder().path;
     if (folder.isEmpty())
-        folder = QDir::tempPath();
+        return {};
     return folder + QLatin1Char('/') + MavixConfig::appGroup() + QStringLiteral(".instance");
 }
 
@@ -48,16 +47,25 @@ bool SingleInstance::isListening() const
 SingleInstance::Role SingleInstance::start(const std::optional<QString> &message,
                                            std::chrono::milliseconds timeout)
 {
-    if (message && message->toUtf8().size() > maxMessageBytes) {
-        qCWarning(lcInstance) << "the link is too long to hand on";
-        return Role::failed;
-    }
+    if (message && message->toUtf8().size() > maxMessageBytes)
+        return refuse(QStringLiteral("The link is longer than %1 KiB and cannot be opened.")
+                          .arg(maxMessageBytes / 1024));
+    if (m_socketPath.isEmpty())
+        return refuse(QStringLiteral("There is no private folder for the instance socket: %1.")
+                          .arg(InstanceSocket::privateFolder().problem));
     // The lock keeps two starts at once from both taking the socket as stale.
     QLockFile lock(m_socketPath + QStringLiteral(".lock"));
     if (!lock.tryLock(static_cast<int>(timeout.count())))
-        return Role::failed;
-    if (forward(message.value_or(QString()), timeout))
+        return refuse(QStringLiteral("Another start of Mavix did not finish in time."));
+    switch (forward(message.value_or(QString()), timeout)) {
+    case Forwarding::acknowledged:
         return Role::forwarded;
+    case Forwarding::foreignListener:
+        return refuse(
+            QStringLiteral("The instance socket %1 belongs to another user.").arg(m_socketPath));
+    case Forwarding::noAnswer:
+        break;
+    }
     if (!listen())
         return Role::failed;
     lock.unlock();
@@ -65,16 +73,32 @@ SingleInstance::Role SingleInstance::start(const std::optional<QString> &message
     return Role::primary;
 }
 
-// Hands the message to a running instance; false when none answers.
-bool SingleInstance::forward(const QString &message, std::chrono::milliseconds timeout)
+SingleInstance::Role SingleInstance::refuse(const QString &why)
+{
+    qCWarning(lcInstance) << why;
+    m_errorText = why;
+    return Role::refused;
+}
+
+// Hands the message to a running instance of this user; nothing goes to another user's.
+SingleInstance::Forwarding SingleInstance::forward(const QString &message,
+                                                   std::chrono::milliseconds timeout)
 {
     QLocalSocket socket;
     QEventLoop loop;
-    bool acknowledged = false;
-    connect(&socket, &QLocalSocket::connected, &loop,
-            [&] { socket.write(InstanceFrame::encode(message)); });
+    Forwarding outcome = Forwarding::noAnswer;
+    connect(&socket, &QLocalSocket::connected, &loop, [&] {
+        if (!InstanceSocket::peerIsThisUser(socket)) {
+            outcome = Forwarding::foreignListener;
+            socket.abort();
+            loop.quit();
+            return;
+        }
+        socket.write(InstanceFrame::encode(message));
+    });
     connect(&socket, &QLocalSocket::readyRead, &loop, [&] {
-        acknowledged = socket.readAll().contains(acknowledgement);
+        if (socket.readAll().contains(acknowledgement))
+            outcome = Forwarding::acknowledged;
         loop.quit();
     });
     connect(&socket, &QLocalSocket::errorOccurred, &loop, [&] { loop.quit(); });
@@ -83,7 +107,7 @@ bool SingleInstance::forward(const QString &message, std::chrono::milliseconds t
     socket.connectToServer(m_socketPath);
     if (socket.state() != QLocalSocket::UnconnectedState)
         loop.exec();
-    return acknowledged;
+    return outcome;
 }
 
 bool SingleInstance::listen()
@@ -105,6 +129,12 @@ bool SingleInstance::listen()
 void SingleInstance::accept()
 {
     while (QLocalSocket *socket = m_server->nextPendingConnection()) {
+        if (!InstanceSocket::peerIsThisUser(*socket)) {
+            qCWarning(lcInstance) << "refused a connection from another user";
+            socket->abort();
+            socket->deleteLater();
+            continue;
+        }
         connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
         connect(socket, &QLocalSocket::readyRead, this, [this, socket] { readFrom(socket); });
         QTimer::singleShot(readTimeout, socket, &QLocalSocket::abort);

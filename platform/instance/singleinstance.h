@@ -31,6 +31,7 @@ public:
         primary, // this process is the running instance
         forwarded, // another instance took the message: exit
         failed, // neither: run on alone (no forwarding to this process)
+        refused, // this start must not run on (errorText says why): exit with an error
     };
 
     static constexpr qsizetype maxMessageBytes = 16 * 1024;
@@ -39,8 +40,9 @@ public:
     static inline const QString trayWindowRequest = QStringLiteral("mavix-instance:tray-window");
     static constexpr char acknowledgement = '\x06';
 
-    // The socket in the user's runtime folder ($XDG_RUNTIME_DIR), named after the app group,
-    // so builds for another service never meet.
+    // The socket in a folder only this user can enter (InstanceSocket::privateFolder), named
+    // after the app group, so builds for another service never meet. Empty when there is no
+    // such folder: start() then refuses.
     static QString defaultSocketPath();
 
     // Sends nothing. `origin` is the service's origin that web links are read against.
@@ -51,8 +53,13 @@ public:
     // Becomes the running instance or forwards the message to it. Connect the signals first:
     // as the running instance, the message of this start is received like a forwarded one.
     // Runs a local event loop while it waits for another instance (at most `timeout`).
+    // Refuses, rather than run a second instance on the same files, when the message is too
+    // long to hand on, another start holds the lock past `timeout`, there is no private socket
+    // folder, or the listener on the socket belongs to another user.
     Role start(const std::optional<QString> &message,
                std::chrono::milliseconds timeout = std::chrono::seconds(3));
+    // Why start() refused, for the user.
+    QString errorText() const { return m_errorText; }
 
     QString socketPath() const { return m_socketPath; }
     bool isListening() const;
@@ -66,7 +73,9 @@ signals:
     void trayWindowRequested();
 
 private:
-    bool forward(const QString &message, std::chrono::milliseconds timeout);
+    enum class Forwarding { acknowledged, noAnswer, foreignListener };
+    Forwarding forward(const QString &message, std::chrono::milliseconds timeout);
+    Role refuse(const QString &why);
     bool listen();
     void accept();
     void readFrom(QLocalSocket *socket);
@@ -75,6 +84,7 @@ private:
     const QUrl m_origin;
     const QString m_socketPath;
     QLocalServer *m_server = nullptr;
+    QString m_errorText;
 };
 
 } // namespace mavix

@@ -47,12 +47,47 @@ void DesktopSearch::unregister()
     m_connection.reset();
 }
 
+QStringList DesktopSearch::cappedTerms(const QStringList &terms)
+{
+    QStringList capped;
+    for (const QString &term : terms.mid(0, maxTerms))
+        capped.append(term.left(maxTermLength));
+    return capped;
+}
+
+QStringList DesktopSearch::termsOf(const QString &query)
+{
+    // Long enough for maxTerms terms of the longest length; the rest is never split.
+    const QString read = query.left(maxTerms * (maxTermLength + 1));
+    return cappedTerms(read.split(QLatin1Char(' '), Qt::SkipEmptyParts));
+}
+
+QStringList DesktopSearch::cappedIds(const QStringList &ids)
+{
+    return ids.mid(0, maxIds);
+}
+
+QList<SearchableItem> DesktopSearch::search(const QStringList &terms, qsizetype limit) const
+{
+    return m_index.search(cappedTerms(terms), limit);
+}
+
 QStringList DesktopSearch::find(const QStringList &terms, qsizetype limit) const
 {
     QStringList ids;
-    for (const SearchableItem &item : m_index.search(terms, limit))
+    for (const SearchableItem &item : search(terms, limit))
         ids.append(item.id);
     return ids;
+}
+
+QList<SearchableItem> DesktopSearch::entries(const QStringList &ids) const
+{
+    QList<SearchableItem> found;
+    for (const QString &id : cappedIds(ids)) {
+        if (std::optional<SearchableItem> item = m_index.item(id))
+            found.append(std::move(*item));
+    }
+    return found;
 }
 
 void DesktopSearch::activate(const QString &id) const
@@ -66,7 +101,7 @@ void DesktopSearch::activate(const QString &id) const
 void DesktopSearch::launchSearch(const QString &text) const
 {
     if (m_actions.openSearch)
-        m_actions.openSearch(text.simplified());
+        m_actions.openSearch(termsOf(text).join(QLatin1Char(' ')).simplified());
 }
 
 } // namespace mavix

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "searchableitem.h"
+
 #include <QDBusConnection>
 #include <QObject>
 #include <QString>
@@ -24,6 +26,10 @@ struct DesktopSearchActions
 // registered by its .search-provider.ini) and the runner ("org.kde.krunner1", registered by its
 // .desktop file). Both find the same entries: every typed word in the title or the address,
 // case and diacritics ignored. Only ids that the index holds are ever opened.
+//
+// Any program on the bus may call: what a call brings is capped before anything reads it (the
+// first maxTerms terms, each cut to maxTermLength characters; the first maxIds ids), the rest
+// is ignored.
 class DesktopSearch : public QObject
 {
     Q_OBJECT
@@ -33,6 +39,15 @@ public:
     static inline const QString objectPath = QStringLiteral("/codes/brenz/mavix/Search");
     // The runner shows at most this many matches.
     static constexpr qsizetype runnerLimit = 20;
+    static constexpr qsizetype maxTerms = 32;
+    static constexpr qsizetype maxTermLength = 256;
+    static constexpr qsizetype maxIds = 100;
+
+    // The terms of a call, capped; `query` is split at spaces first.
+    static QStringList cappedTerms(const QStringList &terms);
+    static QStringList termsOf(const QString &query);
+    // The ids of a call, capped.
+    static QStringList cappedIds(const QStringList &ids);
 
     // The index must outlive the object.
     DesktopSearch(const SearchIndex &index, DesktopSearchActions actions,
@@ -44,8 +59,11 @@ public:
     bool registerOn(QDBusConnection connection);
     void unregister();
 
-    // What both interfaces answer with, for their adaptors.
+    // What both interfaces answer with, for their adaptors; the inputs are capped here.
+    QList<SearchableItem> search(const QStringList &terms, qsizetype limit) const;
     QStringList find(const QStringList &terms, qsizetype limit) const;
+    // The indexed entries of the ids, in their order; unknown ids are left out.
+    QList<SearchableItem> entries(const QStringList &ids) const;
     const SearchIndex &index() const { return m_index; }
     void activate(const QString &id) const;
     void launchSearch(const QString &text) const;

@@ -58,8 +58,8 @@ QList<RunnerAction> RunnerAdaptor::Actions()
 
 QList<RunnerMatch> RunnerAdaptor::Match(const QString &query)
 {
-    const QStringList terms = query.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-    const QList<SearchableItem> found = m_search->index().search(terms, DesktopSearch::runnerLimit);
+    const QList<SearchableItem> found
+        = m_search->search(DesktopSearch::termsOf(query), DesktopSearch::runnerLimit);
     QList<RunnerMatch> matches;
     for (qsizetype i = 0; i < found.size(); ++i) {
         const SearchableItem &item = found.at(i);

@@ -10,6 +10,7 @@
 #include <QJsonDocument>
 #include <QLoggingCategory>
 #include <QSaveFile>
+#include <QSet>
 #include <QStandardPaths>
 
 #include <utility>
@@ -24,12 +25,16 @@ const QLatin1String itemsKey("items");
 // Larger than any index this program writes; a bigger file is not ours to read.
 constexpr qint64 maximumFileSize = 16 * 1024 * 1024;
 
-bool matches(const SearchableItem &item, const QStringList &foldedTerms)
+QString foldedText(const SearchableItem &item)
 {
-    const QString haystack = foldedForMatching(item.title) + QLatin1Char('\n')
+    return foldedForMatching(item.title) + QLatin1Char('\n')
         + foldedForMatching(item.url ? item.url->toString() : QString());
+}
+
+bool matches(const QString &foldedText, const QStringList &foldedTerms)
+{
     for (const QString &term : foldedTerms) {
-        if (!haystack.contains(term))
+        if (!foldedText.contains(term))
             return false;
     }
     return true;
@@ -50,6 +55,30 @@ QString SearchIndex::defaultFilePath()
 
 QList<SearchableItem> SearchIndex::items() const
 {
+    return entries().items;
+}
+
+const SearchIndex::Entries &SearchIndex::entries() const
+{
+    if (!m_entries)
+        keep(readFile());
+    return *m_entries;
+}
+
+void SearchIndex::keep(QList<SearchableItem> items) const
+{
+    Entries kept;
+    kept.foldedTexts.reserve(items.size());
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        kept.foldedTexts.append(foldedText(items.at(i)));
+        kept.positions.insert(items.at(i).id, i);
+    }
+    kept.items = std::move(items);
+    m_entries = std::move(kept);
+}
+
+QList<SearchableItem> SearchIndex::readFile() const
+{
     QFile file(m_filePath);
     if (!file.open(QIODevice::ReadOnly))
         return {};
@@ -68,11 +97,11 @@ QList<SearchableItem> SearchIndex::items() const
 
 std::optional<SearchableItem> SearchIndex::item(const QString &id) const
 {
-    for (const SearchableItem &item : items()) {
-        if (item.id == id)
-            return item;
-    }
-    return std::nullopt;
+    const Entries &all = entries();
+    const auto position = all.positions.constFind(id);
+    if (position == all.positions.cend())
+        return std::nullopt;
+    return all.items.at(*position);
 }
 
 bool SearchIndex::add(const QList<SearchableItem> &added)
@@ -88,7 +117,8 @@ bool SearchIndex::add(const QList<SearchableItem> &added)
 bool SearchIndex::remove(const QStringList &ids)
 {
     QList<SearchableItem> all = items();
-    all.removeIf([&](const SearchableItem &item) { return ids.contains(item.id); });
+    const QSet<QString> gone(ids.cbegin(), ids.cend());
+    all.removeIf([&](const SearchableItem &item) { return gone.contains(item.id); });
     return write(all);
 }
 
@@ -109,11 +139,11 @@ QList<SearchableItem> SearchIndex::search(const QStringList &terms, qsizetype li
     }
     if (foldedTerms.isEmpty())
         return {};
-    const QList<SearchableItem> all = items();
+    const Entries &all = entries();
     QList<SearchableItem> found;
-    for (auto it = all.crbegin(); it != all.crend() && found.size() < limit; ++it) {
-        if (matches(*it, foldedTerms))
-            found.append(*it);
+    for (qsizetype i = all.items.size() - 1; i >= 0 && found.size() < limit; --i) {
+        if (matches(all.foldedTexts.at(i), foldedTerms))
+            found.append(all.items.at(i));
     }
     return found;
 }
@@ -140,6 +170,7 @@ bool SearchIndex::write(const QList<SearchableItem> &items) const
         qCWarning(indexLog) << "cannot write the index:" << file.errorString();
         return false;
     }
+    keep(items);
     return true;
 }
 

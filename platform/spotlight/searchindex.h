@@ -2,9 +2,12 @@
 
 #include "searchableitem.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
+
+#include <optional>
 
 namespace mavix {
 
@@ -12,6 +15,10 @@ namespace mavix {
 // the user may read it (mode 0600), written whole on every change so that it is never left half
 // written. A file that is missing or damaged reads as an empty index; the next change replaces
 // it. Used from one thread.
+//
+// The file is read once and kept in memory with each entry's folded text, so a search or a
+// look-up reads no file; this object is the file's one writer, and each write it makes replaces
+// what it keeps.
 class SearchIndex
 {
 public:
@@ -38,9 +45,19 @@ public:
     QList<SearchableItem> search(const QStringList &terms, qsizetype limit = 50) const;
 
 private:
+    struct Entries
+    {
+        QList<SearchableItem> items; // oldest first
+        QStringList foldedTexts; // per item: its title and address, folded for matching
+        QHash<QString, qsizetype> positions; // id to position in items
+    };
+    const Entries &entries() const;
+    void keep(QList<SearchableItem> items) const;
+    QList<SearchableItem> readFile() const;
     bool write(const QList<SearchableItem> &items) const;
 
     QString m_filePath;
+    mutable std::optional<Entries> m_entries;
 };
 
 } // namespace mavix

@@ -37,17 +37,10 @@ QStringList ShellSearchAdaptor::GetSubsearchResultSet(const QStringList &previou
 QList<QVariantMap> ShellSearchAdaptor::GetResultMetas(const QStringList &identifiers)
 {
     QList<QVariantMap> metas;
-    const QList<SearchableItem> items = m_search->index().items();
-    for (const QString &id : identifiers) {
-        for (const SearchableItem &item : items) {
-            if (item.id != id)
-                continue;
-            metas.append(QVariantMap {{QStringLiteral("id"), item.id},
-                                      {QStringLiteral("name"), item.title},
-                                      {QStringLiteral("description"), item.site()}});
-            break;
-        }
-    }
+    for (const SearchableItem &item : m_search->entries(identifiers))
+        metas.append(QVariantMap {{QStringLiteral("id"), item.id},
+                                  {QStringLiteral("name"), item.title},
+                                  {QStringLiteral("description"), item.site()}});
     return metas;
 }
 
@@ -62,7 +55,7 @@ void ShellSearchAdaptor::ActivateResult(const QString &identifier, const QString
 void ShellSearchAdaptor::LaunchSearch(const QStringList &terms, uint timestamp)
 {
     Q_UNUSED(timestamp);
-    m_search->launchSearch(terms.join(QLatin1Char(' ')));
+    m_search->launchSearch(DesktopSearch::cappedTerms(terms).join(QLatin1Char(' ')));
 }
 
 } // namespace mavix

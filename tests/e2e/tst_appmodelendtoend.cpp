@@ -116,6 +116,33 @@ private slots:
                            .contains(QStringLiteral("end-to-end.example")));
     }
 
+    // `--items` seeds the fixtures' items, then invented copies of them: two rounds through
+    // the fixtures hold every kind of item twice (Recently added aside, whose copies are older).
+    void aSeededLibraryOfTwiceTheFixturesCountsTwice()
+    {
+        const auto countsAt = [](EndToEndFixture &fixture) -> std::optional<SidebarCounts> {
+            auto client = fixture.makeClient(std::make_shared<MemorySessionStore>(),
+                                             std::make_shared<MemoryDeviceIDStore>());
+            fixture.signIn(*client, QStringLiteral("counts@example.com"));
+            const Sidebar sidebar = await(client->sidebar());
+            return sidebar.counts;
+        };
+        EndToEndFixture fixtures;
+        SampleService::Options twice;
+        twice.items = 2 * 320; // seed/library.json holds 320 items
+        EndToEndFixture doubled(twice);
+        QVERIFY2(fixtures.isRunning() && doubled.isRunning(), qPrintable(doubled.failure()));
+        const std::optional<SidebarCounts> one = countsAt(fixtures);
+        const std::optional<SidebarCounts> two = countsAt(doubled);
+        QVERIFY(one && two);
+        QVERIFY(one->everything > 0 && one->trash > 0);
+        QCOMPARE(two->everything, 2 * one->everything);
+        QCOMPARE(two->archived, 2 * one->archived);
+        QCOMPARE(two->hidden, 2 * one->hidden);
+        QCOMPARE(two->trash, 2 * one->trash);
+        QVERIFY(fixtures.service.stop() && doubled.service.stop());
+    }
+
     void cleanupTestCase()
     {
         m_model.reset();

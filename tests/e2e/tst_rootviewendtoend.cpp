@@ -80,8 +80,9 @@ private slots:
     {
         const auto program = start(std::nullopt);
         QCOMPARE(faceName(*program->window), QStringLiteral("root.signedOut"));
-        QTest::qWait(50);
-        QVERIFY(!program->model->me());
+        QVERIFY(!program->model->signedIn());
+        // The sign-in asks for the address first.
+        QVERIFY(program->window->findChild<QWidget *>(QStringLiteral("signin.email")));
     }
 
     void aSessionShowsTheLibraryAfterItsLoadThenSigningOutSwapsBack()

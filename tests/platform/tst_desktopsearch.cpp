@@ -10,6 +10,7 @@
 #include <QDBusMessage>
 #include <QDBusMetaType>
 #include <QDBusPendingCall>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -157,6 +158,71 @@ private slots:
         const QDBusMessage reply = f.call(interface, method, arguments);
         QCOMPARE(reply.type() == QDBusMessage::ErrorMessage, error);
         QVERIFY(f.openedItems.isEmpty());
+    }
+
+    // Calls read the index kept in memory, not the file; the index's own writes replace it.
+    void theIndexIsReadOnceAndFollowsItsWrites()
+    {
+        Fixture f;
+        QVERIFY(f.registered);
+        const QStringList pasta {"pasta"};
+        QCOMPARE(f.call(shellInterface, "GetInitialResultSet", {pasta})
+                     .arguments()
+                     .value(0)
+                     .toStringList(),
+                 QStringList {"a"});
+
+        QFile file(f.index.filePath());
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("{}");
+        file.close();
+        QCOMPARE(f.call(shellInterface, "GetInitialResultSet", {pasta})
+                     .arguments()
+                     .value(0)
+                     .toStringList(),
+                 QStringList {"a"});
+
+        QVERIFY(f.index.add({entry("c", "Pasta salad", "https://example.org/salad")}));
+        QCOMPARE(f.call(shellInterface, "GetInitialResultSet", {pasta})
+                     .arguments()
+                     .value(0)
+                     .toStringList(),
+                 (QStringList {"c", "a"}));
+        QCOMPARE(SearchIndex(f.index.filePath()).items().size(), 3);
+    }
+
+    // Past the caps a call's terms and ids are ignored, so a huge call costs no more than a
+    // full one.
+    void callsAreCapped()
+    {
+        Fixture f;
+        QVERIFY(f.registered);
+        const QString longTitle(DesktopSearch::maxTermLength, QLatin1Char('q'));
+        QVERIFY(f.index.add({entry("long", longTitle, "https://example.org/q")}));
+
+        QStringList terms(DesktopSearch::maxTerms, QStringLiteral("pasta"));
+        terms.append(QStringLiteral("nowhere"));
+        QCOMPARE(f.call(shellInterface, "GetInitialResultSet", {terms})
+                     .arguments()
+                     .value(0)
+                     .toStringList(),
+                 QStringList {"a"});
+        const QString longTerm = longTitle + QStringLiteral("nowhere");
+        QCOMPARE(f.call(shellInterface, "GetInitialResultSet", {QStringList {longTerm}})
+                     .arguments()
+                     .value(0),
+                 QStringList {"long"});
+
+        const QDBusMessage reply = f.call(runnerInterface, "Match", {terms.join(QLatin1Char(' '))});
+        const auto matches
+            = qdbus_cast<QList<RunnerMatch>>(reply.arguments().value(0).value<QDBusArgument>());
+        QCOMPARE(matches.size(), 1);
+
+        const QStringList ids(3 * DesktopSearch::maxIds, QStringLiteral("a"));
+        const QDBusMessage metas = f.call(shellInterface, "GetResultMetas", {ids});
+        QCOMPARE(qdbus_cast<QList<QVariantMap>>(metas.arguments().value(0).value<QDBusArgument>())
+                     .size(),
+                 DesktopSearch::maxIds);
     }
 
     void theNameIsGivenBack()

@@ -4,14 +4,25 @@
 #include "instance/singleinstance.h"
 
 #include "core/deeplinkinbox.h"
+#include "core/mavixconfig.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocalSocket>
+#include <QLockFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QtEndian>
+
+#include <csignal>
+#include <cstring>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace mavix;
 
@@ -33,6 +44,99 @@ struct Running
     QSignalSpy trayWindows {&instance, &SingleInstance::trayWindowRequested};
 };
 
+// Sets an environment variable for one scope and puts the old value back after.
+class ScopedEnvironment
+{
+public:
+    ScopedEnvironment(const char *name, const std::optional<QByteArray> &value)
+        : m_name(name)
+        , m_old(qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name)) : std::nullopt)
+    {
+        set(value);
+    }
+    ~ScopedEnvironment() { set(m_old); }
+
+private:
+    void set(const std::optional<QByteArray> &value)
+    {
+        if (value)
+            qputenv(m_name, *value);
+        else
+            qunsetenv(m_name);
+    }
+    const char *m_name;
+    std::optional<QByteArray> m_old;
+};
+
+constexpr uid_t nobody = 65534;
+
+// A listener of another user on `path`: a child process that drops to `nobody`, listens,
+// answers one connection with an acknowledgement and reports how many bytes it was sent.
+// Only async-signal-safe calls after the fork.
+class ForeignListener
+{
+public:
+    explicit ForeignListener(const QString &path)
+    {
+        const QByteArray name = QFile::encodeName(path);
+        int ready[2];
+        int report[2];
+        if (::pipe(ready) != 0 || ::pipe(report) != 0)
+            return;
+        m_child = ::fork();
+        if (m_child == 0) {
+            if (::setgid(nobody) != 0 || ::setuid(nobody) != 0)
+                ::_exit(2);
+            const int server = ::socket(AF_UNIX, SOCK_STREAM, 0);
+            sockaddr_un address {};
+            address.sun_family = AF_UNIX;
+            std::memcpy(address.sun_path, name.constData(),
+                        std::min<size_t>(name.size(), sizeof address.sun_path - 1));
+            if (::bind(server, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0
+                || ::listen(server, 1) != 0)
+                ::_exit(3);
+            (void)!::write(ready[1], "r", 1);
+            const int connection = ::accept(server, nullptr, nullptr);
+            (void)!::send(connection, "\x06", 1, MSG_NOSIGNAL);
+            int received = 0;
+            char buffer[256];
+            for (ssize_t n; (n = ::read(connection, buffer, sizeof buffer)) > 0;)
+                received += int(n);
+            (void)!::write(report[1], &received, sizeof received);
+            ::_exit(0);
+        }
+        ::close(ready[1]);
+        ::close(report[1]);
+        char byte = 0;
+        m_listening = ::read(ready[0], &byte, 1) == 1;
+        ::close(ready[0]);
+        m_report = report[0];
+    }
+    ~ForeignListener()
+    {
+        if (m_child > 0) {
+            ::kill(m_child, SIGKILL);
+            ::waitpid(m_child, nullptr, 0);
+        }
+        if (m_report >= 0)
+            ::close(m_report);
+    }
+    bool listening() const { return m_listening; }
+    // The bytes the listener was sent before the connection closed.
+    int bytesReceived()
+    {
+        int received = -1;
+        if (::read(m_report, &received, sizeof received) != sizeof received)
+            return -1;
+        return received;
+    }
+
+private:
+    pid_t m_child = -1;
+    int m_report = -1;
+    bool m_listening = false;
+};
+
 } // namespace
 
 class TestSingleInstance : public QObject
@@ -49,6 +153,10 @@ private slots:
     void socketIsForItsOwnerOnly();
     void staleSocketIsReplaced();
     void oversizedMessageIsDropped();
+    void aLockHeldPastTheTimeoutRefuses();
+    void socketFolderIsPrivate_data();
+    void socketFolderIsPrivate();
+    void anotherUsersListenerGetsNothing();
 
 private:
     QTemporaryDir m_dir;
@@ -168,11 +276,121 @@ void TestSingleInstance::oversizedMessageIsDropped()
     QTRY_COMPARE(socket.state(), QLocalSocket::UnconnectedState);
     QCOMPARE(DeepLinkInbox::shared().parked(), std::nullopt);
 
-    // Too long to send at all.
+    // Too long to send at all: this start says so and does not run on as a second instance.
     SingleInstance second(origin, path());
     QCOMPARE(second.start(QStringLiteral("mavix://item/")
                           + QString(SingleInstance::maxMessageBytes, QLatin1Char('a'))),
-             SingleInstance::Role::failed);
+             SingleInstance::Role::refused);
+    QVERIFY(second.errorText().contains(QStringLiteral("16 KiB")));
+    QVERIFY(!second.isListening());
+}
+
+void TestSingleInstance::aLockHeldPastTheTimeoutRefuses()
+{
+    QLockFile otherStart(path() + QStringLiteral(".lock"));
+    QVERIFY(otherStart.tryLock(0));
+    SingleInstance instance(origin, path());
+    QCOMPARE(instance.start(std::nullopt, std::chrono::milliseconds(50)),
+             SingleInstance::Role::refused);
+    QVERIFY(!instance.errorText().isEmpty());
+    QVERIFY(!instance.isListening());
+}
+
+void TestSingleInstance::socketFolderIsPrivate_data()
+{
+    QTest::addColumn<QString>("runtime"); // "unset", "private" or "shared"
+    QTest::addColumn<QString>("leftover"); // what is already at the temp folder's place
+    QTest::addColumn<QString>("expected"); // "runtime", "own" or "none"
+
+    QTest::newRow("no runtime folder") << "unset"
+                                       << ""
+                                       << "own";
+    QTest::newRow("private runtime folder") << "private"
+                                            << ""
+                                            << "runtime";
+    QTest::newRow("runtime folder open to others") << "shared"
+                                                   << ""
+                                                   << "own";
+    QTest::newRow("own folder from an earlier start") << "unset"
+                                                      << "private"
+                                                      << "own";
+    QTest::newRow("own folder open to others") << "unset"
+                                               << "shared"
+                                               << "none";
+    QTest::newRow("own folder is a link") << "unset"
+                                          << "link"
+                                          << "none";
+    QTest::newRow("own folder made by another user") << "unset"
+                                                     << "foreign"
+                                                     << "none";
+}
+
+// Without a private runtime folder the socket goes to a folder made for this user; one that
+// someone else made or can enter is never used.
+void TestSingleInstance::socketFolderIsPrivate()
+{
+    QFETCH(QString, runtime);
+    QFETCH(QString, leftover);
+    QFETCH(QString, expected);
+    if (leftover == QLatin1String("foreign") && ::geteuid() != 0)
+        QSKIP("making a folder of another user needs root");
+
+    const QTemporaryDir dir;
+    const QString runtimeFolder = dir.filePath(QStringLiteral("runtime"));
+    const QString tempFolder = dir.filePath(QStringLiteral("tmp"));
+    QVERIFY(QDir().mkpath(runtimeFolder) && QDir().mkpath(tempFolder));
+    QVERIFY(::chmod(QFile::encodeName(runtimeFolder), runtime == "shared" ? 0755 : 0700) == 0);
+    const QString own = tempFolder + QStringLiteral("/mavix-") + QString::number(::geteuid());
+    const QByteArray ownName = QFile::encodeName(own);
+    if (leftover == QLatin1String("link")) {
+        QVERIFY(QFile::link(runtimeFolder, own));
+    } else if (!leftover.isEmpty()) {
+        QVERIFY(::mkdir(ownName, leftover == "shared" ? 0777 : 0700) == 0);
+        QVERIFY(::chmod(ownName, leftover == "shared" ? 0777 : 0700) == 0);
+        if (leftover == QLatin1String("foreign"))
+            QVERIFY(::chown(ownName, nobody, nobody) == 0);
+    }
+
+    const ScopedEnvironment runtimeVariable(
+        "XDG_RUNTIME_DIR",
+        runtime == "unset" ? std::nullopt : std::optional(QFile::encodeName(runtimeFolder)));
+    const ScopedEnvironment tempVariable("TMPDIR", QFile::encodeName(tempFolder));
+
+    const QString socket = SingleInstance::defaultSocketPath();
+    const QString name = QLatin1Char('/') + MavixConfig::appGroup() + QStringLiteral(".instance");
+    if (expected == QLatin1String("none")) {
+        QCOMPARE(socket, QString());
+        SingleInstance instance(origin, socket);
+        QCOMPARE(instance.start(std::nullopt), SingleInstance::Role::refused);
+        QVERIFY(instance.errorText().contains(own));
+        return;
+    }
+    QCOMPARE(socket, (expected == "runtime" ? runtimeFolder : own) + name);
+    struct stat status
+    {
+    };
+    QVERIFY(::lstat(QFile::encodeName(QFileInfo(socket).path()), &status) == 0);
+    QVERIFY(S_ISDIR(status.st_mode));
+    QCOMPARE(status.st_uid, ::geteuid());
+    QCOMPARE(status.st_mode & 0777, 0700u);
+}
+
+// Someone else listening on the socket's path (root makes one here) is given no link and
+// cannot make this start exit as if it had been handed on.
+void TestSingleInstance::anotherUsersListenerGetsNothing()
+{
+    if (::geteuid() != 0)
+        QSKIP("a listener of another user needs root");
+    const QTemporaryDir dir;
+    QVERIFY(::chmod(QFile::encodeName(dir.path()), 0777) == 0);
+    const QString socket = dir.filePath(QStringLiteral("mavix.instance"));
+    ForeignListener foreign(socket);
+    QVERIFY(foreign.listening());
+
+    SingleInstance instance(origin, socket);
+    QCOMPARE(instance.start(QStringLiteral("mavix://item/secret")), SingleInstance::Role::refused);
+    QVERIFY(instance.errorText().contains(QStringLiteral("another user")));
+    QCOMPARE(foreign.bytesReceived(), 0);
 }
 
 QTEST_GUILESS_MAIN(TestSingleInstance)

@@ -57,9 +57,13 @@ bool SampleService::start(int port)
     m_process = std::make_unique<QProcess>();
     m_process->setProcessChannelMode(QProcess::SeparateChannels);
     m_process->setProgram(program());
-    m_process->setArguments(
-        {QStringLiteral("--port"), QString::number(port), QStringLiteral("--data"), m_data.path(),
-         QStringLiteral("--reading-ms"), QString::number(m_options.readingTime.count())});
+    QStringList arguments {
+        QStringLiteral("--port"),       QString::number(port),
+        QStringLiteral("--data"),       m_data.path(),
+        QStringLiteral("--reading-ms"), QString::number(m_options.readingTime.count())};
+    if (m_options.items)
+        arguments << QStringLiteral("--items") << QString::number(*m_options.items);
+    m_process->setArguments(arguments);
     m_process->start();
     if (!m_process->waitForStarted()) {
         m_failure = m_process->errorString();

@@ -21,6 +21,8 @@ public:
     {
         // How long the service takes to read a save; 0 reads it at the next request.
         std::chrono::milliseconds readingTime {0};
+        // How many items the library is seeded with; none: the fixtures as they are.
+        std::optional<qsizetype> items;
     };
 
     SampleService();

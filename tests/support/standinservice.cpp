@@ -158,6 +158,7 @@ struct StandInService::Private
     std::condition_variable stopped;
     bool stopping = false;
     QList<RecordedRequest> requests;
+    qsizetype answers = 0; // answers handed to the connection, delays over
     std::deque<std::pair<RouteKey, ScriptedResponse>> queue;
     std::map<RouteKey, Handler> routes;
     Handler fallback;
@@ -199,6 +200,8 @@ struct StandInService::Private
         for (const HttpHeader &header : scripted.headers)
             response.headers.emplace(text(header.name), text(header.value));
         response.body = text(scripted.body);
+        std::lock_guard guard(lock);
+        ++answers;
     }
 };
 
@@ -223,6 +226,11 @@ StandInService::StandInService(const Options &options)
     d->server.Patch(everything, serve);
     d->server.Delete(everything, serve);
     d->server.Options(everything, serve);
+    // One request per connection ("Connection: close"): a connection that a client keeps open
+    // would otherwise hold the service's stop for the whole keep-alive (5 s by default), and a
+    // connection opened without a request waits at most a second.
+    d->server.set_keep_alive_max_count(1);
+    d->server.set_keep_alive_timeout(1);
 
     const std::string host = text(options.host);
     if (options.port == 0) {
@@ -331,6 +339,23 @@ void StandInService::clearRequests()
 {
     std::lock_guard guard(d->lock);
     d->requests.clear();
+}
+
+qsizetype StandInService::answerCount() const
+{
+    std::lock_guard guard(d->lock);
+    return d->answers;
+}
+
+bool StandInService::waitForAnswers(qsizetype count, std::chrono::milliseconds timeout) const
+{
+    const QDeadlineTimer deadline(timeout);
+    while (answerCount() < count) {
+        if (deadline.hasExpired())
+            return false;
+        QTest::qWait(5);
+    }
+    return true;
 }
 
 bool StandInService::waitForRequests(qsizetype count, std::chrono::milliseconds timeout) const

@@ -67,6 +67,9 @@ struct ScriptedResponse
 // Paths are matched on the raw path as sent, without the query: a route for "/api/items/a%2Fb"
 // matches only that spelling. Handlers run on the service's threads, not on the caller's.
 //
+// Every connection carries one request and closes after its answer, so no client can keep the
+// service from stopping at once.
+//
 // In tests, declare the service before the network manager (or the client owning it): members
 // are destroyed in reverse order, so the manager closes its connections first and the service
 // then stops at once. Stopping wakes every delayed answer.
@@ -108,6 +111,11 @@ public:
     // The newest request; fails the running test when none arrived.
     RecordedRequest lastRequest() const;
     void clearRequests();
+    // The answers written so far (a delayed one once its delay is over).
+    qsizetype answerCount() const;
+    // Waits, running the calling thread's event loop, until count answers have been written.
+    bool waitForAnswers(qsizetype count,
+                        std::chrono::milliseconds timeout = std::chrono::seconds(5)) const;
     // Waits, running the calling thread's event loop, until count requests have arrived.
     bool waitForRequests(qsizetype count,
                          std::chrono::milliseconds timeout = std::chrono::seconds(5)) const;

@@ -1,7 +1,7 @@
 // The Mavix sample service: a local stand-in for the service, for running the programs and for
 // end-to-end tests. It listens on 127.0.0.1 only.
 //
-//   mavix-sample-service [--port N] [--data DIR] [--reading-ms N]
+//   mavix-sample-service [--port N] [--data DIR] [--reading-ms N] [--items N]
 //
 // It prints "Listening on http://127.0.0.1:<port>" once it answers, and every sign-in code it
 // would mail ("Sign-in code for <address>: <code> ...").
@@ -54,6 +54,9 @@ QString defaultDataDir()
         + QStringLiteral("/mavix-sample-service");
 }
 
+// Enough for any measurement; more would only fill the disk.
+constexpr qsizetype maxSeededItems = 1'000'000;
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -73,14 +76,23 @@ int main(int argc, char *argv[])
     const QCommandLineOption readingOption(QStringLiteral("reading-ms"),
                                            QStringLiteral("How long reading a save takes."),
                                            QStringLiteral("ms"), QStringLiteral("2000"));
-    parser.addOptions({portOption, dataOption, readingOption});
+    const QCommandLineOption itemsOption(
+        QStringLiteral("items"),
+        QStringLiteral("Items a new library is seeded with (the fixtures, then invented ones)."),
+        QStringLiteral("n"));
+    parser.addOptions({portOption, dataOption, readingOption, itemsOption});
     parser.process(app);
 
-    bool portOk = false, readingOk = false;
+    bool portOk = false, readingOk = false, itemsOk = true;
     const int port = parser.value(portOption).toInt(&portOk);
     const int readingMs = parser.value(readingOption).toInt(&readingOk);
-    if (!portOk || port < 0 || port > 65535 || !readingOk || readingMs < 0) {
-        std::fputs("mavix-sample-service: --port takes 0 to 65535, --reading-ms a whole number\n",
+    std::optional<qsizetype> items;
+    if (parser.isSet(itemsOption))
+        items = parser.value(itemsOption).toLongLong(&itemsOk);
+    if (!portOk || port < 0 || port > 65535 || !readingOk || readingMs < 0 || !itemsOk
+        || (items && (*items < 0 || *items > maxSeededItems))) {
+        std::fputs("mavix-sample-service: --port takes 0 to 65535, --reading-ms a whole number,"
+                   " --items 0 to 1000000\n",
                    stderr);
         return 2;
     }
@@ -90,7 +102,7 @@ int main(int argc, char *argv[])
         sample::ServiceContext context(store);
         context.mail = say;
         if (store.isEmpty()) {
-            sample::seedLibrary(store, context.now());
+            sample::seedLibrary(store, context.now(), items);
             say(QStringLiteral("Seeded the sample library in %1").arg(parser.value(dataOption)));
         }
 

@@ -175,6 +175,44 @@ void seedItem(const SampleStore &store, const QJsonObject &item, const Vocabular
              shift(save[u"received_at"])});
 }
 
+// An invented save made from a fixture's item in round `round` (1, 2, ...) through the
+// fixtures: a new id and address, the title numbered, every date `round` days earlier.
+QJsonObject inventedCopy(QJsonObject item, qsizetype number, qsizetype round)
+{
+    const auto earlier = [round](const QJsonValue &value) -> QJsonValue {
+        if (!value.isString())
+            return value;
+        return isoText(fromIsoText(value.toString()).addDays(-round));
+    };
+    const QString suffix = QStringLiteral("-") + QString::number(round);
+    item[u"id"] = QStringLiteral("itm_inv_%1").arg(number, 6, 10, QLatin1Char('0'));
+    for (const QLatin1String key : {QLatin1String("canonical_url"), QLatin1String("raw_url")}) {
+        if (item[key].isString())
+            item[key] = item[key].toString() + suffix;
+    }
+    if (item[u"title"].isString())
+        item[u"title"] = item[u"title"].toString() + QStringLiteral(" (") + QString::number(round)
+            + QLatin1Char(')');
+    for (const QLatin1String key : {QLatin1String("first_saved_at"), QLatin1String("last_saved_at"),
+                                    QLatin1String("original_added_at"), QLatin1String("read_at")})
+        item[key] = earlier(item[key]);
+    QJsonArray saves = item[u"saves"].toArray();
+    for (qsizetype i = 0; i < saves.size(); ++i) {
+        QJsonObject save = saves[i].toObject();
+        save[u"received_at"] = earlier(save[u"received_at"]);
+        saves[i] = save;
+    }
+    item[u"saves"] = saves;
+    QJsonArray notes = item[u"notes"].toArray();
+    for (qsizetype i = 0; i < notes.size(); ++i) {
+        QJsonObject note = notes[i].toObject();
+        note[u"created_at"] = earlier(note[u"created_at"]);
+        notes[i] = note;
+    }
+    item[u"notes"] = notes;
+    return item;
+}
+
 void seedPlan(const SampleStore &store, const QJsonObject &billing, const DateShift &shift)
 {
     for (const QJsonValue &grant : billing.value(u"grants").toArray())
@@ -194,7 +232,7 @@ void seedPlan(const SampleStore &store, const QJsonObject &billing, const DateSh
 
 } // namespace
 
-void seedLibrary(const SampleStore &store, const QDateTime &now)
+void seedLibrary(const SampleStore &store, const QDateTime &now, std::optional<qsizetype> items)
 {
     const QJsonObject library = readFixture(QStringLiteral("library.json"));
     const QJsonObject extras = readFixture(QStringLiteral("extras.json"));
@@ -208,8 +246,14 @@ void seedLibrary(const SampleStore &store, const QDateTime &now)
                       {import[u"id"].toString(), import[u"source"].toString(),
                        textOrNull(import[u"kind"]), import[u"status"].toString(),
                        shift(import[u"created_at"]), import[u"label"].toString(), position++});
-        for (const QJsonValue &item : library.value(u"items").toArray())
-            seedItem(store, item.toObject(), words, shift);
+        const QJsonArray fixtures = library.value(u"items").toArray();
+        const qsizetype total = items.value_or(fixtures.size());
+        for (qsizetype n = 0; n < total && !fixtures.isEmpty(); ++n) {
+            const QJsonObject fixture = fixtures.at(n % fixtures.size()).toObject();
+            const qsizetype round = n / fixtures.size();
+            seedItem(store, round == 0 ? fixture : inventedCopy(fixture, n + 1, round), words,
+                     shift);
+        }
         seedPlan(store, extras.value(u"billing").toObject(), shift);
 
         // Devices every new account starts with, so a new machine has something to merge into.

@@ -11,6 +11,7 @@
 #include "state/itemstore.h"
 #include "state/listmodel.h"
 
+#include <QCoreApplication>
 #include <QTest>
 
 using namespace mavix;
@@ -57,6 +58,11 @@ QSet<Section> everySection()
 
 const QByteArray refusal = R"({"error":"That item is locked"})";
 
+QString toastText(const AppModel &model)
+{
+    return model.toast() ? model.toast()->text : QString();
+}
+
 } // namespace
 
 // A signed-in model on Everything with its sidebar, and three lists loaded: Everything (a, b, c),
@@ -99,6 +105,8 @@ private slots:
     void refusalAfterASidebarLoadMarksTheRace();
     void undoPutsTheRowBackAndRestoresAtTheService();
     void undoRunsOnce();
+    void refusedUndoShowsAndPutsTheEditBack();
+    void refusedReadUndoPutsTheReadDateBack();
     void listsThatKeepTheStateKeepTheRow_data();
     void listsThatKeepTheStateKeepTheRow();
     void onlyTrashLeavesTheSearchIndex();
@@ -251,6 +259,54 @@ void TestAppModelEdits::undoRunsOnce()
     QCOMPARE(*f.model->sidebar(), before);
 }
 
+// The service kept the edit when it refuses its undo: the failure shows and the screen shows
+// the edit again, rows, detail, open item and counts alike.
+void TestAppModelEdits::refusedUndoShowsAndPutsTheEditBack()
+{
+    EditFixture f;
+    f.answerEdits("b");
+    f.model->items().put(detailOf("b"));
+    f.model->setOpenItem(ItemRef::fromDetail(detailOf("b")));
+    f.model->setItemState(refOf("b"), AppModel::archivedState, AppModel::archivedText);
+    QTRY_VERIFY(f.model->toast());
+    const Sidebar edited = *f.model->sidebar();
+
+    f.answerEdits("b", ScriptedResponse::json(409, refusal));
+    f.model->toast()->undo();
+    QCOMPARE(idsOf(f.everything()), (QStringList {"a", "b", "c"}));
+    QCOMPARE(f.model->openItem()->state, QStringLiteral("active"));
+
+    QTRY_COMPARE(toastText(*f.model), QStringLiteral("That item is locked"));
+    QCOMPARE(idsOf(f.everything()), (QStringList {"a", "c"}));
+    QCOMPARE(idsOf(f.topicList()), QStringList {"d"});
+    QCOMPARE(f.model->items().cached("b")->state, QStringLiteral("archived"));
+    QCOMPARE(f.model->openItem()->state, QStringLiteral("archived"));
+    QCOMPARE(*f.model->sidebar(), edited);
+    QCOMPARE(f.model->countLog.pending(), 0);
+}
+
+void TestAppModelEdits::refusedReadUndoPutsTheReadDateBack()
+{
+    EditFixture f;
+    f.answerEdits("b");
+    f.model->items().put(detailOf("b"));
+    f.model->toggleRead(refOf("b"));
+    QTRY_VERIFY(f.model->toast());
+    const Sidebar edited = *f.model->sidebar();
+    const std::optional<QString> readAt = MavixDate::isoString(f.now);
+
+    f.answerEdits("b", ScriptedResponse::json(409, refusal));
+    f.model->toast()->undo();
+    QCOMPARE(f.everything().rows().at(1).readAt, std::nullopt);
+
+    QTRY_COMPARE(toastText(*f.model), QStringLiteral("That item is locked"));
+    QCOMPARE(f.everything().rows().at(1).readAt, readAt);
+    QCOMPARE(f.topicList().rows().at(0).readAt, readAt);
+    QCOMPARE(f.model->items().cached("b")->readAt, readAt);
+    QCOMPARE(*f.model->sidebar(), edited);
+    QCOMPARE(f.model->countLog.pending(), 0);
+}
+
 void TestAppModelEdits::listsThatKeepTheStateKeepTheRow_data()
 {
     QTest::addColumn<ViewID>("view");
@@ -394,7 +450,9 @@ void TestAppModelEdits::signOutInBetweenWritesNothing()
     f.model->setSignedIn(true);
     f.model->setSidebar(sampleSidebar());
     f.load(ViewID::everything(), {"a", "c"});
-    QTest::qWait(400);
+    // The refusals have been answered; a load after them lets them land before it ends.
+    QVERIFY(f.service.waitForAnswers(f.service.requestCount()));
+    f.load(ViewID::everything(), {"a", "c"});
     QVERIFY(!f.model->toast());
     QCOMPARE(idsOf(f.everything()), (QStringList {"a", "c"}));
     QCOMPARE(*f.model->sidebar(), sampleSidebar());
@@ -411,7 +469,12 @@ void TestAppModelEdits::modelGoneInBetweenWritesNothing()
     f.model->setItemState(refOf("b"), AppModel::archivedState, AppModel::archivedText);
     QVERIFY(f.service.waitForRequests(requests + 1));
     f.model.reset();
-    QTest::qWait(300); // the aborted request resumes its task, which must touch nothing
+    // The aborted request resumes its task, which must touch nothing of the model: the
+    // sanitizers see to that once the task has run on, after the service's answer.
+    QVERIFY(f.service.waitForAnswers(requests + 1));
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCOMPARE(f.service.requestCount(), requests + 1);
 }
 
 QTEST_GUILESS_MAIN(TestAppModelEdits)

@@ -5,7 +5,6 @@
 #include "appmodelfixture.h"
 #include "awaittask.h"
 
-#include "appearance/appearance.h"
 #include "core/sidebarlines.h"
 #include "records/browseresponse.h"
 #include "state/listmodel.h"
@@ -230,9 +229,8 @@ void TestAppModelKeys::quickMovesAnimateOnlyFirst()
     QFETCH(QList<int>, gaps);
     QFETCH(QList<bool>, animated);
 
-    Appearance::instance().setReduceMotion(reduceMotion);
-    const auto restore = qScopeGuard([] { Appearance::instance().setReduceMotion(false); });
     KeyStage stage;
+    stage.model().reduceMotion = reduceMotion;
     QList<bool> seen;
     for (int gap : gaps) {
         stage.fixture.clock->advance(std::chrono::milliseconds(gap));

@@ -40,6 +40,7 @@ class TestAppModelLists : public QObject
 
 private slots:
     void oneModelPerView();
+    void listsComeInOneFixedOrder();
     void firstPageHandOff_data();
     void firstPageHandOff();
     void filteredOrResortedListsHandOffNothing();
@@ -54,6 +55,32 @@ void TestAppModelLists::oneModelPerView()
     QCOMPARE(&model.list(ViewID::recent()), &model.list(ViewID::recent()));
     QVERIFY(&model.list(ViewID::topic("a")) != &model.list(ViewID::topic("b")));
     QCOMPARE(fixture.service.requestCount(), 0);
+}
+
+// Whatever order the lists were opened in, and whatever the hash seed of the run.
+void TestAppModelLists::listsComeInOneFixedOrder()
+{
+    AppModelFixture fixture;
+    AppModel &model = fixture.make();
+    const QList<ViewID> ordered {
+        ViewID::everything(),
+        ViewID::recent(),
+        ViewID::archived(),
+        ViewID::trash(),
+        ViewID::list("L1"),
+        ViewID::topic("T1"),
+        ViewID::topic("T2"),
+        ViewID::folder("F1"),
+        ViewID::site("example.com"),
+        ViewID::importFolder("I1", "a"),
+        ViewID::importFolder("I1", "b"),
+    };
+    for (qsizetype i = ordered.size() - 1; i >= 0; --i)
+        model.list(ordered.at(i));
+    QList<ListModel *> expected;
+    for (const ViewID &view : ordered)
+        expected << &model.list(view);
+    QCOMPARE(model.lists(), expected);
 }
 
 void TestAppModelLists::firstPageHandOff_data()

@@ -13,6 +13,7 @@
 #include "state/listmodel.h"
 #include "state/searchmodel.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QJsonArray>
 #include <QTest>
@@ -100,7 +101,8 @@ private slots:
         QVERIFY(fixture.service.waitForRequests(3));
         model.signOut();
         await(std::move(loading));
-        QTest::qWait(150);
+        QVERIFY(fixture.service.waitForAnswers(fixture.service.requestCount()));
+        QCoreApplication::processEvents();
         QCOMPARE(model.plan().summary(), std::nullopt);
         QCOMPARE(model.plan().failed(), false);
     }

@@ -3,6 +3,7 @@
 
 #include "appmodelfixture.h"
 #include "awaittask.h"
+#include "gatedsessionstore.h"
 
 #include "client/apierror.h"
 #include "core/savedraft.h"
@@ -51,6 +52,9 @@ private slots:
     void unauthorisedAnswersSignOutOnce();
     void signOutForgetsTheSession();
     void answersAfterSignOutChangeNothing();
+    void startSignedOutEmptiesTheDesktopIndex_data();
+    void startSignedOutEmptiesTheDesktopIndex();
+    void aHungKeyringStartsSignedIn();
 };
 
 void TestAppModelSession::loadSessionAppliesWhatCame()
@@ -351,6 +355,48 @@ void TestAppModelSession::answersAfterSignOutChangeNothing()
     QCOMPARE(model.sidebar(), std::nullopt);
     QCOMPARE(model.lastSidebarRefresh, std::nullopt);
     QVERIFY(!model.signedIn());
+}
+
+// A sign-out made by another program leaves the desktop index behind: a start without a
+// session empties it.
+void TestAppModelSession::startSignedOutEmptiesTheDesktopIndex_data()
+{
+    QTest::addColumn<std::optional<QString>>("token");
+    QTest::addColumn<int>("removals");
+    QTest::newRow("signed out") << std::optional<QString>() << 1;
+    QTest::newRow("signed in") << std::optional(QStringLiteral("tok")) << 0;
+}
+
+void TestAppModelSession::startSignedOutEmptiesTheDesktopIndex()
+{
+    QFETCH(std::optional<QString>, token);
+    QFETCH(int, removals);
+    AppModelFixture fixture(token);
+    const AppModel &model = fixture.make();
+    QCOMPARE(model.signedIn(), token.has_value());
+    QCOMPARE(fixture.desktop.domainRemovals, removals);
+}
+
+// The session is read before any window within the keyring's limit: a daemon that does not
+// answer starts the app signed in, and a slow keyring signs nobody out.
+void TestAppModelSession::aHungKeyringStartsSignedIn()
+{
+    AppModelFixture fixture;
+    AppModelSetup setup = fixture.setup();
+    auto store = std::make_shared<GatedSessionStore>(QStringLiteral("tok"));
+    setup.sessionStore = store;
+    setup.keyringLimit = KeyringLimit {std::chrono::milliseconds(0), fixture.clock};
+    {
+        AppModel model(setup, fixture.settings);
+        QVERIFY(model.signedIn());
+        QTRY_COMPARE(store->callsStarted(), 1);
+        QCOMPARE(store->callsDone(), 0);
+        QCOMPARE(fixture.desktop.domainRemovals, 0);
+
+        await(model.loadSession());
+        QVERIFY(model.signedIn());
+    }
+    store->open();
 }
 
 QTEST_GUILESS_MAIN(TestAppModelSession)

@@ -9,6 +9,7 @@
 #include "core/planmodel.h"
 #include "core/settings.h"
 
+#include <QCoreApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QSignalSpy>
@@ -277,7 +278,9 @@ private slots:
         QVERIFY(h.f.service.waitForRequests(before + 1));
         h.model().signOut();
         await(std::move(running));
-        QTest::qWait(150); // the delayed answers would have arrived by now
+        // The delayed answers have gone out; what reaches the client lands in these turns.
+        QVERIFY(h.f.service.waitForAnswers(h.f.service.requestCount()));
+        QCoreApplication::processEvents();
         QCOMPARE(h.model().summary(), std::nullopt);
         QCOMPARE(h.model().failed(), false);
         QCOMPARE(h.model().busy(), std::nullopt);

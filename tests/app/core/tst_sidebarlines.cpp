@@ -126,7 +126,7 @@ private slots:
 
         const SidebarItem list = lineOf(lines, "list:L1");
         QCOMPARE(list.count, std::optional<qint64>(2));
-        QCOMPARE(list.dot, std::optional(intentColor(std::nullopt)));
+        QCOMPARE(list.dot, std::optional(SidebarDot::ofIntent(std::nullopt)));
         QCOMPARE(lineOf(lines, "kind:K1").label, QStringLiteral("Recipes"));
         QCOMPARE(lineOf(lines, "site:example.com").count, std::optional<qint64>(5));
         QCOMPARE(lineOf(lines, "everything").count, std::optional<qint64>(10));
@@ -137,8 +137,9 @@ private slots:
         Sidebar sidebar = sampleSidebar();
         sidebar.lists = {{"L1", "To Read", 1}, {"L2", "Groceries", 1}};
         const Lines lines = SidebarLines::tree(source(sidebar));
-        QCOMPARE(lineOf(lines, "list:L1").dot, std::optional(intentColor(QStringLiteral("read"))));
-        QCOMPARE(lineOf(lines, "list:L2").dot, std::optional(Palette::inkFaint));
+        QCOMPARE(lineOf(lines, "list:L1").dot,
+                 std::optional(SidebarDot::ofIntent(QStringLiteral("read"))));
+        QCOMPARE(lineOf(lines, "list:L2").dot, std::optional(SidebarDot::ofIntent(std::nullopt)));
     }
 
     void emptySectionsHaveNoHeader()
@@ -292,12 +293,10 @@ private slots:
         QVERIFY(Tile::hue("Inbox") != work || Tile::hue("Old") != work);
         for (const QString &id : QStringList {"mine:F1", "mine:F2", "mine:F3", "mine:F4"}) {
             const SidebarItem line = lineOf(lines, id);
-            QCOMPARE(line.lineColor, SidebarLines::treeLineColor(work));
-            const QColor dot = SidebarLines::treeDotColor(work, line.depth);
-            QCOMPARE(line.dot, std::optional(PaletteColor(dot.rgb(), dot.rgb())));
+            QCOMPARE(line.lineHue, std::optional(work));
+            QCOMPARE(line.dot, std::optional(SidebarDot::ofTree(work, line.depth)));
         }
-        QCOMPARE(lineOf(lines, "mine:F5").lineColor,
-                 SidebarLines::treeLineColor(Tile::hue("Home")));
+        QCOMPARE(lineOf(lines, "mine:F5").lineHue, std::optional(Tile::hue("Home")));
     }
 
     void importLines_data()
@@ -329,64 +328,20 @@ private slots:
         QVERIFY(!line.icon);
         QVERIFY(line.tree);
         QCOMPARE(line.count, std::optional<qint64>(import.total));
-        const QColor dot = QColor::fromHsvF(220 / 360.0f, 0.6301369863013697f, 0.6716f);
-        QCOMPARE(line.dot, std::optional(PaletteColor(dot.rgb(), dot.rgb())));
+        QCOMPARE(line.dot, std::optional(SidebarDot::ofTree(SidebarLines::importHue, 0)));
         // Its folders sit one level in, each top folder with a hue of its own.
         QCOMPARE(idsOf(withFolders), QStringList({"import:I1", "folder:I1/a"}));
         const SidebarItem alpha = withFolders.at(1);
         QCOMPARE(alpha.depth, 1);
         QCOMPARE(alpha.lines, QList<bool>({false}));
         QCOMPARE(alpha.caretKey, std::optional<QString>("if:I1/a"));
-        QCOMPARE(alpha.lineColor, SidebarLines::treeLineColor(Tile::hue("Alpha")));
+        QCOMPARE(alpha.lineHue, std::optional(Tile::hue("Alpha")));
 
         import.folders.clear();
         const SidebarItem plain = SidebarLines::importRows(import, {"imp:I1"}).first();
         QVERIFY(!plain.caret);
         QVERIFY(!plain.dot);
         QCOMPARE(plain.icon, std::optional(icon));
-    }
-
-    void treeDotColours_data()
-    {
-        QTest::addColumn<int>("depth");
-        QTest::addColumn<double>("saturation");
-        QTest::addColumn<double>("value");
-
-        QTest::newRow("0") << 0 << 0.6301369863013697 << 0.6716;
-        QTest::newRow("1") << 1 << 0.41780638240815215 << 0.7458;
-        QTest::newRow("2") << 2 << 0.20895522388059717 << 0.804;
-        QTest::newRow("3") << 3 << 0.15175097276264604 << 0.8224;
-        QTest::newRow("7") << 7 << 0.15175097276264604 << 0.8224;
-    }
-
-    void treeDotColours()
-    {
-        QFETCH(int, depth);
-        QFETCH(double, saturation);
-        QFETCH(double, value);
-        const QColor dot = SidebarLines::treeDotColor(200, depth);
-        QCOMPARE(qRound(dot.hsvHueF() * 360), 200);
-        QVERIFY(qAbs(dot.hsvSaturationF() - saturation) < 1e-4);
-        QVERIFY(qAbs(dot.valueF() - value) < 1e-4);
-    }
-
-    void treeLinesFadeTowardTheBackground()
-    {
-        const QColor base = QColor::fromHsvF(200 / 360.0f, 0.4560570071258907f, 0.6736f);
-        const PaletteColor line = SidebarLines::treeLineColor(200);
-        const QColor light(line.light);
-        const QColor dark(line.dark);
-        // 62 % of the way to #F4F4F5 and to #141416: nearer the background than the base.
-        QVERIFY(light.lightnessF() > base.lightnessF());
-        QVERIFY(light.lightnessF() < QColor(Palette::panel.light).lightnessF());
-        QVERIFY(dark.lightnessF() < base.lightnessF());
-        QVERIFY(dark.lightnessF() > QColor(Palette::panel.dark).lightnessF());
-        // Still of the line's hue.
-        QVERIFY(qAbs(light.hslHueF() * 360 - 200) < 12);
-        QCOMPARE(line.opacity, 1.0);
-        // Mixed in a perceptual space, not in sRGB.
-        QVERIFY(line
-                != PaletteColor::mix(PaletteColor(base.rgb(), base.rgb()), Palette::panel, 0.62));
     }
 
     // --- Filter ---

@@ -1,11 +1,15 @@
 // Library rows as desktop search entries.
 
+#include "appmodelfixture.h"
+
 #include "core/mavixconfig.h"
 #include "core/spotlightindexing.h"
+#include "state/searchmodel.h"
 
 #include <QTest>
 
 using namespace mavix;
+using namespace mavix::test;
 
 namespace {
 
@@ -91,6 +95,23 @@ private slots:
         QCOMPARE(items.at(0).id, "first");
         QCOMPARE(items.at(1).id, "archived");
         QVERIFY(searchableItems({adult, trashed}).isEmpty());
+    }
+
+    // A search continued from the desktop asks the service for meaning, over the whole
+    // library, whatever mode and scope find was last left in.
+    void aContinuedSearchOpensFindInFullMode()
+    {
+        AppModelFixture fixture;
+        AppModel &model = fixture.make();
+        model.search().setKeyword(true);
+        model.search().setScope(ViewID::archived());
+
+        desktopSearchActions(model).openSearch(QStringLiteral("soup"));
+        QCOMPARE(fixture.desktop.mainWindowShown, 1);
+        QVERIFY(model.findOpen());
+        QCOMPARE(model.search().text(), QStringLiteral("soup"));
+        QVERIFY(!model.search().keyword());
+        QCOMPARE(model.search().scope(), std::nullopt);
     }
 };
 

@@ -48,6 +48,9 @@ private slots:
     void emptyValueCannotBeSubmitted();
     void failureShowsItsMessageAndKeepsTheText();
     void unauthorisedSaveKeepsTheTextForTheNextSession();
+    void aFailureAfterTheSheetClosedLeavesThePresentedDraft_data();
+    void aFailureAfterTheSheetClosedLeavesThePresentedDraft();
+    void valueFieldAsksForNoPredictiveText();
     void escapeCancels();
     void aSaveOutlivingSheetAndModelTouchesNeither();
     void renders();
@@ -216,6 +219,54 @@ void TestSaveView::unauthorisedSaveKeepsTheTextForTheNextSession()
     QVERIFY(fixture.cacheIsEmpty());
     QVERIFY(!sheet.errorLabel()->isVisible());
     QCOMPARE(model.saveDraft(), std::optional(SaveDraft {draft.id, "example.com/x", "why"}));
+}
+
+void TestSaveView::aFailureAfterTheSheetClosedLeavesThePresentedDraft_data()
+{
+    QTest::addColumn<bool>("newSheet");
+    QTest::newRow("cancelled") << false;
+    QTest::newRow("cancelled and a new sheet opened") << true;
+}
+
+// A save that fails after the user cancelled its sheet writes nothing back: the cancel
+// discarded that draft, and a sheet opened since keeps its own text.
+void TestSaveView::aFailureAfterTheSheetClosedLeavesThePresentedDraft()
+{
+    QFETCH(bool, newSheet);
+
+    AppModelFixture fixture;
+    fixture.service.route(
+        "POST", "/v1/saves",
+        ScriptedResponse::json(422, QByteArray(R"({"error":"Too long"})")).withDelay(100ms));
+    AppModel &model = fixture.make();
+    const SaveDraft draft = SaveDraft::make();
+    model.setSaveDraft(draft);
+    SaveView sheet(model, draft);
+    sheet.show();
+    sheet.valueField()->setText(QStringLiteral("a long thought"));
+    sheet.submit();
+    QVERIFY(sheet.busy());
+
+    // What the root view does when the user closes the sheet.
+    sheet.reject();
+    model.setSaveDraft(std::nullopt);
+    std::optional<SaveDraft> presented;
+    if (newSheet) {
+        presented = SaveDraft::make(QStringLiteral("typed since"));
+        model.setSaveDraft(presented);
+    }
+
+    QTRY_VERIFY(!sheet.busy());
+    QCOMPARE(fixture.requestsTo("/v1/saves"), 1);
+    QCOMPARE(model.saveDraft(), presented);
+}
+
+void TestSaveView::valueFieldAsksForNoPredictiveText()
+{
+    AppModelFixture fixture;
+    AppModel &model = fixture.make();
+    SaveView sheet(model, SaveDraft::make());
+    QVERIFY(sheet.valueField()->entry()->inputMethodHints().testFlag(Qt::ImhNoPredictiveText));
 }
 
 void TestSaveView::escapeCancels()

@@ -255,7 +255,14 @@ private slots:
             QStringLiteral("87 hours of reading and 32 hours of video wait in your library"),
             new StatTile(QStringLiteral("214"), QStringLiteral("unread articles"), {}, true));
         stage.add(new TwoColumn(left, right));
-        sheet.add(stage.show(dark), QStringLiteral("sections, ") + QTest::currentDataTag());
+        const QImage image = stage.show(dark);
+        QVERIFY(test::drawnIn(image, dark));
+        // Wide enough for two columns: the sections sit side by side, tops level.
+        QVERIFY(right->mapTo(&stage.window, QPoint()).x()
+                >= left->mapTo(&stage.window, QPoint()).x() + left->width());
+        QCOMPARE(right->mapTo(&stage.window, QPoint()).y(),
+                 left->mapTo(&stage.window, QPoint()).y());
+        sheet.add(image, QStringLiteral("sections, ") + QTest::currentDataTag());
     }
 };
 

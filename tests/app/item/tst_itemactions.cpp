@@ -4,6 +4,7 @@
 #include "appmodelfixture.h"
 
 #include "item/itemactions.h"
+#include "ui/pasteboard.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -243,6 +244,7 @@ void TestItemActions::readAgainReturnsBeforeItsAnswer()
 void TestItemActions::copyLinkAndAddToFolder()
 {
     AppModelFixture fixture;
+    fixture.onCopyLink = copyLink;
     AppModel &model = fixture.make();
     const ItemRef ref = itemOf("active", false, QUrl(QStringLiteral("https://a.example/x?q=a b")));
     const QList<ItemMoreEntry> more = ItemActions(ref, model).more();

@@ -10,6 +10,7 @@
 #include "library/rowmenu.h"
 #include "library/sortmenu.h"
 #include "state/listmodel.h"
+#include "ui/pasteboard.h"
 
 #include <QActionGroup>
 #include <QClipboard>
@@ -169,6 +170,7 @@ void TestItemMenus::visitOnlyForWebAddresses()
 void TestItemMenus::workingEntries()
 {
     AppModelFixture fixture;
+    fixture.onCopyLink = copyLink;
     AppModel &model = fixture.make();
     const ItemRef ref = item("active", false, web);
     QWidget anchor;

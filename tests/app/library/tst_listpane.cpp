@@ -5,7 +5,6 @@
 #include "listpanefixture.h"
 #include "uitest.h"
 
-#include "library/busyindicator.h"
 #include "library/emptylist.h"
 #include "library/itemlistview.h"
 #include "library/itemrowdelegate.h"
@@ -17,6 +16,7 @@
 #include "library/sortmenu.h"
 #include "state/listrowsmodel.h"
 #include "state/searchmodel.h"
+#include "ui/busyindicator.h"
 #include "ui/mavixbutton.h"
 #include "ui/popovermenu.h"
 #include "ui/textediting.h"

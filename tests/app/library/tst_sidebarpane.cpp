@@ -4,6 +4,7 @@
 
 #include "core/sidebarlines.h"
 #include "core/sidebarstate.h"
+#include "library/sidebarcolors.h"
 #include "library/sidebarhead.h"
 #include "library/sidebarlinesmodel.h"
 #include "library/sidebarpane.h"
@@ -108,6 +109,60 @@ class TestSidebarPane : public QObject
 
 private slots:
     void initTestCase() { Motion::setAnimationsEnabled(false); }
+
+    // What the delegate colours a line's dot with.
+    void dotColours()
+    {
+        QCOMPARE(SidebarColors::dot(SidebarDot::ofIntent(QStringLiteral("read"))),
+                 intentColor(QStringLiteral("read")));
+        QCOMPARE(SidebarColors::dot(SidebarDot::ofIntent(std::nullopt)), Palette::inkFaint);
+        const QColor importDot = QColor::fromHsvF(220 / 360.0f, 0.6301369863013697f, 0.6716f);
+        QCOMPARE(SidebarColors::dot(SidebarDot::ofTree(SidebarLines::importHue, 0)),
+                 PaletteColor(importDot.rgb(), importDot.rgb()));
+    }
+
+    void treeDotColours_data()
+    {
+        QTest::addColumn<int>("depth");
+        QTest::addColumn<double>("saturation");
+        QTest::addColumn<double>("value");
+
+        QTest::newRow("0") << 0 << 0.6301369863013697 << 0.6716;
+        QTest::newRow("1") << 1 << 0.41780638240815215 << 0.7458;
+        QTest::newRow("2") << 2 << 0.20895522388059717 << 0.804;
+        QTest::newRow("3") << 3 << 0.15175097276264604 << 0.8224;
+        QTest::newRow("7") << 7 << 0.15175097276264604 << 0.8224;
+    }
+
+    void treeDotColours()
+    {
+        QFETCH(int, depth);
+        QFETCH(double, saturation);
+        QFETCH(double, value);
+        const QColor dot = SidebarColors::treeDot(200, depth);
+        QCOMPARE(qRound(dot.hsvHueF() * 360), 200);
+        QVERIFY(qAbs(dot.hsvSaturationF() - saturation) < 1e-4);
+        QVERIFY(qAbs(dot.valueF() - value) < 1e-4);
+    }
+
+    void treeLinesFadeTowardTheBackground()
+    {
+        const QColor base = QColor::fromHsvF(200 / 360.0f, 0.4560570071258907f, 0.6736f);
+        const PaletteColor line = SidebarColors::treeLine(200);
+        const QColor light(line.light);
+        const QColor dark(line.dark);
+        // 62 % of the way to #F4F4F5 and to #141416: nearer the background than the base.
+        QVERIFY(light.lightnessF() > base.lightnessF());
+        QVERIFY(light.lightnessF() < QColor(Palette::panel.light).lightnessF());
+        QVERIFY(dark.lightnessF() < base.lightnessF());
+        QVERIFY(dark.lightnessF() > QColor(Palette::panel.dark).lightnessF());
+        // Still of the line's hue.
+        QVERIFY(qAbs(light.hslHueF() * 360 - 200) < 12);
+        QCOMPARE(line.opacity, 1.0);
+        // Mixed in a perceptual space, not in sRGB.
+        QVERIFY(line
+                != PaletteColor::mix(PaletteColor(base.rgb(), base.rgb()), Palette::panel, 0.62));
+    }
 
     void showsTheLoadedSidebar()
     {
@@ -458,7 +513,7 @@ private slots:
                 = view->viewport()->mapTo(&f.window, row.topLeft() + QPoint(qRound(x), qRound(y)));
             return image.pixelColor(at * ratio);
         };
-        const QColor line = SidebarLines::treeLineColor(Tile::hue("Work")).resolved(dark);
+        const QColor line = SidebarColors::treeLine(Tile::hue("Work")).resolved(dark);
         const QColor background = Palette::panel.resolved(dark);
         // How far a pixel is from the background toward the line's colour (a 1.5-pixel line
         // covers no pixel whole).

@@ -8,6 +8,7 @@
 
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPointer>
 
 using namespace mavix;
 using namespace mavix::test;
@@ -107,13 +108,19 @@ void TestKeyMonitor::theKeyAfterGAlwaysGoesToTheDispatcher()
     WindowStage stage;
     QVERIFY(stage.active());
     stage.press(Qt::Key_G);
-    auto *filter = stage.window->findChild<QLineEdit *>(QStringLiteral("list.filter"));
+    const QPointer<QLineEdit> filter
+        = stage.window->findChild<QLineEdit *>(QStringLiteral("list.filter"));
     QVERIFY(filter);
     filter->setFocus();
-    QTRY_COMPARE(QApplication::focusWidget(), filter);
+    QTRY_COMPARE(QApplication::focusWidget(), filter.data());
     stage.press(Qt::Key_A);
     QCOMPARE(stage.model->place(), Place::view(ViewID::archived()));
-    QCOMPARE(filter->text(), QString());
+    // The place change replaces the list's top bar, filter and all: "a" went into neither.
+    QVERIFY(!filter || filter->text().isEmpty());
+    QTRY_VERIFY(!filter);
+    const auto *shown = stage.window->findChild<QLineEdit *>(QStringLiteral("list.filter"));
+    QVERIFY(shown);
+    QCOMPARE(shown->text(), QString());
 }
 
 void TestKeyMonitor::leavesKeysAlone_data()

@@ -183,6 +183,8 @@ void TestKeysView::renders()
     for (const bool dark : {false, true}) {
         KeysView keys;
         const QImage image = render(&keys, dark);
+        QVERIFY(drawnIn(image, dark));
+        QVERIFY(image.width() >= KeysView::minimumWidth * image.devicePixelRatio());
         const QString name = QStringLiteral("keys-%1").arg(dark ? QStringLiteral("dark")
                                                                 : QStringLiteral("light"));
         savePng(image, name);

@@ -83,11 +83,11 @@ void TestMainWindow::returningToActiveRefreshesOnce()
     // Long enough that every refresh is due.
     fixture.now = fixture.now.addSecs(400);
 
-    window.applicationStateChanged(QGuiApplication::applicationState());
+    // From a phase the test sets, whatever the platform reports: back to active refreshes.
+    window.applicationStateChanged(Qt::ApplicationInactive);
     window.applicationStateChanged(Qt::ApplicationActive);
-    QTest::qWait(20);
-    const qsizetype atShow = fixture.requestsTo("/api/sidebar");
-    QCOMPARE(atShow, QGuiApplication::applicationState() == Qt::ApplicationActive ? 1 : 2);
+    QTRY_COMPARE(fixture.requestsTo("/api/sidebar"), 2);
+    const qsizetype atShow = 2;
 
     window.applicationStateChanged(Qt::ApplicationInactive);
     QTest::qWait(20);

@@ -337,7 +337,8 @@ void TestMenuCommands::itemCommandsTakeTheirTableShortcuts()
                                    QKeySequence(Qt::CTRL | Qt::Key_Delete)}));
     for (const ItemCommand &command : ItemCommands::all()) {
         if (QAction *item = commands(stage).action(command.id))
-            QCOMPARE(item->shortcuts(), command.shortcuts);
+            QCOMPARE(item->shortcuts(),
+                     QList<QKeySequence>(command.shortcuts.cbegin(), command.shortcuts.cend()));
         else
             QVERIFY2(command.menuBarTitle.isEmpty(), qPrintable(command.id));
     }

@@ -155,6 +155,7 @@ void TestNewFolderAlert::renders()
         NewFolderAlert alert(model);
         alert.nameField()->setText(dark ? QStringLiteral("Recipes") : QString());
         const QImage image = render(&alert, dark);
+        QVERIFY(drawnIn(image, dark));
         const QString name = QStringLiteral("newfolder-%1")
                                  .arg(dark ? QStringLiteral("dark") : QStringLiteral("light"));
         savePng(image, name);

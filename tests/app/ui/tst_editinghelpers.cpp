@@ -7,6 +7,7 @@
 #include "ui/textediting.h"
 #include "uitest.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -98,7 +99,11 @@ private slots:
         QCOMPARE(target->hasFocus(), keepsFocus);
     }
 
-    void endTextEditingWithoutWindowsDoesNothing() { endTextEditing(); }
+    void endTextEditingWithoutWindowsDoesNothing()
+    {
+        endTextEditing();
+        QVERIFY(!QApplication::focusWidget());
+    }
 
     void addLabelDropsTheCapWhenNarrow()
     {
@@ -130,10 +135,15 @@ private slots:
                 MavixButton button(QString(), MavixButton::Kind::Primary);
                 auto *row = new QHBoxLayout(&button);
                 row->setContentsMargins(10, 4, 10, 4);
-                row->addWidget(new AddLabel(cap, 11));
+                auto *label = new AddLabel(cap, 11);
+                row->addWidget(label);
                 button.resize(cap ? 120 : 80, 30);
+                const QImage image = test::render(&button, dark);
+                // The cap is drawn where it is offered and there is room for it.
+                QCOMPARE(label->showsCap(), cap);
+                QVERIFY(label->width() >= label->minimumSizeHint().width());
                 sheet.add(
-                    test::render(&button, dark),
+                    image,
                     QStringLiteral("%1 %2").arg(cap ? "cap" : "plain", dark ? "dark" : "light"));
             }
         }

@@ -320,11 +320,17 @@ private slots:
         empty.field->setIcon(QStringLiteral("magnifyingglass"));
         empty.show(true);
         empty.field->setFocused(false);
-        sheet.add(test::grab(&empty.window), QStringLiteral("empty, hint, dark"));
+        const QImage emptyImage = test::grab(&empty.window);
+        QVERIFY(test::drawnIn(emptyImage, true));
+        QVERIFY(empty.field->isHintShown());
+        sheet.add(emptyImage, QStringLiteral("empty, hint, dark"));
         Stage typed;
         typed.field->setText(QStringLiteral("cats and dogs"));
         typed.show(true);
-        sheet.add(test::grab(&typed.window), QStringLiteral("typed, focused, dark"));
+        const QImage typedImage = test::grab(&typed.window);
+        QVERIFY(test::drawnIn(typedImage, true));
+        QVERIFY(typedImage != emptyImage);
+        sheet.add(typedImage, QStringLiteral("typed, focused, dark"));
     }
 };
 

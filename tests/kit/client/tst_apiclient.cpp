@@ -9,7 +9,9 @@
 #include "client/sessioncookie.h"
 
 #include <QDir>
+#include <QHostAddress>
 #include <QJsonArray>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -68,6 +70,22 @@ class TestAPIClient : public QObject
     Q_OBJECT
 
 private slots:
+    // The stand-in answers one request per connection and closes it, so a client that keeps
+    // its connections never holds up the service's stop at the end of a test.
+    void standInClosesEachConnectionAfterItsAnswer()
+    {
+        StandInService service;
+        service.route("GET", "/ping", ScriptedResponse::json(200, QByteArray("{}")));
+        QTcpSocket socket;
+        socket.connectToHost(QHostAddress::LocalHost, quint16(service.port()));
+        QVERIFY(socket.waitForConnected(2000));
+        socket.write("GET /ping HTTP/1.1\r\nHost: x\r\nConnection: keep-alive\r\n\r\n");
+        QVERIFY(socket.waitForDisconnected(3000));
+        const QByteArray answer = socket.readAll();
+        QVERIFY(answer.startsWith("HTTP/1.1 200"));
+        QVERIFY(answer.toLower().contains("connection: close"));
+    }
+
     void queryIsPercentEncoded_data()
     {
         QTest::addColumn<QueryItems>("query");

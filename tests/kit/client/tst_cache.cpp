@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QTemporaryDir>
@@ -50,6 +51,44 @@ private slots:
         QFile file(root.path() + "/MavixCache/view-everything.json");
         QVERIFY(file.open(QIODevice::ReadOnly));
         QVERIFY(file.readAll().contains(R"("save_count":2)")); // compact, keys as written
+    }
+
+    // The cache holds the user's library: the folder and every file are the user's alone,
+    // also when an older build left the folder open and after everything was cleared.
+    void folderAndFilesAreTheUsersAlone_data()
+    {
+        QTest::addColumn<bool>("olderFolder");
+        QTest::addColumn<bool>("cleared");
+        QTest::newRow("new folder") << false << false;
+        QTest::newRow("folder of an older build") << true << false;
+        QTest::newRow("after clearing") << false << true;
+    }
+    void folderAndFilesAreTheUsersAlone()
+    {
+        QFETCH(bool, olderFolder);
+        QFETCH(bool, cleared);
+        QTemporaryDir root;
+        const QString dir = root.path() + "/MavixCache";
+        if (olderFolder) {
+            QVERIFY(QDir().mkpath(dir));
+            QVERIFY(QFile::setPermissions(dir, QFileDevice::Permissions(0x7755)));
+        }
+        const Cache cache(root.path());
+        if (cleared)
+            cache.clearAll();
+        cache.write(page("i1"), Cache::viewKey(u"everything"));
+        cache.write(page("i2"), Cache::widgetKey);
+
+        const auto owner = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+        const auto others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
+            | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+        QCOMPARE(QFileInfo(dir).permissions() & (owner | QFileDevice::ExeOwner | others),
+                 owner | QFileDevice::ExeOwner);
+        for (const QString &name : filesBelow(dir))
+            QCOMPARE(QFileInfo(dir + '/' + name).permissions()
+                         & (owner | QFileDevice::ExeOwner | others),
+                     owner);
+        QCOMPARE(filesBelow(dir).size(), 2);
     }
 
     void laterWriteReplacesEntry()

@@ -1,6 +1,7 @@
 #include "core/settings.h"
 
 #include <QFile>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -42,6 +43,14 @@ private:
 
 private slots:
     void initTestCase() { QVERIFY(m_dir.isValid()); }
+
+    // The user's file where docs/settings.md says it is.
+    void theUsersFileIsMavixIniInTheConfigFolder()
+    {
+        const QString config
+            = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+        QCOMPARE(FileSettings().fileName(), config + QStringLiteral("/mavix/mavix.ini"));
+    }
 
     void roundTrips_data() { addKinds(); }
     void roundTrips()

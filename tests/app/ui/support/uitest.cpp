@@ -51,6 +51,22 @@ bool closeTo(const QColor &a, const QColor &b, int tolerance)
         && qAbs(a.blue() - b.blue()) <= tolerance && qAbs(a.alpha() - b.alpha()) <= tolerance;
 }
 
+bool drawnIn(const QImage &image, bool dark)
+{
+    qint64 sum = 0;
+    qint64 count = 0;
+    for (int y = 0; y < image.height(); y += 4) {
+        for (int x = 0; x < image.width(); x += 4) {
+            sum += qGray(image.pixel(x, y));
+            ++count;
+        }
+    }
+    if (count == 0)
+        return false;
+    const double mean = double(sum) / double(count) / 255;
+    return dark ? mean < 1.0 / 3 : mean > 2.0 / 3;
+}
+
 QString describe(const QColor &color)
 {
     return color.name(QColor::HexArgb);

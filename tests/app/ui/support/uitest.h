@@ -22,6 +22,9 @@ void savePng(const QImage &image, const QString &name);
 // A colour as drawn into an image: an opaque palette colour over the window background.
 bool closeTo(const QColor &a, const QColor &b, int tolerance = 2);
 QString describe(const QColor &color);
+// Whether a render is in the appearance asked for, judged by its mean grey over every fourth
+// pixel: below a third for dark, above two thirds for light.
+bool drawnIn(const QImage &image, bool dark);
 
 // A contact sheet of renders, each under its caption, drawn twice as large; written with
 // savePng so that a person can compare the states of an element at a glance.

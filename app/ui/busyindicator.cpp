@@ -1,4 +1,4 @@
-#include "library/busyindicator.h"
+#include "ui/busyindicator.h"
 
 #include "ui/palette.h"
 

@@ -1,0 +1,80 @@
+#pragma once
+
+#include "sharedinput.h"
+
+#include "core/resumeonce.h"
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+
+#include <QCoroTask>
+
+#include <memory>
+#include <optional>
+#include <stop_token>
+
+class QSocketNotifier;
+
+namespace mavix {
+
+// What the reading found: the first title, the first link and the first text.
+struct SharedContent
+{
+    std::optional<QString> title;
+    std::optional<QString> url;
+    std::optional<QString> text;
+
+    friend bool operator==(const SharedContent &, const SharedContent &) = default;
+};
+
+namespace ShareReading {
+
+// The most one file or standard input may hold; more is a failed read.
+inline constexpr qint64 inputLimit = 1024 * 1024;
+
+// Bytes as shared text: valid UTF-8 without NUL characters (a leading byte-order mark is
+// dropped); none for anything else.
+std::optional<QString> decodeText(const QByteArray &bytes);
+// The text of a regular file of at most inputLimit bytes; none when it is no such file, cannot
+// be read or holds no text. Never opens anything but a regular file, so a named pipe cannot hold
+// the reading up.
+std::optional<QString> readTextFile(const QString &path);
+// The text that arrives on a descriptor until its end, read only when it is readable, so that
+// nothing blocks; none when it breaks off, passes inputLimit, holds no text, or the token is
+// stopped first. The descriptor stays open.
+QCoro::Task<std::optional<QString>> readDescriptor(int descriptor, std::stop_token stop);
+
+// Reads the items in order; the first title, link and text win. A link is taken as written. A
+// file gives its text, and standard input (the descriptor) gives what arrives on it, each only
+// while there is no text yet. Reads that fail give nothing and the reading goes on. A stop ends
+// a read that is still waiting.
+QCoro::Task<SharedContent> read(SharedInput input, int standardInput, std::stop_token stop);
+
+} // namespace ShareReading
+
+// Collects a descriptor's bytes as they become readable, one read() per notice.
+class DescriptorDrain : public QObject
+{
+    Q_OBJECT
+
+public:
+    DescriptorDrain(int descriptor, qint64 limit);
+    ~DescriptorDrain() override;
+
+    // The bytes up to the end of input; none on a read error, past the limit or after stop().
+    detail::ResumeOnce<std::optional<QByteArray>> &outcome() { return m_outcome; }
+    void stop();
+
+private:
+    void readSome();
+    void end(std::optional<QByteArray> bytes);
+
+    int m_descriptor;
+    qint64 m_limit;
+    QByteArray m_bytes;
+    QSocketNotifier *m_notifier;
+    detail::ResumeOnce<std::optional<QByteArray>> m_outcome;
+};
+
+} // namespace mavix
