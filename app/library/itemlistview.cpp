@@ -69,6 +69,11 @@ ItemListView::ItemListView(AppModel &model, ListModel &list, QWidget *parent)
             });
 }
 
+ItemListView::~ItemListView()
+{
+    delete m_menu;
+}
+
 QModelIndex ItemListView::indexOf(const QString &id) const
 {
     if (!m_list)

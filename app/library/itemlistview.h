@@ -30,6 +30,8 @@ class ItemListView : public QListView
 
 public:
     ItemListView(AppModel &model, ListModel &list, QWidget *parent = nullptr);
+    // Closes a shown actions menu while the view is whole (its closing reaches the view).
+    ~ItemListView() override;
 
     ItemRowDelegate *rowDelegate() const { return m_delegate; }
     // The model index of the row with the id; invalid when it is not listed.

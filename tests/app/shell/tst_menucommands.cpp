@@ -303,7 +303,8 @@ void TestMenuCommands::moveToTrashClosesOnlyThePageOfTheItem()
     QVERIFY(action(stage, "trash")->isEnabled());
     action(stage, "trash")->trigger();
     QTRY_COMPARE(stage.fixture.requestsTo("/api/items/r2"), 1);
-    QCOMPARE(stage.fixture.requestsTo("/api/items/r1"), 1);
+    // The two edits may reach the service over two connections, in either order.
+    QTRY_COMPARE(stage.fixture.requestsTo("/api/items/r1"), 1);
     QCOMPARE(model.place(), Place::everything());
 }
 
