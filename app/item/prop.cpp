@@ -55,7 +55,13 @@ void Prop::applyColors()
         widget->setPalette(colors);
     };
     paint(m_name, Palette::inkFaint);
-    paint(m_value, Palette::ink);
+    paint(m_value, m_valueColor);
+}
+
+void Prop::setValueColor(const PaletteColor &color)
+{
+    m_valueColor = color;
+    applyColors();
 }
 
 } // namespace mavix

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/palette.h"
+
 #include <QWidget>
 
 class QLabel;
@@ -22,6 +24,8 @@ public:
 
     QLabel *nameLabel() const { return m_name; }
     QWidget *value() const { return m_value; }
+    // The value's colour; ink unless set.
+    void setValueColor(const PaletteColor &color);
 
 protected:
     void changeEvent(QEvent *event) override;
@@ -31,6 +35,7 @@ private:
 
     QLabel *m_name;
     QWidget *m_value;
+    PaletteColor m_valueColor = Palette::ink;
 };
 
 } // namespace mavix
