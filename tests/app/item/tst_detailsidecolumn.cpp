@@ -8,8 +8,10 @@
 #include "item/chip.h"
 #include "item/detailsidecolumn.h"
 #include "item/prop.h"
+#include "item/summarysection.h"
 #include "records/displaytexts.h"
 #include "ui/sectionlabel.h"
+#include "ui/textlabel.h"
 
 #include <QJsonDocument>
 #include <QLabel>
@@ -83,6 +85,8 @@ private slots:
     void savedFromShowsTheLastSixNewestFirst();
     void tagsAndPhrases();
     void foldersGoAndAdd();
+    void summarySection_data();
+    void summarySection();
     void renders();
 };
 
@@ -168,6 +172,42 @@ void TestDetailSideColumn::foldersGoAndAdd()
     QCOMPARE(model.place(), Place::view(ViewID::folder(QStringLiteral("F1"))));
     column.findChild<ChipButton *>(QStringLiteral("item.addToFolder"))->click();
     QCOMPARE(model.folderPickerFor(), ItemRef::fromDetail(detail));
+}
+
+void TestDetailSideColumn::summarySection_data()
+{
+    QTest::addColumn<QString>("status");
+    QTest::addColumn<std::optional<QString>>("summary");
+    QTest::addColumn<QString>("lead");
+    QTest::addColumn<bool>("summaryShown");
+    const std::optional<QString> none;
+    QTest::newRow("one sentence, said once")
+        << "enriched" << std::optional<QString>("Soup is good.") << "Soup is good." << false;
+    QTest::newRow("two sentences")
+        << "enriched" << std::optional<QString>("Soup. Bread.") << "Soup." << true;
+    QTest::newRow("no full stop: shown again")
+        << "enriched" << std::optional<QString>("Soup is good") << "Soup is good." << true;
+    QTest::newRow("only stops") << "enriched" << std::optional<QString>("...")
+                                << SummarySection::waitingText << true;
+    QTest::newRow("hidden, nothing") << "adult" << none << SummarySection::hiddenText << false;
+}
+
+void TestDetailSideColumn::summarySection()
+{
+    QFETCH(QString, status);
+    QFETCH(std::optional<QString>, summary);
+    QFETCH(QString, lead);
+    QFETCH(bool, summaryShown);
+    ItemDetail detail = baseDetail();
+    detail.gist.reset();
+    detail.status = status;
+    detail.summary = summary;
+    detail.keyPointsJson = QStringLiteral(R"(["One & two","<b>Three</b>"])");
+    const SummarySection section(detail);
+    QCOMPARE(section.lead()->text(), lead);
+    QCOMPARE(section.lead()->textFormat(), Qt::PlainText);
+    QCOMPARE(section.summary() != nullptr, summaryShown);
+    QCOMPARE(section.keyPoints(), (QStringList {"One & two", "<b>Three</b>"}));
 }
 
 void TestDetailSideColumn::renders()
