@@ -9,6 +9,7 @@
 #include "core/mavixconfig.h"
 #include "core/settings.h"
 #include "core/spotlightindexing.h"
+#include "instance/quitsignals.h"
 #include "instance/singleinstance.h"
 #include "records/webaddress.h"
 #include "shell/checkforupdatesaction.h"
@@ -103,6 +104,9 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "mavix: %s\n", qUtf8Printable(instance.errorText()));
         return 1;
     }
+    // SIGTERM (the session ending, `kill`) and SIGINT (Ctrl+C) leave like a quit: everything
+    // below is destroyed in order, settings are written, the instance socket is removed.
+    QuitSignals quitSignals;
 
     FileSettings settings;
     auto index = std::make_shared<SearchIndex>(SearchIndex::defaultFilePath());
