@@ -275,13 +275,13 @@ void MavixField::applyHeight()
         const int vertical = m_lines ? multiLineVerticalPadding : 0;
         m_row->setContentsMargins(fieldHorizontalPadding, vertical, fieldHorizontalPadding,
                                   vertical);
-        setFixedHeight(singleLineHeight);
+        setFixedHeight(painting::scaledForText(singleLineHeight));
         return;
     }
     m_row->setContentsMargins(fieldHorizontalPadding, multiLineVerticalPadding,
                               fieldHorizontalPadding, multiLineVerticalPadding);
     const int content = m_textEdit->sizeHint().height() + 2 * multiLineVerticalPadding;
-    setFixedHeight(std::max(singleLineHeight, content));
+    setFixedHeight(std::max(painting::scaledForText(singleLineHeight), content));
 }
 
 QSize MavixField::sizeHint() const
