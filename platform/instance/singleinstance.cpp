@@ -45,7 +45,8 @@ bool SingleInstance::isListening() const
 }
 
 SingleInstance::Role SingleInstance::start(const std::optional<QString> &message,
-                                           std::chrono::milliseconds timeout)
+                                           std::chrono::milliseconds timeout,
+                                           const ActivationToken &token)
 {
     if (message && message->toUtf8().size() > maxMessageBytes)
         return refuse(QStringLiteral("The link is longer than %1 KiB and cannot be opened.")
@@ -57,7 +58,7 @@ SingleInstance::Role SingleInstance::start(const std::optional<QString> &message
     QLockFile lock(m_socketPath + QStringLiteral(".lock"));
     if (!lock.tryLock(static_cast<int>(timeout.count())))
         return refuse(QStringLiteral("Another start of Mavix did not finish in time."));
-    switch (forward(message.value_or(QString()), timeout)) {
+    switch (forward(message.value_or(QString()), timeout, token)) {
     case Forwarding::acknowledged:
         return Role::forwarded;
     case Forwarding::foreignListener:
@@ -82,8 +83,13 @@ SingleInstance::Role SingleInstance::refuse(const QString &why)
 
 // Hands the message to a running instance of this user; nothing goes to another user's.
 SingleInstance::Forwarding SingleInstance::forward(const QString &message,
-                                                   std::chrono::milliseconds timeout)
+                                                   std::chrono::milliseconds timeout,
+                                                   const ActivationToken &token)
 {
+    // A message near the limit goes without its token rather than not at all.
+    QByteArray frame = InstanceFrame::encode(message, token);
+    if (frame.size() > 4 + maxMessageBytes)
+        frame = InstanceFrame::encode(message);
     QLocalSocket socket;
     QEventLoop loop;
     Forwarding outcome = Forwarding::noAnswer;
@@ -94,7 +100,7 @@ SingleInstance::Forwarding SingleInstance::forward(const QString &message,
             loop.quit();
             return;
         }
-        socket.write(InstanceFrame::encode(message));
+        socket.write(frame);
     });
     connect(&socket, &QLocalSocket::readyRead, &loop, [&] {
         if (socket.readAll().contains(acknowledgement))
@@ -158,11 +164,13 @@ void SingleInstance::readFrom(QLocalSocket *socket)
     socket->write(QByteArray(1, acknowledgement));
     socket->flush();
     socket->disconnectFromServer();
-    receive(frame.message);
+    receive(frame.message, frame.token);
 }
 
-void SingleInstance::receive(const QString &message)
+void SingleInstance::receive(const QString &message, const ActivationToken &token)
 {
+    if (!token.isEmpty())
+        emit activationTokenReceived(token);
     if (message.isEmpty()) {
         emit activationRequested();
         return;
