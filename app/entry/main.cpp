@@ -20,6 +20,7 @@
 #include "ui/appicon.h"
 #include "ui/imagelimits.h"
 #include "ui/pasteboard.h"
+#include "ui/windowactivation.h"
 #include "ui/windowutils.h"
 #include "updates/appupdater.h"
 
@@ -94,6 +95,9 @@ int main(int argc, char *argv[])
     // Links reach the app model through the inbox, which keeps one until the model exists;
     // the other requests wait for the windows below.
     SingleInstance instance(MavixConfig::baseURL());
+    // A later start's token raises the window its request brings forward.
+    QObject::connect(&instance, &SingleInstance::activationTokenReceived, &app,
+                     [](const ActivationToken &token) { setNextActivation(token); });
     QObject::connect(&instance, &SingleInstance::linkReceived, &app,
                      [](const DeepLink &link) { DeepLinkInbox::shared().deliver(link); });
     const SingleInstance::Role role = instance.start(instanceMessage(QApplication::arguments()));
@@ -124,6 +128,7 @@ int main(int argc, char *argv[])
                      [&tray] { tray.showWindow(); });
 
     DesktopSearch search(*index, desktopSearchActions(model));
+    search.onActivation([](const ActivationToken &token) { setNextActivation(token); });
     search.registerOn(QDBusConnection::sessionBus());
 
     if (QApplication::arguments().contains(trayWindowOption))

@@ -1,5 +1,7 @@
 #include "ui/windowutils.h"
 
+#include "ui/windowactivation.h"
+
 #include <QApplication>
 #include <QWidget>
 #include <QWindow>
@@ -40,6 +42,7 @@ bool showMainWindow()
         widget->setWindowState(widget->windowState() & ~Qt::WindowMinimized);
         widget->show();
         widget->raise();
+        applyNextActivation(widget);
         widget->activateWindow();
         return true;
     }
