@@ -150,6 +150,8 @@ void MavixField::buildEntry()
     }
     editor->setFont(painting::systemFont(fieldTextSize));
     editor->setObjectName(m_fieldID);
+    // The prompt is the field's label: screen readers name the field by it.
+    editor->setAccessibleName(m_prompt);
     editor->setAutoFillBackground(false);
     editor->installEventFilter(this);
     m_row->insertWidget(m_row->indexOf(m_static), editor, 1);

@@ -3,6 +3,7 @@
 #include <QGuiApplication>
 #include <QRegularExpression>
 #include <QWidget>
+#include <QWindow>
 
 #ifdef MAVIX_HAVE_XCB
 #include <xcb/xcb.h>
@@ -63,6 +64,18 @@ void applyOnX11(QWidget *window, const ActivationToken &token)
         xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id,
                             atom(connection, "_NET_WM_USER_TIME"), XCB_ATOM_CARDINAL, 32, 1,
                             &value);
+        // Ask again with the user's time; Qt's own request carried its last event's time.
+        xcb_client_message_event_t event {};
+        event.response_type = XCB_CLIENT_MESSAGE;
+        event.format = 32;
+        event.window = id;
+        event.type = atom(connection, "_NET_ACTIVE_WINDOW");
+        event.data.data32[0] = 1; // from an application
+        event.data.data32[1] = value;
+        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+        xcb_send_event(connection, 0, root,
+                       XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                       reinterpret_cast<const char *>(&event));
     }
     xcb_flush(connection);
 }
@@ -87,8 +100,10 @@ void applyNextActivation(QWidget *window)
         return;
     const QString platform = QGuiApplication::platformName();
     if (platform.startsWith(QLatin1String("wayland"))) {
-        if (!token.xdgActivationToken.isEmpty())
+        if (!token.xdgActivationToken.isEmpty() && window->windowHandle()) {
             qputenv("XDG_ACTIVATION_TOKEN", token.xdgActivationToken.toUtf8());
+            window->windowHandle()->requestActivate();
+        }
         return;
     }
 #ifdef MAVIX_HAVE_XCB

@@ -42,8 +42,8 @@ bool showMainWindow()
         widget->setWindowState(widget->windowState() & ~Qt::WindowMinimized);
         widget->show();
         widget->raise();
-        applyNextActivation(widget);
         widget->activateWindow();
+        applyNextActivation(widget);
         return true;
     }
     return false;
