@@ -10,6 +10,7 @@
 #include "core/mavixconfig.h"
 #include "core/settings.h"
 #include "core/spotlightindexing.h"
+#include "instance/quitsignals.h"
 #include "instance/singleinstance.h"
 #include "intents/intentprogram.h"
 #include "records/webaddress.h"
@@ -21,6 +22,7 @@
 #include "ui/appicon.h"
 #include "ui/imagelimits.h"
 #include "ui/pasteboard.h"
+#include "ui/windowactivation.h"
 #include "ui/windowutils.h"
 #include "updates/appupdater.h"
 
@@ -133,6 +135,9 @@ int main(int argc, char *argv[])
     // a link from a later start (an intent, a widget) brings the window forward first. The
     // other requests wait for the windows below.
     SingleInstance instance(MavixConfig::baseURL());
+    // A later start's token raises the window its request brings forward.
+    QObject::connect(&instance, &SingleInstance::activationTokenReceived, &app,
+                     [](const ActivationToken &token) { setNextActivation(token); });
     QObject::connect(&instance, &SingleInstance::linkReceived, &app, [](const DeepLink &link) {
         showMainWindow();
         DeepLinkInbox::shared().deliver(link);
@@ -145,6 +150,9 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "mavix: %s\n", qUtf8Printable(instance.errorText()));
         return 1;
     }
+    // SIGTERM (the session ending, `kill`) and SIGINT (Ctrl+C) leave like a quit: everything
+    // below is destroyed in order, settings are written, the instance socket is removed.
+    QuitSignals quitSignals;
 
     FileSettings settings;
     auto index = std::make_shared<SearchIndex>(SearchIndex::defaultFilePath());
@@ -162,6 +170,7 @@ int main(int argc, char *argv[])
                      [&tray] { tray.showWindow(); });
 
     DesktopSearch search(*index, desktopSearchActions(model));
+    search.onActivation([](const ActivationToken &token) { setNextActivation(token); });
     search.registerOn(QDBusConnection::sessionBus());
 
     if (QApplication::arguments().contains(trayWindowOption))

@@ -2,6 +2,7 @@
 
 #include "core/appmodel.h"
 #include "core/clock.h"
+#include "library/accessibleselection.h"
 #include "library/itemmenus.h"
 #include "library/itemrowdelegate.h"
 #include "library/listinteraction.h"
@@ -36,8 +37,6 @@ ItemListView::ItemListView(AppModel &model, ListModel &list, QWidget *parent)
     setObjectName(QStringLiteral("list"));
     setAccessibleName(QStringLiteral("Items"));
     setFrameShape(QFrame::NoFrame);
-    setFocusPolicy(Qt::NoFocus);
-    setSelectionMode(QAbstractItemView::NoSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -50,6 +49,7 @@ ItemListView::ItemListView(AppModel &model, ListModel &list, QWidget *parent)
     m_delegate->setTrailingSpace(bottomPadding);
     setItemDelegate(m_delegate);
     setModel(list.rowsModel());
+    mirrorItemSelection(this, model, list);
     verticalScrollBar()->setSingleStep(19);
     connect(m_scroll, &AnimatedValue::valueChanged, this,
             [this](qreal value) { verticalScrollBar()->setValue(qRound(value)); });

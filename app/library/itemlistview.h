@@ -18,11 +18,11 @@ class ItemRowDelegate;
 class PopoverMenu;
 
 // The scrolling rows of one list: a QListView over the list's ListRowsModel, drawn by
-// ItemRowDelegate. Qt's own selection, editing and keyboard focus are off: the selection is
-// ListModel::selection and the keys belong to the app model. It pages by itself at the end
-// (ListRowsModel::fetchMore), keeps the selected row, and the row whose menu is asked for, in
-// view (a keyboard move that the app model animates scrolls with Motion::selection(), anything
-// else at once), and lays long lists out in batches so that no turn of the event loop runs
+// ItemRowDelegate. The selection is ListModel::selection and the keys belong to the app model;
+// Qt's selection and focus only mirror them for screen readers (mirrorItemSelection). It pages by
+// itself at the end (ListRowsModel::fetchMore), keeps the selected row, and the row whose menu is
+// asked for, in view (a keyboard move that the app model animates scrolls with Motion::selection(),
+// anything else at once), and lays long lists out in batches so that no turn of the event loop runs
 // long.
 class ItemListView : public QListView
 {

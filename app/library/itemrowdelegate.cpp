@@ -48,9 +48,7 @@ ItemRowDelegate::ItemRowDelegate(AppModel &model, ListModel &list, QObject *pare
 
 int ItemRowDelegate::headingHeight()
 {
-    static const int height
-        = headingTop + int(std::ceil(QFontMetricsF(headingFont()).height())) + headingBottom;
-    return height;
+    return headingTop + int(std::ceil(QFontMetricsF(headingFont()).height())) + headingBottom;
 }
 
 void ItemRowDelegate::setTrailingSpace(int space)
@@ -62,7 +60,7 @@ QRectF ItemRowDelegate::rowRect(const QRect &itemRect, const QModelIndex &index)
 {
     const qreal top = itemRect.top() + (startsGroup(index) ? headingHeight() : 0);
     return QRectF(itemRect.left() + sidePadding, top, itemRect.width() - 2 * sidePadding,
-                  ItemRow::compactHeight);
+                  painting::scaledForText(ItemRow::compactHeight));
 }
 
 QRectF ItemRowDelegate::actionsRect(const QRect &itemRect, const QModelIndex &index) const
@@ -117,7 +115,7 @@ void ItemRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &optio
 
 QSize ItemRowDelegate::sizeHint(const QStyleOptionViewItem &, const QModelIndex &index) const
 {
-    int height = int(ItemRow::compactHeight);
+    int height = int(std::ceil(painting::scaledForText(ItemRow::compactHeight)));
     if (startsGroup(index))
         height += headingHeight();
     if (index.row() == index.model()->rowCount() - 1)

@@ -121,6 +121,9 @@ QVariant SidebarLinesModel::data(const QModelIndex &index, int role) const
         return item.label;
     case Qt::AccessibleTextRole:
         return accessibleText(item);
+    case Qt::AccessibleDescriptionRole:
+        // The parents of a filter result, or a header's note.
+        return item.note.value_or(QString());
     case IdentifierRole:
         return identifier(item);
     case CaretIdentifierRole:
@@ -144,8 +147,10 @@ Qt::ItemFlags SidebarLinesModel::flags(const QModelIndex &index) const
 {
     if (!index.isValid())
         return Qt::NoItemFlags;
-    // Clicks are the pane's; the view neither selects nor focuses lines.
-    return Qt::ItemIsEnabled;
+    // Clicks are the pane's; lines that a click runs are selectable so that the view's
+    // selection can mirror the app's (ViewSelectionMirror).
+    return m_lines.at(index.row()).stop ? Qt::ItemIsEnabled | Qt::ItemIsSelectable
+                                        : Qt::ItemIsEnabled;
 }
 
 QString SidebarLinesModel::accessibleText(const SidebarItem &item)

@@ -3,6 +3,7 @@
 #include "core/appmodel.h"
 #include "core/sidebarlines.h"
 #include "core/sidebarstate.h"
+#include "library/accessibleselection.h"
 #include "library/listinteraction.h"
 #include "library/sidebarhead.h"
 #include "library/sidebarlinesmodel.h"
@@ -70,6 +71,8 @@ SidebarPane::SidebarPane(AppModel &model, QWidget *parent)
 
     connectModel();
     refresh();
+    mirrorSidebarSelection(m_lineView, m_model);
+    mirrorSidebarSelection(m_footerView, m_model);
 }
 
 SidebarPane::~SidebarPane() = default;
@@ -80,8 +83,6 @@ QListView *SidebarPane::makeView(SidebarLinesModel *lines)
     view->setModel(lines);
     view->setItemDelegate(m_delegate);
     view->setFrameShape(QFrame::NoFrame);
-    view->setFocusPolicy(Qt::NoFocus);
-    view->setSelectionMode(QAbstractItemView::NoSelection);
     view->setEditTriggers(QAbstractItemView::NoEditTriggers);
     view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -5,6 +5,7 @@
 #include "ui/animatedvalue.h"
 #include "ui/hoverhighlight.h"
 #include "ui/motion.h"
+#include "ui/painting.h"
 #include "ui/palette.h"
 #include "ui/symbols.h"
 
@@ -120,7 +121,7 @@ SidebarRowLayout headerLayout(const SidebarItem &item, const QRectF &rect, const
 {
     SidebarRowLayout layout;
     layout.body = QRectF(rect.left(), rect.top() + SidebarRowDelegate::headerTopPadding,
-                         rect.width(), SidebarRowDelegate::headerHeight);
+                         rect.width(), painting::scaledForText(SidebarRowDelegate::headerHeight));
     const QRectF inner = layout.body.adjusted(bodyPadding, 0, -bodyPadding, 0);
     layout.leading = QRectF(inner.left(), inner.top(), slotWidth, inner.height());
     layout.leadingIsChevron = true;
@@ -161,7 +162,7 @@ QFont SidebarRowDelegate::font(const QFont &base, qreal pixelSize, QFont::Weight
 {
     QFont font = base;
     // Whole pixels: the half pixel of a header title rounds up.
-    font.setPixelSize(qRound(pixelSize));
+    font.setPixelSize(qRound(pixelSize * painting::textScale()));
     font.setWeight(weight);
     return font;
 }
@@ -186,9 +187,9 @@ int SidebarRowDelegate::height(const SidebarItem &item, int width, const QFont &
 {
     switch (item.kind) {
     case SidebarItem::Kind::row:
-        return rowHeight;
+        return painting::scaledForText(rowHeight);
     case SidebarItem::Kind::header:
-        return headerTopPadding + headerHeight;
+        return headerTopPadding + painting::scaledForText(headerHeight);
     case SidebarItem::Kind::group:
         return qCeil(captionPadding + QFontMetricsF(captionFont(base)).height() + captionBottom);
     case SidebarItem::Kind::note:

@@ -141,8 +141,8 @@ QSize MavixButton::sizeHint() const
     const QFontMetricsF metrics(labelFont());
     qreal width = metrics.horizontalAdvance(text()) + 2 * padding();
     if (!m_symbol.isEmpty())
-        width += labelFont().pixelSize() + (text().isEmpty() ? 0 : symbolSpacing);
-    return QSize(qCeil(width), m_size == Size::Regular ? 28 : 24);
+        width += painting::pixelSizeOf(labelFont()) + (text().isEmpty() ? 0 : symbolSpacing);
+    return QSize(qCeil(width), painting::scaledForText(m_size == Size::Regular ? 28 : 24));
 }
 
 QSize MavixButton::minimumSizeHint() const
@@ -176,7 +176,7 @@ void MavixButton::paintEvent(QPaintEvent *)
     const QRectF content = bounds.adjusted(padding(), 0, -padding(), 0);
     QRectF textRect = content;
     if (!m_symbol.isEmpty()) {
-        const qreal symbolSize = font.pixelSize();
+        const qreal symbolSize = painting::pixelSizeOf(font);
         const qreal textWidth = QFontMetricsF(font).horizontalAdvance(text());
         const qreal total = symbolSize + (text().isEmpty() ? 0 : symbolSpacing + textWidth);
         const qreal left = content.center().x() - total / 2;

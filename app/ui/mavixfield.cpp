@@ -150,6 +150,8 @@ void MavixField::buildEntry()
     }
     editor->setFont(painting::systemFont(fieldTextSize));
     editor->setObjectName(m_fieldID);
+    // The prompt is the field's label: screen readers name the field by it.
+    editor->setAccessibleName(m_prompt);
     editor->setAutoFillBackground(false);
     editor->installEventFilter(this);
     m_row->insertWidget(m_row->indexOf(m_static), editor, 1);
@@ -275,13 +277,13 @@ void MavixField::applyHeight()
         const int vertical = m_lines ? multiLineVerticalPadding : 0;
         m_row->setContentsMargins(fieldHorizontalPadding, vertical, fieldHorizontalPadding,
                                   vertical);
-        setFixedHeight(singleLineHeight);
+        setFixedHeight(painting::scaledForText(singleLineHeight));
         return;
     }
     m_row->setContentsMargins(fieldHorizontalPadding, multiLineVerticalPadding,
                               fieldHorizontalPadding, multiLineVerticalPadding);
     const int content = m_textEdit->sizeHint().height() + 2 * multiLineVerticalPadding;
-    setFixedHeight(std::max(singleLineHeight, content));
+    setFixedHeight(std::max(painting::scaledForText(singleLineHeight), content));
 }
 
 QSize MavixField::sizeHint() const

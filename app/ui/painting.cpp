@@ -4,6 +4,8 @@
 #include <QPainter>
 #include <QScreen>
 
+#include <algorithm>
+
 namespace mavix::painting {
 
 QPainterPath roundedRect(const QRectF &rect, qreal radius)
@@ -48,16 +50,52 @@ void strokeCircleInside(QPainter &painter, const QRectF &rect, qreal width, cons
     painter.restore();
 }
 
-QFont systemFont(qreal pixelSize, QFont::Weight weight)
+namespace {
+
+constexpr qreal largestTextScale = 2;
+
+qreal logicalDpi()
 {
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    return screen ? screen->logicalDotsPerInchY() : 96.0;
+}
+
+} // namespace
+
+qreal pixelSizeOf(const QFont &font)
+{
+    if (font.pixelSize() > 0)
+        return font.pixelSize();
+    return font.pointSizeF() * logicalDpi() / 72.0;
+}
+
+qreal textScale()
+{
+    const qreal applicationSize = pixelSizeOf(QApplication::font());
+    if (!(applicationSize > 0))
+        return 1;
+    return std::clamp(applicationSize / designBodySize, qreal(1), largestTextScale);
+}
+
+qreal scaledForText(qreal length)
+{
+    return length * textScale();
+}
+
+int scaledForText(int length)
+{
+    return qRound(length * textScale());
+}
+
+QFont systemFont(qreal designSize, QFont::Weight weight)
+{
+    const qreal pixelSize = designSize * textScale();
     QFont font = QApplication::font();
     if (pixelSize == qRound(pixelSize)) {
         font.setPixelSize(qRound(pixelSize));
     } else {
         // Pixel sizes are whole numbers in Qt; a fractional one goes through points.
-        const QScreen *screen = QGuiApplication::primaryScreen();
-        const qreal dpi = screen ? screen->logicalDotsPerInchY() : 96.0;
-        font.setPointSizeF(pixelSize * 72.0 / dpi);
+        font.setPointSizeF(pixelSize * 72.0 / logicalDpi());
     }
     font.setWeight(weight);
     return font;

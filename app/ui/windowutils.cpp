@@ -1,5 +1,7 @@
 #include "ui/windowutils.h"
 
+#include "ui/windowactivation.h"
+
 #include <QApplication>
 #include <QWidget>
 #include <QWindow>
@@ -41,6 +43,7 @@ bool showMainWindow()
         widget->show();
         widget->raise();
         widget->activateWindow();
+        applyNextActivation(widget);
         return true;
     }
     return false;

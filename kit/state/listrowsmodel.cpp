@@ -2,6 +2,9 @@
 
 #include "state/listmodel.h"
 
+#include <QDateTime>
+#include <QLocale>
+
 namespace mavix {
 
 ListRowsModel::ListRowsModel(ListModel *list)
@@ -9,6 +12,17 @@ ListRowsModel::ListRowsModel(ListModel *list)
     , m_list(list)
 {
     connect(list, &ListModel::selectionChanged, this, &ListRowsModel::selectionMoved);
+}
+
+QString ListRowsModel::accessibleText(const BrowseRow &row)
+{
+    QStringList parts {row.displayTitle()};
+    if (row.siteKey && !row.siteKey->isEmpty())
+        parts << *row.siteKey;
+    const QDateTime saved = QDateTime::fromString(row.lastSavedAt, Qt::ISODate);
+    if (saved.isValid())
+        parts << QLocale().toString(saved.toLocalTime().date(), QStringLiteral("MMMM d, yyyy"));
+    return parts.join(QStringLiteral(", "));
 }
 
 int ListRowsModel::rowCount(const QModelIndex &parent) const
@@ -25,6 +39,8 @@ QVariant ListRowsModel::data(const QModelIndex &index, int role) const
     switch (role) {
     case Qt::DisplayRole:
         return item.displayTitle();
+    case Qt::AccessibleTextRole:
+        return accessibleText(item);
     case IdRole:
         return item.id;
     case RowRole:

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "records/browserow.h"
+
 #include <QAbstractListModel>
 
 #include <optional>
@@ -45,6 +47,9 @@ public:
     void endRemove() { endRemoveRows(); }
     // After rows first..last changed in place; no roles means every role.
     void rowsChanged(int first, int last, const QList<int> &roles = {});
+
+    // What a screen reader says for a row: its title, its site and the day it was saved.
+    static QString accessibleText(const BrowseRow &row);
 
 private:
     void selectionMoved();

@@ -23,8 +23,12 @@ const QString applicationName = QStringLiteral("mavix");
 } // namespace
 
 Delivery deliver(const QString &message, const QString &socketPath,
-                 std::chrono::milliseconds timeout)
+                 std::chrono::milliseconds timeout, const ActivationToken &token)
 {
+    // A message near the limit goes without its token rather than not at all.
+    QByteArray frame = InstanceFrame::encode(message, token);
+    if (frame.size() > 4 + SingleInstance::maxMessageBytes)
+        frame = InstanceFrame::encode(message);
     QLocalSocket socket;
     QEventLoop loop;
     Delivery outcome = Delivery::noAnswer;
@@ -35,7 +39,7 @@ Delivery deliver(const QString &message, const QString &socketPath,
             loop.quit();
             return;
         }
-        socket.write(InstanceFrame::encode(message));
+        socket.write(frame);
     });
     QObject::connect(&socket, &QLocalSocket::readyRead, &loop, [&] {
         if (socket.readAll().contains(SingleInstance::acknowledgement))

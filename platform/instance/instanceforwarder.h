@@ -21,7 +21,7 @@ enum class Delivery {
 // One frame to the listener on the socket, waiting (at most `timeout`) for its acknowledgement;
 // nothing goes to another user's listener. Never listens.
 Delivery deliver(const QString &message, const QString &socketPath,
-                 std::chrono::milliseconds timeout);
+                 std::chrono::milliseconds timeout, const ActivationToken &token = {});
 
 // Hands one message to the running instance. False when it was not acknowledged, when the
 // message exceeds the frame limit, or when there is no socket path.

@@ -45,7 +45,8 @@ bool SingleInstance::isListening() const
 }
 
 SingleInstance::Role SingleInstance::start(const std::optional<QString> &message,
-                                           std::chrono::milliseconds timeout)
+                                           std::chrono::milliseconds timeout,
+                                           const ActivationToken &token)
 {
     if (message && message->toUtf8().size() > maxMessageBytes)
         return refuse(QStringLiteral("The link is longer than %1 KiB and cannot be opened.")
@@ -57,7 +58,7 @@ SingleInstance::Role SingleInstance::start(const std::optional<QString> &message
     QLockFile lock(m_socketPath + QStringLiteral(".lock"));
     if (!lock.tryLock(static_cast<int>(timeout.count())))
         return refuse(QStringLiteral("Another start of Mavix did not finish in time."));
-    switch (InstanceForwarder::deliver(message.value_or(QString()), m_socketPath, timeout)) {
+    switch (InstanceForwarder::deliver(message.value_or(QString()), m_socketPath, timeout, token)) {
     case InstanceForwarder::Delivery::acknowledged:
         return Role::forwarded;
     case InstanceForwarder::Delivery::foreignListener:
@@ -128,11 +129,13 @@ void SingleInstance::readFrom(QLocalSocket *socket)
     socket->write(QByteArray(1, acknowledgement));
     socket->flush();
     socket->disconnectFromServer();
-    receive(frame.message);
+    receive(frame.message, frame.token);
 }
 
-void SingleInstance::receive(const QString &message)
+void SingleInstance::receive(const QString &message, const ActivationToken &token)
 {
+    if (!token.isEmpty())
+        emit activationTokenReceived(token);
     if (message.isEmpty()) {
         emit activationRequested();
         return;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/activationtoken.h"
 #include "records/deeplink.h"
 
 #include <QObject>
@@ -56,8 +57,11 @@ public:
     // Refuses, rather than run a second instance on the same files, when the message is too
     // long to hand on, another start holds the lock past `timeout`, there is no private socket
     // folder, or the listener on the socket belongs to another user.
+    // A forwarded message carries `token`, by default the one this process was started with,
+    // so that the running instance may raise its window for this start.
     Role start(const std::optional<QString> &message,
-               std::chrono::milliseconds timeout = std::chrono::seconds(3));
+               std::chrono::milliseconds timeout = std::chrono::seconds(3),
+               const ActivationToken &token = ActivationToken::fromEnvironment());
     // Why start() refused, for the user.
     QString errorText() const { return m_errorText; }
 
@@ -65,6 +69,9 @@ public:
     bool isListening() const;
 
 signals:
+    // The activation token of a later start, just before the signal for its message: use it
+    // to raise the window that message brings forward.
+    void activationTokenReceived(const mavix::ActivationToken &token);
     // A message that reads as a link of this application.
     void linkReceived(const mavix::DeepLink &link);
     // An empty message: bring the main window forward.
@@ -77,7 +84,7 @@ private:
     bool listen();
     void accept();
     void readFrom(QLocalSocket *socket);
-    void receive(const QString &message);
+    void receive(const QString &message, const ActivationToken &token = {});
 
     const QUrl m_origin;
     const QString m_socketPath;

@@ -90,6 +90,17 @@ QList<SearchableItem> DesktopSearch::entries(const QStringList &ids) const
     return found;
 }
 
+void DesktopSearch::onActivation(std::function<void(const ActivationToken &token)> handler)
+{
+    m_activation = std::move(handler);
+}
+
+void DesktopSearch::setActivation(const ActivationToken &token) const
+{
+    if (m_activation && !token.isEmpty())
+        m_activation(token);
+}
+
 void DesktopSearch::activate(const QString &id) const
 {
     // The caller is any program on the user's bus: open only what the index offered.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/activationtoken.h"
 #include "searchableitem.h"
 
 #include <QDBusConnection>
@@ -56,6 +57,10 @@ public:
 
     // Registers the object and takes the bus name; false when the bus is not there or the name
     // is taken (another instance serves it).
+    // What lets the window that the next call raises come forward: the runner's activation
+    // token or the shell's time of the user's click. `handler` receives it before that call.
+    void onActivation(std::function<void(const ActivationToken &token)> handler);
+    void setActivation(const ActivationToken &token) const;
     bool registerOn(QDBusConnection connection);
     void unregister();
 
@@ -71,6 +76,7 @@ public:
 private:
     const SearchIndex &m_index;
     const DesktopSearchActions m_actions;
+    std::function<void(const ActivationToken &token)> m_activation;
     std::optional<QDBusConnection> m_connection;
 };
 

@@ -75,6 +75,13 @@ QList<RunnerMatch> RunnerAdaptor::Match(const QString &query)
     return matches;
 }
 
+void RunnerAdaptor::SetActivationToken(const QString &token)
+{
+    // Capped and checked like every other field of a call from the bus.
+    if (token.size() <= DesktopSearch::maxTermLength)
+        m_search->setActivation(ActivationToken {token, {}, {}});
+}
+
 void RunnerAdaptor::Run(const QString &matchId, const QString &actionId)
 {
     Q_UNUSED(actionId);

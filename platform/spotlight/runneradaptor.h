@@ -54,6 +54,8 @@ public slots:
     QList<mavix::RunnerAction> Actions();
     QList<mavix::RunnerMatch> Match(const QString &query);
     void Run(const QString &matchId, const QString &actionId);
+    // Called before Run with the token that lets the window it raises come forward.
+    void SetActivationToken(const QString &token);
 
 private:
     DesktopSearch *m_search;

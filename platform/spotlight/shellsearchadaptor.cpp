@@ -9,6 +9,19 @@ namespace mavix {
 
 namespace {
 
+// The shell's time of the user's click; 0 means it has none.
+ActivationToken userAction(uint timestamp)
+{
+    ActivationToken token;
+    if (timestamp != 0)
+        token.timestamp = timestamp;
+    return token;
+}
+
+} // namespace
+
+namespace {
+
 // The shell shows a handful of results per program; more would only be dropped.
 constexpr qsizetype shellLimit = 20;
 
@@ -48,13 +61,13 @@ void ShellSearchAdaptor::ActivateResult(const QString &identifier, const QString
                                         uint timestamp)
 {
     Q_UNUSED(terms);
-    Q_UNUSED(timestamp);
+    m_search->setActivation(userAction(timestamp));
     m_search->activate(identifier);
 }
 
 void ShellSearchAdaptor::LaunchSearch(const QStringList &terms, uint timestamp)
 {
-    Q_UNUSED(timestamp);
+    m_search->setActivation(userAction(timestamp));
     m_search->launchSearch(DesktopSearch::cappedTerms(terms).join(QLatin1Char(' ')));
 }
 

@@ -132,6 +132,28 @@ private slots:
         QCOMPARE(f.openedItems, QStringList {"b"});
     }
 
+    // The window that a result raises may come forward: the runner's token and the shell's time
+    // of the click reach the program before the item opens; a time of 0 is none.
+    void activationReachesTheProgramFirst()
+    {
+        Fixture f;
+        QVERIFY(f.registered);
+        QList<QPair<ActivationToken, int>> tokens; // with the items opened before it
+        f.search.onActivation([&](const ActivationToken &token) {
+            tokens.append({token, int(f.openedItems.size())});
+        });
+        f.call(runnerInterface, "SetActivationToken", {"kwin-token-7"});
+        f.call(runnerInterface, "Run", {"b", ""});
+        f.call(shellInterface, "ActivateResult", {"a", QStringList {"pasta"}, 4321u});
+        f.call(shellInterface, "ActivateResult", {"a", QStringList {"pasta"}, 0u});
+        QCOMPARE(f.openedItems, QStringList({"b", "a", "a"}));
+        QCOMPARE(tokens.size(), 2);
+        QCOMPARE(tokens.at(0).first, (ActivationToken {"kwin-token-7", {}, {}}));
+        QCOMPARE(tokens.at(0).second, 0);
+        QCOMPARE(tokens.at(1).first, (ActivationToken {{}, {}, 4321}));
+        QCOMPARE(tokens.at(1).second, 1);
+    }
+
     // Any program on the bus may call: only indexed ids open, and wrong calls get errors.
     void strangersCannotOpenOtherItems_data()
     {

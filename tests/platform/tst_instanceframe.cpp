@@ -61,6 +61,51 @@ private slots:
         QCOMPARE(frame.size, size);
     }
 
+    void readsTheToken_data()
+    {
+        QTest::addColumn<QByteArray>("fields");
+        QTest::addColumn<ActivationToken>("token");
+        const auto field = [](const char *text) {
+            return QByteArray(1, '\0') + text;
+        };
+        QTest::newRow("none") << QByteArray() << ActivationToken {};
+        QTest::newRow("every field")
+            << field("xdg-activation-token=a") + field("startup-id=b") + field("timestamp=7")
+            << ActivationToken {QStringLiteral("a"), QStringLiteral("b"), 7};
+        QTest::newRow("unknown fields are skipped") << field("later=x")
+                + field("startup-id=b") << ActivationToken {{}, QStringLiteral("b"), {}};
+        QTest::newRow("a field without a value")
+            << field("startup-id") + field("startup-id=") << ActivationToken {};
+        QTest::newRow("control characters drop the field")
+            << field("xdg-activation-token=a\x01b") << ActivationToken {};
+        QTest::newRow("a space drops the field") << field("startup-id=a b") << ActivationToken {};
+        QTest::newRow("past the longest")
+            << field("startup-id=") + QByteArray(InstanceFrame::maxTokenLength + 1, 'x')
+            << ActivationToken {};
+        QTest::newRow("a timestamp that is no number")
+            << field("timestamp=-1") << ActivationToken {};
+    }
+    void readsTheToken()
+    {
+        QFETCH(QByteArray, fields);
+        QFETCH(ActivationToken, token);
+        const QByteArray payload = "mavix://item/x" + fields;
+        const InstanceFrame frame
+            = InstanceFrame::read(header(quint32(payload.size())) + payload, 4096);
+        QCOMPARE(frame.status, InstanceFrame::Status::complete);
+        QCOMPARE(frame.message, QStringLiteral("mavix://item/x"));
+        QCOMPARE(frame.token, token);
+    }
+
+    void writesOnlyTokenValuesItCanRead()
+    {
+        const ActivationToken token {QStringLiteral("wl-1"), QStringLiteral("bad id"), 42};
+        const InstanceFrame frame
+            = InstanceFrame::read(InstanceFrame::encode(QString(), token), 4096);
+        QCOMPARE(frame.message, QString());
+        QCOMPARE(frame.token, (ActivationToken {QStringLiteral("wl-1"), {}, 42}));
+    }
+
     void readsWhatItWrites()
     {
         const QString message = QStringLiteral("mavix://item/a%20b \u00e9 \U0001F600");

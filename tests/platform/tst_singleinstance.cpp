@@ -157,6 +157,10 @@ private slots:
     void socketFolderIsPrivate_data();
     void socketFolderIsPrivate();
     void anotherUsersListenerGetsNothing();
+    void aForwardedStartCarriesItsToken_data();
+    void aForwardedStartCarriesItsToken();
+    void theTokenComesFromTheStartsEnvironment();
+    void tokenFieldsAtTheSocket();
 
 private:
     QTemporaryDir m_dir;
@@ -391,6 +395,97 @@ void TestSingleInstance::anotherUsersListenerGetsNothing()
     QCOMPARE(instance.start(QStringLiteral("mavix://item/secret")), SingleInstance::Role::refused);
     QVERIFY(instance.errorText().contains(QStringLiteral("another user")));
     QCOMPARE(foreign.bytesReceived(), 0);
+}
+
+void TestSingleInstance::aForwardedStartCarriesItsToken_data()
+{
+    QTest::addColumn<std::optional<QString>>("message");
+    QTest::addColumn<ActivationToken>("token");
+    QTest::addColumn<QString>("then");
+    const QString link = QStringLiteral("mavix://item/abc");
+    QTest::newRow("Wayland token with a link")
+        << std::optional(link) << ActivationToken {QStringLiteral("kwin-42_TIME1"), {}, {}}
+        << QStringLiteral("link");
+    QTest::newRow("X11 startup id, window forward")
+        << std::optional<QString>()
+        << ActivationToken {{}, QStringLiteral("mavix-1-host_TIME99"), {}}
+        << QStringLiteral("activation");
+    QTest::newRow("both, tray window")
+        << std::optional(SingleInstance::trayWindowRequest)
+        << ActivationToken {QStringLiteral("t"), QStringLiteral("s"), {}} << QStringLiteral("tray");
+    QTest::newRow("none") << std::optional(link) << ActivationToken {} << QStringLiteral("link");
+}
+
+void TestSingleInstance::aForwardedStartCarriesItsToken()
+{
+    QFETCH(std::optional<QString>, message);
+    QFETCH(ActivationToken, token);
+    QFETCH(QString, then);
+    Running first(path());
+    QCOMPARE(first.instance.start(std::nullopt), SingleInstance::Role::primary);
+    // The token arrives before the request that raises a window.
+    QStringList order;
+    QObject::connect(&first.instance, &SingleInstance::activationTokenReceived,
+                     [&](const ActivationToken &received) {
+                         QCOMPARE(received, token);
+                         order << QStringLiteral("token");
+                     });
+    QObject::connect(&first.instance, &SingleInstance::linkReceived,
+                     [&] { order << QStringLiteral("link"); });
+    QObject::connect(&first.instance, &SingleInstance::activationRequested,
+                     [&] { order << QStringLiteral("activation"); });
+    QObject::connect(&first.instance, &SingleInstance::trayWindowRequested,
+                     [&] { order << QStringLiteral("tray"); });
+
+    SingleInstance second(origin, path());
+    QCOMPARE(second.start(message, std::chrono::seconds(3), token),
+             SingleInstance::Role::forwarded);
+    const QStringList expected
+        = token.isEmpty() ? QStringList {then} : QStringList {QStringLiteral("token"), then};
+    QCOMPARE(order, expected);
+}
+
+void TestSingleInstance::theTokenComesFromTheStartsEnvironment()
+{
+    Running first(path());
+    QCOMPARE(first.instance.start(std::nullopt), SingleInstance::Role::primary);
+    QSignalSpy tokens(&first.instance, &SingleInstance::activationTokenReceived);
+    const ScopedEnvironment wayland("XDG_ACTIVATION_TOKEN", QByteArray("from-launcher"));
+    const ScopedEnvironment x11("DESKTOP_STARTUP_ID", std::nullopt);
+    SingleInstance second(origin, path());
+    QCOMPARE(second.start(std::nullopt), SingleInstance::Role::forwarded);
+    QCOMPARE(tokens.size(), 1);
+    QCOMPARE(tokens.first().first().value<ActivationToken>(),
+             (ActivationToken {QStringLiteral("from-launcher"), {}, {}}));
+}
+
+// A frame written by hand: fields that are not printable ASCII, or unknown, are dropped; the
+// link still goes through.
+void TestSingleInstance::tokenFieldsAtTheSocket()
+{
+    Running first(path());
+    QCOMPARE(first.instance.start(std::nullopt), SingleInstance::Role::primary);
+    QSignalSpy tokens(&first.instance, &SingleInstance::activationTokenReceived);
+
+    const auto field = [](const char *text) {
+        return QByteArray(1, '\0') + text;
+    };
+    const QByteArray payload = "mavix://item/x" + field("xdg-activation-token=good-token")
+        + field("startup-id=bad id\n") + field("colour=blue") + field("timestamp=1234");
+    QByteArray header(4, Qt::Uninitialized);
+    qToBigEndian<quint32>(quint32(payload.size()), header.data());
+    QLocalSocket socket;
+    socket.connectToServer(path());
+    QVERIFY(socket.waitForConnected(2000));
+    socket.write(header + payload);
+    QTRY_VERIFY(socket.bytesAvailable() > 0);
+    QCOMPARE(socket.readAll(), QByteArray(1, SingleInstance::acknowledgement));
+
+    QTRY_COMPARE(tokens.size(), 1);
+    QCOMPARE(tokens.first().first().value<ActivationToken>(),
+             (ActivationToken {QStringLiteral("good-token"), {}, 1234}));
+    QCOMPARE(DeepLinkInbox::shared().parked(),
+             std::optional(DeepLink(DeepLink::Item {QStringLiteral("x")})));
 }
 
 QTEST_GUILESS_MAIN(TestSingleInstance)

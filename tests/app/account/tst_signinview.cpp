@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QJsonObject>
 #include <QLineEdit>
+#include <QMap>
 #include <QTest>
 
 using namespace mavix;
@@ -103,6 +104,7 @@ private slots:
     void usingADifferentEmailAbandonsASlowCheck();
     void fieldsTakeTheFocusAfterTheDelay();
     void renders();
+    void rendersAtTheUsersFontSize();
 };
 
 void TestSignInView::sendCodeWaitsForAnAt_data()
@@ -454,6 +456,24 @@ void TestSignInView::renders()
     // Each state draws something of its own.
     for (int i = 1; i < light.size(); ++i)
         QVERIFY(light[i] != light[i - 1]);
+}
+
+void TestSignInView::rendersAtTheUsersFontSize()
+{
+    StillMotion still;
+    QMap<qreal, int> fieldHeights;
+    const QMap<qreal, QImage> light
+        = renderAtTextScales(QStringLiteral("signin"), [&](qreal scale, bool dark) {
+              SignInFixture f;
+              f.view->emailField()->setText(QStringLiteral("ada@example.com"));
+              const QImage image = render(f.view.get(), dark);
+              fieldHeights[scale] = f.view->emailField()->height();
+              return image;
+          });
+    // The field holds its larger text.
+    for (const qreal scale : textScalesRendered)
+        QCOMPARE(fieldHeights[scale], qRound(MavixField::singleLineHeight * scale));
+    QVERIFY(light[1.0] != light[1.25]);
 }
 
 QTEST_MAIN(TestSignInView)

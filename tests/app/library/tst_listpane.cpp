@@ -22,6 +22,7 @@
 #include "ui/textediting.h"
 #include "ui/textlabel.h"
 
+#include <QMap>
 #include <QMenu>
 #include <QScrollBar>
 #include <QTest>
@@ -107,6 +108,7 @@ private slots:
     void sortChoiceReloadsAndIsRemembered();
     void unauthorisedSignsOut();
     void followsThePlace();
+    void rendersAtTheUsersFontSize();
 };
 
 void TestListPane::initTestCase()
@@ -612,6 +614,25 @@ void TestListPane::followsThePlace()
     // Home keeps the last list; the shell shows another page there.
     fixture.model->go(Place::home());
     QCOMPARE(pane.list()->view(), ViewID::topic(QStringLiteral("T2")));
+}
+
+void TestListPane::rendersAtTheUsersFontSize()
+{
+    QMap<qreal, int> rowHeights;
+    const QMap<qreal, QImage> light
+        = renderAtTextScales(QStringLiteral("listpane"), [&](qreal scale, bool dark) {
+              ListPaneFixture fixture;
+              fixture.service.route("GET", "/api/browse", pagedRows(12, 50, datedRow));
+              ListPane &pane = fixture.makePane();
+              showLoaded(fixture, pane, 12);
+              ItemListView *rows = rowsOf(pane);
+              rowHeights[scale] = rows->visualRect(rows->model()->index(1, 0)).height();
+              return render(&pane, dark);
+          });
+    // Rows hold their larger text.
+    for (const qreal scale : textScalesRendered)
+        QCOMPARE(rowHeights[scale], qCeil(ItemRow::compactHeight * scale));
+    QVERIFY(light[1.0] != light[1.25]);
 }
 
 QTEST_MAIN(TestListPane)

@@ -19,6 +19,7 @@
 #include <QAbstractButton>
 #include <QLineEdit>
 #include <QListView>
+#include <QMap>
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
@@ -475,6 +476,25 @@ private slots:
         }
         sheet.save(QStringLiteral("sheet-sidebarfilter"), 2);
         QVERIFY(renders.first() != renders.last());
+    }
+
+    void rendersAtTheUsersFontSize()
+    {
+        QMap<qreal, int> lineHeights;
+        const QMap<qreal, QImage> light
+            = renderAtTextScales(QStringLiteral("sidebarpane"), [&](qreal scale, bool dark) {
+                  PaneFixture f;
+                  f.model().sidebarState().setOpen({QStringLiteral("f:F1")});
+                  const QImage image = f.show(dark);
+                  SidebarLinesModel *lines = f.pane->lines();
+                  const QModelIndex work = lines->index(lines->rowOf(QStringLiteral("mine:F1")));
+                  lineHeights[scale] = f.pane->lineView()->visualRect(work).height();
+                  return image;
+              });
+        // Lines hold their larger text.
+        for (const qreal scale : textScalesRendered)
+            QCOMPARE(lineHeights[scale], qRound(SidebarRowDelegate::rowHeight * scale));
+        QVERIFY(light[1.0] != light[1.25]);
     }
 
     void chevronsTurnWithTheLayoutSpring()

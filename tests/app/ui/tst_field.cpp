@@ -70,6 +70,17 @@ class TestField : public QObject
 private slots:
     void cleanupTestCase() { sheet.save(QStringLiteral("sheet-field"), 2); }
 
+    // Screen readers name the editor by the prompt, one line or several.
+    void theEditorIsNamedByItsPrompt()
+    {
+        Stage stage(QStringLiteral("Folder name"));
+        QCOMPARE(stage.field->lineEdit()->accessibleName(), QStringLiteral("Folder name"));
+        stage.field->setLines(MavixField::LineRange {2, 4});
+        const QList<QPlainTextEdit *> editors = stage.field->findChildren<QPlainTextEdit *>();
+        QCOMPARE(editors.size(), 1);
+        QCOMPARE(editors.first()->accessibleName(), QStringLiteral("Folder name"));
+    }
+
     void hintAndClearButton()
     {
         Stage stage;

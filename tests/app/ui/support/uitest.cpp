@@ -1,6 +1,7 @@
 #include "uitest.h"
 
 #include "ui/motion.h"
+#include "ui/painting.h"
 #include "ui/palette.h"
 
 #include <QApplication>
@@ -10,6 +11,7 @@
 #include <QLayout>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScreen>
 #include <QTest>
 #include <QWidget>
 
@@ -143,6 +145,46 @@ StillMotion::StillMotion()
 StillMotion::~StillMotion()
 {
     Motion::setAnimationsEnabled(true);
+}
+
+ScopedTextScale::ScopedTextScale(qreal scale)
+    : m_old(QApplication::font())
+{
+    // In points, like a desktop's setting, so that fractional sizes stay exact.
+    QFont font = m_old;
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    const qreal dpi = screen ? screen->logicalDotsPerInchY() : 96.0;
+    font.setPointSizeF(painting::designBodySize * scale * 72.0 / dpi);
+    QApplication::setFont(font);
+}
+
+ScopedTextScale::~ScopedTextScale()
+{
+    QApplication::setFont(m_old);
+}
+
+QMap<qreal, QImage> renderAtTextScales(const QString &name,
+                                       const std::function<QImage(qreal scale, bool dark)> &draw)
+{
+    Sheet sheet;
+    QMap<qreal, QImage> light;
+    for (const qreal scale : textScalesRendered) {
+        for (const bool dark : {false, true}) {
+            const ScopedTextScale textScale(scale);
+            const QImage image = draw(scale, dark);
+            const QString caption
+                = QStringLiteral("%1-%2x-%3")
+                      .arg(name)
+                      .arg(scale)
+                      .arg(dark ? QStringLiteral("dark") : QStringLiteral("light"));
+            savePng(image, caption);
+            sheet.add(image, caption);
+            if (!dark)
+                light[scale] = image;
+        }
+    }
+    sheet.save(QStringLiteral("sheet-%1-textscale").arg(name), 2);
+    return light;
 }
 
 } // namespace mavix::test

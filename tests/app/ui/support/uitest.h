@@ -2,11 +2,15 @@
 
 #include <QColor>
 #include <QEvent>
+#include <QFont>
 #include <QImage>
 #include <QList>
+#include <QMap>
 #include <QPair>
 #include <QPointF>
 #include <QString>
+
+#include <functional>
 
 class QWidget;
 
@@ -53,6 +57,27 @@ public:
     StillMotion();
     ~StillMotion();
 };
+
+// The application font at `scale` times the design's body size for the life of the object, as
+// a user's desktop font setting gives it (the old font back after). Make the widgets after it.
+class ScopedTextScale
+{
+public:
+    explicit ScopedTextScale(qreal scale);
+    ~ScopedTextScale();
+
+private:
+    QFont m_old;
+};
+
+// The text scales a screen is rendered at: the design's size and a quarter larger.
+inline constexpr qreal textScalesRendered[] = {1.0, 1.25};
+
+// Renders a screen at each of textScalesRendered, light and dark: `draw` makes the screen (the
+// application font is already at `scale`) and returns its render. Each is saved as
+// <name>-<scale>x-<light|dark>.png and on one contact sheet. Returns the light renders by scale.
+QMap<qreal, QImage> renderAtTextScales(const QString &name,
+                                       const std::function<QImage(qreal scale, bool dark)> &draw);
 
 } // namespace mavix::test
 
