@@ -9,7 +9,22 @@
 #include "state/itemstore.h"
 #include "state/listmodel.h"
 
+#include <algorithm>
+
 namespace mavix {
+
+namespace {
+
+// Whether the item's cached detail lists the folder; folders not known count as not listed.
+bool detailListsFolder(ItemStore &items, const QString &itemID, const QString &folderID)
+{
+    const std::optional<ItemDetail> detail = items.cached(itemID);
+    return detail && detail->folders
+        && std::any_of(detail->folders->cbegin(), detail->folders->cend(),
+                       [&folderID](const ItemFolder &entry) { return entry.id == folderID; });
+}
+
+} // namespace
 
 void AppModel::add(const ItemRef &item, const Folder &folder)
 {
@@ -17,17 +32,24 @@ void AppModel::add(const ItemRef &item, const Folder &folder)
 }
 
 // Folder changes go to the service first: nothing changes here until it has taken the item.
+// An item that was in the folder already gets no undo: taking it out would lose a filing the
+// user made before.
 QCoro::Task<> AppModel::runAdd(ItemRef item, Folder folder)
 {
     const Watch watching = watch();
+    const bool wasThere = detailListsFolder(*m_items, item.id, folder.id);
     const QStringList ids {item.id};
     const Reply<void> reply = co_await settle(watching, m_api->addToFolder(folder.id, ids, life()));
     if (!reply.answered())
         co_return;
     applyFolderChange(item.id, folder, true);
-    showToast(Toast::make(addedToFolderText(folder.name), undoOnce([item, folder](AppModel &model) {
-                              model.runUndoAdd(item, folder);
-                          })));
+    if (wasThere)
+        showToast(Toast::make(addedToFolderText(folder.name)));
+    else
+        showToast(Toast::make(addedToFolderText(folder.name),
+                              undoOnce([item, folder](AppModel &model) {
+                                  model.runUndoAdd(item, folder);
+                              })));
     markStaleAfterEdit();
     // The folder on screen shows its new row; other lists load when next shown.
     const ViewID folderView = ViewID::folder(folder.id);

@@ -103,6 +103,8 @@ private slots:
     void refusedUndoKeepsTheItemInTheFolder();
     void addWithoutKnownFoldersMarksTheFolderCounts();
     void addingAgainMovesTheEntryToTheEnd();
+    void undoOnlyWhenTheItemWasNotThere_data();
+    void undoOnlyWhenTheItemWasNotThere();
     void addRefreshesOnlyTheFolderOnScreen_data();
     void addRefreshesOnlyTheFolderOnScreen();
     void signOutBeforeTheAnswerWritesNothing();
@@ -273,6 +275,37 @@ void TestAppModelFolders::addingAgainMovesTheEntryToTheEnd()
     QTRY_VERIFY(f.model->toast());
     QCOMPARE(folderIdsOf(f.model->items().cached("b")), (QStringList {"F1", "F2"}));
     QCOMPARE(f.model->folders(), sampleFolders()); // it was counted there already
+}
+
+void TestAppModelFolders::undoOnlyWhenTheItemWasNotThere_data()
+{
+    QTest::addColumn<bool>("known");
+    QTest::addColumn<QStringList>("filedIn");
+    QTest::addColumn<bool>("undo");
+    QTest::newRow("in another folder") << true << QStringList {"F1"} << true;
+    QTest::newRow("in that folder already") << true << QStringList {"F2", "F1"} << false;
+    // Nothing tells whether the item was there: the undo stays.
+    QTest::newRow("folders not known") << false << QStringList {} << true;
+}
+
+// An undo of an add that changed nothing would take the item out of a folder it was in before.
+void TestAppModelFolders::undoOnlyWhenTheItemWasNotThere()
+{
+    QFETCH(bool, known);
+    QFETCH(QStringList, filedIn);
+    QFETCH(bool, undo);
+    std::optional<QList<ItemFolder>> folders;
+    if (known) {
+        folders.emplace();
+        for (const QString &id : filedIn)
+            folders->append(ItemFolder {id, id});
+    }
+    FolderFixture f(folders);
+    f.service.route("POST", draftsItems, ScriptedResponse::json(200, QByteArray("{}")));
+    f.model->add(rowItem(), drafts());
+    QTRY_VERIFY(f.model->toast());
+    QCOMPARE(f.model->toast()->text, QStringLiteral("Added to Drafts"));
+    QCOMPARE(bool(f.model->toast()->undo), undo);
 }
 
 void TestAppModelFolders::addRefreshesOnlyTheFolderOnScreen_data()
