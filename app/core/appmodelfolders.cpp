@@ -46,10 +46,9 @@ QCoro::Task<> AppModel::runAdd(ItemRef item, Folder folder)
     if (wasThere)
         showToast(Toast::make(addedToFolderText(folder.name)));
     else
-        showToast(Toast::make(addedToFolderText(folder.name),
-                              undoOnce([item, folder](AppModel &model) {
-                                  model.runUndoAdd(item, folder);
-                              })));
+        showToast(Toast::make(
+            addedToFolderText(folder.name),
+            undoOnce([item, folder](AppModel &model) { model.runUndoAdd(item, folder); })));
     markStaleAfterEdit();
     // The folder on screen shows its new row; other lists load when next shown.
     const ViewID folderView = ViewID::folder(folder.id);

@@ -35,8 +35,8 @@ class FolderDot : public QWidget
 {
 public:
     explicit FolderDot(const QString &name)
-        : m_color(QColor::fromHsvF(float(Tile::hue(name) / 360.0), 0.6301369863013697f, 0.6716f,
-                                   1.0f))
+        : m_color(
+            QColor::fromHsvF(float(Tile::hue(name) / 360.0), 0.6301369863013697f, 0.6716f, 1.0f))
     {
         setFixedSize(pickerDotSize, pickerDotSize);
     }
@@ -73,7 +73,7 @@ FolderPicker::FolderPicker(AppModel &model, ItemRef target, QWidget *parent)
     setMinimumSize(minimumWidth, minimumHeight);
 
     auto *frame = new SheetFrame(sheetTitle);
-    frame->setContent(buildContent());
+    frame->setContent(buildContent(), true);
     m_cancel = new MavixButton(QStringLiteral("Cancel"), MavixButton::Kind::Secondary);
     m_cancel->setObjectName(QStringLiteral("folder.cancel"));
     frame->addFooterItem(m_cancel);
@@ -90,6 +90,8 @@ FolderPicker::FolderPicker(AppModel &model, ItemRef target, QWidget *parent)
 FolderPicker::~FolderPicker()
 {
     m_life.request_stop();
+    // Hiding in QDialog's destructor moves the focus; this half-gone sheet must not hear of it.
+    disconnect(m_field, nullptr, this, nullptr);
     if (m_model.typingSources().contains(typingSource))
         m_model.setTyping(typingSource, false);
 }

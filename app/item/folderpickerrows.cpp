@@ -53,8 +53,8 @@ std::optional<QString> FolderPickerRows::moved(const std::optional<QString> &sel
 {
     if (keys.isEmpty() || !current)
         return selection;
-    const qsizetype index = std::clamp<qsizetype>(keys.indexOf(*current) + step, 0,
-                                                  keys.size() - 1);
+    const qsizetype index
+        = std::clamp<qsizetype>(keys.indexOf(*current) + step, 0, keys.size() - 1);
     return keys.at(index);
 }
 

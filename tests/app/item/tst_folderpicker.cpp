@@ -118,30 +118,56 @@ void TestFolderPicker::rows_data()
     QTest::addColumn<QString>("current");
     QTest::addColumn<QString>("name");
 
-    QTest::newRow("every word in any order") << "books" << "rea bo" << ""
-                                             << QStringList {"new", "A"} << "A" << "rea bo";
-    QTest::newRow("trimmed name is a folder's, any case")
-        << "books" << "  reading " << "" << QStringList {"B"} << "B" << "reading";
-    QTest::newRow("a prefix offers a new folder")
-        << "reading" << "Read" << "" << QStringList {"new", "B"} << "B" << "Read";
-    QTest::newRow("upper case matches") << "books" << "BOOKS" << "" << QStringList {"new", "A"}
-                                        << "A" << "BOOKS";
-    QTest::newRow("a child without its parent")
-        << "nested" << "old" << "" << QStringList {"new", "F3"} << "F3" << "old";
+    QTest::newRow("every word in any order") << "books"
+                                             << "rea bo"
+                                             << "" << QStringList {"new", "A"} << "A"
+                                             << "rea bo";
+    QTest::newRow("trimmed name is a folder's, any case") << "books"
+                                                          << "  reading "
+                                                          << "" << QStringList {"B"} << "B"
+                                                          << "reading";
+    QTest::newRow("a prefix offers a new folder") << "reading"
+                                                  << "Read"
+                                                  << "" << QStringList {"new", "B"} << "B"
+                                                  << "Read";
+    QTest::newRow("upper case matches") << "books"
+                                        << "BOOKS"
+                                        << "" << QStringList {"new", "A"} << "A"
+                                        << "BOOKS";
+    QTest::newRow("a child without its parent") << "nested"
+                                                << "ol"
+                                                << "" << QStringList {"new", "F3"} << "F3"
+                                                << "ol";
     QTest::newRow("only spaces: the whole tree, nothing new")
-        << "nested" << "   " << "" << QStringList {"F1", "F2", "F3", "F4"} << "F1" << "";
-    QTest::newRow("a stored selection") << "nested" << "" << "F3"
-                                        << QStringList {"F1", "F2", "F3", "F4"} << "F3" << "";
-    QTest::newRow("a stored selection filtered out")
-        << "nested" << "read" << "F3" << QStringList {"new", "F4"} << "F4" << "read";
-    QTest::newRow("the new row chosen") << "books" << "rea bo" << "new"
-                                        << QStringList {"new", "A"} << "new" << "rea bo";
+        << "nested"
+        << "   "
+        << "" << QStringList {"F1", "F2", "F3", "F4"} << "F1"
+        << "";
+    QTest::newRow("a stored selection") << "nested"
+                                        << ""
+                                        << "F3" << QStringList {"F1", "F2", "F3", "F4"} << "F3"
+                                        << "";
+    QTest::newRow("a stored selection filtered out") << "nested"
+                                                     << "read"
+                                                     << "F3" << QStringList {"new", "F4"} << "F4"
+                                                     << "read";
+    QTest::newRow("the new row chosen") << "books"
+                                        << "rea bo"
+                                        << "new" << QStringList {"new", "A"} << "new"
+                                        << "rea bo";
     QTest::newRow("a tab is part of a word, trimmed at the ends")
-        << "books" << "\tbooks\tto " << "" << QStringList {"new"} << "new" << "books\tto";
-    QTest::newRow("no folders, nothing typed") << "none" << "" << "" << QStringList {} << ""
+        << "books"
+        << "\tbooks\tto "
+        << "" << QStringList {"new"} << "new"
+        << "books\tto";
+    QTest::newRow("no folders, nothing typed") << "none"
+                                               << ""
+                                               << "" << QStringList {} << ""
                                                << "";
-    QTest::newRow("no folders, a name typed")
-        << "none" << " Tea " << "" << QStringList {"new"} << "new" << "Tea";
+    QTest::newRow("no folders, a name typed") << "none"
+                                              << " Tea "
+                                              << "" << QStringList {"new"} << "new"
+                                              << "Tea";
 }
 
 void TestFolderPicker::rows()
@@ -167,12 +193,30 @@ void TestFolderPicker::steps_data()
     QTest::addColumn<QString>("steps"); // "+" Down, "-" Up
     QTest::addColumn<QString>("current");
 
-    QTest::newRow("up to the new row") << "reading" << "Read" << "-" << "new";
-    QTest::newRow("up on the first row stays") << "reading" << "Read" << "--" << "new";
-    QTest::newRow("down on the last row stays") << "reading" << "Read" << "+" << "B";
-    QTest::newRow("down through the tree") << "nested" << "" << "++" << "F3";
-    QTest::newRow("down past the end") << "nested" << "" << "+++++" << "F4";
-    QTest::newRow("no rows") << "none" << "" << "+-" << "";
+    QTest::newRow("up to the new row") << "reading"
+                                       << "Read"
+                                       << "-"
+                                       << "new";
+    QTest::newRow("up on the first row stays") << "reading"
+                                               << "Read"
+                                               << "--"
+                                               << "new";
+    QTest::newRow("down on the last row stays") << "reading"
+                                                << "Read"
+                                                << "+"
+                                                << "B";
+    QTest::newRow("down through the tree") << "nested"
+                                           << ""
+                                           << "++"
+                                           << "F3";
+    QTest::newRow("down past the end") << "nested"
+                                       << ""
+                                       << "+++++"
+                                       << "F4";
+    QTest::newRow("no rows") << "none"
+                             << ""
+                             << "+-"
+                             << "";
 }
 
 void TestFolderPicker::steps()
@@ -268,8 +312,8 @@ void TestFolderPicker::newRowCreatesReloadsAndAdds()
     QVERIFY(!f.picker->isVisible());
     f.picker.reset();
     QTRY_VERIFY(f.model->toast());
-    QCOMPARE(requestLines(f), (QStringList {"POST /api/folders", "GET /api/folders",
-                                             "POST /api/folders/F9/items"}));
+    QCOMPARE(requestLines(f),
+             (QStringList {"POST /api/folders", "GET /api/folders", "POST /api/folders/F9/items"}));
     QCOMPARE(f.model->toast()->text, QStringLiteral("Added to Recipes"));
 }
 
@@ -347,9 +391,10 @@ void TestFolderPicker::renders()
                 picker.field()->setText(QStringLiteral("r"));
             const QImage image = render(&picker, dark);
             QVERIFY(drawnIn(image, dark));
-            const QString name = QStringLiteral("folderpicker-%1-%2")
-                                     .arg(nested ? QStringLiteral("nested") : QStringLiteral("none"),
-                                          dark ? QStringLiteral("dark") : QStringLiteral("light"));
+            const QString name
+                = QStringLiteral("folderpicker-%1-%2")
+                      .arg(nested ? QStringLiteral("nested") : QStringLiteral("none"),
+                           dark ? QStringLiteral("dark") : QStringLiteral("light"));
             savePng(image, name);
             sheet.add(image, name);
         }
