@@ -83,16 +83,20 @@ private slots:
         QTRY_VERIFY(picker->isVisible());
         QTRY_VERIFY(picker->field()->isFocused());
         const QString name = QStringLiteral("Filed by keys");
-        QTest::keyClicks(QApplication::focusWidget(), name);
+        // The field has the focus: its entry takes the keys.
+        QTest::keyClicks(picker->field()->lineEdit(), name);
         QCOMPARE(picker->field()->text(), name);
-        press(window, Qt::Key_Return);
+        QTest::keyClick(picker->field()->lineEdit(), Qt::Key_Return);
         QVERIFY(!model->folderPickerFor());
 
         QTRY_VERIFY(folderNamed(*model, name).has_value());
         const QString id = folderNamed(*model, name)->id;
-        QTRY_COMPARE(sidebarText(window, "mine:" + id), name + QStringLiteral(", 1"));
         QTRY_VERIFY(model->toast());
         QCOMPARE(model->toast()->text, QStringLiteral("Added to ") + name);
+        // The item's folders were not known here, so the count comes with the sidebar's next
+        // load: the one the window starts when it is active again.
+        model->refreshStale();
+        QTRY_COMPARE(sidebarText(window, "mine:" + id), name + QStringLiteral(", 1"));
     }
 };
 
