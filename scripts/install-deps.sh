@@ -9,6 +9,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libqt6svg6 qt6-charts-dev libqt6opengl6-dev
   qcoro-qt6-dev libsecret-1-dev libicu-dev libcpp-httplib-dev libbenchmark-dev libqt6sql6-sqlite
   gnome-keyring dbus fonts-dejavu-core adwaita-icon-theme
+  xvfb xauth xkb-data libx11-dev libxtst-dev desktop-file-utils at-spi2-core python3-pyatspi
   "$@"
 )
 

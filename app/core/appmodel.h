@@ -543,6 +543,7 @@ private:
     QCoro::Task<> withdrawRowMenu(QString itemID);
     QCoro::Task<> runReread(QString itemID);
     QCoro::Task<> runPlanReturn(std::optional<CheckoutHint> hint);
+    void fillSaveDraftFromClipboard();
     QCoro::Task<> runPlanRefresh(bool planShown);
     QCoro::Task<> endGoPrefixAfterWait(std::stop_source timer);
 

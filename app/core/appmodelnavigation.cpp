@@ -9,6 +9,8 @@
 #include "state/listmodel.h"
 #include "state/searchmodel.h"
 
+#include <QPointer>
+
 namespace mavix {
 
 namespace {
@@ -233,12 +235,11 @@ void AppModel::handleLink(const DeepLink &link)
         m_search->setText(search->query);
         setFindOpen(true);
     } else if (const auto *save = link.as<DeepLink::Save>()) {
-        QString value;
-        if (save->url)
-            value = *save->url;
-        else if (save->clipboard)
-            value = m_desktop.callPasteboardString().value_or(QString());
-        setSaveDraft(SaveDraft::make(value));
+        if (save->clipboard && !save->url) {
+            fillSaveDraftFromClipboard();
+            return;
+        }
+        setSaveDraft(SaveDraft::make(save->url.value_or(QString())));
     } else if (const auto *place = link.as<Place>()) {
         go(*place);
     } else if (const auto *plan = link.as<DeepLink::Plan>()) {
@@ -246,6 +247,19 @@ void AppModel::handleLink(const DeepLink &link)
         go(Place::plan());
         runPlanReturn(plan->hint);
     }
+}
+
+// The clipboard is read once the window is forward: some window systems hand its current
+// contents only to the focused window.
+void AppModel::fillSaveDraftFromClipboard()
+{
+    m_desktop.callShowMainWindow();
+    const QPointer<AppModel> self(this);
+    m_desktop.callWhenWindowForward([self] {
+        if (self)
+            self->setSaveDraft(
+                SaveDraft::make(self->m_desktop.callPasteboardString().value_or(QString())));
+    });
 }
 
 QCoro::Task<> AppModel::runPlanReturn(std::optional<CheckoutHint> hint)

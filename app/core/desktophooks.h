@@ -21,6 +21,9 @@ struct DesktopHooks
     std::function<void()> showMainWindow;
     // The clipboard's text, preferring an address; none when it holds no text.
     std::function<std::optional<QString>()> pasteboardString;
+    // Runs the step once the main window is forward (where the window system lets only the
+    // focused window read the clipboard); unset, at once.
+    std::function<void(std::function<void()>)> whenWindowForward;
     // Tells the widget program that the widget snapshot changed.
     std::function<void()> reloadWidgets;
     // Opens a web address in the default browser (the plan's payment pages).
@@ -39,6 +42,13 @@ struct DesktopHooks
     std::optional<QString> callPasteboardString() const
     {
         return pasteboardString ? pasteboardString() : std::nullopt;
+    }
+    void callWhenWindowForward(std::function<void()> step) const
+    {
+        if (whenWindowForward)
+            whenWindowForward(std::move(step));
+        else
+            step();
     }
     void callReloadWidgets() const
     {

@@ -1,5 +1,6 @@
-// mavix: the application. One running instance per user: a second start hands its link to the
-// first and exits before it opens any window. The first builds the one app model of the
+// mavix: the application. "mavix intent …" runs an automation intent without a window and exits.
+// One running instance per user: a second start hands its link to the first and exits before it
+// opens any window. The first builds the one app model of the
 // process over the keychain session and the user's settings, the updater, the main window and
 // the tray icon, and serves the desktop's search.
 
@@ -10,6 +11,7 @@
 #include "core/settings.h"
 #include "core/spotlightindexing.h"
 #include "instance/singleinstance.h"
+#include "intents/intentprogram.h"
 #include "records/webaddress.h"
 #include "shell/checkforupdatesaction.h"
 #include "shell/mainwindow.h"
@@ -25,8 +27,10 @@
 #include <QApplication>
 #include <QDBusConnection>
 #include <QDesktopServices>
+#include <QTimer>
 
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -50,6 +54,31 @@ std::optional<QString> instanceMessage(const QStringList &arguments)
     return std::nullopt;
 }
 
+// Runs the step when the application is active. Under Wayland only the focused window reads
+// the current clipboard, so the step waits (at most a few seconds) for the window to take the
+// focus; elsewhere it runs at once.
+void whenApplicationActive(std::function<void()> step)
+{
+    const bool needsFocus = QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+    if (!needsFocus || QGuiApplication::applicationState() == Qt::ApplicationActive) {
+        step();
+        return;
+    }
+    auto *waiter = new QObject(qApp);
+    auto once = std::make_shared<std::function<void()>>(std::move(step));
+    auto finish = [waiter, once] {
+        if (*once)
+            std::exchange(*once, nullptr)();
+        waiter->deleteLater();
+    };
+    QObject::connect(qApp, &QGuiApplication::applicationStateChanged, waiter,
+                     [finish](Qt::ApplicationState state) {
+                         if (state == Qt::ApplicationActive)
+                             finish();
+                     });
+    QTimer::singleShot(std::chrono::seconds(3), waiter, finish);
+}
+
 DesktopHooks desktopHooks(std::shared_ptr<SearchIndex> index)
 {
     DesktopHooks hooks;
@@ -58,6 +87,9 @@ DesktopHooks desktopHooks(std::shared_ptr<SearchIndex> index)
     };
     hooks.pasteboardString = [] {
         return pasteboardString();
+    };
+    hooks.whenWindowForward = [](std::function<void()> step) {
+        whenApplicationActive(std::move(step));
     };
     // Only web pages go to the browser: never a file or another program's scheme.
     hooks.openURL = [](const QUrl &url) {
@@ -83,6 +115,10 @@ AppModelSetup modelSetup(std::shared_ptr<SearchIndex> index)
 
 int main(int argc, char *argv[])
 {
+    // Before any window system or instance check: an intent never becomes the running instance.
+    if (isIntentCommandLine(argc, argv))
+        return runIntentProgram(argc, argv);
+
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("mavix"));
     QApplication::setApplicationDisplayName(QStringLiteral("Mavix"));
@@ -91,10 +127,13 @@ int main(int argc, char *argv[])
     limitImageAllocations();
 
     // Links reach the app model through the inbox, which keeps one until the model exists;
-    // the other requests wait for the windows below.
+    // a link from a later start (an intent, a widget) brings the window forward first. The
+    // other requests wait for the windows below.
     SingleInstance instance(MavixConfig::baseURL());
-    QObject::connect(&instance, &SingleInstance::linkReceived, &app,
-                     [](const DeepLink &link) { DeepLinkInbox::shared().deliver(link); });
+    QObject::connect(&instance, &SingleInstance::linkReceived, &app, [](const DeepLink &link) {
+        showMainWindow();
+        DeepLinkInbox::shared().deliver(link);
+    });
     const SingleInstance::Role role = instance.start(instanceMessage(QApplication::arguments()));
     if (role == SingleInstance::Role::forwarded)
         return 0;

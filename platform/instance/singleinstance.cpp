@@ -1,10 +1,10 @@
 #include "singleinstance.h"
 
 #include "core/mavixconfig.h"
+#include "instance/instanceforwarder.h"
 #include "instance/instanceframe.h"
 #include "instance/socketaccess.h"
 
-#include <QEventLoop>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QLockFile>
@@ -57,13 +57,13 @@ SingleInstance::Role SingleInstance::start(const std::optional<QString> &message
     QLockFile lock(m_socketPath + QStringLiteral(".lock"));
     if (!lock.tryLock(static_cast<int>(timeout.count())))
         return refuse(QStringLiteral("Another start of Mavix did not finish in time."));
-    switch (forward(message.value_or(QString()), timeout)) {
-    case Forwarding::acknowledged:
+    switch (InstanceForwarder::deliver(message.value_or(QString()), m_socketPath, timeout)) {
+    case InstanceForwarder::Delivery::acknowledged:
         return Role::forwarded;
-    case Forwarding::foreignListener:
+    case InstanceForwarder::Delivery::foreignListener:
         return refuse(
             QStringLiteral("The instance socket %1 belongs to another user.").arg(m_socketPath));
-    case Forwarding::noAnswer:
+    case InstanceForwarder::Delivery::noAnswer:
         break;
     }
     if (!listen())
@@ -78,36 +78,6 @@ SingleInstance::Role SingleInstance::refuse(const QString &why)
     qCWarning(lcInstance) << why;
     m_errorText = why;
     return Role::refused;
-}
-
-// Hands the message to a running instance of this user; nothing goes to another user's.
-SingleInstance::Forwarding SingleInstance::forward(const QString &message,
-                                                   std::chrono::milliseconds timeout)
-{
-    QLocalSocket socket;
-    QEventLoop loop;
-    Forwarding outcome = Forwarding::noAnswer;
-    connect(&socket, &QLocalSocket::connected, &loop, [&] {
-        if (!InstanceSocket::peerIsThisUser(socket)) {
-            outcome = Forwarding::foreignListener;
-            socket.abort();
-            loop.quit();
-            return;
-        }
-        socket.write(InstanceFrame::encode(message));
-    });
-    connect(&socket, &QLocalSocket::readyRead, &loop, [&] {
-        if (socket.readAll().contains(acknowledgement))
-            outcome = Forwarding::acknowledged;
-        loop.quit();
-    });
-    connect(&socket, &QLocalSocket::errorOccurred, &loop, [&] { loop.quit(); });
-    connect(&socket, &QLocalSocket::disconnected, &loop, [&] { loop.quit(); });
-    QTimer::singleShot(timeout, &loop, &QEventLoop::quit);
-    socket.connectToServer(m_socketPath);
-    if (socket.state() != QLocalSocket::UnconnectedState)
-        loop.exec();
-    return outcome;
 }
 
 bool SingleInstance::listen()

@@ -73,8 +73,6 @@ signals:
     void trayWindowRequested();
 
 private:
-    enum class Forwarding { acknowledged, noAnswer, foreignListener };
-    Forwarding forward(const QString &message, std::chrono::milliseconds timeout);
     Role refuse(const QString &why);
     bool listen();
     void accept();

@@ -83,6 +83,7 @@ private slots:
         entries.sort();
         QCOMPARE(entries,
                  QStringList({installed("applications/mavix-share.desktop"),
+                              installed("applications/mavix-widgets.desktop"),
                               installed("applications/mavix.desktop"),
                               installed("krunner/dbusplugins/codes.brenz.mavix.search.desktop")}));
         for (const QString &entry : std::as_const(entries)) {

@@ -45,6 +45,7 @@ private slots:
     void handleLink();
     void searchLinkSetsFind();
     void planLinkBringsTheWindowForward();
+    void clipboardIsReadOnceTheWindowIsForward();
     void choosingHomeAgainClosesTheYear();
     void goingElsewhereClosesPagesAndRefreshesTheList();
     void currentAndPointedItem_data();
@@ -195,6 +196,26 @@ void TestAppModelNavigation::searchLinkSetsFind()
     QCOMPARE(model.search().scope(), std::nullopt);
     QCOMPARE(model.search().scopeLabel(), std::nullopt);
     QVERIFY(!model.search().keyword());
+}
+
+void TestAppModelNavigation::clipboardIsReadOnceTheWindowIsForward()
+{
+    AppModelFixture fixture;
+    fixture.desktop.pasteboard = QStringLiteral("before");
+    std::function<void()> waiting;
+    AppModelSetup setup = fixture.setup();
+    setup.desktop.whenWindowForward = [&waiting](std::function<void()> step) {
+        waiting = std::move(step);
+    };
+    AppModel model(setup, fixture.settings);
+    model.handleLink(DeepLink(DeepLink::Save {std::nullopt, true}));
+    QCOMPARE(fixture.desktop.mainWindowShown, 1);
+    QVERIFY(!model.saveDraft());
+    // The window took the focus; the clipboard it reads now is the current one.
+    fixture.desktop.pasteboard = QStringLiteral("after");
+    QVERIFY(waiting);
+    waiting();
+    QCOMPARE(model.saveDraft()->value, QStringLiteral("after"));
 }
 
 void TestAppModelNavigation::planLinkBringsTheWindowForward()

@@ -1,0 +1,60 @@
+// mavix-widgets: the desktop widgets, small frameless windows drawn from the recent rows the
+// application keeps in the cache. No client, no network, no keychain: a click hands a "mavix"
+// link to the running application, or starts it with the link. One instance per user.
+
+#include "widgetscontroller.h"
+
+#include "core/mavixconfig.h"
+#include "core/settings.h"
+#include "instance/instanceforwarder.h"
+#include "ui/imagelimits.h"
+
+#include <QApplication>
+#include <QLockFile>
+#include <QStandardPaths>
+
+#include <cstdio>
+
+using namespace mavix;
+
+namespace {
+
+QString lockFilePath()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation) + QLatin1Char('/')
+        + MavixConfig::appGroup() + QStringLiteral(".widgets.lock");
+}
+
+// Only the application's own links leave this program.
+void openInApplication(const QUrl &link)
+{
+    if (link.scheme() != MavixConfig::urlScheme)
+        return;
+    if (!InstanceForwarder::sendOrStart(link.toString(QUrl::FullyEncoded)))
+        std::fputs("mavix-widgets: Mavix is not running and could not be started\n", stderr);
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("mavix-widgets"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Mavix Widgets"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("mavix-widgets"));
+    QApplication::setQuitOnLastWindowClosed(false);
+    limitImageAllocations();
+
+    QLockFile lock(lockFilePath());
+    if (!lock.tryLock(0)) {
+        std::fputs("mavix-widgets: already running\n", stderr);
+        return 0;
+    }
+
+    FileSettings settings;
+    WidgetsController widgets(settings, Cache(), openInApplication,
+                              AutostartEntry(QApplication::applicationFilePath()));
+    QObject::connect(&widgets, &WidgetsController::quitRequested, &app, &QApplication::quit);
+    widgets.show();
+    return app.exec();
+}

@@ -1,0 +1,175 @@
+#include "widgetscontroller.h"
+
+#include "widgetwindow.h"
+
+#include <QGuiApplication>
+#include <QMenu>
+#include <QScreen>
+
+namespace mavix {
+
+namespace {
+
+constexpr int defaultWidgetMargin = 24;
+
+// Under Wayland a program cannot place its own windows.
+bool canPlaceWindows()
+{
+    return !QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+}
+
+} // namespace
+
+WidgetsController::WidgetsController(Settings &settings, Cache cache, LinkOpener openLink,
+                                     AutostartEntry autostart, QObject *parent)
+    : QObject(parent)
+    , m_settings(settings)
+    , m_watcher(std::move(cache))
+    , m_openLink(std::move(openLink))
+    , m_autostart(std::move(autostart))
+{
+    connect(&m_watcher, &CacheWatcher::rowsChanged, this, &WidgetsController::showRows);
+}
+
+WidgetsController::~WidgetsController()
+{
+    for (const QPointer<WidgetWindow> &window : std::as_const(m_windows))
+        delete window.data();
+}
+
+QStringList WidgetsController::shownIds() const
+{
+    QStringList shown;
+    for (const QString &id : m_settings.stringList(shownKey).value_or(QStringList())) {
+        if (widgetSpec(id) && !shown.contains(id))
+            shown.append(id);
+    }
+    return shown.isEmpty() ? defaultShown : shown;
+}
+
+void WidgetsController::show()
+{
+    for (const WidgetSpec &spec : allWidgets()) {
+        if (shownIds().contains(spec.id))
+            openWindow(spec);
+    }
+}
+
+void WidgetsController::setShown(const QString &id, bool shown)
+{
+    const std::optional<WidgetSpec> spec = widgetSpec(id);
+    QStringList ids = shownIds();
+    if (!spec || ids.contains(id) == shown || (!shown && ids.size() == 1))
+        return;
+    if (shown)
+        ids.append(id);
+    else
+        ids.removeAll(id);
+    m_settings.setStringList(shownKey, ids);
+    if (shown)
+        openWindow(*spec);
+    else
+        closeWindow(id);
+}
+
+WidgetWindow *WidgetsController::window(const QString &id) const
+{
+    return m_windows.value(id).data();
+}
+
+void WidgetsController::openWindow(const WidgetSpec &spec)
+{
+    if (window(spec.id))
+        return;
+    auto *window = new WidgetWindow(spec);
+    window->setRows(m_watcher.rows());
+    if (canPlaceWindows())
+        window->move(storedPosition(spec.id).value_or(defaultPosition(spec)));
+    connect(window, &WidgetWindow::linkActivated, this,
+            [this](const QUrl &link) { m_openLink(link); });
+    connect(window, &WidgetWindow::moved, this,
+            [this, id = spec.id](const QPoint &position) { storePosition(id, position); });
+    connect(window, &WidgetWindow::menuRequested, this, [this](const QPoint &at) {
+        const std::unique_ptr<QMenu> menu = makeMenu();
+        menu->exec(at);
+    });
+    m_windows.insert(spec.id, window);
+    window->show();
+}
+
+void WidgetsController::closeWindow(const QString &id)
+{
+    if (WidgetWindow *window = m_windows.take(id))
+        window->deleteLater();
+}
+
+void WidgetsController::showRows()
+{
+    for (const QPointer<WidgetWindow> &window : std::as_const(m_windows)) {
+        if (window)
+            window->setRows(m_watcher.rows());
+    }
+}
+
+void WidgetsController::storePosition(const QString &id, const QPoint &position)
+{
+    m_settings.setString(positionKeyPrefix + id,
+                         QStringLiteral("%1,%2").arg(position.x()).arg(position.y()));
+}
+
+// Without a place of their own, the shown widgets stand in a column at the screen's right edge,
+// in the menu's order, so that none covers another.
+QPoint WidgetsController::defaultPosition(const WidgetSpec &spec) const
+{
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    const QRect area = screen ? screen->availableGeometry() : QRect(0, 0, 1280, 800);
+    const QStringList shown = shownIds();
+    int top = area.top() + defaultWidgetMargin;
+    for (const WidgetSpec &other : allWidgets()) {
+        if (other.id == spec.id)
+            break;
+        if (shown.contains(other.id))
+            top += other.size.height() + defaultWidgetMargin;
+    }
+    return QPoint(area.right() - defaultWidgetMargin - spec.size.width(), top);
+}
+
+std::optional<QPoint> WidgetsController::storedPosition(const QString &id) const
+{
+    const QStringList parts
+        = m_settings.string(positionKeyPrefix + id).value_or(QString()).split(QLatin1Char(','));
+    if (parts.size() != 2)
+        return std::nullopt;
+    bool xRead = false;
+    bool yRead = false;
+    const QPoint position(parts[0].toInt(&xRead), parts[1].toInt(&yRead));
+    if (!xRead || !yRead)
+        return std::nullopt;
+    return position;
+}
+
+std::unique_ptr<QMenu> WidgetsController::makeMenu()
+{
+    auto menu = std::make_unique<QMenu>();
+    const QStringList shown = shownIds();
+    for (const WidgetSpec &spec : allWidgets()) {
+        QAction *action = menu->addAction(spec.menuTitle);
+        action->setCheckable(true);
+        action->setChecked(shown.contains(spec.id));
+        // The last widget shown keeps the program reachable.
+        action->setEnabled(!(shown.size() == 1 && shown.contains(spec.id)));
+        connect(action, &QAction::toggled, this,
+                [this, id = spec.id](bool on) { setShown(id, on); });
+    }
+    menu->addSeparator();
+    QAction *autostart = menu->addAction(QStringLiteral("Start with the desktop"));
+    autostart->setCheckable(true);
+    autostart->setChecked(m_autostart.isEnabled());
+    connect(autostart, &QAction::toggled, this, [this](bool on) { m_autostart.setEnabled(on); });
+    menu->addSeparator();
+    connect(menu->addAction(QStringLiteral("Quit")), &QAction::triggered, this,
+            &WidgetsController::quitRequested);
+    return menu;
+}
+
+} // namespace mavix

@@ -1,0 +1,402 @@
+// The desktop widgets offscreen, over a cache, settings, autostart and runtime folder in a
+// temporary place: rows per size and their texts, the empty state, reloads when the cache
+// changes, the links that clicks send to an instance server in this test, the shown set and
+// positions across a restart, "Start with the desktop", one program per user, and renders.
+
+#include "uitest.h"
+
+#include "autostartentry.h"
+#include "recentrows.h"
+#include "widgetparts.h"
+#include "widgetscontroller.h"
+#include "widgetwindow.h"
+
+#include "client/cache.h"
+#include "core/mavixconfig.h"
+#include "core/settings.h"
+#include "instance/instanceforwarder.h"
+#include "instance/singleinstance.h"
+#include "records/browseresponse.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFile>
+#include <QMenu>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace mavix;
+using namespace mavix::test;
+
+namespace {
+
+BrowseRow row(int n)
+{
+    BrowseRow row;
+    row.id = QStringLiteral("itm_%1").arg(n);
+    row.kind = QStringLiteral("link");
+    row.state = QStringLiteral("active");
+    row.firstSavedAt = row.lastSavedAt = QStringLiteral("2024-03-05T14:07:09Z");
+    row.contentRating = QStringLiteral("general");
+    row.status = QStringLiteral("enriched");
+    row.title = QStringLiteral("Saved page %1").arg(n);
+    row.siteKey = QStringLiteral("site%1.example").arg(n);
+    row.canonicalUrl = QStringLiteral("https://site%1.example/page").arg(n);
+    if (n % 2 == 0)
+        row.gist = QStringLiteral("Why page %1 matters").arg(n);
+    return row;
+}
+
+QJsonObject recentFile(int count)
+{
+    BrowseResponse response;
+    for (int n = 1; n <= count; ++n)
+        response.items.append(row(n));
+    response.total = count;
+    response.limit = 12;
+    return response.toJson();
+}
+
+QStringList titles(int count)
+{
+    QStringList list;
+    for (int n = 1; n <= count; ++n)
+        list.append(QStringLiteral("Saved page %1").arg(n));
+    return list;
+}
+
+QPoint centreIn(const QWidget *window, const QWidget *child)
+{
+    return child->mapTo(window, child->rect().center());
+}
+
+} // namespace
+
+class TestDesktopWidgets : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_home;
+    std::unique_ptr<Cache> m_cache;
+    MemorySettings m_settings;
+    QList<QUrl> m_opened;
+
+    std::unique_ptr<WidgetsController> makeController()
+    {
+        auto controller = std::make_unique<WidgetsController>(
+            m_settings, *m_cache, [this](const QUrl &link) { m_opened.append(link); },
+            AutostartEntry(QStringLiteral("/opt/mavix tools/mavix-widgets")));
+        controller->show();
+        return controller;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_home.isValid());
+        for (const char *name : {"cache", "config", "runtime"})
+            QVERIFY(QDir(m_home.path()).mkdir(name));
+        QFile::setPermissions(m_home.filePath("runtime"),
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        qputenv("XDG_CACHE_HOME", m_home.filePath("cache").toUtf8());
+        qputenv("XDG_CONFIG_HOME", m_home.filePath("config").toUtf8());
+        qputenv("XDG_RUNTIME_DIR", m_home.filePath("runtime").toUtf8());
+        m_cache = std::make_unique<Cache>();
+        QVERIFY(m_cache->dir().startsWith(m_home.path()));
+    }
+    void init()
+    {
+        m_cache->clearAll();
+        m_settings.remove(WidgetsController::shownKey);
+        for (const WidgetSpec &spec : allWidgets())
+            m_settings.remove(WidgetsController::positionKeyPrefix + spec.id);
+        m_opened.clear();
+    }
+
+    void eachSizeShowsItsNumberOfRows_data()
+    {
+        QTest::addColumn<QString>("widget");
+        QTest::addColumn<int>("cached");
+        QTest::addColumn<int>("shown");
+        QTest::newRow("small, full") << "recent-small" << 12 << 3;
+        QTest::newRow("medium, full") << "recent-medium" << 12 << 3;
+        QTest::newRow("large, full") << "recent-large" << 12 << 7;
+        QTest::newRow("small, short") << "recent-small" << 2 << 2;
+        QTest::newRow("medium, short") << "recent-medium" << 2 << 2;
+        QTest::newRow("large, short") << "recent-large" << 2 << 2;
+    }
+    void eachSizeShowsItsNumberOfRows()
+    {
+        QFETCH(QString, widget);
+        QFETCH(int, cached);
+        QFETCH(int, shown);
+        WidgetWindow window(*widgetSpec(widget));
+        window.setRows(readRecentRows([&] {
+            m_cache->write(recentFile(cached), Cache::widgetKey);
+            return *m_cache;
+        }()));
+        QCOMPARE(window.rowTitles(), titles(shown));
+        // Rows of the bigger sizes are buttons named by their titles.
+        QStringList named;
+        for (WidgetLink *link : window.links()) {
+            if (link->link().host() == QLatin1String("item"))
+                named.append(link->accessibleName());
+        }
+        QCOMPARE(named, window.spec().rowsAreLinks ? titles(shown) : QStringList());
+    }
+
+    void rowTextsFallBack_data()
+    {
+        QTest::addColumn<std::optional<QString>>("title");
+        QTest::addColumn<std::optional<QString>>("canonical");
+        QTest::addColumn<std::optional<QString>>("site");
+        QTest::addColumn<std::optional<QString>>("gist");
+        QTest::addColumn<QStringList>("texts"); // title, second line, tile key
+        const std::optional<QString> none;
+        QTest::newRow("everything") << std::optional<QString>("T") << std::optional<QString>("u")
+                                    << std::optional<QString>("s") << std::optional<QString>("g")
+                                    << QStringList {"T", "g", "s"};
+        QTest::newRow("no gist: the site")
+            << std::optional<QString>("T") << none << std::optional<QString>("s") << none
+            << QStringList {"T", "s", "s"};
+        QTest::newRow("no title: the address")
+            << none << std::optional<QString>("https://a.example/x") << none << none
+            << QStringList {"https://a.example/x", "", "?"};
+        QTest::newRow("nothing: untitled")
+            << none << none << none << none << QStringList {"Untitled", "", "?"};
+        QTest::newRow("no site: tile from the title")
+            << std::optional<QString>("Beans") << none << none << std::optional<QString>("g")
+            << QStringList {"Beans", "g", "Beans"};
+    }
+    void rowTextsFallBack()
+    {
+        QFETCH(std::optional<QString>, title);
+        QFETCH(std::optional<QString>, canonical);
+        QFETCH(std::optional<QString>, site);
+        QFETCH(std::optional<QString>, gist);
+        QFETCH(QStringList, texts);
+        BrowseRow subject = row(1);
+        subject.title = title;
+        subject.canonicalUrl = canonical;
+        subject.siteKey = site;
+        subject.gist = gist;
+        const RecentRowTexts got = RecentRowTexts::of(subject);
+        QCOMPARE((QStringList {got.title, got.secondLine, got.tileKey}), texts);
+    }
+
+    void unreadableFilesShowTheEmptyText_data()
+    {
+        QTest::addColumn<QByteArray>("contents"); // null: no file
+        QTest::newRow("no file") << QByteArray();
+        QTest::newRow("damaged") << QByteArray("{\"items\": [");
+        QTest::newRow("undecodable") << QByteArray("{\"items\": [{\"id\": 5}]}");
+        QTest::newRow("not an object") << QByteArray("[1, 2]");
+    }
+    void unreadableFilesShowTheEmptyText()
+    {
+        QFETCH(QByteArray, contents);
+        if (!contents.isNull()) {
+            QFile file(*m_cache->filePath(Cache::widgetKey));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(contents);
+        }
+        const auto controller = makeController();
+        WidgetWindow *window = controller->window("recent-medium");
+        QVERIFY(window);
+        QVERIFY(window->showsEmptyText());
+        const QList<WidgetText *> texts = window->findChildren<WidgetText *>();
+        QVERIFY(std::any_of(texts.begin(), texts.end(), [](const WidgetText *text) {
+            return text->isVisible() && text->text() == WidgetWindow::emptyText;
+        }));
+    }
+
+    void cacheChangesReachOpenWidgets()
+    {
+        const auto controller = makeController();
+        WidgetWindow *window = controller->window("recent-medium");
+        QVERIFY(window->showsEmptyText());
+        m_cache->write(recentFile(2), Cache::widgetKey);
+        QTRY_COMPARE(window->rowTitles(), titles(2));
+        m_cache->write(recentFile(5), Cache::widgetKey);
+        QTRY_COMPARE(window->rowTitles(), titles(3));
+        m_cache->clearAll();
+        QTRY_VERIFY(window->showsEmptyText());
+        m_cache->write(recentFile(1), Cache::widgetKey);
+        QTRY_COMPARE(window->rowTitles(), titles(1));
+    }
+
+    void clicksSendTheWidgetsLinks()
+    {
+        SingleInstance instance(QUrl("https://mavix.invalid"));
+        QStringList received;
+        connect(&instance, &SingleInstance::linkReceived, this,
+                [&received](const DeepLink &link) { received.append(link.urlText()); });
+        QCOMPARE(instance.start(std::nullopt), SingleInstance::Role::primary);
+        m_settings.setStringList(WidgetsController::shownKey,
+                                 {"recent-small", "recent-medium", "search"});
+        m_cache->write(recentFile(3), Cache::widgetKey);
+        WidgetsController controller(
+            m_settings, *m_cache,
+            [](const QUrl &link) {
+                QVERIFY(InstanceForwarder::send(link.toString(QUrl::FullyEncoded)));
+            },
+            AutostartEntry("mavix-widgets"));
+        controller.show();
+        WidgetWindow *medium = controller.window("recent-medium");
+        WidgetWindow *small = controller.window("recent-small");
+        WidgetWindow *search = controller.window("search");
+        QVERIFY(QTest::qWaitForWindowExposed(medium));
+
+        const auto linkNamed = [](WidgetWindow *window, const QString &name) -> QWidget * {
+            for (WidgetLink *link : window->links()) {
+                if (link->accessibleName() == name)
+                    return link;
+            }
+            return nullptr;
+        };
+        QTest::mouseClick(medium, Qt::LeftButton, {},
+                          centreIn(medium, linkNamed(medium, "Saved page 2")));
+        QTest::mouseClick(medium, Qt::LeftButton, {},
+                          centreIn(medium, linkNamed(medium, "New save")));
+        QTest::mouseClick(medium, Qt::LeftButton, {}, QPoint(medium->width() / 2, 8));
+        QTest::mouseClick(small, Qt::LeftButton, {},
+                          QPoint(small->width() / 2, small->height() / 2));
+        QTest::mouseClick(search, Qt::LeftButton, {},
+                          centreIn(search, linkNamed(search, "Save clipboard")));
+        QTest::mouseClick(search, Qt::LeftButton, {}, QPoint(search->width() / 2, 60));
+
+        const QString item = DeepLink(DeepLink::Item {"itm_2"}).urlText();
+        const QString newSave = DeepLink(DeepLink::Save {std::nullopt, false}).urlText();
+        const QString recent = DeepLink(Place::view(ViewID::recent())).urlText();
+        const QString clipboard = DeepLink(DeepLink::Save {std::nullopt, true}).urlText();
+        const QString find = DeepLink(DeepLink::Search {"", std::nullopt, false}).urlText();
+        QCOMPARE(received, (QStringList {item, newSave, recent, recent, clipboard, find}));
+        QCOMPARE(recent, "mavix://view/recent");
+
+        // The keyboard presses a link too.
+        QWidget *third = linkNamed(medium, "Saved page 3");
+        third->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(third, Qt::Key_Space);
+        QCOMPARE(received.last(), DeepLink(DeepLink::Item {"itm_3"}).urlText());
+        received.removeLast();
+
+        // A drag moves the window and sends nothing.
+        const QPoint from
+            = medium->mapToGlobal(centreIn(medium, linkNamed(medium, "Saved page 1")));
+        const QPoint before = medium->pos();
+        sendLeftButton(medium, QEvent::MouseButtonPress, from);
+        sendLeftButton(medium, QEvent::MouseMove, from + QPoint(40, 30));
+        sendLeftButton(medium, QEvent::MouseButtonRelease, from + QPoint(40, 30));
+        QCOMPARE(received.size(), 6);
+        QCOMPARE(medium->pos(), before + QPoint(40, 30));
+    }
+
+    void shownSetAndPositionsSurviveARestart()
+    {
+        auto controller = makeController();
+        QCOMPARE(controller->shownIds(), WidgetsController::defaultShown);
+        // Widgets without a place of their own do not cover each other.
+        QVERIFY(!controller->window("recent-medium")
+                     ->geometry()
+                     .intersects(controller->window("search")->geometry()));
+        controller->setShown("recent-large", true);
+        controller->setShown("search", false);
+        controller->setShown("recent-medium", false);
+        // The last one shown stays.
+        controller->setShown("recent-large", false);
+        QCOMPARE(controller->shownIds(), QStringList {"recent-large"});
+        WidgetWindow *large = controller->window("recent-large");
+        QVERIFY(QTest::qWaitForWindowExposed(large));
+        large->move(140, 90);
+        controller.reset();
+
+        controller = makeController();
+        QCOMPARE(controller->shownIds(), QStringList {"recent-large"});
+        QVERIFY(!controller->window("search"));
+        QCOMPARE(controller->window("recent-large")->pos(), QPoint(140, 90));
+        const std::unique_ptr<QMenu> menu = controller->makeMenu();
+        QVERIFY(!menu->actions().at(2)->isEnabled());
+        QVERIFY(menu->actions().at(2)->isChecked());
+    }
+
+    void startWithTheDesktopWritesTheAutostartEntry()
+    {
+        const auto controller = makeController();
+        const QString path = m_home.filePath("config/autostart/mavix-widgets.desktop");
+        QCOMPARE(controller->autostart().filePath(), path);
+        const auto action = [&] {
+            const std::unique_ptr<QMenu> menu = controller->makeMenu();
+            for (QAction *action : menu->actions()) {
+                if (action->text() == "Start with the desktop") {
+                    QVERIFY(action->isCheckable());
+                    action->toggle();
+                    return;
+                }
+            }
+            QFAIL("no autostart item");
+        };
+        QVERIFY(!QFile::exists(path));
+        action();
+        QVERIFY(QFile::exists(path));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY(file.readAll().contains("\nExec=\"/opt/mavix tools/mavix-widgets\"\n"));
+        action();
+        QVERIFY(!QFile::exists(path));
+    }
+
+    void secondStartExits()
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        QProcess first;
+        first.setProcessEnvironment(environment);
+        first.start(QStringLiteral(MAVIX_WIDGETS_BINARY), {});
+        QVERIFY(first.waitForStarted());
+        const QString lock
+            = m_home.filePath("runtime/") + MavixConfig::appGroup() + ".widgets.lock";
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(lock), 30000);
+        QProcess second;
+        second.setProcessEnvironment(environment);
+        second.start(QStringLiteral(MAVIX_WIDGETS_BINARY), {});
+        QVERIFY(second.waitForFinished(30000));
+        QCOMPARE(second.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(second.exitCode(), 0);
+        QVERIFY(second.readAllStandardError().contains("already running"));
+        QCOMPARE(first.state(), QProcess::Running);
+        first.terminate();
+        QVERIFY(first.waitForFinished(30000));
+    }
+
+    void renders()
+    {
+        Sheet sheet;
+        for (const WidgetSpec &spec : allWidgets()) {
+            for (const bool full : {true, false}) {
+                QImage light;
+                for (const bool dark : {false, true}) {
+                    WidgetWindow window(spec);
+                    window.setRows(full ? readRecentRows([&] {
+                        m_cache->write(recentFile(12), Cache::widgetKey);
+                        return *m_cache;
+                    }())
+                                        : QList<BrowseRow>());
+                    const QImage image = render(&window, dark);
+                    const QString name
+                        = QStringLiteral("widget-%1-%2-%3")
+                              .arg(spec.id, full ? "full" : "empty", dark ? "dark" : "light");
+                    savePng(image, name);
+                    sheet.add(image, name);
+                    if (dark)
+                        QVERIFY(image != light);
+                    light = image;
+                }
+            }
+        }
+        sheet.save("widgets", 4);
+    }
+};
+
+QTEST_MAIN(TestDesktopWidgets)
+#include "tst_desktopwidgets.moc"
