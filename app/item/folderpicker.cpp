@@ -181,14 +181,17 @@ void FolderPicker::applyCurrent()
 // The sheet closes as soon as the work is handed over; the app model's task outlives it.
 void FolderPicker::apply(const QString &key)
 {
-    if (key == FolderPickerRows::newKey) {
-        if (m_rows.offersNew)
-            m_model.createFolder(m_rows.name, m_target);
+    // One hand-over per sheet, however many presses arrive before it is gone.
+    if (m_handedOver)
+        return;
+    if (key == FolderPickerRows::newKey && m_rows.offersNew) {
+        m_model.createFolder(m_rows.name, m_target);
     } else if (const std::optional<Folder> folder = m_rows.folder(key)) {
         m_model.add(m_target, *folder);
     } else {
         return;
     }
+    m_handedOver = true;
     accept();
 }
 

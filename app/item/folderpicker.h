@@ -87,6 +87,7 @@ private:
     std::optional<QString> m_selection;
     FolderPickerRows m_rows;
     bool m_shownOnce = false;
+    bool m_handedOver = false;
     // Stopped when the sheet goes: wakes the focus wait.
     std::stop_source m_life;
 

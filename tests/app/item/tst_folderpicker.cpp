@@ -277,6 +277,8 @@ void TestFolderPicker::returnFilesIntoTheCurrentFolder()
     f.key(Qt::Key_Return);
     QCOMPARE(f.picker->result(), int(QDialog::Accepted));
     QVERIFY(!f.picker->isVisible());
+    // A second press before the sheet is gone hands nothing over again.
+    f.key(Qt::Key_Return);
     QTRY_VERIFY(f.model->toast());
     QCOMPARE(f.model->toast()->text, QStringLiteral("Added to Reading"));
     QCOMPARE(requestLines(f), QStringList {"POST /api/folders/F4/items"});
