@@ -93,9 +93,6 @@ private slots:
         const QString id = folderNamed(*model, name)->id;
         QTRY_VERIFY(model->toast());
         QCOMPARE(model->toast()->text, QStringLiteral("Added to ") + name);
-        // The item's folders were not known here, so the count comes with the sidebar's next
-        // load: the one the window starts when it is active again.
-        model->refreshStale();
         QTRY_COMPARE(sidebarText(window, "mine:" + id), name + QStringLiteral(", 1"));
     }
 };

@@ -97,6 +97,8 @@ private slots:
     void refusedFolderShowsTheErrorOnly();
     void treeThatFailsKeepsTheOldOneAndStillToasts();
     void withAnItemTheItemGoesIntoTheNewFolder();
+    void theNewFolderCountsTheItem_data();
+    void theNewFolderCountsTheItem();
     void addFilesTheItemAndCountsFollow();
     void undoTakesTheItemOutAgain();
     void refusedAddChangesNothing();
@@ -173,6 +175,31 @@ void TestAppModelFolders::withAnItemTheItemGoesIntoTheNewFolder()
     QCOMPARE(model.toast()->text, QStringLiteral("Added to Recipes (new)"));
     QVERIFY(model.toast()->undo);
     QVERIFY(model.sidebarStale().contains(CountDelta::Section::folders));
+}
+
+void TestAppModelFolders::theNewFolderCountsTheItem_data()
+{
+    QTest::addColumn<int>("addStatus");
+    QTest::addColumn<qint64>("count");
+    QTest::newRow("the add taken") << 200 << qint64(1);
+    QTest::newRow("the add refused") << 409 << qint64(0);
+}
+
+// The item's folders are not known, yet the folder just made held nothing before it.
+void TestAppModelFolders::theNewFolderCountsTheItem()
+{
+    QFETCH(int, addStatus);
+    QFETCH(qint64, count);
+    AppModelFixture fixture(std::nullopt);
+    fixture.service.route("POST", "/api/folders", ScriptedResponse::json(200, madeFolder));
+    fixture.service.route("GET", "/api/folders",
+                          ScriptedResponse::json(200, QByteArray("[") + madeFolder + "]"));
+    fixture.service.route("POST", "/api/folders/F9/items",
+                          ScriptedResponse::json(addStatus, QByteArray("{}")));
+    AppModel &model = fixture.make();
+    mavix::test::await(model.createFolder(QStringLiteral("Recipes"), itemWith(std::nullopt)));
+    QCOMPARE(model.folders().size(), 1);
+    QCOMPARE(model.folders().first().count, count);
 }
 
 void TestAppModelFolders::addFilesTheItemAndCountsFollow()
