@@ -79,8 +79,10 @@ void BM_MainWindowResidentMemory(benchmark::State &state)
             figures.bareBytes = residentBytes();
         }
 
+        // Everything holds the active saves that are not rated adult: about five in six of
+        // the seeded ones, so a fifth more are seeded.
         test::SampleService::Options options;
-        options.items = wanted;
+        options.items = wanted * 6 / 5;
         test::EndToEndFixture fixture(options);
         if (!fixture.isRunning()) {
             state.SkipWithError(qPrintable(fixture.failure()));

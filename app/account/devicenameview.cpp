@@ -1,8 +1,7 @@
 #include "account/devicenameview.h"
 
-#include "client/apiclient.h"
+#include "account/devicesymbol.h"
 #include "core/appmodel.h"
-#include "core/toast.h"
 #include "core/typedtext.h"
 #include "records/calendar.h"
 #include "records/mavixclient.h"
@@ -14,13 +13,11 @@
 #include "ui/sectionlabel.h"
 #include "ui/sheetframe.h"
 #include "ui/sheetrow.h"
-#include "ui/symbols.h"
 #include "ui/textlabel.h"
 
 #include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
-#include <QPainter>
 #include <QPointer>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -32,34 +29,8 @@ namespace {
 constexpr int contentSpacing = 10;
 constexpr int othersTopPadding = 8;
 constexpr int rowSpacing = 2;
-constexpr int symbolWidth = 22;
-constexpr qreal symbolSize = 16;
 constexpr qreal noteSize = 12;
 constexpr qreal rowNameSize = 13;
-
-// A device's symbol in the secondary text colour, in a frame of fixed width.
-class DeviceSymbol : public QWidget
-{
-public:
-    explicit DeviceSymbol(QString symbol)
-        : m_symbol(std::move(symbol))
-    {
-        setFixedWidth(symbolWidth);
-        setMinimumHeight(qRound(symbolSize));
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        Symbols::paint(painter, QRectF(rect()), m_symbol, symbolSize,
-                       Palette::inkSecondary.resolved(this));
-    }
-
-private:
-    QString m_symbol;
-};
 
 TextLabel *note(const QString &text, const PaletteColor &color, const QString &objectName)
 {
@@ -230,55 +201,35 @@ void DeviceNameView::merge(const DeviceSummary &into)
     runMerge(m_start.device.id, into);
 }
 
+// The requests go through the app model, which drops an answer that comes after a sign-out:
+// nothing of an ended session shows in the next one.
 QCoro::Task<> DeviceNameView::runRename(QString id, QString name)
 {
     const QPointer<DeviceNameView> self(this);
-    const QPointer<AppModel> model(&m_model);
-    std::exception_ptr failure;
-    try {
-        co_await model->api().renameDevice(id, name);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!model)
-        co_return;
-    if (failure && Failure::isSignedOut(failure))
-        model->showError(failure);
+    const Reply<void> reply
+        = co_await m_model.renameDevice(std::move(id), std::move(name), AppModel::OnFailure::quiet);
     if (self)
-        finish(failure);
+        finish(reply);
 }
 
 QCoro::Task<> DeviceNameView::runMerge(QString id, DeviceSummary into)
 {
     const QPointer<DeviceNameView> self(this);
-    const QPointer<AppModel> model(&m_model);
-    std::exception_ptr failure;
-    try {
-        co_await model->api().mergeDevice(id, into.id);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!model)
-        co_return;
-    if (!failure)
-        model->showToast(
-            Toast::make(QStringLiteral("This is ") + into.name + QStringLiteral(" again")));
-    else if (Failure::isSignedOut(failure))
-        model->showError(failure);
+    const Reply<void> reply = co_await m_model.mergeDevice(std::move(id), std::move(into));
     if (self)
-        finish(failure);
+        finish(reply);
 }
 
-void DeviceNameView::finish(const std::exception_ptr &failure)
+void DeviceNameView::finish(const Reply<void> &reply)
 {
     setBusy(false);
-    if (!failure) {
+    if (reply.answered()) {
         accept();
-    } else if (Failure::isSignedOut(failure)) {
-        // The application has signed out; nothing here can succeed now.
+    } else if (reply.dropped || Failure::isSignedOut(reply.failure)) {
+        // The session the sheet was for has ended; nothing here can succeed now.
         reject();
     } else {
-        m_error = Failure::description(failure);
+        m_error = Failure::description(reply.failure);
         refresh();
     }
 }

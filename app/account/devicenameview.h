@@ -2,6 +2,7 @@
 
 #include "client/devicerecords.h"
 #include "core/clock.h"
+#include "core/reply.h"
 
 #include <QDialog>
 #include <QList>
@@ -82,9 +83,9 @@ private:
     SheetRow *deviceRow(const DeviceSummary &device);
     void setBusy(bool busy);
     void refresh();
-    // The end of a rename or a merge: success closes; after a 401 the application has signed
-    // out and the sheet closes too; any other failure is shown.
-    void finish(const std::exception_ptr &failure);
+    // The end of a rename or a merge: success closes; after a 401 or a sign-out meanwhile the
+    // sheet closes too; any other failure is shown.
+    void finish(const Reply<void> &reply);
 
     QCoro::Task<> runRename(QString id, QString name);
     QCoro::Task<> runMerge(QString id, DeviceSummary into);

@@ -137,6 +137,29 @@ QDateTime AppModel::now() const
     return m_now();
 }
 
+QUrl AppModel::webOrigin() const
+{
+    const QString configured = QStringLiteral(MAVIX_WEB_URL);
+    return configured.isEmpty() ? m_origin : QUrl(configured);
+}
+
+QUrl AppModel::webPage(const QString &path) const
+{
+    return webPageOf(webOrigin(), path);
+}
+
+QUrl AppModel::webPageOf(const QUrl &origin, const QString &path)
+{
+    if (path.isEmpty())
+        return origin;
+    QUrl page = origin;
+    QString base = origin.path();
+    if (!base.endsWith(u'/'))
+        base += u'/';
+    page.setPath(base + path);
+    return page;
+}
+
 // --- Observed fields ---
 
 void AppModel::setSignedIn(bool signedIn)

@@ -85,7 +85,8 @@ struct AppModelSetup
 // (appmodellists.cpp), session loads and sign-out (appmodelsession.cpp), items, menus and
 // toasts (appmodelitems.cpp), the sidebar's lines and keys (appmodelsidebar.cpp), saving and
 // sign-in (appmodelsave.cpp), optimistic state and read edits (appmodeledits.cpp), folder edits
-// and visits (appmodelfolders.cpp), single keys (appmodelkeys.cpp).
+// and visits (appmodelfolders.cpp), single keys (appmodelkeys.cpp), the account and its devices
+// (appmodelaccount.cpp).
 //
 // Lives on the GUI thread. Work it starts checks a session generation after every wait, so
 // nothing begun before a sign-out writes anything after it.
@@ -172,6 +173,8 @@ public:
     static QString addedToFolderText(const QString &name) { return "Added to " + name; }
     static inline const QString markedReadText = QStringLiteral("Marked as read");
     static inline const QString markedUnreadText = QStringLiteral("Marked as unread");
+    static QString deviceMergedText(const QString &name) { return "This is " + name + " again"; }
+    static inline const QString offlineCopyClearedText = QStringLiteral("Offline copy cleared");
 
     // An item's states as the service names them, and the toast that confirms a move into each.
     static inline const QString activeState = QStringLiteral("active");
@@ -212,6 +215,13 @@ public:
     SidebarCursor &sidebarCursor();
     const DesktopHooks &desktop() const { return m_desktop; }
     const QUrl &origin() const { return m_origin; }
+    // Where the service's web pages live (plan, settings, help): the build's MAVIX_WEB_URL when
+    // set, else the service's origin.
+    QUrl webOrigin() const;
+    // A page of the web origin: `path` appended to the origin's path as one more component.
+    QUrl webPage(const QString &path) const;
+    // `path` under `origin` as one more component; an empty path is the origin itself.
+    static QUrl webPageOf(const QUrl &origin, const QString &path);
     // What the model's timers sleep on; views time their own short delays on it too.
     const std::shared_ptr<Clock> &clock() const { return m_clock; }
     // The date that ages and days are judged by.
@@ -436,6 +446,31 @@ public:
     // Moves the list's selection by step rows (1 down, -1 up); see lastMoveAnimated.
     void moveSelection(ListModel &list, int step);
 
+    // How a request's failure is met: shown as a toast, or quiet. Either way a 401 signs out.
+    enum class OnFailure { show, quiet };
+
+    // --- The account and the devices (appmodelaccount.cpp) ---
+    // Each checks the session after its wait: an answer that comes after a sign-out is dropped.
+    // Loads the account record unless one is held. A failure leaves none and is not shown (a
+    // 401 signs out). `stop` abandons the request.
+    QCoro::Task<> loadMe(std::stop_token stop);
+    // The account's devices. A failure is not shown (a 401 signs out).
+    QCoro::Task<Reply<QList<DeviceSummary>>> loadDevices(std::stop_token stop);
+    // The id this device is known by, read on the keyring thread within its time limit; none
+    // when none is stored or the keyring does not answer in time.
+    QCoro::Task<std::optional<QString>> thisDeviceID() const;
+    // Gives a device a new name at the service.
+    QCoro::Task<Reply<void>> renameDevice(QString id, QString name, OnFailure onFailure);
+    // Merges this device (`id`) into another of the account; the client then stores the other's
+    // id as this device's. Taken: the toast "This is <name> again". A failure is not shown (a
+    // 401 signs out).
+    QCoro::Task<Reply<void>> mergeDevice(QString id, DeviceSummary into);
+    // Tells the service, then signs out here whatever it answered.
+    QCoro::Task<> signOutAtService();
+    // Deletes this computer's copy of the library (the cache files and the desktop search's
+    // items) and says so; the session stays.
+    void clearOfflineCopy();
+
     // --- Saving and sign-in (appmodelsave.cpp) ---
     // Sends what the user typed; throws the save's failure (APIError 400 for empty input).
     QCoro::Task<SaveResult> submitSave(QString value, QString note, SaveSurface surface);
@@ -529,8 +564,6 @@ private:
     Watch watch() { return {this, m_lifetime.get_token(), m_session}; }
     std::stop_token life() const { return m_lifetime.get_token(); }
 
-    // How a task meets a failed request: shown as a toast, or quiet. Either way a 401 signs out.
-    enum class OnFailure { show, quiet };
     // Awaits one request of a task begun under `watching`: the answer or the failure, or a
     // dropped reply when the model went or the session changed meanwhile (a sign-out between
     // must leave nothing written). A failure is met as asked before the reply comes back.

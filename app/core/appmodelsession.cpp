@@ -220,6 +220,7 @@ void AppModel::removeSpotlightItems()
 // Nothing of one account may stay on screen, or be acted on, for the next.
 void AppModel::clearSessionPresentations()
 {
+    setFindOpen(false);
     setToast(std::nullopt);
     setOpenItem(std::nullopt);
     setMenuFor(std::nullopt);

@@ -13,7 +13,7 @@
 #include "instance/singleinstance.h"
 #include "intents/intentprogram.h"
 #include "records/webaddress.h"
-#include "shell/checkforupdatesaction.h"
+#include "updates/widgets/checkforupdatesaction.h"
 #include "shell/mainwindow.h"
 #include "shell/trayicon.h"
 #include "spotlight/desktopsearch.h"

@@ -3,6 +3,9 @@
 #include "core/appmodel.h"
 #include "state/listmodel.h"
 #include "ui/textediting.h"
+#include "ui/typingsource.h"
+
+#include <QPointer>
 
 namespace mavix {
 
@@ -49,6 +52,15 @@ void ListInteraction::hover(AppModel &model, const QString &id, bool inside)
         model.hoveredRow = id;
     else if (model.hoveredRow == id)
         model.hoveredRow.reset();
+}
+
+TypingSource *ListInteraction::trackTyping(AppModel &model, const QString &name, QWidget *input)
+{
+    const QPointer<AppModel> owner(&model);
+    return new TypingSource(name, input, model.clock(), [owner](const QString &key, bool on) {
+        if (owner)
+            owner->setTyping(key, on);
+    });
 }
 
 } // namespace mavix

@@ -2,10 +2,13 @@
 
 #include <QString>
 
+class QWidget;
+
 namespace mavix {
 
 class AppModel;
 class ListModel;
+class TypingSource;
 
 // What clicks in the list pane do to the app model and the list: the rows, the row menus and
 // the background all go through these, so every surface of the pane behaves the same.
@@ -23,6 +26,8 @@ void toggleMenu(AppModel &model, const QString &id);
 void menuClosed(AppModel &model, const QString &id);
 // The pointer entered (true) or left (false) a row; leaving clears only this row's id.
 void hover(AppModel &model, const QString &id, bool inside);
+// Counts the text input as one of the model's typing sources while it has the focus.
+TypingSource *trackTyping(AppModel &model, const QString &name, QWidget *input);
 
 } // namespace ListInteraction
 

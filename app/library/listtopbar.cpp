@@ -1,6 +1,7 @@
 #include "library/listtopbar.h"
 
 #include "core/appmodel.h"
+#include "library/listinteraction.h"
 #include "library/sortmenu.h"
 #include "state/listmodel.h"
 #include "ui/iconbutton.h"
@@ -147,12 +148,6 @@ ListTopBar::ListTopBar(AppModel &model, ListModel &list, const QString &title, Q
     showPreviewToggle();
 }
 
-ListTopBar::~ListTopBar()
-{
-    if (m_model.typingSources().contains(typingSource))
-        m_model.setTyping(typingSource, false);
-}
-
 void ListTopBar::buildLeading(const QString &title)
 {
     m_crumb = new TextLabel({}, 14, QFont::Medium, Palette::inkFaint, this);
@@ -202,6 +197,7 @@ void ListTopBar::buildTrailing()
         sizeFilter();
     });
     connect(m_filter, &MavixField::focusedChanged, this, &ListTopBar::filterFocusChanged);
+    m_filterTyping = ListInteraction::trackTyping(m_model, typingSource, m_filter);
 
     m_sort = new SortMenu(*m_list, true, this);
     m_sort->setObjectName(QStringLiteral("list.sort"));
@@ -307,7 +303,6 @@ void ListTopBar::focusFilter()
 void ListTopBar::filterFocusChanged(bool focused)
 {
     sizeFilter();
-    m_model.setTyping(typingSource, focused);
     if (focused && m_model.pane() != Pane::list)
         m_model.setPane(Pane::list);
 }

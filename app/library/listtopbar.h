@@ -18,6 +18,7 @@ class IconButton;
 class MavixField;
 class SortMenu;
 class TextLabel;
+class TypingSource;
 
 // The bar above a list's rows. Leading: where the view lies (a crumb of its parents), its
 // title, the number of items (filtered of unfiltered while a filter is set) and a reload button
@@ -27,7 +28,7 @@ class TextLabel;
 // The filter field edits the list's filter directly. Escape empties it, Escape, Return and Down
 // hand the keyboard to the rows; AppModel::filterFocusCount asks for the field's focus (asked
 // again 80 ms later, in case the first request is lost to a window that is still settling).
-// While the field has the focus the app model counts it as a typing source, "list.filter".
+// While the field has the focus the app model counts it as a typing source named "list.filter".
 class ListTopBar : public PanelTopBar
 {
     Q_OBJECT
@@ -38,8 +39,6 @@ public:
     static constexpr int filterWidthActive = 190;
 
     ListTopBar(AppModel &model, ListModel &list, const QString &title, QWidget *parent = nullptr);
-    // A field that goes away with the focus stops counting as typing.
-    ~ListTopBar() override;
 
     // The names above a view, joined with " / "; empty when the view has none.
     static QString crumb(const ViewID &view, const std::optional<Sidebar> &sidebar,
@@ -58,6 +57,7 @@ public:
     QString countText() const;
     std::optional<qint64> baseTotal() const { return m_baseTotal; }
     MavixField *filterField() const { return m_filter; }
+    TypingSource *filterTyping() const { return m_filterTyping; }
     IconButton *reloadButton() const { return m_reload; }
     IconButton *previewButton() const { return m_preview; }
     SortMenu *sortMenu() const { return m_sort; }
@@ -83,6 +83,7 @@ private:
     TextLabel *m_count = nullptr;
     IconButton *m_reload = nullptr;
     MavixField *m_filter = nullptr;
+    TypingSource *m_filterTyping = nullptr;
     SortMenu *m_sort = nullptr;
     IconButton *m_preview = nullptr;
     QVariantAnimation m_spin;

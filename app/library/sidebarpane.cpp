@@ -3,6 +3,7 @@
 #include "core/appmodel.h"
 #include "core/sidebarlines.h"
 #include "core/sidebarstate.h"
+#include "library/listinteraction.h"
 #include "library/sidebarhead.h"
 #include "library/sidebarlinesmodel.h"
 #include "library/sidebarrowdelegate.h"
@@ -59,6 +60,7 @@ SidebarPane::SidebarPane(AppModel &model, QWidget *parent)
         return handleFilterKey(event.key()) ? MavixField::KeyResult::Handled
                                             : MavixField::KeyResult::Ignored;
     });
+    m_filterTyping = ListInteraction::trackTyping(model, typingSource, m_filter);
     bottom->addWidget(m_filter);
     bottom->addSpacing(4);
     m_footerView = makeView(m_footer);

@@ -13,16 +13,20 @@ class MavixField;
 class SidebarHead;
 class SidebarLinesModel;
 class SidebarRowDelegate;
+class TypingSource;
 
 // The sidebar column: the head, the scrolling lines of AppModel::sidebarItems(), and at the
 // bottom the filter field with the footer lines. A click on a line runs its stop, a click on a
 // chevron opens or closes its node; the keyboard cursor and the current place are highlighted.
-// The lines take no keyboard focus: keys reach the sidebar through the app model.
+// The lines take no keyboard focus: keys reach the sidebar through the app model. While the
+// filter has the focus the app model counts it as a typing source named "sidebar.filter".
 class SidebarPane : public QWidget
 {
     Q_OBJECT
 
 public:
+    static inline const QString typingSource = QStringLiteral("sidebar.filter");
+
     explicit SidebarPane(AppModel &model, QWidget *parent = nullptr);
     ~SidebarPane() override;
 
@@ -30,6 +34,7 @@ public:
     QListView *lineView() const { return m_lineView; }
     QListView *footerView() const { return m_footerView; }
     MavixField *filterField() const { return m_filter; }
+    TypingSource *filterTyping() const { return m_filterTyping; }
     SidebarLinesModel *lines() const { return m_lines; }
     SidebarLinesModel *footerLines() const { return m_footer; }
     SidebarRowDelegate *delegate() const { return m_delegate; }
@@ -62,6 +67,7 @@ private:
     QListView *m_footerView;
     QWidget *m_bottom;
     MavixField *m_filter;
+    TypingSource *m_filterTyping;
 };
 
 } // namespace mavix

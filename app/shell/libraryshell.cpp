@@ -1,6 +1,7 @@
 #include "shell/libraryshell.h"
 
 #include "core/appmodel.h"
+#include "shell/findpalette.h"
 #include "shell/shelllayout.h"
 #include "shell/togglecluster.h"
 #include "shell/windowchromereader.h"
@@ -18,6 +19,7 @@ LibraryShell::LibraryShell(AppModel &model, QWidget *parent)
     , m_visible(targetWidth())
     , m_layout(new ShellLayout(model, this))
     , m_cluster(new ToggleCluster(model, this))
+    , m_palette(new FindPalette(model, this))
 {
     setObjectName(QStringLiteral("library.shell"));
     connect(&model, &AppModel::sidebarOpenChanged, this, &LibraryShell::sidebarOpenChanged);
@@ -70,6 +72,7 @@ void LibraryShell::applyFrame()
     m_layout->setFrame(frame);
     m_cluster->setFrame(frame);
     m_cluster->raise();
+    m_palette->raise();
 }
 
 bool LibraryShell::event(QEvent *event)
@@ -88,6 +91,7 @@ bool LibraryShell::event(QEvent *event)
 void LibraryShell::resizeEvent(QResizeEvent *)
 {
     m_layout->setGeometry(rect());
+    m_palette->setGeometry(rect());
 }
 
 void LibraryShell::paintEvent(QPaintEvent *)

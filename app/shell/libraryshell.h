@@ -9,6 +9,7 @@
 namespace mavix {
 
 class AppModel;
+class FindPalette;
 class ShellLayout;
 class ToggleCluster;
 class WindowChromeReader;
@@ -22,7 +23,8 @@ class WindowChromeReader;
 // new sidebarWidth applies at once. The sidebar counts as shown from the start of an opening
 // and stops counting from the start of a closing.
 //
-// Closing find hands the keyboard to the list unless an item is open or the sidebar has it.
+// The find palette lies over everything while the model's findOpen holds. Closing find hands the
+// keyboard to the list unless an item is open or the sidebar has it.
 class LibraryShell : public QWidget
 {
     Q_OBJECT
@@ -35,6 +37,7 @@ public:
     const ShellFrame &frame() const { return m_frame; }
     ShellLayout *shellLayout() const { return m_layout; }
     ToggleCluster *toggleCluster() const { return m_cluster; }
+    FindPalette *findPalette() const { return m_palette; }
     // The sidebar column's width as it moves.
     const AnimatedValue &sidebarMotion() const { return m_visible; }
 
@@ -57,6 +60,7 @@ private:
     ShellFrame m_frame;
     ShellLayout *m_layout;
     ToggleCluster *m_cluster;
+    FindPalette *m_palette;
 };
 
 } // namespace mavix

@@ -3,7 +3,7 @@
 #include "core/appmodel.h"
 #include "core/mavixconfig.h"
 #include "insights/insightsmodel.h"
-#include "shell/checkforupdatesaction.h"
+#include "updates/widgets/checkforupdatesaction.h"
 #include "shell/keymonitor.h"
 #include "shell/menucommands.h"
 #include "shell/rootview.h"

@@ -1,7 +1,6 @@
 #include "shell/menucommands.h"
 
 #include "core/appmodel.h"
-#include "core/mavixconfig.h"
 #include "state/itemstore.h"
 #include "state/listmodel.h"
 #include "state/searchmodel.h"
@@ -22,12 +21,6 @@ QString hideOrShow(bool shown, const QString &what)
 }
 
 } // namespace
-
-QUrl MenuCommands::webOrigin()
-{
-    const QString configured = QStringLiteral(MAVIX_WEB_URL);
-    return configured.isEmpty() ? MavixConfig::baseURL() : QUrl(configured);
-}
 
 MenuCommands::MenuCommands(AppModel &model, QObject *parent)
     : QObject(parent)
@@ -207,7 +200,8 @@ void MenuCommands::buildHelpMenu(QMenu *menu)
                 QKeySequence(Qt::CTRL | Qt::Key_Question)),
             &QAction::triggered, this, [this] { m_model.setShowKeys(true); });
     connect(add(menu, QStringLiteral("web"), QStringLiteral("Mavix on the Web")),
-            &QAction::triggered, this, [this] { m_model.desktop().callOpenURL(webOrigin()); });
+            &QAction::triggered, this,
+            [this] { m_model.desktop().callOpenURL(m_model.webOrigin()); });
 }
 
 void MenuCommands::watchModel()

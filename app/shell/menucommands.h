@@ -32,10 +32,6 @@ class MenuCommands : public QObject
     Q_OBJECT
 
 public:
-    // What "Mavix on the Web" opens: the build's MAVIX_WEB_URL, or the service's compiled-in
-    // origin when the build names none.
-    static QUrl webOrigin();
-
     MenuCommands(AppModel &model, QObject *parent = nullptr);
 
     // Adds "Settings…" to the application menu.

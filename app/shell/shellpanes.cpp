@@ -1,10 +1,17 @@
 #include "shell/shellpanes.h"
 
+#include "account/billingcard.h"
+#include "account/planview.h"
+#include "account/settingsview.h"
 #include "core/appmodel.h"
 #include "core/sidebarlines.h"
+#include "find/homeview.h"
+#include "insights/insightshome.h"
+#include "insights/insightsyearpage.h"
 #include "library/listpane.h"
 #include "library/sidebarpane.h"
 #include "shell/placeholderpage.h"
+#include "updates/appupdater.h"
 
 namespace mavix {
 
@@ -35,7 +42,35 @@ QWidget *ShellPanes::makePlacePage(AppModel &model, const std::optional<Place> &
     const Place shown = placeOrEverything(place);
     if (shown.viewID())
         return new ListPane(model, parent);
+    if (shown == Place::home())
+        return new HomeView(model, homeSlots(model), parent);
+    if (shown == Place::plan())
+        return new PlanView(model, true, parent);
+    if (shown == Place::settings())
+        return new SettingsView(model, true, AppUpdater::shared(), parent);
     return new PlaceholderPage(model.title(shown), parent);
+}
+
+HomeSlots ShellPanes::homeSlots(AppModel &model)
+{
+    HomeSlots pieces;
+    pieces.billingCard = [&model](QWidget *parent) { return makeBillingCard(model, parent); };
+    pieces.insightsFresh = [&model](QWidget *parent) { return new InsightsFresh(model, parent); };
+    pieces.insights = [&model](QWidget *parent) {
+        return new InsightsHome(model, InsightsActions::forHome(model), parent);
+    };
+    pieces.insightsFootnote
+        = [&model](QWidget *parent) { return new InsightsFootnote(model, parent); };
+    pieces.yearPage = [&model](const QString &year, QWidget *parent) {
+        InsightsYearPage *page = makeInsightsYearPage(model, parent);
+        page->setYear(year);
+        QObject::connect(&model, &AppModel::homeYearChanged, page, [&model, page] {
+            if (const std::optional<QString> &shown = model.homeYear())
+                page->setYear(*shown);
+        });
+        return page;
+    };
+    return pieces;
 }
 
 QWidget *ShellPanes::makeItemPage(AppModel &model, const QString &itemID, QWidget *parent)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "find/homeslots.h"
 #include "records/place.h"
 
 #include <QString>
@@ -24,6 +25,9 @@ QWidget *makeSidebarPane(AppModel &model, QWidget *parent);
 QString identity(const std::optional<Place> &place);
 // The content of a place: a view's list pane, or the page of home, settings or plan.
 QWidget *makePlacePage(AppModel &model, const std::optional<Place> &place, QWidget *parent);
+// The pieces of the home page that other parts build (docs/home.md): fill a slot here when its
+// part lands; an empty one leaves its place on the page empty.
+HomeSlots homeSlots(AppModel &model);
 // The page of an open item.
 QWidget *makeItemPage(AppModel &model, const QString &itemID, QWidget *parent);
 

@@ -1,10 +1,8 @@
 #include "shell/traywindow.h"
 
 #include "core/appmodel.h"
-#include "ui/mavixbutton.h"
+#include "find/menubarview.h"
 #include "ui/palette.h"
-#include "ui/textlabel.h"
-#include "ui/windowutils.h"
 
 #include <QGuiApplication>
 #include <QPainter>
@@ -15,8 +13,6 @@ namespace mavix {
 
 namespace {
 
-constexpr int padding = 16;
-constexpr int spacing = 10;
 constexpr int gap = 4; // between the icon and the window
 
 } // namespace
@@ -29,40 +25,21 @@ TrayWindow::TrayWindow(AppModel &model, QWidget *parent)
     setWindowTitle(QStringLiteral("Mavix"));
     resize(defaultSize);
     auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(padding, padding, padding, padding);
+    layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(makeContent());
 }
 
 QWidget *TrayWindow::makeContent()
 {
-    auto *content = new QWidget;
-    auto *column = new QVBoxLayout(content);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(spacing);
-    column->addWidget(new TextLabel(QStringLiteral("Mavix"), 15, QFont::DemiBold, Palette::ink));
-    column->addWidget(new TextLabel(QStringLiteral("Keep a link or a piece of text."), 13,
-                                    QFont::Normal, Palette::inkSecondary));
-    column->addStretch(1);
-    auto *save = new MavixButton(QStringLiteral("Save something…"), MavixButton::Kind::Primary);
-    save->setObjectName(QStringLiteral("tray.save"));
-    auto *open = new MavixButton(QStringLiteral("Open Mavix"), MavixButton::Kind::Secondary);
-    open->setObjectName(QStringLiteral("tray.open"));
-    column->addWidget(save);
-    column->addWidget(open);
-    connect(save, &MavixButton::clicked, this, [this] {
-        hide();
-        showMainWindow();
-        m_model.setSaveDraft(SaveDraft::make());
-    });
-    connect(open, &MavixButton::clicked, this, [this] {
-        hide();
-        showMainWindow();
-    });
-    return content;
+    auto *view = new MenuBarView(m_model);
+    // A popup keeps the keyboard and the mouse: it goes when the main window comes forward.
+    connect(view, &MenuBarView::mainWindowShown, this, &QWidget::hide);
+    return view;
 }
 
 void TrayWindow::popUp(const QRect &anchor)
 {
+    adjustSize();
     QScreen *screen = QGuiApplication::screenAt(anchor.center());
     if (!screen)
         screen = QGuiApplication::primaryScreen();

@@ -8,13 +8,14 @@ class AppModel;
 
 // The small frameless window that drops down from the tray icon (or opens from the desktop
 // action where there is no tray). It closes when it loses the pointer's click, as a popup does.
-// Its content is made in one place, makeContent(), so the tray's own view goes in there.
+// Its content, made in makeContent(), is the tray's view (MenuBarView); the window takes the
+// view's height and steps aside whenever the view brings the main window forward.
 class TrayWindow : public QWidget
 {
     Q_OBJECT
 
 public:
-    static constexpr QSize defaultSize {320, 180};
+    static constexpr QSize defaultSize {340, 180};
 
     explicit TrayWindow(AppModel &model, QWidget *parent = nullptr);
 

@@ -102,6 +102,29 @@ const QHash<QString, SymbolEntry> &symbolTable()
         // The share window's outcome line.
         {QStringLiteral("checkmark.circle.fill"),
          {QStringLiteral("emblem-default-symbolic"), QStringLiteral("✔")}},
+        // The plan page and the home billing card.
+        {QStringLiteral("info.circle"),
+         {QStringLiteral("help-about-symbolic"), QStringLiteral("ⓘ")}},
+        {QStringLiteral("exclamationmark.circle"),
+         {QStringLiteral("emblem-important-symbolic"), QStringLiteral("!")}},
+        {QStringLiteral("chart.bar"),
+         {QStringLiteral("network-cellular-signal-excellent-symbolic"), QStringLiteral("▮")}},
+
+        // Find: the full mode and the pick.
+        {QStringLiteral("sparkle.magnifyingglass"),
+         {QStringLiteral("edit-find-symbolic"), QStringLiteral("⌕")}},
+        {QStringLiteral("checkmark.seal"),
+         {QStringLiteral("object-select-symbolic"), QStringLiteral("✓")}},
+
+        // The home page's features card.
+        {QStringLiteral("chevron.down"),
+         {QStringLiteral("pan-down-symbolic"), QStringLiteral("⌄")}},
+        {QStringLiteral("keyboard"),
+         {QStringLiteral("input-keyboard-symbolic"), QStringLiteral("⌨")}},
+        {QStringLiteral("tray.and.arrow.down"),
+         {QStringLiteral("document-save-symbolic"), QStringLiteral("⇩")}},
+        {QStringLiteral("square.2.layers.3d"),
+         {QStringLiteral("view-paged-symbolic"), QStringLiteral("❐")}},
     };
     return table;
 }

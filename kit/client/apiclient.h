@@ -139,6 +139,10 @@ public:
     void endSession();
     // GET "/api/me".
     QCoro::Task<Me> me(std::stop_token stop = {});
+    // The id the service knows this device by, read from the device-id store on the keyring
+    // thread within the time limit: none when none is stored; KeyringTimeout when the store does
+    // not answer in time. Sends nothing.
+    QCoro::Task<std::optional<QString>> loadDeviceID() const;
 
     // --- Library: lists, search, folders (apiclientlibrary.cpp) ---
 
@@ -272,7 +276,6 @@ private:
 
     // The stores, called on the keyring thread within the time limit (see keyringcall.h).
     QCoro::Task<std::optional<QString>> loadToken() const;
-    QCoro::Task<std::optional<QString>> loadDeviceID() const;
     QCoro::Task<> saveToken(QString token) const;
     QCoro::Task<> saveDeviceID(QString deviceID) const;
     QCoro::Task<> clearToken() const;

@@ -141,6 +141,10 @@ QStringList entityTabs(const QStringList &keys);
 
 // "45 min" below 90 minutes, else whole hours, halves up: "2 h".
 QString hours(qint64 minutes);
+// An ISO 8601 internet date-time: date, "T", time with an optional fraction of a second, and a
+// zone designator ("Z" or "+02:00"); none for anything else (a time without a zone is not
+// guessed).
+std::optional<QDateTime> internetDateTime(const QString &stamp);
 // "just now", "5 min ago", "3 h ago" or "4 days ago" for an ISO 8601 time with a zone
 // designator; the empty text for anything else (a time without a zone is not guessed).
 QString ago(const QString &stamp, const QDateTime &now);
@@ -150,6 +154,11 @@ QString yearsAgo(const std::optional<QString> &year, const QDateTime &now,
                  const QTimeZone &timeZone);
 // "5 Mar 2024" (in the locale's order) for a text starting "YYYY-MM-DD"; other texts unchanged.
 QString longDate(const QString &text, const QLocale &locale);
+
+// The instant as a date in the locale's medium style and a time in its short style, read in the
+// zone ("15 Mar 2025, 14:30"); the empty text for an invalid instant.
+QString mediumDateShortTime(const QDateTime &instant, const QTimeZone &timeZone,
+                            const QLocale &locale);
 
 const QHash<QString, QString> &channelNames();
 // "Safari 1,234 · fax 2"; the empty text for no channels.

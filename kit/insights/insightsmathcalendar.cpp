@@ -119,10 +119,7 @@ MonthPair thisAndLastMonth(const QList<InsightsMain::MonthCount> &months, const 
             countOfMonth(months, monthKey(previous.isValid() ? previous : startOfMonth))};
 }
 
-namespace {
-
-// An internet date-time: date, "T", time with optional fraction, and a zone designator.
-std::optional<QDateTime> parseInternetDateTime(const QString &stamp)
+std::optional<QDateTime> internetDateTime(const QString &stamp)
 {
     static const QRegularExpression pattern(QStringLiteral(
         R"(^(\d{4})-(\d{2})-(\d{2})T(\d{2}):(\d{2}):(\d{2})(?:\.(\d+))?(?:(Z)|([+-])(\d{2}):(\d{2}))$)"));
@@ -147,11 +144,9 @@ std::optional<QDateTime> parseInternetDateTime(const QString &stamp)
     return QDateTime(date, time, Qt::OffsetFromUTC, offsetSeconds);
 }
 
-} // namespace
-
 QString ago(const QString &stamp, const QDateTime &now)
 {
-    const std::optional<QDateTime> then = parseInternetDateTime(stamp);
+    const std::optional<QDateTime> then = internetDateTime(stamp);
     if (!then)
         return {};
     const double seconds = double(now.toMSecsSinceEpoch() - then->toMSecsSinceEpoch()) / 1000.0;
@@ -248,6 +243,27 @@ QString longDate(const QString &text, const QLocale &locale)
     format.adoptTimeZone(icu::TimeZone::createTimeZone(icu::UnicodeString(u"UTC")));
     icu::UnicodeString formatted;
     format.format(noon, formatted);
+    return QString(reinterpret_cast<const QChar *>(formatted.getBuffer()), formatted.length());
+}
+
+} // namespace mavix::InsightsMath
+
+namespace mavix::InsightsMath {
+
+QString mediumDateShortTime(const QDateTime &instant, const QTimeZone &timeZone,
+                            const QLocale &locale)
+{
+    if (!instant.isValid())
+        return {};
+    const std::unique_ptr<icu::DateFormat> format(icu::DateFormat::createDateTimeInstance(
+        icu::DateFormat::kMedium, icu::DateFormat::kShort, icuLocale(locale)));
+    if (!format)
+        return {};
+    const QByteArray zoneID = timeZone.isValid() ? timeZone.id() : QByteArrayLiteral("UTC");
+    format->adoptTimeZone(icu::TimeZone::createTimeZone(
+        icu::UnicodeString::fromUTF8(icu::StringPiece(zoneID.constData(), zoneID.size()))));
+    icu::UnicodeString formatted;
+    format->format(UDate(instant.toMSecsSinceEpoch()), formatted);
     return QString(reinterpret_cast<const QChar *>(formatted.getBuffer()), formatted.length());
 }
 

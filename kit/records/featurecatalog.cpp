@@ -4,7 +4,7 @@ namespace mavix {
 
 namespace {
 
-// The desktop tips name this build's own ways in: the share command and Open With, the intents
+// The desktop tips name this build's own ways in: the share command and its launcher, the intents
 // on the command line, the tray icon, the browser extension and the desktop's search (see
 // docs/features.md).
 QList<FeatureEntry> desktopEntries()
@@ -15,16 +15,16 @@ QList<FeatureEntry> desktopEntries()
                         "run mavix-share with a link or some text."),
          QStringLiteral("square.and.arrow.up")},
         {QStringLiteral("shortcuts"), QStringLiteral("Commands"),
-         QStringLiteral("Use Save Link, Save Text and Find Items with mavix intent, from a "
-                        "terminal or a keyboard shortcut of your desktop."),
+         QStringLiteral("Run Save Link, Save Text and Find Items with mavix intent (mavix "
+                        "intent --list shows them), from a terminal or a keyboard shortcut."),
          QStringLiteral("square.2.layers.3d")},
         {QStringLiteral("menubar"), QStringLiteral("Tray"),
          QStringLiteral("Click the Mavix icon in the tray to save or find without opening this "
                         "window."),
          QStringLiteral("tray.and.arrow.down")},
         {QStringLiteral("safari"), QStringLiteral("Browser extension"),
-         QStringLiteral("Turn it on in your browser's extension settings, then press "
-                        "Alt+Shift+S on any page."),
+         QStringLiteral("Turn it on in Chrome, Chromium or Firefox, in the browser's "
+                        "extension settings, then press Alt+Shift+S on any page."),
          QStringLiteral("safari")},
         {QStringLiteral("spotlight"), QStringLiteral("Desktop search"),
          QStringLiteral("Your recent saves show up when you search from your desktop."),

@@ -14,6 +14,7 @@ struct InsightsDay
 
     static InsightsDay decode(const QJsonValue &value, const QString &path = {});
     QJsonObject toJson() const;
+    friend bool operator==(const InsightsDay &, const InsightsDay &) = default;
 };
 
 } // namespace mavix

@@ -3,6 +3,7 @@
 // arrive and the purchase in the history.
 
 #include "awaittask.h"
+#include "checkoutpage.h"
 #include "endtoendfixture.h"
 #include "manualclock.h"
 
@@ -10,8 +11,6 @@
 #include "core/planmodel.h"
 #include "records/deeplink.h"
 
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
 #include <QTest>
 
 using namespace mavix;
@@ -20,20 +19,6 @@ using namespace mavix::test;
 namespace {
 
 const QString email = QStringLiteral("sam@example.com");
-
-// What the browser does on the checkout page: presses "Pay".
-int payOnPage(const QUrl &page)
-{
-    QUrl complete = page;
-    complete.setPath(page.path() + QStringLiteral("/complete"));
-    QNetworkAccessManager network;
-    QNetworkRequest request(complete);
-    request.setHeader(QNetworkRequest::ContentTypeHeader, "application/x-www-form-urlencoded");
-    std::unique_ptr<QNetworkReply> reply(network.post(request, QByteArray()));
-    if (!QTest::qWaitFor([&] { return reply->isFinished(); }, 10000))
-        return 0;
-    return reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-}
 
 } // namespace
 
@@ -63,7 +48,7 @@ private slots:
         QCOMPARE(model.plan().message(), std::nullopt);
         QCOMPARE(opened.size(), 1);
         QVERIFY(model.plan().pending());
-        QCOMPARE(payOnPage(opened.first()), 200);
+        QCOMPARE(payOnCheckoutPage(opened.first()), 200);
 
         const std::optional<DeepLink> back
             = DeepLink::fromURL(QUrl("mavix://plan?checkout=done"), fixture.service.baseURL());

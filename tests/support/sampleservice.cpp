@@ -7,8 +7,10 @@ namespace mavix::test {
 
 namespace {
 
-// Seeding a fresh library under the sanitizers takes a few seconds.
+// Seeding a fresh library under the sanitizers takes a few seconds, and on a loaded machine up to
+// about 20 ms more per item of a larger library (--items).
 constexpr std::chrono::seconds startTimeout {60};
+constexpr std::chrono::milliseconds startTimePerItem {30};
 
 QString program()
 {
@@ -63,6 +65,10 @@ bool SampleService::start(int port)
         QStringLiteral("--reading-ms"), QString::number(m_options.readingTime.count())};
     if (m_options.items)
         arguments << QStringLiteral("--items") << QString::number(*m_options.items);
+    if (!m_options.plan.isEmpty())
+        arguments << QStringLiteral("--plan") << m_options.plan;
+    if (!m_options.insights.isEmpty())
+        arguments << QStringLiteral("--insights") << m_options.insights;
     m_process->setArguments(arguments);
     m_process->start();
     if (!m_process->waitForStarted()) {
@@ -71,7 +77,7 @@ bool SampleService::start(int port)
     }
     static const QRegularExpression listening(
         QStringLiteral("Listening on http://127\\.0\\.0\\.1:(\\d+)"));
-    const QDeadlineTimer deadline(startTimeout);
+    const QDeadlineTimer deadline(startTimeout + startTimePerItem * m_options.items.value_or(0));
     while (!deadline.hasExpired()) {
         readOutput();
         const QRegularExpressionMatch match = listening.match(m_output);

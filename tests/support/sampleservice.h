@@ -23,6 +23,11 @@ public:
         std::chrono::milliseconds readingTime {0};
         // How many items the library is seeded with; none: the fixtures as they are.
         std::optional<qsizetype> items;
+        // A named plan to start with ("founder", "payment-failed", ...; see
+        // docs/sample-service.md); empty keeps the seeded one. A restart applies it again.
+        QString plan;
+        // What the insights answer ("pending", "refreshing", "failing"); empty: normal.
+        QString insights;
     };
 
     SampleService();

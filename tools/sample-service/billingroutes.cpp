@@ -32,12 +32,14 @@ Reply BillingRoutes::summary() const
     const Plan plan(m_context);
     QJsonObject balance {{QStringLiteral("links_left"), plan.linksLeft()},
                          {QStringLiteral("links_total"), plan.linksTotal()},
-                         {QStringLiteral("unlimited"), false},
+                         {QStringLiteral("unlimited"), plan.isUnlimited()},
                          {QStringLiteral("paid"), plan.isPaid()},
                          {QStringLiteral("held_count"), plan.heldCount()},
                          {QStringLiteral("item_count"), plan.itemCount()}};
     if (const auto expiry = plan.nextExpiry())
         balance.insert(QStringLiteral("next_expiry"), *expiry);
+    if (const auto alert = plan.alert())
+        balance.insert(QStringLiteral("alert"), *alert);
     const std::optional<qint64> limit = plan.storeLimit();
     if (limit)
         balance.insert(QStringLiteral("store_limit"), *limit);
@@ -133,10 +135,13 @@ Reply BillingRoutes::history() const
                               {QStringLiteral("starts_at"), rows.value(3).toString()},
                               {QStringLiteral("expires_at"), rows.value(4).toString()},
                               {QStringLiteral("status"), rows.value(5).toString()},
-                              {QStringLiteral("source"), QStringLiteral("dodo")},
                               {QStringLiteral("amount"), rows.value(6).toLongLong()},
                               {QStringLiteral("currency"), rows.value(7).toString()},
                               {QStringLiteral("at"), rows.value(8).toString()}};
+        // The founder plan is granted by the service; everything else came through the
+        // payment provider.
+        if (rows.value(0).toString() != QLatin1String("founder"))
+            purchase.insert(QStringLiteral("source"), QStringLiteral("dodo"));
         if (!rows.value(1).isNull())
             purchase.insert(QStringLiteral("links_total"), rows.value(1).toLongLong());
         purchases.append(purchase);
@@ -175,7 +180,7 @@ Reply BillingRoutes::drebAll() const
     const qint64 held = Plan(m_context).heldCount();
     if (held == 0)
         return Reply::json(QJsonObject {{QStringLiteral("nothing"), true}});
-    if (Plan(m_context).linksLeft() == 0)
+    if (Plan(m_context).linksLeft() == 0 && !Plan(m_context).isUnlimited())
         throw RequestError(402, QStringLiteral("no_links"));
 
     const QDateTime until = now.addSecs(drebSeconds);

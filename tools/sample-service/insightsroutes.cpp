@@ -418,11 +418,22 @@ Reply InsightsRoutes::insights(const Request &request) const
         QStringLiteral("^(0[1-9]|1[0-2])(0[1-9]|[12][0-9]|3[01])$"));
     if (!dayPattern.match(day).hasMatch())
         throw RequestError(400, QStringLiteral("\"day\" must be a month and day written MMdd."));
+    const QString &state = m_context.insightsState;
+    if (state == u"failing")
+        throw RequestError(503, QStringLiteral("Insights are taking a break."));
+    if (state == u"pending")
+        return Reply::json(QJsonObject {{QStringLiteral("pending"), true}});
+    const bool refreshing = state == u"refreshing";
     const QDateTime now = m_context.now();
     const QList<Fact> all = facts(zoneOf(request));
     const qint64 hidden = m_context.store.count(QStringLiteral(
         "SELECT count(*) FROM items WHERE content_rating = 'adult' AND state <> 'trashed'"));
-    const qint64 newSince = 0;
+    // While a rebuild runs, the saves of the last three days count as added since the last one.
+    qint64 newSince = 0;
+    if (refreshing) {
+        for (const Fact &fact : all)
+            newSince += fact.first >= now.addDays(-3) ? 1 : 0;
+    }
     return Reply::json(QJsonObject {
         {QStringLiteral("main"), mainInsights(all, topics(), extras(), now, hidden)},
         {QStringLiteral("today"), onThisDay(all, day)},
@@ -430,9 +441,9 @@ Reply InsightsRoutes::insights(const Request &request) const
          QJsonObject {{QStringLiteral("newSince"), newSince}, {QStringLiteral("capped"), false}}},
         {QStringLiteral("refresh"),
          QJsonObject {{QStringLiteral("computedAt"), isoText(now)},
-                      {QStringLiteral("refreshing"), false},
+                      {QStringLiteral("refreshing"), refreshing},
                       {QStringLiteral("nextCheck"), isoText(now.addSecs(300))},
-                      {QStringLiteral("changedSince"), false}}},
+                      {QStringLiteral("changedSince"), refreshing}}},
     });
 }
 

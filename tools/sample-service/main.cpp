@@ -1,12 +1,14 @@
 // The Mavix sample service: a local stand-in for the service, for running the programs and for
 // end-to-end tests. It listens on 127.0.0.1 only.
 //
-//   mavix-sample-service [--port N] [--data DIR] [--reading-ms N] [--items N]
+//   mavix-sample-service [--port N] [--data DIR] [--reading-ms N] [--items N] [--plan NAME]
+//                        [--insights STATE]
 //
 // It prints "Listening on http://127.0.0.1:<port>" once it answers, and every sign-in code it
 // would mail ("Sign-in code for <address>: <code> ...").
 
 #include "httpserver.h"
+#include "planstates.h"
 #include "router.h"
 #include "samplestore.h"
 #include "seeding.h"
@@ -80,7 +82,17 @@ int main(int argc, char *argv[])
         QStringLiteral("items"),
         QStringLiteral("Items a new library is seeded with (the fixtures, then invented ones)."),
         QStringLiteral("n"));
-    parser.addOptions({portOption, dataOption, readingOption, itemsOption});
+    const QCommandLineOption planOption(
+        QStringLiteral("plan"),
+        QStringLiteral("Replaces the account's plan with a named one at this start: ")
+            + sample::PlanStates::names().join(QStringLiteral(", ")) + u'.',
+        QStringLiteral("name"));
+    const QCommandLineOption insightsOption(
+        QStringLiteral("insights"),
+        QStringLiteral("What the insights answer: normal, pending, refreshing or failing."),
+        QStringLiteral("state"), QStringLiteral("normal"));
+    parser.addOptions(
+        {portOption, dataOption, readingOption, itemsOption, planOption, insightsOption});
     parser.process(app);
 
     bool portOk = false, readingOk = false, itemsOk = true;
@@ -89,11 +101,21 @@ int main(int argc, char *argv[])
     std::optional<qsizetype> items;
     if (parser.isSet(itemsOption))
         items = parser.value(itemsOption).toLongLong(&itemsOk);
+    const QString insightsState = parser.value(insightsOption);
+    const bool insightsOk = QStringList {QStringLiteral("normal"), QStringLiteral("pending"),
+                                         QStringLiteral("refreshing"), QStringLiteral("failing")}
+                                .contains(insightsState);
     if (!portOk || port < 0 || port > 65535 || !readingOk || readingMs < 0 || !itemsOk
-        || (items && (*items < 0 || *items > maxSeededItems))) {
+        || (items && (*items < 0 || *items > maxSeededItems)) || !insightsOk) {
         std::fputs("mavix-sample-service: --port takes 0 to 65535, --reading-ms a whole number,"
-                   " --items 0 to 1000000\n",
+                   " --items 0 to 1000000, --insights normal, pending, refreshing or failing\n",
                    stderr);
+        return 2;
+    }
+    const QString plan = parser.value(planOption);
+    if (parser.isSet(planOption) && !sample::PlanStates::names().contains(plan)) {
+        std::fprintf(stderr, "mavix-sample-service: --plan takes one of: %s\n",
+                     qPrintable(sample::PlanStates::names().join(QStringLiteral(", "))));
         return 2;
     }
 
@@ -101,9 +123,14 @@ int main(int argc, char *argv[])
         sample::SampleStore store(parser.value(dataOption));
         sample::ServiceContext context(store);
         context.mail = say;
+        context.insightsState = insightsState;
         if (store.isEmpty()) {
             sample::seedLibrary(store, context.now(), items);
             say(QStringLiteral("Seeded the sample library in %1").arg(parser.value(dataOption)));
+        }
+        if (parser.isSet(planOption)) {
+            sample::PlanStates::apply(store, context.now(), plan);
+            say(QStringLiteral("Plan: ") + plan);
         }
 
         sample::Router router(context, std::chrono::milliseconds(readingMs));

@@ -39,11 +39,24 @@ bool Plan::hasYear() const
         > 0;
 }
 
+bool Plan::isUnlimited() const
+{
+    return m_context.store.meta(QStringLiteral("unlimited")) == QLatin1String("1");
+}
+
+std::optional<QString> Plan::alert() const
+{
+    const QString alert = m_context.store.meta(QStringLiteral("alert"));
+    return alert.isEmpty() ? std::nullopt : std::optional<QString>(alert);
+}
+
 std::optional<qint64> Plan::storeLimit() const
 {
-    if (isPaid())
+    if (isPaid() || isUnlimited())
         return std::nullopt;
-    return freeStoreLimit;
+    bool lowered = false;
+    const qint64 limit = m_context.store.meta(QStringLiteral("storeLimit")).toLongLong(&lowered);
+    return lowered ? limit : freeStoreLimit;
 }
 
 qint64 Plan::itemCount() const
@@ -70,6 +83,10 @@ std::optional<QString> Plan::nextExpiry() const
 
 bool Plan::spendOne() const
 {
+    if (isUnlimited()) {
+        countUsage("drebed");
+        return true;
+    }
     const QVariant grant = m_context.store.value(
         QStringLiteral("SELECT id ") + liveGrants
             + QStringLiteral(" AND links_total > links_used ORDER BY expires_at LIMIT 1"),

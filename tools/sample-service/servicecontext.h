@@ -20,6 +20,9 @@ struct ServiceContext
     }
 
     SampleStore &store;
+    // What GET /api/insights answers (--insights): "normal", "pending" (still preparing),
+    // "refreshing" (a rebuild under way, saves added since the last one) or "failing" (503).
+    QString insightsState = QStringLiteral("normal");
     std::function<QDateTime()> clock = [] {
         return QDateTime::currentDateTimeUtc();
     };

@@ -97,6 +97,8 @@ private slots:
     void unauthorisedRequestSignsOut();
     void busySheetRefusesItsCloseButNotLater();
     void mergeFinishingAfterLaterStillShowsItsToast();
+    void answerOfAnEndedSessionShowsNothing_data();
+    void answerOfAnEndedSessionShowsNothing();
     void rowsShowTheOtherDevices();
     void renders();
 };
@@ -286,6 +288,43 @@ void TestDeviceNameView::mergeFinishingAfterLaterStillShowsItsToast()
     QTRY_VERIFY(fixture.model->toast().has_value());
     QCOMPARE(fixture.model->toast()->text, QStringLiteral("This is Browser at work again"));
     QCOMPARE(fixture.model->api().deviceStore().load(), std::optional(QStringLiteral("d3")));
+}
+
+void TestDeviceNameView::answerOfAnEndedSessionShowsNothing_data()
+{
+    QTest::addColumn<bool>("merging");
+    QTest::newRow("rename") << false;
+    QTest::newRow("merge") << true;
+}
+
+// A sign-out and a new sign-in while the request runs: its answer belongs to the old session
+// and changes nothing of the new one.
+void TestDeviceNameView::answerOfAnEndedSessionShowsNothing()
+{
+    QFETCH(bool, merging);
+
+    SheetFixture fixture;
+    fixture.fixture.serveSession();
+    fixture.model->setSignedIn(true);
+    fixture.fixture.service.route("POST", thisPath + "/merge",
+                                  ScriptedResponse::empty().withDelay(300ms));
+    fixture.fixture.service.route("PATCH", thisPath,
+                                  failing(422, "That name is taken.").withDelay(300ms));
+    QVERIFY(fixture.showActive());
+    fixture.sheet->nameField()->setText(QStringLiteral("Studio"));
+    if (merging)
+        fixture.sheet->merge(twoOthers().first());
+    else
+        fixture.sheet->save();
+    QVERIFY(fixture.fixture.service.waitForRequests(1));
+
+    fixture.model->signOut();
+    fixture.fixture.sessionStore->save(QStringLiteral("tok2"));
+    fixture.model->didSignIn(std::nullopt);
+    QTRY_VERIFY(!fixture.sheet->busy());
+    QCOMPARE(fixture.model->toast(), std::nullopt);
+    QCOMPARE(fixture.sheet->error(), std::nullopt);
+    QVERIFY(fixture.model->signedIn());
 }
 
 void TestDeviceNameView::rowsShowTheOtherDevices()

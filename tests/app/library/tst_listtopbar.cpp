@@ -4,6 +4,7 @@
 #include "listpanefixture.h"
 #include "uitest.h"
 
+#include "ui/typingsource.h"
 #include "library/listtopbar.h"
 #include "library/sortmenu.h"
 #include "ui/iconbutton.h"
@@ -183,7 +184,9 @@ void TestListTopBar::escapeEmptiesFilterAndLeaves()
     MavixField *field = pane.topBar()->filterField();
     field->setFocused(true);
     QTRY_VERIFY(field->isFocused());
-    QVERIFY(fixture.model->typingSources().contains(ListTopBar::typingSource));
+    const QString typingKey = pane.topBar()->filterTyping()->key();
+    QVERIFY(typingKey.startsWith(ListTopBar::typingSource + QLatin1Char('#')));
+    QVERIFY(fixture.model->typingSources().contains(typingKey));
     fixture.model->setPane(Pane::sidebar);
     QTest::keyClicks(field->lineEdit(), QStringLiteral("tea"));
     QTest::keyClick(field->lineEdit(), Qt::Key_Escape);
@@ -191,7 +194,7 @@ void TestListTopBar::escapeEmptiesFilterAndLeaves()
     QCOMPARE(field->text(), QString());
     QVERIFY(!field->isFocused());
     QCOMPARE(fixture.model->pane(), Pane::list);
-    QVERIFY(!fixture.model->typingSources().contains(ListTopBar::typingSource));
+    QVERIFY(!fixture.model->typingSources().contains(typingKey));
 }
 
 void TestListTopBar::returnAndDownKeepFilterAndLeave_data()

@@ -52,17 +52,21 @@ private slots:
         QTest::addColumn<std::optional<Place>>("place");
         QTest::addColumn<QString>("identity");
         QTest::addColumn<QString>("title"); // empty: a list
+        QTest::addColumn<QString>("titleID");
 
-        QTest::newRow("no place") << std::optional<Place>() << "list" << QString();
-        QTest::newRow("Everything") << std::optional(Place::everything()) << "list" << QString();
+        const QString placeholder = QStringLiteral("page.title");
+        QTest::newRow("no place") << std::optional<Place>() << "list" << QString() << QString();
+        QTest::newRow("Everything")
+            << std::optional(Place::everything()) << "list" << QString() << QString();
         QTest::newRow("Archive") << std::optional(Place::view(ViewID::archived())) << "list"
-                                 << QString();
+                                 << QString() << QString();
         QTest::newRow("home") << std::optional(Place::home()) << "home"
-                              << "Home";
+                              << "Home" << placeholder;
         QTest::newRow("settings") << std::optional(Place::settings()) << "settings"
-                                  << "Settings";
+                                  << "Settings"
+                                  << "settings.title";
         QTest::newRow("plan") << std::optional(Place::plan()) << "plan"
-                              << "Plan";
+                              << "Plan" << placeholder;
     }
 
     void eachPlaceHasItsPage()
@@ -70,6 +74,7 @@ private slots:
         QFETCH(std::optional<Place>, place);
         QFETCH(QString, identity);
         QFETCH(QString, title);
+        QFETCH(QString, titleID);
 
         StillMotion still;
         ShellStage stage;
@@ -83,7 +88,11 @@ private slots:
             QCOMPARE(shownView(panel),
                      place ? place->viewID() : std::optional(ViewID::everything()));
         } else {
-            auto *label = panel->placePage()->findChild<QLabel *>(QStringLiteral("page.title"));
+            // The home and plan pages name their titles themselves.
+            const QString titleName = identity == QLatin1String("plan")
+                ? QStringLiteral("plan.title")
+                : identity == QLatin1String("home") ? QStringLiteral("home.title") : titleID;
+            auto *label = panel->placePage()->findChild<QLabel *>(titleName);
             QVERIFY(label);
             QCOMPARE(label->text(), title);
         }

@@ -3,11 +3,15 @@
 
 #include "windowstage.h"
 
+#include "core/itemref.h"
+#include "core/savedraft.h"
 #include "core/sidebarstate.h"
 #include "shell/keymonitor.h"
 
+#include <QDialog>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPointer>
 
 using namespace mavix;
@@ -129,9 +133,20 @@ void TestKeyMonitor::leavesKeysAlone_data()
 
     QTest::newRow("ctrl") << "ctrl";
     QTest::newRow("alt") << "alt";
+    QTest::newRow("meta") << "meta";
     QTest::newRow("find open") << "find";
     QTest::newRow("row menu attached") << "menu";
     QTest::newRow("signed out") << "signedOut";
+    QTest::newRow("save sheet") << "saveDraft";
+    QTest::newRow("folder picker") << "folderPicker";
+    QTest::newRow("keys sheet") << "showKeys";
+    QTest::newRow("actions dialog") << "actions";
+    QTest::newRow("item menu open") << "itemMenu";
+    QTest::newRow("naming a folder") << "namingFolder";
+    QTest::newRow("naming the device") << "namingDevice";
+    QTest::newRow("another window active") << "inactive";
+    QTest::newRow("modal dialog up") << "modal";
+    QTest::newRow("popup up") << "popup";
 }
 
 void TestKeyMonitor::leavesKeysAlone()
@@ -140,20 +155,56 @@ void TestKeyMonitor::leavesKeysAlone()
 
     WindowStage stage;
     QVERIFY(stage.active());
+    const ItemRef item = ItemRef::fromRow(stage.everything().rows().first());
+    QWidget other;
+    QDialog modal(stage.window.get());
+    QMenu popup(stage.window.get());
+    popup.addAction(QStringLiteral("Entry"));
     Qt::KeyboardModifiers modifiers = Qt::NoModifier;
     if (situation == QLatin1String("ctrl"))
         modifiers = Qt::ControlModifier;
     else if (situation == QLatin1String("alt"))
         modifiers = Qt::AltModifier;
+    else if (situation == QLatin1String("meta"))
+        modifiers = Qt::MetaModifier;
     else if (situation == QLatin1String("find"))
         stage.model->setFindOpen(true);
     else if (situation == QLatin1String("menu"))
         stage.model->setMenuAttached(true);
     else if (situation == QLatin1String("signedOut"))
         stage.model->signOut();
+    else if (situation == QLatin1String("saveDraft"))
+        stage.model->setSaveDraft(SaveDraft::make());
+    else if (situation == QLatin1String("folderPicker"))
+        stage.model->setFolderPickerFor(item);
+    else if (situation == QLatin1String("showKeys"))
+        stage.model->setShowKeys(true);
+    else if (situation == QLatin1String("actions"))
+        stage.model->setActionsFor(item);
+    else if (situation == QLatin1String("itemMenu"))
+        stage.model->setItemMenuOpen(true);
+    else if (situation == QLatin1String("namingFolder"))
+        stage.model->setNamingFolder(true);
+    else if (situation == QLatin1String("namingDevice"))
+        stage.model->setNamingDevice(
+            SignInDevice {DeviceSummary {QStringLiteral("d1"), QStringLiteral("Desk")}, true, {}});
+    else if (situation == QLatin1String("inactive")) {
+        other.show();
+        other.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&other));
+    } else if (situation == QLatin1String("modal")) {
+        modal.setModal(true);
+        modal.show();
+        QTRY_VERIFY(QApplication::activeModalWidget());
+    } else if (situation == QLatin1String("popup")) {
+        popup.popup(stage.window->mapToGlobal(QPoint(40, 40)));
+        QTRY_VERIFY(QApplication::activePopupWidget());
+    }
 
+    // Where the window system would deliver the keys, and at the main window itself.
     stage.press(Qt::Key_J, modifiers);
     stage.press(Qt::Key_G, modifiers);
+    QTest::keyClick(stage.window.get(), Qt::Key_J, modifiers);
     QVERIFY(!stage.model->goPrefix());
     if (stage.model->signedIn())
         QCOMPARE(stage.everything().selection(), std::nullopt);

@@ -4,7 +4,7 @@
 #include "uitest.h"
 
 #include "insights/insightsmodel.h"
-#include "shell/checkforupdatesaction.h"
+#include "updates/widgets/checkforupdatesaction.h"
 #include "shell/mainwindow.h"
 #include "shell/rootview.h"
 #include "updates/appupdater.h"

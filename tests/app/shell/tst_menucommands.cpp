@@ -4,11 +4,12 @@
 #include "uitest.h"
 #include "windowstage.h"
 
-#include "shell/checkforupdatesaction.h"
+#include "updates/widgets/checkforupdatesaction.h"
 #include "shell/menucommands.h"
 #include "state/searchmodel.h"
 
 #include <QAction>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 
@@ -102,6 +103,8 @@ void TestMenuCommands::itemCommandsWaitWhileTypingOrFinding_data()
 
     QTest::newRow("typing") << "typing";
     QTest::newRow("find open") << "find";
+    QTest::newRow("list filter focused") << "list.filter";
+    QTest::newRow("sidebar filter focused") << "sidebar.filter";
 }
 
 void TestMenuCommands::itemCommandsWaitWhileTypingOrFinding()
@@ -115,10 +118,19 @@ void TestMenuCommands::itemCommandsWaitWhileTypingOrFinding()
         QVERIFY2(commands(stage).action(name)->isEnabled(), qPrintable(name));
     QCOMPARE(commands(stage).target().value_or(ItemRef {}).id, QStringLiteral("r1"));
 
-    if (busy == QLatin1String("typing"))
+    QLineEdit *field = stage.window->findChild<QLineEdit *>(busy);
+    if (busy == QLatin1String("typing")) {
         model.setTyping(QStringLiteral("list.filter"), true);
-    else
+    } else if (busy == QLatin1String("find")) {
         model.setFindOpen(true);
+    } else {
+        QVERIFY(field);
+        QVERIFY(stage.active());
+        field->setFocus();
+        QTRY_VERIFY(field->hasFocus());
+        QCOMPARE(model.typingSources().size(), 1);
+        QVERIFY(model.typingSources().values().first().startsWith(busy + QLatin1Char('#')));
+    }
     QVERIFY(!commands(stage).target());
     for (const QString &name : itemCommands)
         QVERIFY2(!commands(stage).action(name)->isEnabled(), qPrintable(name));
@@ -128,6 +140,9 @@ void TestMenuCommands::itemCommandsWaitWhileTypingOrFinding()
 
     model.setTyping(QStringLiteral("list.filter"), false);
     model.setFindOpen(false);
+    if (field)
+        field->clearFocus();
+    QVERIFY(model.typingSources().isEmpty());
     QVERIFY(action(stage, "open")->isEnabled());
     QVERIFY(action(stage, "reload")->isEnabled());
 }
@@ -218,7 +233,7 @@ void TestMenuCommands::settingsAndTheWeb()
     action(stage, "keys")->trigger();
     QVERIFY(model.showKeys());
 
-    const QUrl web = MenuCommands::webOrigin();
+    const QUrl web = model.webOrigin();
     QVERIFY(web.scheme() == QLatin1String("https") || web.scheme() == QLatin1String("http"));
     action(stage, "web")->trigger();
     QCOMPARE(stage.fixture.desktop.openedURLs, QList<QUrl> {web});
@@ -300,7 +315,7 @@ void TestMenuCommands::moveToTrashClosesOnlyThePageOfTheItem()
     QVERIFY(action(stage, "trash")->isEnabled());
     action(stage, "trash")->trigger();
     QTRY_COMPARE(stage.fixture.requestsTo("/api/items/r2"), 1);
-    QCOMPARE(stage.fixture.requestsTo("/api/items/r1"), 1);
+    QTRY_COMPARE(stage.fixture.requestsTo("/api/items/r1"), 1);
     QCOMPARE(model.place(), Place::everything());
 }
 

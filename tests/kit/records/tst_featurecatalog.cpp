@@ -86,6 +86,12 @@ private slots:
             }
         }
         QVERIFY(byId(desktop, "safari").how.contains("Alt+Shift+S"));
+        // The names the programs really carry: the share launcher, the intents, the browsers.
+        QVERIFY(byId(desktop, "share").how.contains("Save to Mavix"));
+        QVERIFY(byId(desktop, "shortcuts").how.contains("Save Link, Save Text and Find Items"));
+        QVERIFY(byId(desktop, "shortcuts").how.contains("mavix intent --list"));
+        for (const char *browser : {"Chrome", "Chromium", "Firefox"})
+            QVERIFY(byId(desktop, "safari").how.contains(QLatin1String(browser)));
         QVERIFY(byId(desktop, "menubar").how.contains("tray"));
         QCOMPARE(byId(desktop, "keys").how, "Press ? to see every key.");
         QCOMPARE(byId(desktop, "menubar").symbol, "tray.and.arrow.down");

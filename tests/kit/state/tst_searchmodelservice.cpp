@@ -6,6 +6,7 @@
 #include "awaittask.h"
 #include "clientfixture.h"
 #include "manualclock.h"
+#include "searchanswers.h"
 
 #include <QCoreApplication>
 #include <QJsonArray>
@@ -19,31 +20,6 @@ using namespace mavix::test;
 using namespace std::chrono_literals;
 
 namespace {
-
-ScriptedResponse suggestions(const QStringList &ids)
-{
-    QJsonArray results;
-    for (const QString &id : ids)
-        results.append(QJsonObject {{"id", id}, {"title", id.toUpper()}});
-    return ScriptedResponse::json(200, QJsonValue(QJsonObject {{"results", results}}));
-}
-
-// Results given as "m:id" (match tier) or "p:id" (partial tier).
-ScriptedResponse searchAnswer(const QStringList &results)
-{
-    QJsonArray list;
-    for (const QString &result : results) {
-        list.append(QJsonObject {{"id", result.mid(2)},
-                                 {"tags", QJsonArray()},
-                                 {"tier", result.startsWith("p:") ? "partial" : "match"}});
-    }
-    const QJsonObject answer {{"search_id", "s9"},
-                              {"mode", "full"},
-                              {"results", list},
-                              {"no_match", false},
-                              {"words", QJsonArray()}};
-    return ScriptedResponse::json(200, QJsonValue(answer));
-}
 
 QList<QByteArray> targets(const StandInService &service)
 {
@@ -61,7 +37,7 @@ struct ServiceSearch
             settings.setString("mavix.mode", "keyword");
         model = std::make_unique<SearchModel>(client.client, SearchModel::appTiming(), &settings,
                                               clock);
-        client.service.route("GET", "/api/suggest", suggestions({"x", "y"}));
+        client.service.route("GET", "/api/suggest", suggestionsAnswer({"x", "y"}));
         client.service.route("GET", "/api/search", searchAnswer({"m:a"}));
     }
 

@@ -1,4 +1,4 @@
-#include "shell/checkforupdatesaction.h"
+#include "updates/widgets/checkforupdatesaction.h"
 
 #include "updates/appupdater.h"
 
@@ -18,12 +18,18 @@ CheckForUpdatesAction::CheckForUpdatesAction(AppUpdater &updater, QWidget *windo
     setEnabled(updater.canCheck());
     connect(&updater, &AppUpdater::canCheckChanged, this,
             [this] { setEnabled(m_updater.canCheck()); });
-    connect(this, &QAction::triggered, &updater, &AppUpdater::checkForUpdates);
+    connect(this, &QAction::triggered, this, [this] {
+        m_asked = m_updater.canCheck();
+        m_updater.checkForUpdates();
+    });
     connect(&updater, &AppUpdater::checkFinished, this, &CheckForUpdatesAction::showOutcome);
 }
 
 void CheckForUpdatesAction::showOutcome(const UpdateCheckResult &result)
 {
+    if (!m_asked)
+        return;
+    m_asked = false;
     auto *box = new QMessageBox(m_window);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowModality(Qt::WindowModal);

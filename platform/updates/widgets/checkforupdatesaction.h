@@ -10,7 +10,9 @@ struct UpdateCheckResult;
 
 // "Check for Updates…": enabled while the updater can start a check; runs the user-started
 // check and tells its outcome in a small window over `window` (up to date, a newer version
-// with a button that opens its page in the browser, or why the check failed).
+// with a button that opens its page in the browser, or why the check failed). Several actions
+// may share one updater (the menu, the settings page): only the one that started a check tells
+// its outcome.
 class CheckForUpdatesAction : public QAction
 {
     Q_OBJECT
@@ -25,6 +27,7 @@ private:
 
     AppUpdater &m_updater;
     QPointer<QWidget> m_window;
+    bool m_asked = false;
 };
 
 } // namespace mavix

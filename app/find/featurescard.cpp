@@ -1,0 +1,289 @@
+#include "find/featurescard.h"
+
+#include "core/appmodel.h"
+#include "core/featuresprefs.h"
+#include "ui/hairline.h"
+#include "ui/motion.h"
+#include "ui/painting.h"
+#include "ui/palette.h"
+#include "ui/symbols.h"
+#include "ui/textlabel.h"
+
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QVBoxLayout>
+
+namespace mavix {
+
+namespace {
+
+constexpr qreal featuresRadius = 10;
+constexpr int featuresPadY = 6;
+constexpr int featuresPadX = 14;
+constexpr int featuresHeadingHeight = 36;
+constexpr int featuresEntriesTop = 8;
+constexpr int featuresRowTrailing = 6;
+constexpr int featuresSymbolFrame = 22;
+constexpr int featuresDismissFrame = 32;
+
+QString headingLabel(bool collapsed)
+{
+    return collapsed ? QStringLiteral("Show what Mavix can do here")
+                     : QStringLiteral("Hide what Mavix can do here");
+}
+
+// The heading as a screen reader meets it: a button named for what a press does, whose value
+// says whether the card is folded.
+class FeaturesHeadingAccessible : public QAccessibleWidget
+{
+public:
+    explicit FeaturesHeadingAccessible(QWidget *widget)
+        : QAccessibleWidget(widget, QAccessible::Button)
+    {
+        addControllingSignal(QStringLiteral("clicked(bool)"));
+    }
+
+    QString text(QAccessible::Text kind) const override
+    {
+        const auto *heading = static_cast<const FeaturesHeading *>(widget());
+        if (kind == QAccessible::Value)
+            return heading->accessibleValue();
+        if (kind == QAccessible::Name)
+            return headingLabel(heading->isCollapsed());
+        return QAccessibleWidget::text(kind);
+    }
+
+    QStringList actionNames() const override { return {pressAction()}; }
+    void doAction(const QString &name) override
+    {
+        if (name == pressAction())
+            static_cast<FeaturesHeading *>(widget())->click();
+    }
+};
+
+QAccessibleInterface *featuresHeadingAccessible(const QString &className, QObject *object)
+{
+    if (className == QLatin1String("mavix::FeaturesHeading") && object && object->isWidgetType())
+        return new FeaturesHeadingAccessible(static_cast<QWidget *>(object));
+    return nullptr;
+}
+
+// A symbol in a fixed frame, drawn in a palette colour.
+class FeatureSymbol : public QWidget
+{
+public:
+    FeatureSymbol(const QString &symbol, qreal size, const PaletteColor &color, int frame,
+                  QWidget *parent)
+        : QWidget(parent)
+        , m_symbol(symbol)
+        , m_size(size)
+        , m_color(color)
+    {
+        setFixedSize(frame, frame);
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        Symbols::paint(painter, QRectF(rect()), m_symbol, m_size, m_color.resolved(this));
+    }
+
+private:
+    QString m_symbol;
+    qreal m_size;
+    PaletteColor m_color;
+};
+
+// The dismiss button of an entry: "xmark" in a 32 × 32 frame that is all hit area.
+class DismissButton : public QAbstractButton
+{
+public:
+    explicit DismissButton(QWidget *parent)
+        : QAbstractButton(parent)
+    {
+        setFixedSize(featuresDismissFrame, featuresDismissFrame);
+        setCursor(Qt::PointingHandCursor);
+        setFocusPolicy(Qt::TabFocus);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        const QRectF glyph = QRectF(rect()).adjusted(10, 10, -10, -10);
+        Symbols::paint(painter, glyph, QStringLiteral("xmark"), 11,
+                       Palette::inkFaint.resolved(this));
+    }
+};
+
+} // namespace
+
+FeaturesHeading::FeaturesHeading(QWidget *parent)
+    : QAbstractButton(parent)
+{
+    static const bool installed = [] {
+        QAccessible::installFactory(featuresHeadingAccessible);
+        return true;
+    }();
+    Q_UNUSED(installed);
+    setObjectName(QStringLiteral("home.features.collapse"));
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::TabFocus);
+    setText(FeaturesCard::headingText);
+    setAccessibleName(headingLabel(false));
+    setMinimumHeight(featuresHeadingHeight);
+    connect(&m_turn, &AnimatedValue::valueChanged, this, qOverload<>(&QWidget::update));
+}
+
+void FeaturesHeading::setCollapsed(bool collapsed)
+{
+    if (collapsed == m_collapsed)
+        return;
+    m_collapsed = collapsed;
+    const qreal turn = collapsed ? -90 : 0;
+    if (isVisible())
+        m_turn.animateTo(turn, Motion::layout(), MotionPolicy::InstantOr);
+    else
+        m_turn.jumpTo(turn);
+    setAccessibleName(headingLabel(collapsed));
+    QAccessibleValueChangeEvent change(this, accessibleValue());
+    QAccessible::updateAccessibility(&change);
+    update();
+}
+
+QString FeaturesHeading::accessibleValue() const
+{
+    return m_collapsed ? QStringLiteral("collapsed") : QStringLiteral("expanded");
+}
+
+QSize FeaturesHeading::sizeHint() const
+{
+    const QFontMetrics metrics(painting::systemFont(13, QFont::DemiBold));
+    return QSize(featuresPadX * 2 + metrics.horizontalAdvance(text()) + 8 + 11,
+                 featuresHeadingHeight);
+}
+
+void FeaturesHeading::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setFont(painting::systemFont(13, QFont::DemiBold));
+    painter.setPen(Palette::ink.resolved(this));
+    const QRectF inner = QRectF(rect()).adjusted(featuresPadX, 0, -featuresPadX, 0);
+    painter.drawText(inner, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text());
+    const QRectF chevron(inner.right() - 11, (height() - 11) / 2.0, 11, 11);
+    painter.save();
+    painter.translate(chevron.center());
+    painter.rotate(m_turn.value());
+    painter.translate(-chevron.center());
+    Symbols::paint(painter, chevron, QStringLiteral("chevron.down"), 11,
+                   Palette::inkFaint.resolved(this));
+    painter.restore();
+    if (hasFocus())
+        painting::strokeInside(painter, QRectF(rect()), 6, 1.5, Palette::inkFaint.resolved(this));
+}
+
+FeaturesCard::FeaturesCard(AppModel &model, QWidget *parent)
+    : QWidget(parent)
+    , m_prefs(model.features())
+    , m_heading(new FeaturesHeading(this))
+    , m_entries(new QWidget(this))
+    , m_rows(new QVBoxLayout(m_entries))
+{
+    setObjectName(QStringLiteral("home.features"));
+    setAccessibleName(headingText);
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, featuresPadY, 0, featuresPadY);
+    column->setSpacing(0);
+    column->addWidget(m_heading);
+    column->addWidget(m_entries);
+    m_rows->setContentsMargins(0, featuresEntriesTop, 0, 0);
+    m_rows->setSpacing(0);
+    connect(m_heading, &QAbstractButton::clicked, this,
+            [this] { m_prefs.setCollapsed(!m_prefs.collapsed()); });
+    connect(&m_prefs, &FeaturesPrefs::dismissedChanged, this, &FeaturesCard::rebuild);
+    connect(&m_prefs, &FeaturesPrefs::collapsedChanged, this, &FeaturesCard::rebuild);
+    rebuild();
+}
+
+QList<FeatureEntry> FeaturesCard::shownEntries(const QStringList &dismissed)
+{
+    QList<FeatureEntry> shown;
+    for (const FeatureEntry &entry : FeatureCatalog::entries(FeaturePlatform::mac))
+        if (!dismissed.contains(entry.id))
+            shown << entry;
+    return shown;
+}
+
+QStringList FeaturesCard::shownIDs() const
+{
+    QStringList ids;
+    for (const FeatureEntry &entry : m_shown)
+        ids << entry.id;
+    return ids;
+}
+
+void FeaturesCard::rebuild()
+{
+    m_shown = shownEntries(m_prefs.dismissed());
+    setVisible(!m_shown.isEmpty());
+    m_heading->setCollapsed(m_prefs.collapsed());
+    m_entries->setVisible(!m_prefs.collapsed());
+    while (QLayoutItem *item = m_rows->takeAt(0)) {
+        if (QWidget *widget = item->widget()) {
+            widget->hide();
+            widget->deleteLater();
+        }
+        delete item;
+    }
+    for (const FeatureEntry &entry : m_shown) {
+        m_rows->addWidget(new Hairline(featuresPadX, m_entries));
+        m_rows->addWidget(makeRow(entry, m_entries));
+    }
+}
+
+QWidget *FeaturesCard::makeRow(const FeatureEntry &entry, QWidget *parent)
+{
+    auto *row = new QWidget(parent);
+    auto *layout = new QHBoxLayout(row);
+    layout->setContentsMargins(featuresPadX, 6, featuresRowTrailing, 6);
+    layout->setSpacing(12);
+    layout->addWidget(
+        new FeatureSymbol(entry.symbol, 15, Palette::inkSecondary, featuresSymbolFrame, row), 0,
+        Qt::AlignTop);
+    auto *texts = new QWidget(row);
+    texts->setObjectName(QStringLiteral("home.features.row.") + entry.id);
+    texts->setAccessibleName(entry.title);
+    texts->setAccessibleDescription(entry.how);
+    auto *stack = new QVBoxLayout(texts);
+    stack->setContentsMargins(0, 0, 0, 0);
+    stack->setSpacing(2);
+    stack->addWidget(new TextLabel(entry.title, 13, QFont::Medium, Palette::ink, texts));
+    auto *how = new TextLabel(entry.how, 12, QFont::Normal, Palette::inkSecondary, texts);
+    how->setWordWrap(true);
+    stack->addWidget(how);
+    layout->addWidget(texts, 1);
+    layout->addSpacing(8);
+    auto *dismiss = new DismissButton(row);
+    dismiss->setObjectName(QStringLiteral("home.features.dismiss.") + entry.id);
+    dismiss->setAccessibleName(QStringLiteral("Dismiss ") + entry.title);
+    const QString id = entry.id;
+    connect(dismiss, &QAbstractButton::clicked, this, [this, id] { m_prefs.dismiss(id); });
+    layout->addWidget(dismiss, 0, Qt::AlignTop);
+    return row;
+}
+
+void FeaturesCard::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF face = QRectF(rect());
+    painting::fillRounded(painter, face, featuresRadius, Palette::surface.resolved(this));
+    painting::strokeInside(painter, face, featuresRadius, 1, Palette::line.resolved(this));
+}
+
+} // namespace mavix

@@ -1,0 +1,77 @@
+#pragma once
+
+#include "records/featurecatalog.h"
+#include "ui/animatedvalue.h"
+
+#include <QAbstractButton>
+#include <QWidget>
+
+class QVBoxLayout;
+
+namespace mavix {
+
+class AppModel;
+class FeaturesPrefs;
+
+// The heading of the features card: the title and a chevron that points down while the card is
+// open and to the trailing side while it is folded. Its accessible value says which.
+class FeaturesHeading : public QAbstractButton
+{
+    Q_OBJECT
+
+public:
+    explicit FeaturesHeading(QWidget *parent = nullptr);
+
+    bool isCollapsed() const { return m_collapsed; }
+    void setCollapsed(bool collapsed);
+    // "collapsed" or "expanded".
+    QString accessibleValue() const;
+    // The chevron's turn in degrees: 0 pointing down, -90 pointing to the trailing side. It turns
+    // on Motion::layout(), at once under reduce motion.
+    const AnimatedValue &chevronTurn() const { return m_turn; }
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    bool m_collapsed = false;
+    AnimatedValue m_turn {0};
+};
+
+// The home page's card of where else Mavix is reached (FeatureCatalog's desktop entries): a
+// heading that folds and unfolds it and one row per entry the user has not dismissed, each with
+// a dismiss button. Folding and dismissals live in the app model's FeaturesPrefs, so they survive
+// a restart; with every entry dismissed the card takes no room at all. The heading's chevron
+// turns on Motion::layout(); the rows change at once.
+class FeaturesCard : public QWidget
+{
+    Q_OBJECT
+
+public:
+    static inline const QString headingText = QStringLiteral("What Mavix can do here");
+
+    explicit FeaturesCard(AppModel &model, QWidget *parent = nullptr);
+
+    // The catalog's desktop entries less the dismissed ones, in catalog order.
+    static QList<FeatureEntry> shownEntries(const QStringList &dismissed);
+
+    FeaturesHeading *heading() const { return m_heading; }
+    QStringList shownIDs() const;
+    QWidget *entriesBlock() const { return m_entries; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    void rebuild();
+    QWidget *makeRow(const FeatureEntry &entry, QWidget *parent);
+
+    FeaturesPrefs &m_prefs;
+    FeaturesHeading *m_heading;
+    QWidget *m_entries;
+    QVBoxLayout *m_rows;
+    QList<FeatureEntry> m_shown;
+};
+
+} // namespace mavix

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QList>
+#include <QWidget>
+
+class QGridLayout;
+
+namespace mavix {
+
+// Widgets in as many equal columns as fit the width with each column at least minimumColumn
+// wide (at least one column), filled row by row, `spacing` apart both ways.
+class AdaptiveGrid : public QWidget
+{
+    Q_OBJECT
+
+public:
+    AdaptiveGrid(int minimumColumn, int spacing, QWidget *parent = nullptr);
+
+    void addWidget(QWidget *widget);
+    // The columns at a width.
+    int columnsFor(int width) const;
+    int columns() const { return m_columns; }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void arrange(int columns);
+
+    int m_minimumColumn;
+    int m_spacing;
+    int m_columns = 1;
+    QGridLayout *m_grid;
+    QList<QWidget *> m_widgets;
+};
+
+} // namespace mavix

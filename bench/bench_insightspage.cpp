@@ -1,0 +1,110 @@
+// What a new insights answer costs the Home page when the service has not rebuilt the insights
+// (the same computedAt, a new live count): the page built once from the realistic answer takes
+// answers that alternate between two live counts, and each is applied and laid out (not
+// painted). It should
+// stay within a quarter of a 60 Hz frame (4.2 ms), and neither the heat map nor the week grid
+// may be computed again: the counters say how often they were. In a sanitizer build, run it with
+// ASAN_OPTIONS=max_malloc_fill_size=0:quarantine_size_mb=0, or the sanitizer's filling of every
+// allocation is most of what is measured.
+
+#include "client/sessionstore.h"
+#include "core/appmodel.h"
+#include "core/settings.h"
+#include "insights/insightsbody.h"
+#include "records/insightsresponse.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+using namespace mavix;
+
+namespace {
+
+// Without picture and icon addresses ("ic", "im"), which would be fetched from the network:
+// the page draws letter tiles instead.
+QJsonValue withoutPictures(const QJsonValue &value)
+{
+    if (value.isArray()) {
+        QJsonArray array;
+        for (const QJsonValue &element : value.toArray())
+            array.append(withoutPictures(element));
+        return array;
+    }
+    if (!value.isObject())
+        return value;
+    QJsonObject object = value.toObject();
+    object.remove(QStringLiteral("ic"));
+    object.remove(QStringLiteral("im"));
+    for (auto it = object.begin(); it != object.end(); ++it)
+        it.value() = withoutPictures(it.value());
+    return object;
+}
+
+QJsonObject realisticAnswer()
+{
+    QFile file(QStringLiteral(MAVIX_BENCH_FIXTURES "/insights/main-realistic.json"));
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("missing fixture main-realistic.json");
+    return withoutPictures(QJsonDocument::fromJson(file.readAll()).object()).toObject();
+}
+
+InsightsResponse withLive(QJsonObject answer, int newSince)
+{
+    answer.insert(QStringLiteral("live"), QJsonObject {{QStringLiteral("newSince"), newSince}});
+    return InsightsResponse::decode(QJsonValue(answer));
+}
+
+void BM_NewAnswerSameBuild(benchmark::State &state)
+{
+    QTemporaryDir cacheRoot;
+    MemorySettings settings;
+    AppModelSetup setup;
+    setup.origin = QUrl(QStringLiteral("http://127.0.0.1:9"));
+    setup.sessionStore = std::make_shared<MemorySessionStore>(QStringLiteral("tok"));
+    setup.deviceStore = std::make_shared<MemoryDeviceIDStore>();
+    setup.cacheBase = cacheRoot.path();
+    AppModel model(setup, settings);
+
+    const QJsonObject answer = realisticAnswer();
+    const InsightsResponse answers[2] = {withLive(answer, 4), withLive(answer, 5)};
+    const QDateTime now(QDate(2025, 6, 16), QTime(10, 0), Qt::UTC);
+    InsightsBody body(model, {});
+    body.resize(1000, 3000);
+    body.setAnswer(answers[0], now);
+    // Laid out as on screen, but not painted: the painting of a 3000-point window is the
+    // window system's cost, the same for every answer.
+    body.setAttribute(Qt::WA_DontShowOnScreen);
+    body.show();
+    QCoreApplication::processEvents();
+    const int heatBefore = body.heatBuilds();
+    const int weekBefore = body.weekBuilds();
+
+    int next = 1;
+    for (auto _ : state) {
+        body.setAnswer(answers[next], now);
+        next = 1 - next;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+    }
+    state.counters["heatRebuilt"] = body.heatBuilds() - heatBefore;
+    state.counters["weekRebuilt"] = body.weekBuilds() - weekBefore;
+}
+BENCHMARK(BM_NewAnswerSameBuild)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

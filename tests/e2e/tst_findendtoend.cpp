@@ -1,0 +1,175 @@
+// Find in the main window at the sample service: "/" opens the palette with the keyboard in
+// its field, Escape closes it and single keys work again; the backdrop closes it too.
+
+#include "endtoendfixture.h"
+
+#include "core/appmodel.h"
+#include "find/findview.h"
+#include "shell/findpalette.h"
+#include "shell/mainwindow.h"
+#include "state/listmodel.h"
+#include "state/searchmodel.h"
+#include "ui/mavixfield.h"
+#include "ui/motion.h"
+#include "updates/appupdater.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QTest>
+#include <algorithm>
+
+using namespace mavix;
+using namespace mavix::test;
+
+class TestFindEndToEnd : public QObject
+{
+    Q_OBJECT
+
+    EndToEndFixture m_fixture;
+    AppUpdater m_updater {AppUpdater::Setup {}};
+
+    // Presses a key where the window system delivers it: the focused widget, else the window.
+    static void press(MainWindow &window, Qt::Key key)
+    {
+        QWidget *focus = QApplication::focusWidget();
+        QTest::keyClick(focus ? focus : &window, key);
+    }
+
+    static FindPalette *palette(MainWindow &window) { return window.findChild<FindPalette *>(); }
+
+    struct Stage
+    {
+        std::unique_ptr<AppModel> model;
+        std::unique_ptr<MainWindow> window;
+        ListModel *everything = nullptr;
+    };
+
+    Stage openWindow()
+    {
+        Stage stage;
+        stage.model = m_fixture.makeModel();
+        stage.window = std::make_unique<MainWindow>(*stage.model, m_updater);
+        stage.window->show();
+        stage.window->activateWindow();
+        if (!QTest::qWaitForWindowActive(stage.window.get())
+            || !QTest::qWaitFor([&] { return stage.model->sidebar().has_value(); }, 10000))
+            return stage;
+        ListModel &everything = stage.model->list(ViewID::everything());
+        if (QTest::qWaitFor([&] { return !everything.rows().isEmpty(); }, 10000))
+            stage.everything = &everything;
+        return stage;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY2(m_fixture.isRunning(), qPrintable(m_fixture.failure()));
+        m_fixture.signIn(QStringLiteral("find@example.com"));
+        Motion::setAnimationsEnabled(false);
+    }
+
+    void slashThenEscapeLeavesWorkingKeys()
+    {
+        Stage stage = openWindow();
+        QVERIFY(stage.everything);
+        MainWindow &window = *stage.window;
+        stage.everything->setSelection(std::nullopt);
+
+        press(window, Qt::Key_Slash);
+        QVERIFY(stage.model->findOpen());
+        FindPalette *shown = palette(window);
+        QVERIFY(shown && shown->isVisible());
+        QLineEdit *field = shown->findView()->field()->lineEdit();
+        QTRY_VERIFY(field->hasFocus());
+
+        // Keys go to the field now: "j" is typed, not a list move.
+        press(window, Qt::Key_J);
+        QCOMPARE(field->text(), QStringLiteral("j"));
+        QVERIFY(!stage.everything->selection());
+
+        // The first Escape empties the field, the second closes find.
+        press(window, Qt::Key_Escape);
+        QVERIFY(stage.model->findOpen());
+        QCOMPARE(stage.model->search().text(), QString());
+        press(window, Qt::Key_Escape);
+        QVERIFY(!stage.model->findOpen());
+        QVERIFY(!shown->isVisible());
+        QVERIFY(!field->hasFocus());
+
+        press(window, Qt::Key_J);
+        QCOMPARE(stage.everything->selection(), stage.everything->rows().first().id);
+    }
+
+    void theBackdropClosesAndTheSearchStartsEmpty()
+    {
+        Stage stage = openWindow();
+        QVERIFY(stage.everything);
+        MainWindow &window = *stage.window;
+        stage.everything->setSelection(std::nullopt);
+        press(window, Qt::Key_Slash);
+        FindPalette *shown = palette(window);
+        QVERIFY(shown && shown->isVisible());
+        QTRY_VERIFY(shown->findView()->field()->lineEdit()->hasFocus());
+        QTest::keyClicks(shown->findView()->field()->lineEdit(), QStringLiteral("tea"));
+
+        // A click inside the panel keeps find open; one beside it closes it.
+        QTest::mouseClick(shown->panel(), Qt::LeftButton, {}, QPoint(40, 200));
+        QVERIFY(stage.model->findOpen());
+        QTest::mouseClick(shown->backdrop(), Qt::LeftButton, {}, QPoint(8, 400));
+        QVERIFY(!stage.model->findOpen());
+        QCOMPARE(stage.model->search().text(), QString());
+
+        // The pointer last rested over the rows, so "j" may start from the row under it.
+        press(window, Qt::Key_J);
+        QVERIFY(stage.everything->selection().has_value());
+    }
+
+    // Words of a seeded title find it; Return opens its page; find is closed again after.
+    void typedWordsFindASeededItemAndReturnOpensIt()
+    {
+        Stage stage = openWindow();
+        QVERIFY(stage.everything);
+        MainWindow &window = *stage.window;
+        const BrowseRow seeded = [&] {
+            for (const BrowseRow &row : stage.everything->rows())
+                if (row.title && row.title->split(QLatin1Char(' ')).size() >= 2)
+                    return row;
+            return stage.everything->rows().first();
+        }();
+        QVERIFY(seeded.title);
+        const QStringList words = seeded.title->split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        const QString typed = words.mid(0, 2).join(QLatin1Char(' '));
+
+        press(window, Qt::Key_Slash);
+        FindView *view = palette(window)->findView();
+        QLineEdit *field = view->field()->lineEdit();
+        QTRY_VERIFY(field->hasFocus());
+        QTest::keyClicks(field, typed);
+        QTRY_VERIFY_WITH_TIMEOUT(stage.model->search().isFinal(), 10000);
+        const QList<Hit> hits = stage.model->search().hits();
+        QVERIFY(!hits.isEmpty());
+        const auto found = std::find_if(hits.cbegin(), hits.cend(),
+                                        [&](const Hit &hit) { return hit.id == seeded.id; });
+        QVERIFY2(found != hits.cend(), qPrintable(typed));
+        while (stage.model->search().selected()->id != seeded.id)
+            QTest::keyClick(field, Qt::Key_Down);
+
+        QTest::keyClick(field, Qt::Key_Return);
+        QVERIFY(!stage.model->findOpen());
+        QCOMPARE(stage.model->itemPath(), QStringList {seeded.id});
+        QVERIFY(!palette(window)->isVisible());
+    }
+
+    void signingOutClosesFind()
+    {
+        Stage stage = openWindow();
+        QVERIFY(stage.everything);
+        press(*stage.window, Qt::Key_Slash);
+        QVERIFY(stage.model->findOpen());
+        stage.model->signOut();
+        QVERIFY(!stage.model->findOpen());
+    }
+};
+
+QTEST_MAIN(TestFindEndToEnd)
+#include "tst_findendtoend.moc"
