@@ -10,6 +10,7 @@
 #include "ui/sheetrow.h"
 #include "ui/textediting.h"
 #include "ui/textlabel.h"
+#include "ui/typingsource.h"
 
 #include <QKeyEvent>
 #include <QPainter>
@@ -92,8 +93,6 @@ FolderPicker::~FolderPicker()
     m_life.request_stop();
     // Hiding in QDialog's destructor moves the focus; this half-gone sheet must not hear of it.
     disconnect(m_field, nullptr, this, nullptr);
-    if (m_model.typingSources().contains(typingSource))
-        m_model.setTyping(typingSource, false);
 }
 
 QWidget *FolderPicker::buildContent()
@@ -127,8 +126,11 @@ QWidget *FolderPicker::buildContent()
         refresh();
     });
     connect(m_field, &MavixField::submitted, this, &FolderPicker::applyCurrent);
-    connect(m_field, &MavixField::focusedChanged, this,
-            [this](bool focused) { m_model.setTyping(typingSource, focused); });
+    const QPointer<AppModel> owner(&m_model);
+    new TypingSource(typingSource, m_field, m_model.clock(), [owner](const QString &key, bool on) {
+        if (owner)
+            owner->setTyping(key, on);
+    });
     column->addWidget(m_field);
 
     auto *rows = new QWidget;

@@ -367,7 +367,8 @@ void TestFolderPicker::fieldTakesTheFocusPastAPopover()
     QVERIFY(QTest::qWaitForWindowExposed(&picker));
     QVERIFY(!popoverJustClosed(*fixture.clock));
     QTRY_VERIFY(picker.field()->isFocused());
-    QVERIFY(model.typingSources().contains(FolderPicker::typingSource));
+    QCOMPARE(model.typingSources().size(), 1);
+    QVERIFY(model.typingSources().begin()->startsWith(FolderPicker::typingSource + u'#'));
     QCOMPARE(picker.field()->fieldID(), QStringLiteral("folder.field"));
 
     // Something takes the focus meanwhile; the second turn gives it back.
