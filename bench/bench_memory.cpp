@@ -67,7 +67,10 @@ std::optional<Figures> measured;
 
 void BM_MainWindowResidentMemory(benchmark::State &state)
 {
-    const qsizetype wanted = state.range(0);
+    // MAVIX_BENCH_MEMORY_ROWS overrides the row count: CI's brief run of every benchmark takes
+    // fewer rows, since seeding the sample service dominates the run's time.
+    const int rowsOverride = qEnvironmentVariableIntValue("MAVIX_BENCH_MEMORY_ROWS");
+    const qsizetype wanted = rowsOverride > 0 ? rowsOverride : state.range(0);
     for (auto _ : state) {
         Figures figures;
         {

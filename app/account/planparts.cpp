@@ -262,8 +262,8 @@ void InfoTip::open()
     layout->setContentsMargins(tipPadding, tipPadding, tipPadding, tipPadding);
     layout->addWidget(
         PlanText::label(m_text, tipPixelSize, Palette::inkSecondary, QFont::Normal, true));
-    popup->setFixedWidth(popupWidth);
-    popup->adjustSize();
+    // A wrapped text takes the height it needs at the popup's width.
+    popup->setFixedSize(popupWidth, popup->heightForWidth(popupWidth));
 
     // Above the button, centred on it, kept on the button's screen.
     const QPoint centre = mapToGlobal(rect().center());

@@ -53,6 +53,7 @@ AppModel::AppModel(AppModelSetup setup, Settings &settings, QObject *parent)
     , m_desktop(std::move(setup.desktop))
     , m_cache(setup.cacheBase)
 {
+    m_gate = setup.gate;
     readLayout();
     m_api = std::make_shared<APIClient>(
         m_origin, setup.sessionStore, m_cache, setup.deviceStore,

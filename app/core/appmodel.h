@@ -332,6 +332,8 @@ public:
     void showYear(const QString &year);
     // The item that item commands and keys act on.
     std::optional<ItemRef> currentItem();
+    // Whether an item is shown as a page (the open item, or the last of the item path).
+    bool itemPageOpen() const;
     // Like currentItem(), but a row under the pointer wins.
     std::optional<ItemRef> pointedItem();
     // The first loaded row with the id: the current view's list first, then every list.
@@ -368,6 +370,12 @@ public:
     void open(const QString &itemID);
     void openItemMenu(const ItemRef &item);
     void reread(const QString &itemID);
+    // The re-ask budget of automatic re-asks (the setup's, else RecheckGate::shared()).
+    RecheckGate &gate() const;
+    // Each item's note text not sent yet, for the run of the session: it survives the page
+    // leaving the item, and a failed add puts its text back here. Emptied at sign-out.
+    QString noteDraft(const QString &itemID) const { return m_noteDrafts.value(itemID); }
+    void setNoteDraft(const QString &itemID, const QString &text);
     void showToast(const Toast &toast);
     void showError(const std::exception_ptr &error);
     void showError(const std::exception &error);
@@ -540,7 +548,6 @@ private:
     std::optional<bool> handleGlobalKey(const QString &key);
     struct KeyContext;
     KeyContext keyContext();
-    bool itemPageOpen() const;
     bool handleGeneralKey(const QString &key, const KeyContext &context);
     std::optional<bool> handleListKey(const QString &key, const KeyContext &context);
     std::optional<bool> handleItemKey(const QString &key, const KeyContext &context);
@@ -660,6 +667,8 @@ private:
     int m_previewScrollDirection = 1;
     std::optional<Toast> m_toast;
     std::optional<ItemRef> m_openItem;
+    QHash<QString, QString> m_noteDrafts;
+    RecheckGate *m_gate = nullptr;
     int m_rereadCount = 0;
     std::optional<QString> m_rereadID;
     int m_changeCount = 0;

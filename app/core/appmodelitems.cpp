@@ -4,6 +4,7 @@
 #include "core/appmodel.h"
 
 #include "client/apiclient.h"
+#include "client/recheckgate.h"
 #include "state/failuretext.h"
 #include "state/searchmodel.h"
 
@@ -20,12 +21,13 @@ void AppModel::open(const QString &itemID)
     setItemPath(m_itemPath + QStringList {itemID});
 }
 
+// The row's actions menu. An item page has no menu of its own yet: "." there does nothing
+// rather than set itemMenuOpen with no menu to show or close it (the key monitor would stand
+// aside until the page closed).
 void AppModel::openItemMenu(const ItemRef &item)
 {
-    if (!m_itemPath.isEmpty()) {
-        setItemMenuOpen(true);
+    if (!m_itemPath.isEmpty())
         return;
-    }
     setMenuFor(item.id);
     withdrawRowMenu(item.id);
 }
@@ -39,6 +41,19 @@ QCoro::Task<> AppModel::withdrawRowMenu(QString itemID)
         co_return;
     if (m_menuFor == itemID && !m_menuAttached)
         setMenuFor(std::nullopt);
+}
+
+RecheckGate &AppModel::gate() const
+{
+    return m_gate ? *m_gate : RecheckGate::shared();
+}
+
+void AppModel::setNoteDraft(const QString &itemID, const QString &text)
+{
+    if (text.isEmpty())
+        m_noteDrafts.remove(itemID);
+    else
+        m_noteDrafts.insert(itemID, text);
 }
 
 void AppModel::reread(const QString &itemID)

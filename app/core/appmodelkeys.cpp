@@ -3,6 +3,7 @@
 
 #include "core/appmodel.h"
 
+#include "core/itemcommands.h"
 #include "state/listmodel.h"
 
 #include <QPointer>
@@ -25,11 +26,6 @@ std::optional<Place> goTarget(const QString &key)
     };
     const auto found = targets.constFind(key);
     return found == targets.cend() ? std::nullopt : std::optional(*found);
-}
-
-bool hasURL(const std::optional<ItemRef> &item)
-{
-    return item && item->url;
 }
 
 } // namespace
@@ -173,24 +169,18 @@ std::optional<bool> AppModel::handlePaneKey(const QString &key)
 // The page swallows its keys also when they change nothing (an archived item's "e").
 std::optional<bool> AppModel::handleItemPaneKey(const QString &key)
 {
-    const std::optional<ItemRef> item = currentItem();
     if (key == QLatin1String("escape")) {
         goBack();
-    } else if (key == QLatin1String("o")) {
-        if (hasURL(item))
-            visit(*item);
-    } else if (key == QLatin1String("r")) {
-        if (item)
-            toggleRead(*item);
-    } else if (key == QLatin1String("e")) {
-        if (item && item->state == activeState)
-            setItemState(*item, archivedState, archivedText);
-    } else if (key == QLatin1String("u")) {
-        if (item && item->state != activeState)
-            setItemState(*item, activeState, restoredText);
-    } else {
-        return std::nullopt;
+        return true;
     }
+    static const QStringList pageKeys {QStringLiteral("o"), QStringLiteral("r"),
+                                       QStringLiteral("e"), QStringLiteral("u")};
+    if (!pageKeys.contains(key))
+        return std::nullopt;
+    const ItemCommand *command = ItemCommands::forKey(key);
+    if (const std::optional<ItemRef> item = currentItem();
+        command && item && command->offers(*item))
+        command->run(*this, *item);
     return true;
 }
 
@@ -251,65 +241,22 @@ bool AppModel::closeNearest(const KeyContext &context)
     return false;
 }
 
-// Keys on the current item (the pointed item for "a"); none for a key that is not one of them.
+// Keys on the current item (the pointed item for "a"), from the item commands' table; none for
+// a key that is not one of them.
 std::optional<bool> AppModel::handleItemKey(const QString &key, const KeyContext &context)
 {
-    const std::optional<ItemRef> &item = context.item;
-    if (key == QLatin1String("return")) {
-        if (context.itemPageOpen || !item)
-            return false;
-        open(item->id);
-        return true;
-    }
-    if (key == QLatin1String("o")) {
-        if (!hasURL(item))
-            return false;
-        visit(*item);
-        return true;
-    }
-    if (key == QLatin1String("n")) {
-        if (!item)
-            return false;
-        if (!context.itemPageOpen)
-            open(item->id);
-        setNoteFocusCount(m_noteFocusCount + 1);
-        return true;
-    }
-    if (key == QLatin1String(".")) {
-        if (!item)
-            return false;
-        openItemMenu(*item);
-        return true;
-    }
-    if (key == QLatin1String("a"))
+    const ItemCommand *command = ItemCommands::forKey(key);
+    if (!command)
+        return std::nullopt;
+    if (command->id == QLatin1String("folder"))
         return pickFolderByKey();
-    if (key == QLatin1String("e")) {
-        if (!item || item->state != activeState)
-            return false;
-        setItemState(*item, archivedState, archivedText);
-        return true;
-    }
-    if (key == QLatin1String("u")) {
-        if (!item || item->state == activeState)
-            return false;
-        setItemState(*item, activeState, restoredText);
-        return true;
-    }
-    if (key == QLatin1String("r")) {
-        if (!item)
-            return false;
-        toggleRead(*item);
-        return true;
-    }
-    if (key == QLatin1String("#") || key == QLatin1String("delete")) {
-        if (!item || item->state == trashedState)
-            return false;
-        setItemState(*item, trashedState, trashedText);
-        if (context.itemPageOpen)
-            goBack();
-        return true;
-    }
-    return std::nullopt;
+    const std::optional<ItemRef> &item = context.item;
+    if (!item || !command->offers(*item))
+        return false;
+    if (command->id == QLatin1String("open") && context.itemPageOpen)
+        return false;
+    command->run(*this, *item);
+    return true;
 }
 
 // "a" files the pointed item, unless something else has the user's attention.

@@ -28,6 +28,8 @@ struct DesktopHooks
     std::function<void()> reloadWidgets;
     // Opens a web address in the default browser (the plan's payment pages).
     std::function<void(const QUrl &)> openURL;
+    // Empties the clipboard and puts the address on it as plain text ("Copy link").
+    std::function<void(const QUrl &)> copyLink;
     // The search index of library items: add rows (the index leaves out adult and trashed
     // ones), remove items by id, remove every item of the library.
     std::function<void(const QList<BrowseRow> &)> indexItems;
@@ -59,6 +61,11 @@ struct DesktopHooks
     {
         if (openURL)
             openURL(url);
+    }
+    void callCopyLink(const QUrl &url) const
+    {
+        if (copyLink)
+            copyLink(url);
     }
     void callIndexItems(const QList<BrowseRow> &rows) const
     {

@@ -91,6 +91,9 @@ DesktopHooks desktopHooks(std::shared_ptr<SearchIndex> index)
     hooks.whenWindowForward = [](std::function<void()> step) {
         whenApplicationActive(std::move(step));
     };
+    hooks.copyLink = [](const QUrl &url) {
+        copyLink(url);
+    };
     // Only web pages go to the browser: never a file or another program's scheme.
     hooks.openURL = [](const QUrl &url) {
         if (const std::optional<QUrl> page = webAddress(url.toString(QUrl::FullyEncoded)))

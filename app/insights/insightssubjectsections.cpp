@@ -4,7 +4,7 @@
 
 #include "insights/blockpainting.h"
 #include "insights/countchip.h"
-#include "insights/flowlayout.h"
+#include "ui/flowlayout.h"
 #include "insights/insightbars.h"
 #include "insights/insightsection.h"
 #include "insights/kindmixbar.h"

@@ -1,7 +1,7 @@
 #include "insights/kindmixbar.h"
 
 #include "insights/charttexts.h"
-#include "insights/flowlayout.h"
+#include "ui/flowlayout.h"
 #include "ui/painting.h"
 #include "ui/palette.h"
 

@@ -1,8 +1,8 @@
 #include "insights/namecloud.h"
 
 #include "insights/blockpainting.h"
-#include "insights/flowlayout.h"
 #include "insights/insightsmath.h"
+#include "ui/flowlayout.h"
 #include "ui/plaintooltip.h"
 #include "ui/textlabel.h"
 

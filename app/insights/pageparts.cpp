@@ -1,6 +1,6 @@
 #include "insights/pageparts.h"
 
-#include "insights/flowlayout.h"
+#include "ui/flowlayout.h"
 #include "insights/insightsection.h"
 #include "insights/insightsmath.h"
 #include "insights/minicard.h"

@@ -2,12 +2,14 @@
 
 #include "core/appmodel.h"
 #include "core/clock.h"
+#include "library/itemmenus.h"
 #include "library/itemrowdelegate.h"
 #include "library/listinteraction.h"
 #include "library/rowmenu.h"
 #include "state/listmodel.h"
 #include "state/listrowsmodel.h"
 #include "ui/animatedvalue.h"
+#include "ui/popovermenu.h"
 #include "ui/textediting.h"
 #include "ui/tileiconloader.h"
 
@@ -54,6 +56,8 @@ ItemListView::ItemListView(AppModel &model, ListModel &list, QWidget *parent)
 
     connect(&list, &ListModel::selectionChanged, this, &ItemListView::followSelection);
     connect(&model, &AppModel::menuForChanged, this, &ItemListView::followMenu);
+    connect(m_delegate, &ItemRowDelegate::contextMenuRequested, this,
+            &ItemListView::showContextMenu);
     connect(&model, &AppModel::paneChanged, viewport(), qOverload<>(&QWidget::update));
     connect(&model, &AppModel::compactChanged, viewport(), qOverload<>(&QWidget::update));
     connect(&list, &ListModel::sortChanged, viewport(), qOverload<>(&QWidget::update));
@@ -63,6 +67,11 @@ ItemListView::ItemListView(AppModel &model, ListModel &list, QWidget *parent)
                 if (loaded)
                     viewport()->update();
             });
+}
+
+ItemListView::~ItemListView()
+{
+    delete m_menu;
 }
 
 QModelIndex ItemListView::indexOf(const QString &id) const
@@ -122,36 +131,84 @@ bool ItemListView::eventFilter(QObject *watched, QEvent *event)
     return QListView::eventFilter(watched, event);
 }
 
-// The menu follows AppModel::menuFor: a row that is listed gets it, scrolled into view; another
-// row's request, or none, closes the one shown.
+// The actions menu follows AppModel::menuFor: a row that is listed gets it, scrolled into view;
+// another row's request, or none, closes the one shown.
 void ItemListView::followMenu()
 {
     viewport()->update();
     const std::optional<QString> id = m_model.menuFor();
-    if (m_menu && (!id || m_menu->item().id != *id))
-        m_menu->close();
-    if (!id || !indexOf(*id).isValid() || (m_menu && m_menu->item().id == *id))
+    if (m_menu && (!id || m_menuID != *id))
+        m_menu->sync();
+    if (!id || !indexOf(*id).isValid() || m_menu)
         return;
     reveal(*id);
     popUpMenu(*id);
 }
 
-void ItemListView::popUpMenu(const QString &id)
+std::optional<ItemRef> ItemListView::itemRef(const QString &id) const
 {
     const QModelIndex index = indexOf(id);
-    const BrowseRow row = index.data(ListRowsModel::RowRole).value<BrowseRow>();
-    auto *menu = new RowMenu(ItemRef::fromRow(row), m_model, this);
+    if (!index.isValid())
+        return std::nullopt;
+    return ItemRef::fromRow(index.data(ListRowsModel::RowRole).value<BrowseRow>());
+}
+
+// The row's actions menu: a popover under its actions button, bound to AppModel::menuFor; its
+// entries are made from the row as it is when the menu opens.
+void ItemListView::popUpMenu(const QString &id)
+{
+    AppModel &model = m_model;
+    PopoverPresenter::Binding open {
+        [&model, id] { return model.menuFor() == id; },
+        [this, &model, id](bool shown) {
+            if (shown)
+                return;
+            model.setMenuAttached(false);
+            ListInteraction::menuClosed(model, id);
+            viewport()->update();
+        },
+    };
+    auto *presenter = new PopoverPresenter(
+        viewport(), std::move(open),
+        [this, &model, id] {
+            const std::optional<ItemRef> item = itemRef(id);
+            return item ? ItemMenus::rowMenu(*item, model) : QList<MenuEntry>();
+        },
+        model.clock());
+    presenter->setAnchorRect([this, id] {
+        const QModelIndex index = indexOf(id);
+        return index.isValid() ? m_delegate->actionsRect(visualRect(index), index).toAlignedRect()
+                               : QRect();
+    });
+    presenter->setOnOpened([&model] { model.setMenuAttached(true); });
+    connect(presenter, &PopoverPresenter::closed, this, [this, presenter] {
+        if (m_menu == presenter)
+            m_menu = nullptr;
+        presenter->deleteLater();
+    });
+    m_menu = presenter;
+    m_menuID = id;
+    presenter->sync();
+}
+
+// A right click or Ctrl+click: the same entries as a context menu at the pointer. While it is
+// open the key monitor stands aside, as for the popover.
+void ItemListView::showContextMenu(const QString &id, const QPoint &global)
+{
+    const std::optional<ItemRef> item = itemRef(id);
+    if (!item)
+        return;
+    if (m_menu)
+        m_model.setMenuFor(std::nullopt);
+    auto *menu = new RowMenu(*item, m_model, this);
     menu->setAttribute(Qt::WA_DeleteOnClose);
-    m_menu = menu;
-    connect(menu, &QMenu::aboutToHide, this, [this, id] {
+    m_contextMenu = menu;
+    connect(menu, &QMenu::aboutToHide, this, [this] {
         m_model.setMenuAttached(false);
-        ListInteraction::menuClosed(m_model, id);
         notePopoverClosed(*m_model.clock());
         endTextEditing();
-        viewport()->update();
     });
-    const QRectF actions = m_delegate->actionsRect(visualRect(index), index);
-    menu->popup(viewport()->mapToGlobal(actions.bottomLeft().toPoint()));
+    menu->popup(global);
     m_model.setMenuAttached(true);
 }
 

@@ -3,6 +3,7 @@
 #include "core/clock.h"
 #include "library/rowmenu.h"
 #include "state/listmodel.h"
+#include "ui/popoverpresenter.h"
 
 #include <QListView>
 #include <QPointer>
@@ -14,6 +15,7 @@ namespace mavix {
 class AnimatedValue;
 class AppModel;
 class ItemRowDelegate;
+class PopoverMenu;
 
 // The scrolling rows of one list: a QListView over the list's ListRowsModel, drawn by
 // ItemRowDelegate. Qt's own selection, editing and keyboard focus are off: the selection is
@@ -28,6 +30,8 @@ class ItemListView : public QListView
 
 public:
     ItemListView(AppModel &model, ListModel &list, QWidget *parent = nullptr);
+    // Closes a shown actions menu while the view is whole (its closing reaches the view).
+    ~ItemListView() override;
 
     ItemRowDelegate *rowDelegate() const { return m_delegate; }
     // The model index of the row with the id; invalid when it is not listed.
@@ -39,8 +43,15 @@ public:
     // A widget shown under the rows, across the view's bottom edge, while it is visible: the
     // view keeps room for it there.
     void setFooter(QWidget *footer);
-    // The actions menu shown now, at the row that AppModel::menuFor names.
-    RowMenu *shownMenu() const { return m_menu; }
+    // The actions menu shown now, at the row that AppModel::menuFor names, or none.
+    PopoverMenu *shownMenu() const { return m_menu ? m_menu->menu() : nullptr; }
+    // The row whose actions menu is shown, or none.
+    std::optional<QString> shownMenuRow() const
+    {
+        return shownMenu() ? std::optional(m_menuID) : std::nullopt;
+    }
+    // The context menu of the latest right click while it is open, or none.
+    RowMenu *contextMenu() const { return m_contextMenu; }
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;
@@ -56,6 +67,8 @@ private:
     void placeFooter();
     void followMenu();
     void popUpMenu(const QString &id);
+    void showContextMenu(const QString &id, const QPoint &global);
+    std::optional<ItemRef> itemRef(const QString &id) const;
 
     AppModel &m_model;
     QPointer<ListModel> m_list;
@@ -64,7 +77,9 @@ private:
     std::optional<Clock::TimePoint> m_seenMove; // AppModel::lastMove as last followed
     std::optional<QString> m_shownHover;
     QPointer<QWidget> m_footer;
-    QPointer<RowMenu> m_menu;
+    QPointer<PopoverPresenter> m_menu;
+    QString m_menuID; // the row m_menu belongs to
+    QPointer<RowMenu> m_contextMenu;
 };
 
 } // namespace mavix

@@ -1,116 +1,62 @@
 #include "library/itemmenus.h"
 
 #include "core/appmodel.h"
-
-#include <QClipboard>
-#include <QGuiApplication>
+#include "core/itemcommands.h"
 
 namespace mavix {
 
 namespace {
 
-MenuEntry entry(const QString &title, const QString &symbol, std::optional<QString> hint,
-                std::function<void()> action)
+struct EntryLook
 {
+    bool hint = false;
+    QString symbol; // empty: the command's own
+    QString symbolWhenRead;
+};
+
+// The command as an entry when the item offers it; none otherwise.
+std::optional<MenuEntry> commandEntry(const QString &id, const ItemRef &item, AppModel &model,
+                                      const EntryLook &look = {})
+{
+    const ItemCommand &command = ItemCommands::get(id);
+    if (!command.offers(item))
+        return std::nullopt;
     MenuEntry made;
-    made.title = title;
-    made.symbol = symbol;
-    made.hint = std::move(hint);
-    made.action = std::move(action);
+    made.title = command.titleFor(item);
+    made.symbol = command.symbolFor(item);
+    if (!look.symbol.isEmpty())
+        made.symbol
+            = item.isRead && !look.symbolWhenRead.isEmpty() ? look.symbolWhenRead : look.symbol;
+    if (look.hint && !command.hint.isEmpty())
+        made.hint = command.hint;
+    made.destructive = command.destructive;
+    const auto run = command.run;
+    made.action = [run, &model, item] {
+        run(model, item);
+    };
     return made;
 }
 
-bool isActive(const ItemRef &item)
+void append(QList<MenuEntry> &entries, std::optional<MenuEntry> entry)
 {
-    return item.state == AppModel::activeState;
-}
-
-bool isTrashed(const ItemRef &item)
-{
-    return item.state == AppModel::trashedState;
-}
-
-MenuEntry visitEntry(const ItemRef &item, AppModel &model, std::optional<QString> hint)
-{
-    return entry(QStringLiteral("Visit the page"), QStringLiteral("safari"), std::move(hint),
-                 [&model, item] { model.visit(item); });
-}
-
-MenuEntry readEntry(const ItemRef &item, AppModel &model, const QString &readSymbol,
-                    const QString &unreadSymbol, std::optional<QString> hint)
-{
-    return entry(item.isRead ? QStringLiteral("Mark as unread") : QStringLiteral("Mark as read"),
-                 item.isRead ? unreadSymbol : readSymbol, std::move(hint),
-                 [&model, item] { model.toggleRead(item); });
-}
-
-MenuEntry folderEntry(const ItemRef &item, AppModel &model)
-{
-    return entry(QStringLiteral("Add to folder…"), QStringLiteral("folder.badge.plus"),
-                 std::nullopt, [&model, item] { model.setFolderPickerFor(item); });
-}
-
-// Archive for an active item; anything else (archived, trashed, a state this build does not
-// know) is restored.
-MenuEntry archiveEntry(const ItemRef &item, AppModel &model, bool hints)
-{
-    if (isActive(item))
-        return entry(QStringLiteral("Archive"), QStringLiteral("archivebox"),
-                     hints ? std::optional(QStringLiteral("E")) : std::nullopt, [&model, item] {
-                         model.setItemState(item, AppModel::archivedState, AppModel::archivedText);
-                     });
-    return entry(QStringLiteral("Restore"), QStringLiteral("arrow.uturn.backward"),
-                 hints ? std::optional(QStringLiteral("U")) : std::nullopt, [&model, item] {
-                     model.setItemState(item, AppModel::activeState, AppModel::restoredText);
-                 });
-}
-
-MenuEntry trashEntry(const ItemRef &item, AppModel &model, bool hints)
-{
-    MenuEntry made
-        = entry(QStringLiteral("Move to trash"), QStringLiteral("trash"),
-                hints ? std::optional(QStringLiteral("⌫")) : std::nullopt, [&model, item] {
-                    model.setItemState(item, AppModel::trashedState, AppModel::trashedText);
-                });
-    made.destructive = true;
-    return made;
-}
-
-MenuEntry copyEntry(const QUrl &url)
-{
-    return entry(QStringLiteral("Copy link"), QStringLiteral("link"), std::nullopt,
-                 [url] { ItemMenus::copyLink(url); });
+    if (entry)
+        entries << std::move(*entry);
 }
 
 } // namespace
 
-std::optional<QUrl> ItemMenus::visitableURL(const ItemRef &item)
-{
-    if (!item.url || !item.url->isValid() || item.url->host().isEmpty())
-        return std::nullopt;
-    const QString scheme = item.url->scheme();
-    if (scheme != QLatin1String("http") && scheme != QLatin1String("https"))
-        return std::nullopt;
-    return item.url;
-}
-
 QList<MenuEntry> ItemMenus::rowMenu(const ItemRef &item, AppModel &model)
 {
+    const EntryLook hinted {true, {}, {}};
     QList<MenuEntry> entries;
-    const QString id = item.id;
-    entries << entry(QStringLiteral("Open"), QStringLiteral("arrow.up.right.square"),
-                     QStringLiteral("↩"), [&model, id] { model.open(id); });
-    if (visitableURL(item))
-        entries << visitEntry(item, model, QStringLiteral("O"));
-    entries << readEntry(item, model, QStringLiteral("checkmark.circle"), QStringLiteral("circle"),
-                         QStringLiteral("R"));
-    entries << folderEntry(item, model);
-    entries << archiveEntry(item, model, true);
-    if (!isTrashed(item))
-        entries << trashEntry(item, model, true);
+    for (const char *id : {"open", "visit", "read"})
+        append(entries, commandEntry(QString::fromLatin1(id), item, model, hinted));
+    append(entries, commandEntry(QStringLiteral("folder"), item, model));
+    for (const char *id : {"archive", "restore", "trash"})
+        append(entries, commandEntry(QString::fromLatin1(id), item, model, hinted));
     if (item.url) {
         entries << MenuEntry::divider();
-        entries << copyEntry(*item.url);
+        append(entries, commandEntry(QStringLiteral("copy"), item, model));
     }
     return entries;
 }
@@ -119,36 +65,32 @@ QList<MenuEntry> ItemMenus::itemMenu(const ItemRef &item, AppModel &model,
                                      std::function<void(const QUrl &)> share)
 {
     QList<MenuEntry> entries;
-    const QString id = item.id;
-    entries << entry(QStringLiteral("Open"), QStringLiteral("doc.text"), std::nullopt,
-                     [&model, id] { model.open(id); });
-    if (visitableURL(item))
-        entries << visitEntry(item, model, std::nullopt);
-    entries << readEntry(item, model, QStringLiteral("envelope.open"),
-                         QStringLiteral("envelope.badge"), std::nullopt);
-    entries << folderEntry(item, model);
+    append(
+        entries,
+        commandEntry(QStringLiteral("open"), item, model, {false, QStringLiteral("doc.text"), {}}));
+    append(entries, commandEntry(QStringLiteral("visit"), item, model));
+    append(
+        entries,
+        commandEntry(QStringLiteral("read"), item, model,
+                     {false, QStringLiteral("envelope.open"), QStringLiteral("envelope.badge")}));
+    append(entries, commandEntry(QStringLiteral("folder"), item, model));
     entries << MenuEntry::divider();
-    entries << archiveEntry(item, model, false);
-    if (!isTrashed(item))
-        entries << trashEntry(item, model, false);
+    for (const char *id : {"archive", "restore", "trash"})
+        append(entries, commandEntry(QString::fromLatin1(id), item, model));
     if (item.url) {
         const QUrl url = *item.url;
         entries << MenuEntry::divider();
-        entries << copyEntry(url);
-        entries << entry(QStringLiteral("Share…"), QStringLiteral("square.and.arrow.up"),
-                         std::nullopt, [share, url] {
-                             if (share)
-                                 share(url);
-                         });
+        append(entries, commandEntry(QStringLiteral("copy"), item, model));
+        MenuEntry shareEntry;
+        shareEntry.title = QStringLiteral("Share…");
+        shareEntry.symbol = QStringLiteral("square.and.arrow.up");
+        shareEntry.action = [share, url] {
+            if (share)
+                share(url);
+        };
+        entries << shareEntry;
     }
     return entries;
-}
-
-void ItemMenus::copyLink(const QUrl &url)
-{
-    QClipboard *clipboard = QGuiApplication::clipboard();
-    clipboard->clear();
-    clipboard->setText(url.toString(QUrl::FullyEncoded));
 }
 
 } // namespace mavix

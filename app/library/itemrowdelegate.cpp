@@ -149,7 +149,8 @@ bool ItemRowDelegate::editorEvent(QEvent *event, QAbstractItemModel *,
             || (mouse->button() == Qt::LeftButton
                 && mouse->modifiers().testFlag(Qt::ControlModifier));
         if (context) {
-            ListInteraction::openMenu(m_model, *m_list, id);
+            ListInteraction::select(m_model, *m_list, id);
+            emit contextMenuRequested(id, mouse->globalPosition().toPoint());
         } else if (mouse->button() == Qt::LeftButton) {
             if (state(index).showsActions() && actionsRect(option.rect, index).contains(at)) {
                 ListInteraction::toggleMenu(m_model, id);

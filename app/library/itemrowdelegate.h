@@ -17,9 +17,10 @@ class AppModel;
 // in time proportional to their rows alone.
 //
 // Clicks: a left click selects (and takes the keyboard), a double click selects and opens the
-// item, a right click or Ctrl+click selects and asks for the row's menu, a click on the
-// actions button opens or closes the menu; a click on a heading counts as one on the list's
-// background. Moving over a row makes it AppModel::hoveredRow.
+// item, a right click or Ctrl+click selects the row and asks for its context menu
+// (contextMenuRequested), a click on the actions button opens or closes the actions menu; a click
+// on a heading counts as one on the list's background. Moving over a row makes it
+// AppModel::hoveredRow.
 class ItemRowDelegate : public QStyledItemDelegate
 {
     Q_OBJECT
@@ -48,6 +49,10 @@ public:
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
     bool editorEvent(QEvent *event, QAbstractItemModel *model, const QStyleOptionViewItem &option,
                      const QModelIndex &index) override;
+
+signals:
+    // A right click or Ctrl+click on the row, at a screen position.
+    void contextMenuRequested(const QString &id, const QPoint &global);
 
 private:
     void paintHeading(QPainter &painter, const QRect &itemRect, const QString &label,

@@ -26,12 +26,6 @@ void ListInteraction::select(AppModel &model, ListModel &list, const QString &id
         list.setSelection(id);
 }
 
-void ListInteraction::openMenu(AppModel &model, ListModel &list, const QString &id)
-{
-    select(model, list, id);
-    model.setMenuFor(id);
-}
-
 void ListInteraction::toggleMenu(AppModel &model, const QString &id)
 {
     if (model.menuFor() == id)

@@ -18,8 +18,6 @@ namespace ListInteraction {
 void takeKeyboard(AppModel &model);
 // A click on a row: takes the keyboard and selects the row.
 void select(AppModel &model, ListModel &list, const QString &id);
-// A right click or Ctrl+click: selects the row, then asks for its menu.
-void openMenu(AppModel &model, ListModel &list, const QString &id);
 // The actions button: opens the row's menu, or closes it when it is this row's.
 void toggleMenu(AppModel &model, const QString &id);
 // The menu of a row closed: only a menu still on this row is cleared.

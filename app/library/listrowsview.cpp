@@ -1,10 +1,10 @@
 #include "library/listrowsview.h"
 
-#include "ui/busyindicator.h"
 #include "library/emptylist.h"
 #include "library/itemlistview.h"
 #include "library/loadfailure.h"
 #include "state/listmodel.h"
+#include "ui/busyindicator.h"
 #include "ui/textlabel.h"
 
 #include <QBoxLayout>

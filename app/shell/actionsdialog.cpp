@@ -1,11 +1,10 @@
 #include "shell/actionsdialog.h"
 
 #include "core/appmodel.h"
+#include "core/itemcommands.h"
 #include "ui/mavixbutton.h"
 #include "ui/sheetframe.h"
 
-#include <QClipboard>
-#include <QGuiApplication>
 #include <QMetaEnum>
 #include <QVBoxLayout>
 
@@ -15,26 +14,39 @@ namespace {
 
 constexpr int buttonSpacing = 6;
 
+// The dialog's buttons in order, each an item command (core/itemcommands.h).
+struct CommandButton
+{
+    ActionsDialog::Action action;
+    const char *command;
+};
+
+constexpr CommandButton commandButtons[] = {
+    {ActionsDialog::Action::open, "open"},       {ActionsDialog::Action::visit, "visit"},
+    {ActionsDialog::Action::toggleRead, "read"}, {ActionsDialog::Action::addToFolder, "folder"},
+    {ActionsDialog::Action::archive, "archive"}, {ActionsDialog::Action::restore, "restore"},
+    {ActionsDialog::Action::trash, "trash"},     {ActionsDialog::Action::copyLink, "copy"},
+};
+
+const ItemCommand *commandOf(ActionsDialog::Action action)
+{
+    for (const CommandButton &button : commandButtons) {
+        if (button.action == action)
+            return &ItemCommands::get(QString::fromLatin1(button.command));
+    }
+    return nullptr;
+}
+
 } // namespace
 
 QList<ActionsDialog::Button> ActionsDialog::buttons(const ItemRef &item)
 {
     QList<Button> list;
-    list.append({Action::open, QStringLiteral("Open")});
-    if (item.url)
-        list.append({Action::visit, QStringLiteral("Visit the page")});
-    list.append({Action::toggleRead,
-                 item.isRead ? QStringLiteral("Mark as unread") : QStringLiteral("Mark as read")});
-    list.append({Action::addToFolder, QStringLiteral("Add to folder…")});
-    // Only an active item is archived; an archived or trashed one is restored.
-    if (item.state == AppModel::activeState)
-        list.append({Action::archive, QStringLiteral("Archive")});
-    else
-        list.append({Action::restore, QStringLiteral("Restore")});
-    if (item.state != AppModel::trashedState)
-        list.append({Action::trash, QStringLiteral("Move to trash"), true});
-    if (item.url)
-        list.append({Action::copyLink, QStringLiteral("Copy link")});
+    for (const CommandButton &button : commandButtons) {
+        const ItemCommand &command = ItemCommands::get(QString::fromLatin1(button.command));
+        if (command.offers(item))
+            list.append({button.action, command.titleFor(item), command.destructive});
+    }
     list.append({Action::cancel, QStringLiteral("Cancel")});
     return list;
 }
@@ -92,38 +104,8 @@ void ActionsDialog::choose(Action action)
 
 void ActionsDialog::perform(AppModel &model, const ItemRef &item, Action action)
 {
-    switch (action) {
-    case Action::open:
-        model.open(item.id);
-        break;
-    case Action::visit:
-        model.visit(item);
-        break;
-    case Action::addToFolder:
-        model.setFolderPickerFor(item);
-        break;
-    case Action::copyLink:
-        if (item.url) {
-            QClipboard *clipboard = QGuiApplication::clipboard();
-            clipboard->clear();
-            clipboard->setText(item.url->toString(QUrl::FullyEncoded));
-        }
-        break;
-    case Action::toggleRead:
-        model.toggleRead(item);
-        break;
-    case Action::archive:
-        model.setItemState(item, AppModel::archivedState, AppModel::archivedText);
-        break;
-    case Action::restore:
-        model.setItemState(item, AppModel::activeState, AppModel::restoredText);
-        break;
-    case Action::trash:
-        model.setItemState(item, AppModel::trashedState, AppModel::trashedText);
-        break;
-    case Action::cancel:
-        break;
-    }
+    if (const ItemCommand *command = commandOf(action); command && command->offers(item))
+        command->run(model, item);
 }
 
 } // namespace mavix

@@ -1,5 +1,6 @@
 #include "shell/keysview.h"
 
+#include "core/itemcommands.h"
 #include "ui/keyhint.h"
 #include "ui/mavixbutton.h"
 #include "ui/palette.h"
@@ -7,9 +8,9 @@
 #include "ui/textlabel.h"
 
 #include <QHBoxLayout>
+#include <QHash>
 #include <QKeyEvent>
 #include <QPainter>
-#include <QRegularExpression>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -33,7 +34,7 @@ public:
         what->setWordWrap(true);
         what->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         line->addWidget(what, 1);
-        line->addWidget(new KeyHint(KeysView::shownKeys(row.keys), false));
+        line->addWidget(new KeyHint(row.shown(), false));
     }
 
 protected:
@@ -44,90 +45,101 @@ protected:
     }
 };
 
-QString modifierName(QChar glyph)
+// The shortcuts of the menu commands that are not item commands, as MenuCommands binds them.
+const QHash<QString, QKeySequence> &generalShortcuts()
 {
-    switch (glyph.unicode()) {
-    case 0x2318: // ⌘
-    case 0x2303: // ⌃
-        return QStringLiteral("Ctrl");
-    case 0x2325: // ⌥
-        return QStringLiteral("Alt");
-    case 0x21E7: // ⇧
-        return QStringLiteral("Shift");
-    default:
-        return {};
-    }
-}
-
-// "⇧⌘K" → "Ctrl+Shift+K": the modifiers in this desktop's order, then the key.
-QString shownChord(const QString &chord)
-{
-    static const QStringList order {QStringLiteral("Ctrl"), QStringLiteral("Alt"),
-                                    QStringLiteral("Shift")};
-    QStringList held;
-    qsizetype at = 0;
-    while (at < chord.size() && !modifierName(chord.at(at)).isEmpty())
-        held << modifierName(chord.at(at++));
-    if (held.isEmpty() || at == chord.size())
-        return chord;
-    QStringList names;
-    for (const QString &name : order) {
-        if (held.contains(name))
-            names << name;
-    }
-    return names.join(u'+') + u'+' + chord.mid(at);
+    static const QHash<QString, QKeySequence> shortcuts {
+        {QStringLiteral("find"), QKeySequence(Qt::CTRL | Qt::Key_K)},
+        {QStringLiteral("searchList"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_K)},
+        {QStringLiteral("searchMode"), QKeySequence(Qt::CTRL | Qt::Key_Slash)},
+        {QStringLiteral("filter"), QKeySequence(Qt::CTRL | Qt::Key_F)},
+        {QStringLiteral("preview"), QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_P)},
+        {QStringLiteral("add"), QKeySequence(Qt::CTRL | Qt::Key_N)},
+        {QStringLiteral("previousList"), QKeySequence(Qt::CTRL | Qt::Key_BracketLeft)},
+        {QStringLiteral("nextList"), QKeySequence(Qt::CTRL | Qt::Key_BracketRight)},
+        {QStringLiteral("reload"), QKeySequence(Qt::CTRL | Qt::Key_R)},
+        {QStringLiteral("home"), QKeySequence(Qt::CTRL | Qt::Key_1)},
+        {QStringLiteral("everything"), QKeySequence(Qt::CTRL | Qt::Key_2)},
+        {QStringLiteral("recent"), QKeySequence(Qt::CTRL | Qt::Key_3)},
+        {QStringLiteral("viewed"), QKeySequence(Qt::CTRL | Qt::Key_4)},
+        {QStringLiteral("goArchive"), QKeySequence(Qt::CTRL | Qt::Key_5)},
+        {QStringLiteral("goTrash"), QKeySequence(Qt::CTRL | Qt::Key_6)},
+        {QStringLiteral("settings"), QKeySequence(Qt::CTRL | Qt::Key_Comma)},
+        // The find palette's own key (it marks the chosen result).
+        {QStringLiteral("findChoose"), QKeySequence(Qt::CTRL | Qt::Key_Return)},
+    };
+    return shortcuts;
 }
 
 } // namespace
 
 const QList<KeysView::Row> &KeysView::rows()
 {
+    const auto row = [](const char *what, const char *keys, QStringList commands = {},
+                        const char *joiner = "  or  ") {
+        return Row {QString::fromUtf8(what), QString::fromUtf8(keys), std::move(commands),
+                    QString::fromUtf8(joiner)};
+    };
+    const auto item = [](const char *what, const char *command, bool withShortcut = true) {
+        const ItemCommand &found = ItemCommands::get(QString::fromLatin1(command));
+        return Row {QString::fromUtf8(what), found.hint,
+                    withShortcut ? QStringList {found.id} : QStringList {},
+                    QStringLiteral("  or  ")};
+    };
     static const QList<Row> list {
-        {QStringLiteral("/  or  ⌘K"), QStringLiteral("Find")},
-        {QStringLiteral("⇧⌘K"), QStringLiteral("Search only in this list")},
-        {QStringLiteral("⌘/"), QStringLiteral("Switch search: Full or Keywords")},
-        {QStringLiteral("F  or  ⌘F"), QStringLiteral("Filter this list by words")},
-        {QStringLiteral("P  or  ⌥⌘P"), QStringLiteral("Preview panel on / off")},
-        {QStringLiteral("C  or  ⌘N"), QStringLiteral("Add a link or a note")},
-        {QStringLiteral("↑ ↓  or  J K"), QStringLiteral("Move")},
-        {QStringLiteral("←"), QStringLiteral("Into the sidebar (↑ ↓ move, the list follows)")},
-        {QStringLiteral("→"), QStringLiteral("Back to the list; again for the preview panel")},
-        {QStringLiteral("[ ]  or  ⌘[ ⌘]"), QStringLiteral("Previous / next list")},
-        {QStringLiteral("."), QStringLiteral("All actions for this item")},
-        {QStringLiteral("↩"), QStringLiteral("Open")},
-        {QStringLiteral("⌘↩"), QStringLiteral("This is the one (in Find)")},
-        {QStringLiteral("O  or  ⌘O"), QStringLiteral("Visit the page")},
-        {QStringLiteral("A  or  ⇧⌘A"),
-         QStringLiteral("Add to a folder (the item under the pointer, else the selected one)")},
-        {QStringLiteral("E  or  ⌘E"), QStringLiteral("Archive")},
-        {QStringLiteral("⌫  or  ⌘⌫"), QStringLiteral("Move to trash")},
-        {QStringLiteral("U  or  ⇧⌘U"), QStringLiteral("Restore")},
-        {QStringLiteral("R  or  ⇧⌘R"), QStringLiteral("Mark as read / unread")},
-        {QStringLiteral("N  or  ⌥⌘N"), QStringLiteral("Add a note")},
-        {QStringLiteral("⌘R"), QStringLiteral("Reload: the list, the sidebar and the folders")},
-        {QStringLiteral("G I  ·  ⌘1"), QStringLiteral("Home")},
-        {QStringLiteral("G L  ·  ⌘2"), QStringLiteral("Everything")},
-        {QStringLiteral("G R  ·  ⌘3"), QStringLiteral("Recently added")},
-        {QStringLiteral("G V  ·  ⌘4"), QStringLiteral("Recently viewed")},
-        {QStringLiteral("G A  ·  ⌘5"), QStringLiteral("Archive")},
-        {QStringLiteral("G T  ·  ⌘6"), QStringLiteral("Trash")},
-        {QStringLiteral("⌘,"), QStringLiteral("Settings (in this window)")},
-        {QStringLiteral("G S"), QStringLiteral("Settings")},
-        {QStringLiteral("Esc"), QStringLiteral("Back, or clear search")},
+        row("Find", "/", {"find"}),
+        row("Search only in this list", "", {"searchList"}),
+        row("Switch search: Full or Keywords", "", {"searchMode"}),
+        row("Filter this list by words", "F", {"filter"}),
+        row("Preview panel on / off", "P", {"preview"}),
+        row("Add a link or a note", "C", {"add"}),
+        row("Move", "↑ ↓  or  J K"),
+        row("Into the sidebar (↑ ↓ move, the list follows)", "←"),
+        row("Back to the list; again for the preview panel", "→"),
+        row("Previous / next list", "[ ]", {"previousList", "nextList"}),
+        item("All actions for this item", "actions"),
+        item("Open", "open", false),
+        row("This is the one (in Find)", "", {"findChoose"}),
+        item("Visit the page", "visit"),
+        item("Add to a folder (the item under the pointer, else the selected one)", "folder"),
+        item("Archive", "archive"),
+        item("Move to trash", "trash"),
+        item("Restore", "restore"),
+        item("Mark as read / unread", "read"),
+        item("Add a note", "note"),
+        row("Reload: the list, the sidebar and the folders", "", {"reload"}),
+        row("Home", "G I", {"home"}, "  ·  "),
+        row("Everything", "G L", {"everything"}, "  ·  "),
+        row("Recently added", "G R", {"recent"}, "  ·  "),
+        row("Recently viewed", "G V", {"viewed"}, "  ·  "),
+        row("Archive", "G A", {"goArchive"}, "  ·  "),
+        row("Trash", "G T", {"goTrash"}, "  ·  "),
+        row("Settings (in this window)", "", {"settings"}),
+        row("Settings", "G S"),
+        row("Back, or clear search", "Esc"),
     };
     return list;
 }
 
-QString KeysView::shownKeys(const QString &keys)
+QKeySequence KeysView::shortcut(const QString &command)
 {
-    static const QRegularExpression chord(QStringLiteral("\\S+"));
-    QString shown;
-    qsizetype done = 0;
-    for (const QRegularExpressionMatch &match : chord.globalMatch(keys)) {
-        shown += keys.mid(done, match.capturedStart() - done) + shownChord(match.captured());
-        done = match.capturedEnd();
+    for (const ItemCommand &item : ItemCommands::all()) {
+        if (item.id == command)
+            return item.shortcuts.isEmpty() ? QKeySequence() : QKeySequence(item.shortcuts.first());
     }
-    return shown + keys.mid(done);
+    return generalShortcuts().value(command);
+}
+
+QString KeysView::Row::shown() const
+{
+    QStringList chords;
+    for (const QString &command : commands) {
+        if (const QKeySequence bound = shortcut(command); !bound.isEmpty())
+            chords << bound.toString(QKeySequence::NativeText);
+    }
+    if (chords.isEmpty())
+        return keys;
+    return keys.isEmpty() ? chords.join(u' ') : keys + joiner + chords.join(u' ');
 }
 
 KeysView::KeysView(QWidget *parent)

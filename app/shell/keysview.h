@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QKeySequence>
 #include <QList>
 #include <QString>
 
@@ -11,8 +12,10 @@ namespace mavix {
 class MavixButton;
 
 // The sheet that lists the main window's keyboard shortcuts, one line each with its keys as key
-// caps, and a Done button (also Return). The keys are written as on the other platform's menus
-// (⌘, ⌥, ⇧) and shown as this build's keys (Ctrl, Alt, Shift).
+// caps, and a Done button (also Return). A line shows its single keys, then the shortcuts of the
+// menu commands it names, each as QKeySequence::NativeText writes it ("Ctrl+Shift+K"). The item
+// commands' shortcuts come from their table (core/itemcommands.h); the others are the menu
+// commands' (a test checks every line against the commands' bindings).
 class KeysView : public QDialog
 {
     Q_OBJECT
@@ -20,10 +23,14 @@ class KeysView : public QDialog
 public:
     struct Row
     {
-        QString keys; // as written, with the spaces of the original
         QString what;
+        QString keys; // the single keys, as written ("E", "G A", "↑ ↓  or  J K"); may be empty
+        QStringList commands; // menu commands whose first shortcut follows the keys
+        QString joiner = QStringLiteral("  or  "); // between the keys and the shortcuts
+        // The keys as shown: "E  or  Ctrl+E".
+        QString shown() const;
         // Distinct for rows that share a description.
-        QString id() const { return what + keys; }
+        QString id() const { return what + shown(); }
     };
 
     static constexpr int minimumWidth = 420;
@@ -34,9 +41,9 @@ public:
 
     // Every shortcut, in the order shown; made once.
     static const QList<Row> &rows();
-    // The keys as this build names them: "⇧⌘K" reads "Ctrl+Shift+K", "G I  ·  ⌘1" reads
-    // "G I  ·  Ctrl+1"; the spaces stay.
-    static QString shownKeys(const QString &keys);
+    // The shortcut a menu command is bound to (the first of an item command's), none when it has
+    // none.
+    static QKeySequence shortcut(const QString &command);
 
     explicit KeysView(QWidget *parent = nullptr);
 

@@ -1,6 +1,7 @@
 #include "shell/menucommands.h"
 
 #include "core/appmodel.h"
+#include "core/itemcommands.h"
 #include "state/itemstore.h"
 #include "state/listmodel.h"
 #include "state/searchmodel.h"
@@ -31,6 +32,8 @@ MenuCommands::MenuCommands(AppModel &model, QObject *parent)
 QAction *MenuCommands::add(QMenu *menu, const QString &name, const QString &title,
                            const QKeySequence &shortcut)
 {
+    if (m_actions.contains(name))
+        qFatal("two menu commands named \"%s\"", qPrintable(name));
     QAction *action = menu->addAction(title);
     action->setObjectName(namePrefix + name);
     action->setShortcut(shortcut);
@@ -114,8 +117,9 @@ void MenuCommands::buildGoMenu(QMenu *menu)
         {"everything", "Everything", Place::everything(), Qt::Key_2},
         {"recent", "Recently Added", Place::view(ViewID::recent()), Qt::Key_3},
         {"viewed", "Recently Viewed", Place::view(ViewID::viewed()), Qt::Key_4},
-        {"archive", "Archive", Place::view(ViewID::archived()), Qt::Key_5},
-        {"trash", "Trash", Place::view(ViewID::trash()), Qt::Key_6},
+        // Named apart from the Item menu's "archive" and "trash": one name per action.
+        {"goArchive", "Archive", Place::view(ViewID::archived()), Qt::Key_5},
+        {"goTrash", "Trash", Place::view(ViewID::trash()), Qt::Key_6},
         {"settingsPage", "Settings", Place::settings(), Qt::Key_unknown},
     };
     for (const PlaceCommand &command : places) {
@@ -139,57 +143,35 @@ void MenuCommands::buildGoMenu(QMenu *menu)
             &QAction::triggered, this, [this] { m_model.stepPlace(1); });
 }
 
+// The Item menu is the item commands' table: its titles, shortcuts and states.
 void MenuCommands::buildItemMenu(QMenu *menu)
 {
     menu->setObjectName(QStringLiteral("menu.item"));
     // The menu shows the target as it is now, also when no watched field told of a change.
     connect(menu, &QMenu::aboutToShow, this, &MenuCommands::update);
+    for (const ItemCommand &command : ItemCommands::all()) {
+        if (command.menuBarTitle.isEmpty())
+            continue;
+        if (command.id == QLatin1String("archive"))
+            menu->addSeparator();
+        QAction *action = add(menu, command.id, command.menuBarTitle);
+        action->setShortcuts(
+            QList<QKeySequence>(command.shortcuts.cbegin(), command.shortcuts.cend()));
+        connect(action, &QAction::triggered, this, [this, id = command.id] { runItemCommand(id); });
+    }
+}
 
-    connect(add(menu, QStringLiteral("open"), QStringLiteral("Open"),
-                QKeySequence(Qt::CTRL | Qt::Key_Down)),
-            &QAction::triggered, this, [this] {
-                if (const std::optional<ItemRef> item = m_target)
-                    m_model.open(item->id);
-            });
-    connect(add(menu, QStringLiteral("visit"), QStringLiteral("Visit the Page"),
-                QKeySequence(Qt::CTRL | Qt::Key_O)),
-            &QAction::triggered, this, [this] {
-                if (const std::optional<ItemRef> item = m_target)
-                    m_model.visit(*item);
-            });
-    connect(add(menu, QStringLiteral("read"), QString(),
-                QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_R)),
-            &QAction::triggered, this, [this] {
-                if (const std::optional<ItemRef> item = m_target)
-                    m_model.toggleRead(*item);
-            });
-    connect(add(menu, QStringLiteral("note"), QStringLiteral("Add a Note"),
-                QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_N)),
-            &QAction::triggered, this, &MenuCommands::addNote);
-    connect(add(menu, QStringLiteral("addToFolder"), QStringLiteral("Add to Folder…"),
-                QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_A)),
-            &QAction::triggered, this, &MenuCommands::addToFolder);
-    connect(add(menu, QStringLiteral("allActions"), QStringLiteral("All Actions…")),
-            &QAction::triggered, this, [this] {
-                if (const std::optional<ItemRef> item = m_target)
-                    m_model.openItemMenu(*item);
-            });
-    menu->addSeparator();
-    connect(add(menu, QStringLiteral("archive"), QStringLiteral("Archive"),
-                QKeySequence(Qt::CTRL | Qt::Key_E)),
-            &QAction::triggered, this, [this] {
-                if (const std::optional<ItemRef> item = m_target)
-                    m_model.setItemState(*item, AppModel::archivedState, AppModel::archivedText);
-            });
-    connect(add(menu, QStringLiteral("restore"), QStringLiteral("Restore"),
-                QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_U)),
-            &QAction::triggered, this, [this] {
-                if (const std::optional<ItemRef> item = m_target)
-                    m_model.setItemState(*item, AppModel::activeState, AppModel::restoredText);
-            });
-    connect(add(menu, QStringLiteral("trash"), QStringLiteral("Move to Trash"),
-                QKeySequence(Qt::CTRL | Qt::Key_Delete)),
-            &QAction::triggered, this, &MenuCommands::moveToTrash);
+// The row under the pointer wins over the target for "Add to Folder…".
+void MenuCommands::runItemCommand(const QString &id)
+{
+    std::optional<ItemRef> item = m_target;
+    if (!item)
+        return;
+    if (id == QLatin1String("folder"))
+        item = m_model.pointedItem().value_or(*item);
+    const ItemCommand &command = ItemCommands::get(id);
+    if (command.offers(*item))
+        command.run(m_model, *item);
 }
 
 void MenuCommands::buildHelpMenu(QMenu *menu)
@@ -267,21 +249,14 @@ void MenuCommands::updateItemCommands()
     action(QStringLiteral("reload"))->setEnabled(!busy);
 
     const bool has = m_target.has_value();
-    const bool pageOpen = m_model.openItem() || !m_model.itemPath().isEmpty();
-    action(QStringLiteral("open"))->setEnabled(has && !pageOpen);
-    action(QStringLiteral("visit"))->setEnabled(has && m_target->url);
-    action(QStringLiteral("note"))->setEnabled(has);
-    action(QStringLiteral("addToFolder"))->setEnabled(has && !m_model.folderPickerFor());
-    action(QStringLiteral("allActions"))->setEnabled(has);
-
-    QAction *read = action(QStringLiteral("read"));
-    read->setText(has && m_target->isRead ? QStringLiteral("Mark as Unread")
-                                          : QStringLiteral("Mark as Read"));
-    read->setEnabled(has);
-    const QString state = has ? m_target->state : QString();
-    action(QStringLiteral("archive"))->setEnabled(has && state == AppModel::activeState);
-    action(QStringLiteral("restore"))->setEnabled(has && state != AppModel::activeState);
-    action(QStringLiteral("trash"))->setEnabled(has && state != AppModel::trashedState);
+    for (const ItemCommand &command : ItemCommands::all()) {
+        if (QAction *item = action(command.id)) {
+            item->setText(command.menuBarTitleFor(m_target.value_or(ItemRef {})));
+            item->setEnabled(has && command.offers(*m_target));
+        }
+    }
+    action(QStringLiteral("open"))->setEnabled(has && !m_model.itemPageOpen());
+    action(QStringLiteral("folder"))->setEnabled(has && !m_model.folderPickerFor());
 }
 
 // Settings show in the main window, which comes forward (and back, when it was closed).
@@ -289,39 +264,6 @@ void MenuCommands::openSettings()
 {
     m_model.go(Place::settings());
     m_model.desktop().callShowMainWindow();
-}
-
-void MenuCommands::addNote()
-{
-    const std::optional<ItemRef> item = m_target;
-    if (!item)
-        return;
-    if (!m_model.openItem())
-        m_model.open(item->id);
-    m_model.setNoteFocusCount(m_model.noteFocusCount() + 1);
-}
-
-// The item shown as a page closes once it is in the trash; a selected row leaves the pages be.
-void MenuCommands::moveToTrash()
-{
-    if (!m_target)
-        return;
-    const ItemRef trashed = *m_target;
-    const QStringList &path = m_model.itemPath();
-    const bool shownAsPage = (m_model.openItem() && m_model.openItem()->id == trashed.id)
-        || (!path.isEmpty() && path.last() == trashed.id);
-    m_model.setItemState(trashed, AppModel::trashedState, AppModel::trashedText);
-    if (shownAsPage)
-        m_model.goBack();
-}
-
-// The row under the pointer wins over the target.
-void MenuCommands::addToFolder()
-{
-    const std::optional<ItemRef> item = m_target;
-    if (!item)
-        return;
-    m_model.setFolderPickerFor(m_model.pointedItem().value_or(*item));
 }
 
 } // namespace mavix

@@ -26,7 +26,8 @@ class ListModel;
 //
 // Shortcuts are the desktop's form of the commands' keys (Ctrl for the command key, Alt for
 // option); every one holds Ctrl, so no menu shortcut takes a single key from the window's key
-// dispatcher. Actions carry object names ("command.<name>") for tests and tools.
+// dispatcher. Actions carry object names ("command.<name>", one per action) for tests and tools;
+// the Item menu's are the item commands' ids (core/itemcommands.h).
 class MenuCommands : public QObject
 {
     Q_OBJECT
@@ -58,9 +59,7 @@ private:
     void update();
     void updateItemCommands();
     void openSettings();
-    void addNote();
-    void moveToTrash();
-    void addToFolder();
+    void runItemCommand(const QString &id);
 
     AppModel &m_model;
     QHash<QString, QAction *> m_actions;

@@ -78,30 +78,41 @@ QString KeyHint::displayText(const QString &keys)
     return names.join(u'+');
 }
 
-QSize KeyHint::sizeHint() const
+QSize KeyHint::capSize(const QString &keys)
 {
     const QFontMetricsF metrics(hintFont());
-    const QString text = displayText(m_keys);
-    return QSize(qCeil(metrics.horizontalAdvance(text) + 2 * horizontalPadding),
+    return QSize(qCeil(metrics.horizontalAdvance(displayText(keys)) + 2 * horizontalPadding),
                  qCeil(metrics.height() + 2 * verticalPadding));
+}
+
+QSize KeyHint::sizeHint() const
+{
+    return capSize(m_keys);
+}
+
+void KeyHint::paint(QPainter &painter, const QRectF &bounds, const QString &keys, bool onPrimary,
+                    const QWidget *colors)
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    if (!onPrimary)
+        painting::fillRounded(painter, bounds, radius, Palette::surface.resolved(colors));
+    painter.setFont(hintFont());
+    painter.setPen((onPrimary ? Palette::inkInverse.withOpacity(0.75) : Palette::inkSecondary)
+                       .resolved(colors));
+    painter.drawText(
+        bounds.adjusted(horizontalPadding, verticalPadding, -horizontalPadding, -verticalPadding),
+        Qt::AlignCenter | Qt::TextSingleLine, displayText(keys));
+    painting::strokeInside(
+        painter, bounds, radius, 1,
+        (onPrimary ? Palette::inkInverse.withOpacity(0.35) : Palette::lineStrong).resolved(colors));
+    painter.restore();
 }
 
 void KeyHint::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF bounds(rect());
-    if (!m_onPrimary)
-        painting::fillRounded(painter, bounds, radius, Palette::surface.resolved(this));
-    painter.setFont(hintFont());
-    painter.setPen((m_onPrimary ? Palette::inkInverse.withOpacity(0.75) : Palette::inkSecondary)
-                       .resolved(this));
-    painter.drawText(
-        bounds.adjusted(horizontalPadding, verticalPadding, -horizontalPadding, -verticalPadding),
-        Qt::AlignCenter | Qt::TextSingleLine, displayText(m_keys));
-    painting::strokeInside(
-        painter, bounds, radius, 1,
-        (m_onPrimary ? Palette::inkInverse.withOpacity(0.35) : Palette::lineStrong).resolved(this));
+    paint(painter, QRectF(rect()), m_keys, m_onPrimary, this);
 }
 
 } // namespace mavix

@@ -2,6 +2,8 @@
 
 #include <QWidget>
 
+class QPainter;
+
 namespace mavix {
 
 // A small key cap drawn inline, such as "Ctrl+↩" or "esc": the keys in the system font at 10.5
@@ -23,6 +25,11 @@ public:
 
     // The text drawn for `keys`: leading modifier glyphs become key names joined with "+".
     static QString displayText(const QString &keys);
+    // The cap's size and drawing, for views that paint hints themselves (the popover menu's
+    // rows); `colors` is the widget whose palette resolves the colours.
+    static QSize capSize(const QString &keys);
+    static void paint(QPainter &painter, const QRectF &bounds, const QString &keys, bool onPrimary,
+                      const QWidget *colors);
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }

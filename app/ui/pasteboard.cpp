@@ -3,6 +3,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMimeData>
+#include <QUrl>
 
 namespace mavix {
 
@@ -41,6 +42,13 @@ std::optional<QString> pasteboardString(const QClipboard *clipboard)
     if (data->hasText())
         return data->text();
     return std::nullopt;
+}
+
+void copyLink(const QUrl &url)
+{
+    QClipboard *clipboard = QGuiApplication::clipboard();
+    clipboard->clear();
+    clipboard->setText(url.toString(QUrl::FullyEncoded));
 }
 
 } // namespace mavix

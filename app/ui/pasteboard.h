@@ -5,6 +5,7 @@
 #include <optional>
 
 class QClipboard;
+class QUrl;
 
 namespace mavix {
 
@@ -13,6 +14,9 @@ namespace mavix {
 // text, else none (for example when it holds only an image). The text is neither trimmed nor
 // checked.
 std::optional<QString> pasteboardString();
+// Empties the clipboard, then puts the address on it as plain text, nothing else (the program's
+// DesktopHooks::copyLink).
+void copyLink(const QUrl &url);
 std::optional<QString> pasteboardString(const QClipboard *clipboard);
 
 } // namespace mavix

@@ -1,7 +1,7 @@
 #include "ui/sectionlabel.h"
 
-#include "ui/painting.h"
 #include "ui/palette.h"
+#include "ui/textstyle.h"
 
 #include <QPainter>
 
@@ -11,7 +11,7 @@ SectionLabel::SectionLabel(const QString &text, QWidget *parent)
     : QWidget(parent)
     , m_text(text.toUpper())
 {
-    QFont font = painting::systemFont(11, QFont::DemiBold);
+    QFont font = textFont(TextStyle::caption2, QFont::DemiBold);
     font.setLetterSpacing(QFont::AbsoluteSpacing, 0.6);
     setFont(font);
     setAccessibleName(m_text);

@@ -4,8 +4,9 @@
 
 namespace mavix {
 
-// The small caption over a group of details: the text upper-cased, 11-pixel semibold with 0.6
-// pixels of letter spacing, in Palette::inkFaint.
+// The small caption that opens a section ("YOUR NOTES"): the text upper-cased (plain, not
+// localised), caption2 (10 pixels) semibold with 0.6 pixels of letter spacing, in
+// Palette::inkFaint.
 class SectionLabel : public QWidget
 {
     Q_OBJECT

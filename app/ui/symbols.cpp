@@ -70,6 +70,8 @@ const QHash<QString, SymbolEntry> &symbolTable()
         {QStringLiteral("doc.text"),
          {QStringLiteral("x-office-document-symbolic"), QStringLiteral("▤")}},
         {QStringLiteral("safari"), {QStringLiteral("web-browser-symbolic"), QStringLiteral("◎")}},
+        {QStringLiteral("checkmark"),
+         {QStringLiteral("object-select-symbolic"), QStringLiteral("✓")}},
         {QStringLiteral("checkmark.circle"),
          {QStringLiteral("emblem-ok-symbolic"), QStringLiteral("✓")}},
         {QStringLiteral("circle"), {QStringLiteral("radio-symbolic"), QStringLiteral("○")}},

@@ -93,7 +93,8 @@ void TestPlanEndToEnd::buyingAPackOnThePageShowsItsArrival()
     computer.model->handleLink(*back);
     QTRY_VERIFY(page.banner()->isVisible());
     QCOMPARE(page.banner()->text(), QStringLiteral("Dreb Pack added: 1,000 drebs."));
-    QTRY_VERIFY2(page.banner()->height() > 30, qPrintable(QString::number(page.banner()->height())));
+    QTRY_VERIFY2(page.banner()->height() > 30,
+                 qPrintable(QString::number(page.banner()->height())));
     QTRY_VERIFY(page.purchases()->table());
     const QList<QWidget *> rows = page.purchases()->table()->rows();
     QCOMPARE(rows.size(), 2);

@@ -9,8 +9,8 @@
 #include <QJsonArray>
 #include <QJsonObject>
 
-#include <optional>
 #include <array>
+#include <optional>
 
 namespace mavix::test {
 

@@ -354,7 +354,9 @@ void TestPlanView::infoTipOpensAndStaysOpenAcrossUpdates()
     QTRY_VERIFY(tip->popup()->isVisible());
     QCOMPARE(tip->popup()->width(), InfoTip::popupWidth);
     QVERIFY(tip->popup()->geometry().bottom() < tip->mapToGlobal(QPoint(0, 0)).y());
-    QVERIFY(tip->popup()->findChild<QLabel *>()->text() == DREB_TIP);
+    const QLabel *explanation = tip->popup()->findChild<QLabel *>();
+    QCOMPARE(explanation->text(), DREB_TIP);
+    QVERIFY(explanation->height() >= explanation->heightForWidth(explanation->width()));
     savePng(grab(tip->popup()), QStringLiteral("plan-tip"));
 
     // A new summary redraws the page in place: the tip stays open.

@@ -87,6 +87,7 @@ struct DesktopRecord
     QList<QStringList> removedIds;
     int domainRemovals = 0;
     QList<QUrl> openedURLs;
+    QList<QUrl> copiedLinks;
     std::optional<QString> pasteboard;
 };
 
@@ -130,6 +131,11 @@ struct AppModelFixture
         };
         s.desktop.openURL = [record](const QUrl &url) {
             record->openedURLs << url;
+        };
+        s.desktop.copyLink = [record, then = onCopyLink](const QUrl &url) {
+            record->copiedLinks << url;
+            if (then)
+                then(url);
         };
         s.desktop.indexItems = [record](const QList<BrowseRow> &rows) {
             record->indexed << rows;
@@ -198,6 +204,8 @@ struct AppModelFixture
                           return std::chrono::system_clock::now();
                       }};
     DesktopRecord desktop;
+    // Runs after a copied link is recorded; widget tests put the real clipboard here.
+    std::function<void(const QUrl &)> onCopyLink;
     std::unique_ptr<AppModel> model;
 };
 

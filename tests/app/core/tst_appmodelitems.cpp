@@ -165,14 +165,18 @@ void TestAppModelItems::unattachedRowMenuIsWithdrawn()
     QCOMPARE(model.menuFor().has_value(), attached);
 }
 
+// An item page has no menu to show yet: asking for one leaves every flag down, so no key is
+// held back for a menu that nothing can close.
 void TestAppModelItems::itemMenuWhileAPageIsShown()
 {
     AppModelFixture fixture;
     AppModel &model = fixture.make();
     model.open(QStringLiteral("a"));
     model.openItemMenu(ItemRef {QStringLiteral("a"), {}, {}, false, {}});
-    QVERIFY(model.itemMenuOpen());
+    QVERIFY(!model.itemMenuOpen());
     QCOMPARE(model.menuFor(), std::nullopt);
+    QVERIFY(model.handleKey(QStringLiteral("escape")));
+    QVERIFY(model.itemPath().isEmpty());
 }
 
 void TestAppModelItems::rereadAtTheService_data()

@@ -13,9 +13,9 @@
 #include "state/listmodel.h"
 #include "state/searchmodel.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QJsonArray>
-#include <QCoreApplication>
 #include <QTest>
 
 using namespace mavix;

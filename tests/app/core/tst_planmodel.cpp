@@ -9,10 +9,10 @@
 #include "core/planmodel.h"
 #include "core/settings.h"
 
+#include <QCoreApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QSignalSpy>
-#include <QCoreApplication>
 #include <QTest>
 #include <QTimeZone>
 

@@ -4,11 +4,13 @@
 #include "appmodelfixture.h"
 #include "uitest.h"
 
+#include "core/itemlinks.h"
 #include "library/itemmenu.h"
 #include "library/itemmenus.h"
 #include "library/rowmenu.h"
 #include "library/sortmenu.h"
 #include "state/listmodel.h"
+#include "ui/pasteboard.h"
 
 #include <QActionGroup>
 #include <QClipboard>
@@ -155,7 +157,7 @@ void TestItemMenus::visitOnlyForWebAddresses()
     AppModelFixture fixture;
     AppModel &model = fixture.make();
     const ItemRef ref = item("active", false, QUrl(address));
-    QCOMPARE(ItemMenus::visitableURL(ref).has_value(), visits);
+    QCOMPARE(visitableURL(ref).has_value(), visits);
     for (const QList<MenuEntry> &entries :
          {ItemMenus::rowMenu(ref, model), ItemMenus::itemMenu(ref, model, {})}) {
         const bool offered = std::any_of(entries.begin(), entries.end(), [](const MenuEntry &e) {
@@ -168,6 +170,7 @@ void TestItemMenus::visitOnlyForWebAddresses()
 void TestItemMenus::workingEntries()
 {
     AppModelFixture fixture;
+    fixture.onCopyLink = copyLink;
     AppModel &model = fixture.make();
     const ItemRef ref = item("active", false, web);
     QWidget anchor;

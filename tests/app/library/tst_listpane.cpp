@@ -5,7 +5,6 @@
 #include "listpanefixture.h"
 #include "uitest.h"
 
-#include "ui/busyindicator.h"
 #include "library/emptylist.h"
 #include "library/itemlistview.h"
 #include "library/itemrowdelegate.h"
@@ -17,7 +16,10 @@
 #include "library/sortmenu.h"
 #include "state/listrowsmodel.h"
 #include "state/searchmodel.h"
+#include "ui/busyindicator.h"
 #include "ui/mavixbutton.h"
+#include "ui/popovermenu.h"
+#include "ui/textediting.h"
 #include "ui/textlabel.h"
 
 #include <QMenu>
@@ -424,6 +426,8 @@ void TestListPane::doubleClickOpens()
     QCOMPARE(fixture.model->itemPath(), QStringList {"r3"});
 }
 
+// A right click opens the row's actions as a context menu at the pointer; the key monitor's
+// flag is up while it is open.
 void TestListPane::rightClickSelectsThenOpensMenu()
 {
     ListPaneFixture fixture;
@@ -432,17 +436,19 @@ void TestListPane::rightClickSelectsThenOpensMenu()
     showLoaded(fixture, pane, 5);
     QTest::mouseClick(rowsOf(pane)->viewport(), Qt::RightButton, {}, rowCentre(pane, "r4"));
     QCOMPARE(fixture.list().selection(), QStringLiteral("r4"));
-    QCOMPARE(fixture.model->menuFor(), QStringLiteral("r4"));
-    RowMenu *menu = rowsOf(pane)->shownMenu();
+    QCOMPARE(fixture.model->menuFor(), std::nullopt);
+    RowMenu *menu = rowsOf(pane)->contextMenu();
     QVERIFY(menu);
     QTRY_VERIFY(menu->isVisible());
     QVERIFY(fixture.model->menuAttached());
     QCOMPARE(menu->item().id, QStringLiteral("r4"));
-    savePng(render(&pane, false), QStringLiteral("listpane-menu-open-row"));
+    QCOMPARE(menu->actions().first()->text(), QStringLiteral("Open\t↩"));
+    const QPoint pointer = rowsOf(pane)->viewport()->mapToGlobal(rowCentre(pane, "r4"));
+    QVERIFY((menu->pos() - pointer).manhattanLength() < 4);
 
     menu->close();
-    QCOMPARE(fixture.model->menuFor(), std::nullopt);
     QVERIFY(!fixture.model->menuAttached());
+    QVERIFY(popoverJustClosed(*fixture.clock));
 }
 
 void TestListPane::ctrlClickOpensMenu()
@@ -454,11 +460,13 @@ void TestListPane::ctrlClickOpensMenu()
     QTest::mouseClick(rowsOf(pane)->viewport(), Qt::LeftButton, Qt::ControlModifier,
                       rowCentre(pane, "r1"));
     QCOMPARE(fixture.list().selection(), QStringLiteral("r1"));
-    QCOMPARE(fixture.model->menuFor(), QStringLiteral("r1"));
-    QTRY_VERIFY(rowsOf(pane)->shownMenu() && rowsOf(pane)->shownMenu()->isVisible());
-    rowsOf(pane)->shownMenu()->close();
+    QTRY_VERIFY(rowsOf(pane)->contextMenu() && rowsOf(pane)->contextMenu()->isVisible());
+    QCOMPARE(rowsOf(pane)->contextMenu()->item().id, QStringLiteral("r1"));
+    rowsOf(pane)->contextMenu()->close();
 }
 
+// The actions button opens the popover below itself with the first action highlighted; the
+// key monitor's flag is up while it is open; Escape closes it and clears menuFor.
 void TestListPane::actionsButtonTogglesMenu()
 {
     ListPaneFixture fixture;
@@ -468,15 +476,30 @@ void TestListPane::actionsButtonTogglesMenu()
     ItemListView *rows = rowsOf(pane);
     // The selected row shows its actions button.
     const QModelIndex first = rows->indexOf(QStringLiteral("r0"));
-    const QPoint button
-        = rows->rowDelegate()->actionsRect(rows->visualRect(first), first).center().toPoint();
-    QTest::mouseClick(rows->viewport(), Qt::LeftButton, {}, button);
+    const QRect buttonRect
+        = rows->rowDelegate()->actionsRect(rows->visualRect(first), first).toAlignedRect();
+    QTest::mouseClick(rows->viewport(), Qt::LeftButton, {}, buttonRect.center());
     QCOMPARE(fixture.model->menuFor(), QStringLiteral("r0"));
     QTRY_VERIFY(rows->shownMenu() && rows->shownMenu()->isVisible());
+    PopoverMenu *menu = rows->shownMenu();
+    QCOMPARE(menu->cursorIndex(), 0);
+    QCOMPARE(menu->entries().first().title, QStringLiteral("Open"));
+    QVERIFY(fixture.model->menuAttached());
+    const QPoint under = rows->viewport()->mapToGlobal(buttonRect.bottomLeft());
+    QVERIFY(menu->mapToGlobal(menu->surfaceRect().topLeft()).y() > under.y());
+    savePng(render(&pane, false), QStringLiteral("listpane-menu-open-row"));
     // A second press on the button closes it again.
     ListInteraction::toggleMenu(*fixture.model, QStringLiteral("r0"));
     QCOMPARE(fixture.model->menuFor(), std::nullopt);
     QTRY_VERIFY(!rows->shownMenu());
+    QVERIFY(!fixture.model->menuAttached());
+
+    fixture.model->setMenuFor(QStringLiteral("r0"));
+    QTRY_VERIFY(rows->shownMenu());
+    QTest::keyClick(rows->shownMenu(), Qt::Key_Escape);
+    QCOMPARE(fixture.model->menuFor(), std::nullopt);
+    QVERIFY(!fixture.model->menuAttached());
+    QVERIFY(popoverJustClosed(*fixture.clock));
 }
 
 void TestListPane::closingMovedMenuLeavesItAlone()
@@ -489,11 +512,12 @@ void TestListPane::closingMovedMenuLeavesItAlone()
     QTRY_VERIFY(rowsOf(pane)->shownMenu());
     fixture.model->setMenuFor(QStringLiteral("r2"));
     QCOMPARE(fixture.model->menuFor(), QStringLiteral("r2"));
-    QTRY_COMPARE(rowsOf(pane)->shownMenu()->item().id, QStringLiteral("r2"));
+    QTRY_COMPARE(rowsOf(pane)->shownMenuRow(), std::optional<QString>(QStringLiteral("r2")));
     QVERIFY(fixture.model->menuAttached());
     ListInteraction::menuClosed(*fixture.model, QStringLiteral("r1"));
     QCOMPARE(fixture.model->menuFor(), QStringLiteral("r2"));
     rowsOf(pane)->shownMenu()->close();
+    QCOMPARE(fixture.model->menuFor(), std::nullopt);
 }
 
 void TestListPane::backgroundClickKeepsSelection()

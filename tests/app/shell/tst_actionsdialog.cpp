@@ -7,6 +7,7 @@
 #include "shell/actionsdialog.h"
 #include "shell/rootview.h"
 #include "ui/mavixbutton.h"
+#include "ui/pasteboard.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -159,6 +160,7 @@ void TestActionsDialog::addToFolderHandsOverToThePicker()
 void TestActionsDialog::copyLinkLeavesOnlyTheAddress()
 {
     AppModelFixture fixture;
+    fixture.onCopyLink = copyLink;
     AppModel &model = fixture.make();
     QGuiApplication::clipboard()->setText(QStringLiteral("before"));
     ActionsDialog dialog(model, item(QStringLiteral("active"), false, true));

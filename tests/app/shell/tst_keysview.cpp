@@ -4,17 +4,36 @@
 #include "appmodelfixture.h"
 #include "uitest.h"
 
+#include "core/itemcommands.h"
 #include "shell/keysview.h"
+#include "shell/menucommands.h"
 #include "shell/rootview.h"
 #include "ui/keyhint.h"
 #include "ui/mavixbutton.h"
 
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
 #include <QScrollArea>
 #include <QSet>
 #include <QTest>
 
 using namespace mavix;
 using namespace mavix::test;
+
+namespace {
+
+// The dispatcher's name of a key as a key cap shows it.
+QString dispatcherKey(const QString &cap)
+{
+    if (cap == QStringLiteral("↩"))
+        return QStringLiteral("return");
+    if (cap == QStringLiteral("⌫"))
+        return QStringLiteral("delete");
+    return cap.toLower();
+}
+
+} // namespace
 
 class TestKeysView : public QObject
 {
@@ -24,6 +43,7 @@ private slots:
     void thirtyRowsWithDistinctIds();
     void keysReadAsThisDesktopNamesThem_data();
     void keysReadAsThisDesktopNamesThem();
+    void everyRowNamesTheKeyItsCommandIsBoundTo();
     void everyRowIsShown();
     void returnClosesAndClearsTheFlag();
     void renders();
@@ -40,32 +60,88 @@ void TestKeysView::thirtyRowsWithDistinctIds()
         ids.insert(row.id());
     QCOMPARE(ids.size(), rows.size());
     // Two "Archive" rows and two "Settings" rows, told apart by their keys.
-    QCOMPARE(rows.at(15).id(), QStringLiteral("ArchiveE  or  ⌘E"));
-    QCOMPARE(rows.at(25).id(), QStringLiteral("ArchiveG A  ·  ⌘5"));
+    QCOMPARE(rows.at(15).id(), QStringLiteral("ArchiveE  or  Ctrl+E"));
+    QCOMPARE(rows.at(25).id(), QStringLiteral("ArchiveG A  ·  Ctrl+5"));
     QVERIFY(rows.at(27).id() != rows.at(28).id());
 }
 
 void TestKeysView::keysReadAsThisDesktopNamesThem_data()
 {
-    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QString>("what");
     QTest::addColumn<QString>("shown");
-    QTest::newRow("alternative") << QStringLiteral("/  or  ⌘K") << QStringLiteral("/  or  Ctrl+K");
-    QTest::newRow("two modifiers in desktop order")
-        << QStringLiteral("⇧⌘K") << QStringLiteral("Ctrl+Shift+K");
-    QTest::newRow("option") << QStringLiteral("P  or  ⌥⌘P") << QStringLiteral("P  or  Ctrl+Alt+P");
-    QTest::newRow("two chords") << QStringLiteral("[ ]  or  ⌘[ ⌘]")
-                                << QStringLiteral("[ ]  or  Ctrl+[ Ctrl+]");
-    QTest::newRow("middle dot") << QStringLiteral("G I  ·  ⌘1") << QStringLiteral("G I  ·  Ctrl+1");
-    QTest::newRow("return glyph stays") << QStringLiteral("⌘↩") << QStringLiteral("Ctrl+↩");
-    QTest::newRow("plain key") << QStringLiteral("Esc") << QStringLiteral("Esc");
-    QTest::newRow("arrows") << QStringLiteral("↑ ↓  or  J K") << QStringLiteral("↑ ↓  or  J K");
+    QTest::newRow("alternative") << "Find"
+                                 << "/  or  Ctrl+K";
+    QTest::newRow("two modifiers in desktop order") << "Search only in this list"
+                                                    << "Ctrl+Shift+K";
+    QTest::newRow("alt") << "Preview panel on / off"
+                         << "P  or  Ctrl+Alt+P";
+    QTest::newRow("two chords") << "Previous / next list"
+                                << "[ ]  or  Ctrl+[ Ctrl+]";
+    QTest::newRow("middle dot") << "Home"
+                                << "G I  ·  Ctrl+1";
+    QTest::newRow("trash: the key the menu binds") << "Move to trash"
+                                                   << "⌫  or  Ctrl+Backspace";
+    QTest::newRow("a key without a shortcut") << "Open"
+                                              << "↩";
+    QTest::newRow("a menu command without a key") << "All actions for this item"
+                                                  << ".";
+    QTest::newRow("plain key") << "Back, or clear search"
+                               << "Esc";
+    QTest::newRow("arrows") << "Move"
+                            << "↑ ↓  or  J K";
 }
 
 void TestKeysView::keysReadAsThisDesktopNamesThem()
 {
-    QFETCH(QString, keys);
+    QFETCH(QString, what);
     QFETCH(QString, shown);
-    QCOMPARE(KeysView::shownKeys(keys), shown);
+    for (const KeysView::Row &row : KeysView::rows()) {
+        if (row.what == what) {
+            QCOMPARE(row.shown(), shown);
+            return;
+        }
+    }
+    QFAIL("no such row");
+}
+
+// Each row's shortcuts are the ones its menu commands are bound to in the main window, and each
+// item command's single key is the one the key dispatcher runs it with.
+void TestKeysView::everyRowNamesTheKeyItsCommandIsBoundTo()
+{
+    AppModelFixture fixture(std::nullopt);
+    AppModel &model = fixture.make();
+    MenuCommands commands(model);
+    QMenuBar bar;
+    QMenu application;
+    commands.addApplicationItems(&application);
+    commands.addMenus(&bar);
+    int checked = 0;
+    for (const KeysView::Row &row : KeysView::rows()) {
+        for (const QString &name : row.commands) {
+            const QAction *action = commands.action(name);
+            if (!action) {
+                // The find palette binds its own key.
+                QCOMPARE(name, QStringLiteral("findChoose"));
+                continue;
+            }
+            QVERIFY2(!action->shortcut().isEmpty() || KeysView::shortcut(name).isEmpty(),
+                     qPrintable(name));
+            QCOMPARE(action->shortcut(), KeysView::shortcut(name));
+            if (!action->shortcut().isEmpty())
+                QVERIFY2(
+                    row.shown().contains(action->shortcut().toString(QKeySequence::NativeText)),
+                    qPrintable(row.id()));
+            ++checked;
+            const auto item
+                = std::find_if(ItemCommands::all().begin(), ItemCommands::all().end(),
+                               [&name](const ItemCommand &command) { return command.id == name; });
+            if (item == ItemCommands::all().end())
+                continue;
+            QCOMPARE(row.keys, item->hint);
+            QCOMPARE(ItemCommands::forKey(dispatcherKey(row.keys)), &*item);
+        }
+    }
+    QCOMPARE(checked, 24);
 }
 
 void TestKeysView::everyRowIsShown()
@@ -74,8 +150,9 @@ void TestKeysView::everyRowIsShown()
     sheet.show();
     QCOMPARE(sheet.list()->objectName(), QStringLiteral("keys.list"));
     const QList<KeyHint *> hints = sheet.list()->widget()->findChildren<KeyHint *>();
-    QCOMPARE(hints.size(), 30);
-    QCOMPARE(hints.at(1)->keys(), QStringLiteral("Ctrl+Shift+K"));
+    QCOMPARE(hints.size(), KeysView::rows().size());
+    for (qsizetype i = 0; i < hints.size(); ++i)
+        QCOMPARE(hints.at(i)->keys(), KeysView::rows().at(i).shown());
     QVERIFY(sheet.width() >= KeysView::minimumWidth);
     QVERIFY(sheet.height() >= KeysView::minimumHeight);
     QCOMPARE(sheet.doneButton()->objectName(), QStringLiteral("keys.done"));

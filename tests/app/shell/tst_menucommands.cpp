@@ -5,6 +5,7 @@
 #include "windowstage.h"
 
 #include "updates/widgets/checkforupdatesaction.h"
+#include "core/itemcommands.h"
 #include "shell/menucommands.h"
 #include "state/searchmodel.h"
 
@@ -18,8 +19,8 @@ using namespace mavix::test;
 
 namespace {
 
-const QStringList itemCommands {"open",        "visit",      "read",    "note",
-                                "addToFolder", "allActions", "archive", "trash"};
+const QStringList itemCommands {"open",   "visit",   "read",    "note",
+                                "folder", "actions", "archive", "trash"};
 
 QStringList menuTitles(const QMenuBar &bar)
 {
@@ -57,6 +58,8 @@ private slots:
     void menusDrawTheirState();
     void stateCommandsFollowTheTarget();
     void moveToTrashClosesOnlyThePageOfTheItem();
+    void oneObjectNamePerAction();
+    void itemCommandsTakeTheirTableShortcuts();
 };
 
 void TestMenuCommands::menusInTheirPlaces()
@@ -193,7 +196,7 @@ void TestMenuCommands::itemCommandsActOnTheirTarget()
     action(stage, "visit")->trigger();
     QCOMPARE(stage.fixture.desktop.openedURLs, QList<QUrl> {QUrl("https://example.com/r1")});
 
-    action(stage, "allActions")->trigger();
+    action(stage, "actions")->trigger();
     QCOMPARE(model.menuFor(), QStringLiteral("r1"));
 
     action(stage, "open")->trigger();
@@ -217,9 +220,9 @@ void TestMenuCommands::addToFolderTakesThePointedRow()
     AppModel &model = *stage.model;
     stage.everything().setSelection(QStringLiteral("r1"));
     model.hoveredRow = QStringLiteral("r2");
-    action(stage, "addToFolder")->trigger();
+    action(stage, "folder")->trigger();
     QCOMPARE(model.folderPickerFor().value_or(ItemRef {}).id, QStringLiteral("r2"));
-    QVERIFY(!action(stage, "addToFolder")->isEnabled());
+    QVERIFY(!action(stage, "folder")->isEnabled());
 }
 
 void TestMenuCommands::settingsAndTheWeb()
@@ -315,8 +318,46 @@ void TestMenuCommands::moveToTrashClosesOnlyThePageOfTheItem()
     QVERIFY(action(stage, "trash")->isEnabled());
     action(stage, "trash")->trigger();
     QTRY_COMPARE(stage.fixture.requestsTo("/api/items/r2"), 1);
+    // The two edits may reach the service over two connections, in either order.
     QTRY_COMPARE(stage.fixture.requestsTo("/api/items/r1"), 1);
     QCOMPARE(model.place(), Place::everything());
+}
+
+// Every action of the menu bar has a name of its own (tools and tests find them by it).
+void TestMenuCommands::oneObjectNamePerAction()
+{
+    WindowStage stage;
+    QSet<QString> names;
+    int actions = 0;
+    for (const QMenu *menu : stage.window->menuBar()->findChildren<QMenu *>()) {
+        for (const QAction *action : menu->actions()) {
+            // Qt's and the shell's own entries ("About …") carry no name.
+            if (action->isSeparator() || action->menu() || action->objectName().isEmpty())
+                continue;
+            ++actions;
+            QVERIFY2(!names.contains(action->objectName()), qPrintable(action->objectName()));
+            names.insert(action->objectName());
+        }
+    }
+    QVERIFY(actions > 20);
+    QVERIFY(names.contains(QStringLiteral("command.goArchive")));
+    QVERIFY(names.contains(QStringLiteral("command.archive")));
+}
+
+// Move to Trash answers both Ctrl+Backspace (the key the shortcuts sheet names) and Ctrl+Delete.
+void TestMenuCommands::itemCommandsTakeTheirTableShortcuts()
+{
+    WindowStage stage;
+    QCOMPARE(action(stage, "trash")->shortcuts(),
+             (QList<QKeySequence> {QKeySequence(Qt::CTRL | Qt::Key_Backspace),
+                                   QKeySequence(Qt::CTRL | Qt::Key_Delete)}));
+    for (const ItemCommand &command : ItemCommands::all()) {
+        if (QAction *item = commands(stage).action(command.id))
+            QCOMPARE(item->shortcuts(),
+                     QList<QKeySequence>(command.shortcuts.cbegin(), command.shortcuts.cend()));
+        else
+            QVERIFY2(command.menuBarTitle.isEmpty(), qPrintable(command.id));
+    }
 }
 
 QTEST_MAIN(TestMenuCommands)

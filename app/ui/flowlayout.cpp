@@ -1,4 +1,4 @@
-#include "insights/flowlayout.h"
+#include "ui/flowlayout.h"
 
 #include <QWidget>
 
@@ -7,7 +7,7 @@
 namespace mavix {
 
 FlowLayout::Arrangement FlowLayout::arrange(const QList<QSize> &sizes, std::optional<int> maxWidth,
-                                            int spacing)
+                                            int spacing, ReportedWidth reported)
 {
     Arrangement arrangement;
     arrangement.frames.reserve(sizes.size());
@@ -26,15 +26,15 @@ FlowLayout::Arrangement FlowLayout::arrange(const QList<QSize> &sizes, std::opti
         x += size.width() + spacing;
         widest = std::max(widest, x - spacing);
     }
-    if (!sizes.isEmpty())
-        arrangement.size = QSize(widest, y + lineHeight);
-    else
-        arrangement.size = QSize(0, 0);
+    arrangement.size = sizes.isEmpty() ? QSize(0, 0) : QSize(widest, y + lineHeight);
+    if (reported == ReportedWidth::Proposed && maxWidth)
+        arrangement.size.setWidth(*maxWidth);
     return arrangement;
 }
 
-FlowLayout::FlowLayout(int spacing, QWidget *parent)
+FlowLayout::FlowLayout(int spacing, QWidget *parent, ReportedWidth reported)
     : QLayout(parent)
+    , m_reported(reported)
 {
     setSpacing(spacing);
     setContentsMargins(0, 0, 0, 0);
@@ -64,6 +64,11 @@ QLayoutItem *FlowLayout::takeAt(int index)
     QLayoutItem *item = m_items.takeAt(index);
     invalidate();
     return item;
+}
+
+Qt::Orientations FlowLayout::expandingDirections() const
+{
+    return m_reported == ReportedWidth::Proposed ? Qt::Horizontal : Qt::Orientations();
 }
 
 int FlowLayout::count() const

@@ -11,8 +11,8 @@ class QWidget;
 
 namespace mavix {
 
-// One entry of an item's menu, as data: menus are built from a list of entries by a pure
-// function (so tests read them by state) and shown as a QMenu.
+// One entry of a menu, as data: menus are built from a list of entries by a pure function (so
+// tests read them by state) and shown as a QMenu (fillMenu) or as the app's own PopoverMenu.
 struct MenuEntry
 {
     enum class Kind { Action, Divider };
@@ -29,7 +29,11 @@ struct MenuEntry
     std::function<void()> action;
 
     static MenuEntry divider() { return {Kind::Divider, {}, {}, {}, false, true, {}, {}, {}}; }
+    bool isAction() const { return kind == Kind::Action; }
 };
+
+// The popover menu's entries are the same records.
+using PopoverEntry = MenuEntry;
 
 // Fills a menu with the entries: titles as plain text (an "&" stays visible), symbols as
 // icons, hints after a tab where the menu shows shortcuts. Choosing an entry runs its action

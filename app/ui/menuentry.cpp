@@ -1,4 +1,4 @@
-#include "library/menuentry.h"
+#include "ui/menuentry.h"
 
 #include "ui/symbols.h"
 

@@ -15,6 +15,10 @@ namespace mavix {
 class FlowLayout : public QLayout
 {
 public:
+    // The width an arrangement reports: what its lines need, or the whole width it was given
+    // (the item page's flows, which take the width offered and stretch across it).
+    enum class ReportedWidth { Needed, Proposed };
+
     // Where each item stands, relative to the layout's origin, and the size all of them need.
     struct Arrangement
     {
@@ -23,10 +27,13 @@ public:
     };
     // The arrangement of items of the given sizes within maxWidth (none: all on one line). An
     // item that would pass maxWidth moves to a new line unless it starts its line, so an item
-    // wider than maxWidth stands alone and an item ending exactly at maxWidth stays.
-    static Arrangement arrange(const QList<QSize> &sizes, std::optional<int> maxWidth, int spacing);
+    // wider than maxWidth stands alone and an item ending exactly at maxWidth stays. With
+    // ReportedWidth::Proposed a given maxWidth is the arrangement's width.
+    static Arrangement arrange(const QList<QSize> &sizes, std::optional<int> maxWidth, int spacing,
+                               ReportedWidth reported = ReportedWidth::Needed);
 
-    explicit FlowLayout(int spacing, QWidget *parent = nullptr);
+    explicit FlowLayout(int spacing, QWidget *parent = nullptr,
+                        ReportedWidth reported = ReportedWidth::Needed);
     ~FlowLayout() override;
 
     void addItem(QLayoutItem *item) override;
@@ -38,7 +45,8 @@ public:
     QSize sizeHint() const override;
     // The widest item.
     QSize minimumSize() const override;
-    Qt::Orientations expandingDirections() const override { return {}; }
+    // A flow that reports the proposed width takes all the width it is offered.
+    Qt::Orientations expandingDirections() const override;
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
     void setGeometry(const QRect &rect) override;
@@ -51,6 +59,7 @@ private:
     int verticalMargins() const;
 
     QList<QLayoutItem *> m_items;
+    ReportedWidth m_reported;
 };
 
 } // namespace mavix

@@ -1,0 +1,235 @@
+// The side column of an item's detail: which properties and sections show for a detail, their
+// order, and what the folder chips do.
+
+#include "appmodelfixture.h"
+#include "testsupport.h"
+#include "uitest.h"
+
+#include "item/chip.h"
+#include "item/detailsidecolumn.h"
+#include "item/prop.h"
+#include "item/summarysection.h"
+#include "records/displaytexts.h"
+#include "ui/sectionlabel.h"
+#include "ui/textlabel.h"
+
+#include <QJsonDocument>
+#include <QLabel>
+#include <QTest>
+
+using namespace mavix;
+using namespace mavix::test;
+
+namespace {
+
+ItemDetail baseDetail()
+{
+    ItemDetail detail
+        = ItemDetail::decode(QJsonDocument::fromJson(fixture("records/item-detail.json")).object());
+    detail.tags.clear();
+    detail.folders = QList<ItemFolder> {};
+    detail.receivedSaves.reset();
+    detail.recallPhrasesJson.reset();
+    detail.isNotJson.reset();
+    detail.saveCount = 1;
+    detail.lang = QStringLiteral("en");
+    detail.pageType.reset();
+    detail.siteKey.reset();
+    detail.originalAddedAt.reset();
+    detail.readAt.reset();
+    detail.status = QStringLiteral("enriched");
+    return detail;
+}
+
+QStringList propNames(const DetailSideColumn &column)
+{
+    QStringList names;
+    for (const Prop *prop : column.findChildren<Prop *>())
+        names << prop->nameLabel()->text();
+    return names;
+}
+
+QStringList sectionLabels(const DetailSideColumn &column)
+{
+    QStringList labels;
+    for (const SectionLabel *label : column.findChildren<SectionLabel *>())
+        labels << label->text();
+    return labels;
+}
+
+QStringList chipTexts(const DetailSideColumn &column)
+{
+    QStringList texts;
+    for (const Chip *chip : column.findChildren<Chip *>())
+        texts << chip->text();
+    return texts;
+}
+
+ReceivedSave save(int day)
+{
+    ReceivedSave made;
+    made.id = QStringLiteral("s%1").arg(day);
+    made.source = QStringLiteral("import");
+    made.receivedAt = QStringLiteral("2026-03-%1T10:00:00Z").arg(day, 2, 10, QLatin1Char('0'));
+    return made;
+}
+
+} // namespace
+
+class TestDetailSideColumn : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void propertiesByDetail();
+    void savedFromShowsTheLastSixNewestFirst();
+    void tagsAndPhrases();
+    void foldersGoAndAdd();
+    void summarySection_data();
+    void summarySection();
+    void renders();
+};
+
+void TestDetailSideColumn::propertiesByDetail()
+{
+    AppModelFixture fixture;
+    AppModel &model = fixture.make();
+    ItemDetail detail = baseDetail();
+    QCOMPARE(propNames(DetailSideColumn(detail, model)), (QStringList {"Status", "Saved"}));
+
+    detail.pageType = QStringLiteral("video GAME");
+    detail.siteKey = QStringLiteral("bakery.example");
+    detail.saveCount = 2;
+    detail.lang = QStringLiteral("en-GB");
+    detail.firstSavedAt = QStringLiteral("2026-03-02T10:00:00Z");
+    detail.originalAddedAt = QStringLiteral("2020-01-01T10:00:00Z");
+    detail.status = QStringLiteral("dead");
+    detail.readAt = QStringLiteral("2026-03-03T10:00:00Z");
+    const DetailSideColumn column(detail, model);
+    QCOMPARE(propNames(column),
+             (QStringList {"Status", "Type", "Site", "Saved", "Added to Mavix", "Times saved",
+                           "Language"}));
+    const QList<Prop *> props = column.findChildren<Prop *>();
+    QCOMPARE(qobject_cast<QLabel *>(props.at(0)->value())->text(),
+             statusLabel(QStringLiteral("dead")) + QStringLiteral(", read"));
+    MAVIX_COMPARE_COLOR(props.at(0)->value()->palette().color(QPalette::WindowText),
+                        Palette::danger.resolved(false));
+    QCOMPARE(qobject_cast<QLabel *>(props.at(1)->value())->text(), QStringLiteral("Video Game"));
+    QCOMPARE(qobject_cast<QLabel *>(props.at(5)->value())->text(), QStringLiteral("2"));
+
+    // The same calendar day at the source and here: no "Added to Mavix".
+    detail.originalAddedAt = QStringLiteral("2026-03-02T23:00:00Z");
+    QVERIFY(!propNames(DetailSideColumn(detail, model)).contains("Added to Mavix"));
+}
+
+void TestDetailSideColumn::savedFromShowsTheLastSixNewestFirst()
+{
+    AppModelFixture fixture;
+    AppModel &model = fixture.make();
+    ItemDetail detail = baseDetail();
+    detail.receivedSaves = QList<ReceivedSave> {};
+    for (int day = 1; day <= 7; ++day)
+        detail.receivedSaves->append(save(day));
+    const DetailSideColumn seven(detail, model);
+    QVERIFY(sectionLabels(seven).contains(QStringLiteral("SAVED FROM (7 TIMES)")));
+    QCOMPARE(seven.findChildren<QWidget *>(QStringLiteral("item.savedFrom.row")).size(), 6);
+    QCOMPARE(DetailSideColumn::savedFromLabel(1), QStringLiteral("Saved from"));
+    detail.receivedSaves->resize(0);
+    QVERIFY(!sectionLabels(DetailSideColumn(detail, model)).join(u' ').contains("SAVED FROM"));
+}
+
+void TestDetailSideColumn::tagsAndPhrases()
+{
+    AppModelFixture fixture;
+    AppModel &model = fixture.make();
+    ItemDetail detail = baseDetail();
+    detail.tags = {{"t1", "food/soup", "librarian", QStringLiteral("topic")},
+                   {"t2", "buy", "librarian", std::nullopt},
+                   {"t3", "recipes", "librarian", QStringLiteral("kind")}};
+    detail.recallPhrasesJson = QStringLiteral(R"(["a","b","c","d","e","f","g","h"])");
+    detail.isNotJson = QStringLiteral(R"(["soap"])");
+    const DetailSideColumn column(detail, model);
+    QCOMPARE(sectionLabels(column),
+             (QStringList {"TAGS", "YOUR FOLDERS", "YOU MIGHT SEARCH FOR IT AS",
+                           "NOT TO BE CONFUSED WITH"}));
+    QCOMPARE(chipTexts(column),
+             (QStringList {"buy", "recipes", "food / soup", "+ Add to folder", "a", "b", "c", "d",
+                           "e", "f", "soap"}));
+    QVERIFY(column.findChildren<Chip *>().first()->dot().has_value());
+    QVERIFY(!column.findChildren<Chip *>().at(2)->dot().has_value());
+}
+
+void TestDetailSideColumn::foldersGoAndAdd()
+{
+    AppModelFixture fixture;
+    AppModel &model = fixture.make();
+    ItemDetail detail = baseDetail();
+    detail.folders = QList<ItemFolder> {{QStringLiteral("F1"), QStringLiteral("Work")}};
+    DetailSideColumn column(detail, model);
+    column.show();
+    QCOMPARE(chipTexts(column), (QStringList {"Work", "+ Add to folder"}));
+    column.findChild<ChipButton *>(QStringLiteral("item.folder"))->click();
+    QCOMPARE(model.place(), Place::view(ViewID::folder(QStringLiteral("F1"))));
+    column.findChild<ChipButton *>(QStringLiteral("item.addToFolder"))->click();
+    QCOMPARE(model.folderPickerFor(), ItemRef::fromDetail(detail));
+}
+
+void TestDetailSideColumn::summarySection_data()
+{
+    QTest::addColumn<QString>("status");
+    QTest::addColumn<std::optional<QString>>("summary");
+    QTest::addColumn<QString>("lead");
+    QTest::addColumn<bool>("summaryShown");
+    const std::optional<QString> none;
+    QTest::newRow("one sentence, said once")
+        << "enriched" << std::optional<QString>("Soup is good.") << "Soup is good." << false;
+    QTest::newRow("two sentences")
+        << "enriched" << std::optional<QString>("Soup. Bread.") << "Soup." << true;
+    QTest::newRow("no full stop: shown again")
+        << "enriched" << std::optional<QString>("Soup is good") << "Soup is good." << true;
+    QTest::newRow("only stops") << "enriched" << std::optional<QString>("...")
+                                << SummarySection::waitingText << true;
+    QTest::newRow("hidden, nothing") << "adult" << none << SummarySection::hiddenText << false;
+}
+
+void TestDetailSideColumn::summarySection()
+{
+    QFETCH(QString, status);
+    QFETCH(std::optional<QString>, summary);
+    QFETCH(QString, lead);
+    QFETCH(bool, summaryShown);
+    ItemDetail detail = baseDetail();
+    detail.gist.reset();
+    detail.status = status;
+    detail.summary = summary;
+    detail.keyPointsJson = QStringLiteral(R"(["One & two","<b>Three</b>"])");
+    const SummarySection section(detail);
+    QCOMPARE(section.lead()->text(), lead);
+    QCOMPARE(section.lead()->textFormat(), Qt::PlainText);
+    QCOMPARE(section.summary() != nullptr, summaryShown);
+    QCOMPARE(section.keyPoints(), (QStringList {"One & two", "<b>Three</b>"}));
+}
+
+void TestDetailSideColumn::renders()
+{
+    StillMotion still;
+    AppModelFixture fixture;
+    AppModel &model = fixture.make();
+    ItemDetail detail = baseDetail();
+    detail.tags = {{"t1", "food/soup", "librarian", QStringLiteral("topic")},
+                   {"t2", "buy", "librarian", std::nullopt}};
+    detail.folders = QList<ItemFolder> {{QStringLiteral("F1"), QStringLiteral("Work")}};
+    detail.siteKey = QStringLiteral("bakery.example");
+    QList<QImage> images;
+    for (const bool dark : {false, true}) {
+        DetailSideColumn column(detail, model);
+        column.resize(260, 420);
+        const QImage image = render(&column, dark);
+        savePng(image, QStringLiteral("detailsidecolumn-%1").arg(dark ? "dark" : "light"));
+        images << image;
+    }
+    QVERIFY(images.first() != images.last());
+}
+
+QTEST_MAIN(TestDetailSideColumn)
+#include "tst_detailsidecolumn.moc"

@@ -1,0 +1,288 @@
+// The notes of an item page without widgets, at the stand-in service: each operation's request,
+// toast and reload in order, and the failures that must keep what the person typed.
+
+#include "appmodelfixture.h"
+#include "testsupport.h"
+
+#include "item/leadtext.h"
+#include "item/notescontroller.h"
+#include "state/itemstore.h"
+
+#include <QTest>
+
+using namespace mavix;
+using namespace mavix::test;
+
+namespace {
+
+const QString itemID = QStringLiteral("itm_01");
+const Note firstNote {QStringLiteral("n1"), QStringLiteral("Keep for the trip"),
+                      QStringLiteral("2026-03-01T10:00:00Z")};
+
+// Every request as "METHOD path body", in order.
+QStringList requestLines(const AppModelFixture &fixture)
+{
+    QStringList lines;
+    for (const RecordedRequest &request : fixture.service.requests())
+        lines << QString::fromUtf8(request.method + ' ' + request.path + ' ' + request.body);
+    return lines;
+}
+
+const QString reloadLine = QStringLiteral("GET /api/items/itm_01 ");
+
+struct NotesStage
+{
+    NotesStage()
+    {
+        fixture.service.route("GET", "/api/items/itm_01",
+                              ScriptedResponse::json(200, fixture_("records/item-detail.json")));
+        model = &fixture.make();
+    }
+    static QByteArray fixture_(const char *name) { return mavix::test::fixture(name); }
+
+    AppModelFixture fixture;
+    AppModel *model = nullptr;
+};
+
+const ScriptedResponse refused
+    = ScriptedResponse::json(500, QByteArray(R"({"error":"The library is resting"})"));
+
+} // namespace
+
+class TestNotesController : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void addSendsTrimmedThenToastsThenReloads();
+    void blankTextsSendNothing_data();
+    void blankTextsSendNothing();
+    void twoQuickAddsSendOneNote();
+    void failedAddPutsTheTextBackAheadOfNewTyping();
+    void failedAddAfterThePageLeftKeepsTheTextForItsItem();
+    void editSavesAndClosesOnlyWhenTaken();
+    void failedEditKeepsTheEditorOpen();
+    void unchangedEditSendsNothing();
+    void deleteReloadsThenOffersUndo();
+    void failedUndoIsReportedAndKeepsTheText();
+    void draftsEndWithTheSession();
+    void leadText_data();
+    void leadText();
+};
+
+void TestNotesController::addSendsTrimmedThenToastsThenReloads()
+{
+    NotesStage stage;
+    stage.fixture.service.route("POST", "/api/items/itm_01/notes", ScriptedResponse::empty());
+    NotesController notes(*stage.model, itemID);
+    stage.model->setNoteDraft(itemID, QStringLiteral("  Bring bread \n"));
+    notes.add();
+    QCOMPARE(stage.model->noteDraft(itemID), QString());
+    QTRY_COMPARE(requestLines(stage.fixture).size(), 2);
+    QCOMPARE(
+        requestLines(stage.fixture).first(),
+        QStringLiteral(
+            R"(POST /api/items/itm_01/notes {"body":"Bring bread","client":"mac","surface":"app"})"));
+    QCOMPARE(requestLines(stage.fixture).last(), reloadLine);
+    QCOMPARE(stage.model->toast()->text, NotesController::addedText);
+}
+
+void TestNotesController::blankTextsSendNothing_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("canSubmit");
+    QTest::newRow("spaces") << "   \t " << false;
+    QTest::newRow("line breaks") << "\n\n" << true; // Add is offered, sends nothing
+    QTest::newRow("empty") << "" << false;
+}
+
+void TestNotesController::blankTextsSendNothing()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, canSubmit);
+    NotesStage stage;
+    NotesController notes(*stage.model, itemID);
+    QCOMPARE(NotesController::canSubmit(text), canSubmit);
+    stage.model->setNoteDraft(itemID, text);
+    notes.add();
+    QCOMPARE(stage.model->noteDraft(itemID), text);
+    QVERIFY(stage.fixture.service.requests().isEmpty());
+}
+
+void TestNotesController::twoQuickAddsSendOneNote()
+{
+    NotesStage stage;
+    stage.fixture.service.route("POST", "/api/items/itm_01/notes", ScriptedResponse::empty());
+    NotesController notes(*stage.model, itemID);
+    stage.model->setNoteDraft(itemID, QStringLiteral("Once"));
+    notes.add();
+    notes.add();
+    QTRY_COMPARE(stage.fixture.requestsTo("/api/items/itm_01"), 1);
+    QCOMPARE(stage.fixture.requestsTo("/api/items/itm_01/notes"), 1);
+}
+
+void TestNotesController::failedAddPutsTheTextBackAheadOfNewTyping()
+{
+    NotesStage stage;
+    stage.fixture.service.route(
+        "POST", "/api/items/itm_01/notes",
+        ScriptedResponse(refused).withDelay(std::chrono::milliseconds(200)));
+    NotesController notes(*stage.model, itemID);
+    stage.model->setNoteDraft(itemID, QStringLiteral("First thought"));
+    notes.add();
+    // Typed while the request was out.
+    stage.model->setNoteDraft(itemID, QStringLiteral("second"));
+    QTRY_VERIFY(stage.model->toast());
+    QCOMPARE(stage.model->toast()->text, QStringLiteral("The library is resting"));
+    QCOMPARE(stage.model->noteDraft(itemID), QStringLiteral("First thought\nsecond"));
+    QCOMPARE(stage.fixture.requestsTo("/api/items/itm_01"), 0); // no reload
+}
+
+void TestNotesController::failedAddAfterThePageLeftKeepsTheTextForItsItem()
+{
+    NotesStage stage;
+    stage.fixture.service.route(
+        "POST", "/api/items/itm_01/notes",
+        ScriptedResponse(refused).withDelay(std::chrono::milliseconds(200)));
+    {
+        NotesController notes(*stage.model, itemID);
+        stage.model->setNoteDraft(itemID, QStringLiteral("For this item"));
+        notes.add();
+    } // the page moved on
+    stage.model->setNoteDraft(QStringLiteral("other"), QStringLiteral("Another item's"));
+    QTRY_VERIFY(stage.model->toast());
+    QCOMPARE(stage.model->noteDraft(itemID), QStringLiteral("For this item"));
+    QCOMPARE(stage.model->noteDraft(QStringLiteral("other")), QStringLiteral("Another item's"));
+}
+
+void TestNotesController::editSavesAndClosesOnlyWhenTaken()
+{
+    NotesStage stage;
+    stage.fixture.service.route(
+        "PATCH", "/api/items/itm_01/notes/n1",
+        ScriptedResponse::empty().withDelay(std::chrono::milliseconds(100)));
+    NotesController notes(*stage.model, itemID);
+    notes.beginEdit(firstNote);
+    QCOMPARE(notes.editing(), std::optional<QString>(QStringLiteral("n1")));
+    QCOMPARE(notes.editText(), firstNote.body);
+    notes.setEditText(QStringLiteral(" Keep for the summer trip "));
+    notes.saveEdit(firstNote);
+    QVERIFY(notes.saving());
+    QCOMPARE(notes.editing(), std::optional<QString>(QStringLiteral("n1")));
+    QTRY_VERIFY(!notes.editing());
+    QTRY_COMPARE(requestLines(stage.fixture),
+                 (QStringList {
+                     QStringLiteral(
+                         R"(PATCH /api/items/itm_01/notes/n1 {"body":"Keep for the summer trip"})"),
+                     reloadLine}));
+    QCOMPARE(stage.model->toast()->text, NotesController::changedText);
+}
+
+void TestNotesController::failedEditKeepsTheEditorOpen()
+{
+    NotesStage stage;
+    stage.fixture.service.route("PATCH", "/api/items/itm_01/notes/n1", refused);
+    NotesController notes(*stage.model, itemID);
+    notes.beginEdit(firstNote);
+    notes.setEditText(QStringLiteral("A long careful rewrite"));
+    notes.saveEdit(firstNote);
+    QTRY_VERIFY(!notes.saving());
+    QCOMPARE(notes.editing(), std::optional<QString>(QStringLiteral("n1")));
+    QCOMPARE(notes.editText(), QStringLiteral("A long careful rewrite"));
+    QCOMPARE(stage.model->toast()->text, QStringLiteral("The library is resting"));
+}
+
+void TestNotesController::unchangedEditSendsNothing()
+{
+    NotesStage stage;
+    NotesController notes(*stage.model, itemID);
+    notes.beginEdit(firstNote);
+    notes.setEditText(QStringLiteral("   "));
+    notes.saveEdit(firstNote);
+    QVERIFY(notes.editing()); // blank: stays open
+    notes.setEditText(firstNote.body + QStringLiteral("  "));
+    notes.saveEdit(firstNote);
+    QVERIFY(!notes.editing());
+    notes.beginEdit(firstNote);
+    notes.cancelEdit();
+    QVERIFY(!notes.editing());
+    QVERIFY(stage.fixture.service.requests().isEmpty());
+}
+
+void TestNotesController::deleteReloadsThenOffersUndo()
+{
+    NotesStage stage;
+    stage.fixture.service.route("DELETE", "/api/items/itm_01/notes/n1", ScriptedResponse::empty());
+    stage.fixture.service.route("POST", "/api/items/itm_01/notes", ScriptedResponse::empty());
+    NotesController notes(*stage.model, itemID);
+    notes.remove(firstNote);
+    QTRY_VERIFY(stage.model->toast());
+    QCOMPARE(stage.model->toast()->text, NotesController::deletedText);
+    QCOMPARE(requestLines(stage.fixture),
+             (QStringList {QStringLiteral("DELETE /api/items/itm_01/notes/n1 "), reloadLine}));
+    stage.model->toast()->undo();
+    QTRY_COMPARE(requestLines(stage.fixture).size(), 4);
+    QCOMPARE(
+        requestLines(stage.fixture).at(2),
+        QStringLiteral(
+            R"(POST /api/items/itm_01/notes {"body":"Keep for the trip","client":"mac","surface":"app"})"));
+    QCOMPARE(requestLines(stage.fixture).at(3), reloadLine);
+}
+
+void TestNotesController::failedUndoIsReportedAndKeepsTheText()
+{
+    NotesStage stage;
+    stage.fixture.service.route("DELETE", "/api/items/itm_01/notes/n1", ScriptedResponse::empty());
+    stage.fixture.service.route("POST", "/api/items/itm_01/notes", refused);
+    NotesController notes(*stage.model, itemID);
+    notes.remove(firstNote);
+    QTRY_VERIFY(stage.model->toast());
+    const std::function<void()> undo = stage.model->toast()->undo;
+    undo();
+    QTRY_COMPARE(stage.model->toast()->text, QStringLiteral("The library is resting"));
+    QCOMPARE(stage.model->noteDraft(itemID), firstNote.body);
+    QTRY_COMPARE(stage.fixture.requestsTo("/api/items/itm_01"), 2); // reloaded all the same
+}
+
+void TestNotesController::draftsEndWithTheSession()
+{
+    NotesStage stage;
+    stage.model->setNoteDraft(itemID, QStringLiteral("Private thought"));
+    stage.model->signOut();
+    QCOMPARE(stage.model->noteDraft(itemID), QString());
+}
+
+void TestNotesController::leadText_data()
+{
+    QTest::addColumn<std::optional<QString>>("gist");
+    QTest::addColumn<std::optional<QString>>("summary");
+    QTest::addColumn<std::optional<QString>>("lead");
+    const std::optional<QString> none;
+    QTest::newRow("gist wins") << std::optional<QString>("The gist.")
+                               << std::optional<QString>("A. B.")
+                               << std::optional<QString>("The gist.");
+    QTest::newRow("one sentence") << none << std::optional<QString>("Soup is good.")
+                                  << std::optional<QString>("Soup is good.");
+    QTest::newRow("two sentences") << none << std::optional<QString>("Soup is good. Bread too.")
+                                   << std::optional<QString>("Soup is good.");
+    QTest::newRow("no full stop") << none << std::optional<QString>("Soup is good")
+                                  << std::optional<QString>("Soup is good.");
+    QTest::newRow("a decimal") << none << std::optional<QString>("Version 3.5 adds X. Then more.")
+                               << std::optional<QString>("Version 3.5 adds X.");
+    QTest::newRow("only stops") << none << std::optional<QString>(". .. .") << none;
+    QTest::newRow("no summary") << none << none << none;
+}
+
+void TestNotesController::leadText()
+{
+    QFETCH(std::optional<QString>, gist);
+    QFETCH(std::optional<QString>, summary);
+    QFETCH(std::optional<QString>, lead);
+    ItemDetail detail;
+    detail.gist = gist;
+    detail.summary = summary;
+    QCOMPARE(mavix::leadText(detail), lead);
+}
+
+QTEST_MAIN(TestNotesController)
+#include "tst_notescontroller.moc"
