@@ -416,6 +416,8 @@ public:
     // (added) or took it out. Without the item's folders known, the folder counts are marked for
     // reload instead.
     void applyFolderChange(const QString &itemID, const Folder &folder, bool added);
+    // After an add into a folder just made (top-level, empty): it holds the item now.
+    void countInNewFolder(const QString &folderID);
     // Makes a top-level folder of the user's own and fetches the tree again; with an item, files
     // the item into the new folder. Every failure shows as a toast. Runs on by itself.
     QCoro::Task<> createFolder(QString name, std::optional<ItemRef> adding);
@@ -610,7 +612,8 @@ private:
     void undoStateEdit(const StateEdit &edit);
     void undoReadToggle(const ReadEdit &edit);
     // Folder edits (appmodelfolders.cpp).
-    QCoro::Task<> runAdd(ItemRef item, Folder folder);
+    // True when the service took the item.
+    QCoro::Task<bool> runAdd(ItemRef item, Folder folder);
     QCoro::Task<> runUndoAdd(ItemRef item, Folder folder);
 
     const QUrl m_origin;

@@ -9,7 +9,22 @@
 #include "state/itemstore.h"
 #include "state/listmodel.h"
 
+#include <algorithm>
+
 namespace mavix {
+
+namespace {
+
+// Whether the item's cached detail lists the folder; folders not known count as not listed.
+bool detailListsFolder(ItemStore &items, const QString &itemID, const QString &folderID)
+{
+    const std::optional<ItemDetail> detail = items.cached(itemID);
+    return detail && detail->folders
+        && std::any_of(detail->folders->cbegin(), detail->folders->cend(),
+                       [&folderID](const ItemFolder &entry) { return entry.id == folderID; });
+}
+
+} // namespace
 
 void AppModel::add(const ItemRef &item, const Folder &folder)
 {
@@ -17,22 +32,29 @@ void AppModel::add(const ItemRef &item, const Folder &folder)
 }
 
 // Folder changes go to the service first: nothing changes here until it has taken the item.
-QCoro::Task<> AppModel::runAdd(ItemRef item, Folder folder)
+// An item that was in the folder already gets no undo: taking it out would lose a filing the
+// user made before.
+QCoro::Task<bool> AppModel::runAdd(ItemRef item, Folder folder)
 {
     const Watch watching = watch();
+    const bool wasThere = detailListsFolder(*m_items, item.id, folder.id);
     const QStringList ids {item.id};
     const Reply<void> reply = co_await settle(watching, m_api->addToFolder(folder.id, ids, life()));
     if (!reply.answered())
-        co_return;
+        co_return false;
     applyFolderChange(item.id, folder, true);
-    showToast(Toast::make(addedToFolderText(folder.name), undoOnce([item, folder](AppModel &model) {
-                              model.runUndoAdd(item, folder);
-                          })));
+    if (wasThere)
+        showToast(Toast::make(addedToFolderText(folder.name)));
+    else
+        showToast(Toast::make(
+            addedToFolderText(folder.name),
+            undoOnce([item, folder](AppModel &model) { model.runUndoAdd(item, folder); })));
     markStaleAfterEdit();
     // The folder on screen shows its new row; other lists load when next shown.
     const ViewID folderView = ViewID::folder(folder.id);
     if (currentView() == folderView)
         co_await list(folderView).refresh();
+    co_return true;
 }
 
 // A refused undo leaves the item in the folder, here and at the service; either way the lists
@@ -94,11 +116,26 @@ QCoro::Task<> AppModel::createFolder(QString name, std::optional<ItemRef> adding
     if (tree.answered())
         setFolders(*tree.value);
 
-    // With an item, the add's toast stands for both steps.
-    if (adding)
-        co_await runAdd(*adding, folder);
-    else
+    // With an item, the add's toast stands for both steps. The new folder held nothing, so
+    // it counts the item even where the add cannot tell the item's folders (the rest of the
+    // counts come with the sidebar's next load).
+    if (adding) {
+        const std::optional<CountDelta::Facts> facts = countFacts(adding->id);
+        const bool counted = facts && facts->folderIds;
+        if (co_await runAdd(*adding, folder) && !counted)
+            countInNewFolder(folder.id);
+    } else {
         showToast(Toast::make(folderMadeText(name)));
+    }
+}
+
+void AppModel::countInNewFolder(const QString &folderID)
+{
+    QList<Folder> folders = m_folders;
+    for (Folder &folder : folders)
+        if (folder.id == folderID && folder.count == 0)
+            folder.count = 1;
+    setFolders(folders);
 }
 
 void AppModel::visit(const ItemRef &item)

@@ -5,12 +5,12 @@
 #include "appearance/appearance.h"
 #include "core/appmodel.h"
 #include "find/saveview.h"
+#include "item/folderpicker.h"
 #include "shell/actionsdialog.h"
 #include "shell/keysview.h"
 #include "shell/libraryshell.h"
 #include "shell/newfolderalert.h"
 #include "shell/presentedsheet.h"
-#include "shell/standinsheet.h"
 #include "shell/toastview.h"
 #include "ui/textediting.h"
 
@@ -116,10 +116,7 @@ QDialog *RootView::makeDeviceNamingSheet(const SignInDevice &device, QWidget *ho
 
 QDialog *RootView::makeFolderPickerSheet(const ItemRef &item, QWidget *host)
 {
-    auto *sheet = new StandInSheet(QStringLiteral("Add to folder"), item.title,
-                                   QStringLiteral("Cancel"), host);
-    sheet->setObjectName(QStringLiteral("folders.sheet"));
-    return sheet;
+    return new FolderPicker(m_model, item, host);
 }
 
 // --- Faces and sheets ---

@@ -34,12 +34,15 @@ void SheetFrame::setTitle(const QString &title)
     m_title->setText(title);
 }
 
-void SheetFrame::setContent(QWidget *content)
+void SheetFrame::setContent(QWidget *content, bool fill)
 {
     delete m_content;
     m_content = content;
-    if (content)
-        m_column->insertWidget(1, content);
+    if (!content)
+        return;
+    m_column->insertWidget(1, content, fill ? 1 : 0);
+    // The stretch after the content keeps the footer at the bottom unless the content fills.
+    m_column->setStretch(2, fill ? 0 : 1);
 }
 
 void SheetFrame::addFooterItem(QWidget *item)

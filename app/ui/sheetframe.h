@@ -26,8 +26,9 @@ public:
 
     QString title() const;
     void setTitle(const QString &title);
-    // Replaces the content; the frame takes ownership.
-    void setContent(QWidget *content);
+    // Replaces the content; the frame takes ownership. With `fill` the content takes the
+    // sheet's free height (a list that grows with the sheet).
+    void setContent(QWidget *content, bool fill = false);
     QWidget *content() const { return m_content; }
     void addFooterItem(QWidget *item);
 

@@ -79,6 +79,7 @@ const QHash<QString, SymbolEntry> &symbolTable()
          {QStringLiteral("mail-read-symbolic"), QStringLiteral("✉")}},
         {QStringLiteral("envelope.badge"),
          {QStringLiteral("mail-unread-symbolic"), QStringLiteral("✉")}},
+        {QStringLiteral("folder"), {QStringLiteral("folder-symbolic"), QStringLiteral("▭")}},
         {QStringLiteral("folder.badge.plus"),
          {QStringLiteral("folder-new-symbolic"), QStringLiteral("+")}},
         {QStringLiteral("archivebox"),

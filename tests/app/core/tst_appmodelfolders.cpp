@@ -97,12 +97,16 @@ private slots:
     void refusedFolderShowsTheErrorOnly();
     void treeThatFailsKeepsTheOldOneAndStillToasts();
     void withAnItemTheItemGoesIntoTheNewFolder();
+    void theNewFolderCountsTheItem_data();
+    void theNewFolderCountsTheItem();
     void addFilesTheItemAndCountsFollow();
     void undoTakesTheItemOutAgain();
     void refusedAddChangesNothing();
     void refusedUndoKeepsTheItemInTheFolder();
     void addWithoutKnownFoldersMarksTheFolderCounts();
     void addingAgainMovesTheEntryToTheEnd();
+    void undoOnlyWhenTheItemWasNotThere_data();
+    void undoOnlyWhenTheItemWasNotThere();
     void addRefreshesOnlyTheFolderOnScreen_data();
     void addRefreshesOnlyTheFolderOnScreen();
     void signOutBeforeTheAnswerWritesNothing();
@@ -171,6 +175,31 @@ void TestAppModelFolders::withAnItemTheItemGoesIntoTheNewFolder()
     QCOMPARE(model.toast()->text, QStringLiteral("Added to Recipes (new)"));
     QVERIFY(model.toast()->undo);
     QVERIFY(model.sidebarStale().contains(CountDelta::Section::folders));
+}
+
+void TestAppModelFolders::theNewFolderCountsTheItem_data()
+{
+    QTest::addColumn<int>("addStatus");
+    QTest::addColumn<qint64>("count");
+    QTest::newRow("the add taken") << 200 << qint64(1);
+    QTest::newRow("the add refused") << 409 << qint64(0);
+}
+
+// The item's folders are not known, yet the folder just made held nothing before it.
+void TestAppModelFolders::theNewFolderCountsTheItem()
+{
+    QFETCH(int, addStatus);
+    QFETCH(qint64, count);
+    AppModelFixture fixture(std::nullopt);
+    fixture.service.route("POST", "/api/folders", ScriptedResponse::json(200, madeFolder));
+    fixture.service.route("GET", "/api/folders",
+                          ScriptedResponse::json(200, QByteArray("[") + madeFolder + "]"));
+    fixture.service.route("POST", "/api/folders/F9/items",
+                          ScriptedResponse::json(addStatus, QByteArray("{}")));
+    AppModel &model = fixture.make();
+    mavix::test::await(model.createFolder(QStringLiteral("Recipes"), itemWith(std::nullopt)));
+    QCOMPARE(model.folders().size(), 1);
+    QCOMPARE(model.folders().first().count, count);
 }
 
 void TestAppModelFolders::addFilesTheItemAndCountsFollow()
@@ -273,6 +302,37 @@ void TestAppModelFolders::addingAgainMovesTheEntryToTheEnd()
     QTRY_VERIFY(f.model->toast());
     QCOMPARE(folderIdsOf(f.model->items().cached("b")), (QStringList {"F1", "F2"}));
     QCOMPARE(f.model->folders(), sampleFolders()); // it was counted there already
+}
+
+void TestAppModelFolders::undoOnlyWhenTheItemWasNotThere_data()
+{
+    QTest::addColumn<bool>("known");
+    QTest::addColumn<QStringList>("filedIn");
+    QTest::addColumn<bool>("undo");
+    QTest::newRow("in another folder") << true << QStringList {"F1"} << true;
+    QTest::newRow("in that folder already") << true << QStringList {"F2", "F1"} << false;
+    // Nothing tells whether the item was there: the undo stays.
+    QTest::newRow("folders not known") << false << QStringList {} << true;
+}
+
+// An undo of an add that changed nothing would take the item out of a folder it was in before.
+void TestAppModelFolders::undoOnlyWhenTheItemWasNotThere()
+{
+    QFETCH(bool, known);
+    QFETCH(QStringList, filedIn);
+    QFETCH(bool, undo);
+    std::optional<QList<ItemFolder>> folders;
+    if (known) {
+        folders.emplace();
+        for (const QString &id : filedIn)
+            folders->append(ItemFolder {id, id});
+    }
+    FolderFixture f(folders);
+    f.service.route("POST", draftsItems, ScriptedResponse::json(200, QByteArray("{}")));
+    f.model->add(rowItem(), drafts());
+    QTRY_VERIFY(f.model->toast());
+    QCOMPARE(f.model->toast()->text, QStringLiteral("Added to Drafts"));
+    QCOMPARE(bool(f.model->toast()->undo), undo);
 }
 
 void TestAppModelFolders::addRefreshesOnlyTheFolderOnScreen_data()

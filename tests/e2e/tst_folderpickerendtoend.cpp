@@ -1,0 +1,101 @@
+// The folder picker in the main window at the sample service: "a" on a selected row opens it,
+// a new name and Return make the folder, file the item there, and the sidebar lists the folder
+// with its count.
+
+#include "endtoendfixture.h"
+
+#include "core/appmodel.h"
+#include "item/folderpicker.h"
+#include "library/sidebarlinesmodel.h"
+#include "library/sidebarpane.h"
+#include "shell/mainwindow.h"
+#include "shell/rootview.h"
+#include "state/listmodel.h"
+#include "ui/mavixfield.h"
+#include "updates/appupdater.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QTest>
+
+using namespace mavix;
+using namespace mavix::test;
+
+class TestFolderPickerEndToEnd : public QObject
+{
+    Q_OBJECT
+
+    EndToEndFixture m_fixture;
+    AppUpdater m_updater {AppUpdater::Setup {}};
+
+    // Presses a key where the window system delivers it: the focused widget, else the window.
+    static void press(QWidget &window, Qt::Key key)
+    {
+        QWidget *focus = QApplication::focusWidget();
+        QTest::keyClick(focus ? focus : &window, key);
+    }
+
+    static std::optional<Folder> folderNamed(const AppModel &model, const QString &name)
+    {
+        for (const FolderAtDepth &line : Folder::flatten(model.folders()))
+            if (line.folder.name == name)
+                return line.folder;
+        return std::nullopt;
+    }
+
+    static QString sidebarText(MainWindow &window, const QString &id)
+    {
+        auto *pane = window.findChild<SidebarPane *>();
+        if (!pane)
+            return {};
+        SidebarLinesModel *lines = pane->lines();
+        const int row = lines->rowOf(id);
+        return row < 0 ? QString() : lines->index(row).data(Qt::AccessibleTextRole).toString();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY2(m_fixture.isRunning(), qPrintable(m_fixture.failure()));
+        m_fixture.signIn(QStringLiteral("picker@example.com"));
+    }
+
+    void newFolderByKeys()
+    {
+        std::unique_ptr<AppModel> model = m_fixture.makeModel();
+        MainWindow window(*model, m_updater);
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QTRY_VERIFY(model->sidebar().has_value());
+        QTRY_VERIFY(!model->folders().isEmpty());
+        ListModel &everything = model->list(ViewID::everything());
+        QTRY_VERIFY(!everything.rows().isEmpty());
+        everything.setSelection(std::nullopt);
+        press(window, Qt::Key_J);
+        const QString item = everything.rows().first().id;
+        QCOMPARE(everything.selection(), item);
+
+        press(window, Qt::Key_A);
+        QCOMPARE(model->folderPickerFor().value_or(ItemRef {}).id, item);
+        auto *picker = window.findChild<FolderPicker *>();
+        QVERIFY(picker);
+        QTRY_VERIFY(picker->isVisible());
+        QTRY_VERIFY(picker->field()->isFocused());
+        const QString name = QStringLiteral("Filed by keys");
+        // The field has the focus: its entry takes the keys.
+        QTest::keyClicks(picker->field()->lineEdit(), name);
+        QCOMPARE(picker->field()->text(), name);
+        QTest::keyClick(picker->field()->lineEdit(), Qt::Key_Return);
+        QVERIFY(!model->folderPickerFor());
+
+        QTRY_VERIFY(folderNamed(*model, name).has_value());
+        const QString id = folderNamed(*model, name)->id;
+        QTRY_VERIFY(model->toast());
+        QCOMPARE(model->toast()->text, QStringLiteral("Added to ") + name);
+        QTRY_COMPARE(sidebarText(window, "mine:" + id), name + QStringLiteral(", 1"));
+    }
+};
+
+QTEST_MAIN(TestFolderPickerEndToEnd)
+#include "tst_folderpickerendtoend.moc"
