@@ -62,6 +62,7 @@ struct Figures
     double bareBytes = 0;
     double loadedBytes = 0;
     double bytesPerRow = 0;
+    qsizetype rows = 0;
 };
 std::optional<Figures> measured;
 
@@ -114,6 +115,7 @@ void BM_MainWindowResidentMemory(benchmark::State &state)
         figures.bytesPerRow
             = rows > firstRows ? (figures.loadedBytes - firstBytes) / double(rows - firstRows) : 0;
 
+        figures.rows = rows;
         state.counters["rows"] = double(rows);
         state.counters["bare_MiB"] = figures.bareBytes / (1024 * 1024);
         state.counters["loaded_MiB"] = figures.loadedBytes / (1024 * 1024);
@@ -134,8 +136,9 @@ int main(int argc, char **argv)
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     if (measured && measured->bareBytes > 0)
-        std::printf("resident memory, main window with 10,000 rows / bare window: %.2f (goal: at "
+        std::printf("resident memory, main window with %lld rows / bare window: %.2f (goal: at "
                     "most 2); %.0f bytes per row\n",
+                    static_cast<long long>(measured->rows),
                     measured->loadedBytes / measured->bareBytes, measured->bytesPerRow);
     return 0;
 }
