@@ -41,7 +41,7 @@ QStringList WidgetsController::shownIds() const
 {
     QStringList shown;
     for (const QString &id : m_settings.stringList(shownKey).value_or(QStringList())) {
-        if (widgetSpec(id) && !shown.contains(id))
+        if (widgetType(id) && !shown.contains(id))
             shown.append(id);
     }
     return shown.isEmpty() ? defaultShown : shown;
@@ -49,17 +49,17 @@ QStringList WidgetsController::shownIds() const
 
 void WidgetsController::show()
 {
-    for (const WidgetSpec &spec : allWidgets()) {
-        if (shownIds().contains(spec.id))
-            openWindow(spec);
+    for (const WidgetType &type : allWidgets()) {
+        if (shownIds().contains(type.id))
+            openWindow(type);
     }
 }
 
 void WidgetsController::setShown(const QString &id, bool shown)
 {
-    const std::optional<WidgetSpec> spec = widgetSpec(id);
+    const std::optional<WidgetType> type = widgetType(id);
     QStringList ids = shownIds();
-    if (!spec || ids.contains(id) == shown || (!shown && ids.size() == 1))
+    if (!type || ids.contains(id) == shown || (!shown && ids.size() == 1))
         return;
     if (shown)
         ids.append(id);
@@ -67,7 +67,7 @@ void WidgetsController::setShown(const QString &id, bool shown)
         ids.removeAll(id);
     m_settings.setStringList(shownKey, ids);
     if (shown)
-        openWindow(*spec);
+        openWindow(*type);
     else
         closeWindow(id);
 }
@@ -77,23 +77,23 @@ WidgetWindow *WidgetsController::window(const QString &id) const
     return m_windows.value(id).data();
 }
 
-void WidgetsController::openWindow(const WidgetSpec &spec)
+void WidgetsController::openWindow(const WidgetType &type)
 {
-    if (window(spec.id))
+    if (window(type.id))
         return;
-    auto *window = new WidgetWindow(spec);
+    auto *window = new WidgetWindow(type);
     window->setRows(m_watcher.rows());
     if (canPlaceWindows())
-        window->move(storedPosition(spec.id).value_or(defaultPosition(spec)));
+        window->move(storedPosition(type.id).value_or(defaultPosition(type)));
     connect(window, &WidgetWindow::linkActivated, this,
             [this](const QUrl &link) { m_openLink(link); });
     connect(window, &WidgetWindow::moved, this,
-            [this, id = spec.id](const QPoint &position) { storePosition(id, position); });
+            [this, id = type.id](const QPoint &position) { storePosition(id, position); });
     connect(window, &WidgetWindow::menuRequested, this, [this](const QPoint &at) {
         const std::unique_ptr<QMenu> menu = makeMenu();
         menu->exec(at);
     });
-    m_windows.insert(spec.id, window);
+    m_windows.insert(type.id, window);
     window->show();
 }
 
@@ -119,19 +119,19 @@ void WidgetsController::storePosition(const QString &id, const QPoint &position)
 
 // Without a place of their own, the shown widgets stand in a column at the screen's right edge,
 // in the menu's order, so that none covers another.
-QPoint WidgetsController::defaultPosition(const WidgetSpec &spec) const
+QPoint WidgetsController::defaultPosition(const WidgetType &type) const
 {
     const QScreen *screen = QGuiApplication::primaryScreen();
     const QRect area = screen ? screen->availableGeometry() : QRect(0, 0, 1280, 800);
     const QStringList shown = shownIds();
     int top = area.top() + defaultWidgetMargin;
-    for (const WidgetSpec &other : allWidgets()) {
-        if (other.id == spec.id)
+    for (const WidgetType &other : allWidgets()) {
+        if (other.id == type.id)
             break;
         if (shown.contains(other.id))
             top += other.size.height() + defaultWidgetMargin;
     }
-    return QPoint(area.right() - defaultWidgetMargin - spec.size.width(), top);
+    return QPoint(area.right() - defaultWidgetMargin - type.size.width(), top);
 }
 
 std::optional<QPoint> WidgetsController::storedPosition(const QString &id) const
@@ -152,14 +152,14 @@ std::unique_ptr<QMenu> WidgetsController::makeMenu()
 {
     auto menu = std::make_unique<QMenu>();
     const QStringList shown = shownIds();
-    for (const WidgetSpec &spec : allWidgets()) {
-        QAction *action = menu->addAction(spec.menuTitle);
+    for (const WidgetType &type : allWidgets()) {
+        QAction *action = menu->addAction(type.menuTitle);
         action->setCheckable(true);
-        action->setChecked(shown.contains(spec.id));
+        action->setChecked(shown.contains(type.id));
         // The last widget shown keeps the program reachable.
-        action->setEnabled(!(shown.size() == 1 && shown.contains(spec.id)));
+        action->setEnabled(!(shown.size() == 1 && shown.contains(type.id)));
         connect(action, &QAction::toggled, this,
-                [this, id = spec.id](bool on) { setShown(id, on); });
+                [this, id = type.id](bool on) { setShown(id, on); });
     }
     menu->addSeparator();
     QAction *autostart = menu->addAction(QStringLiteral("Start with the desktop"));

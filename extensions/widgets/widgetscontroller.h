@@ -2,7 +2,7 @@
 
 #include "autostartentry.h"
 #include "cachewatcher.h"
-#include "widgetspec.h"
+#include "widgettype.h"
 
 #include "core/settings.h"
 
@@ -59,11 +59,11 @@ signals:
     void quitRequested();
 
 private:
-    void openWindow(const WidgetSpec &spec);
+    void openWindow(const WidgetType &type);
     void closeWindow(const QString &id);
     void storePosition(const QString &id, const QPoint &position);
     std::optional<QPoint> storedPosition(const QString &id) const;
-    QPoint defaultPosition(const WidgetSpec &spec) const;
+    QPoint defaultPosition(const WidgetType &type) const;
     void showRows();
 
     Settings &m_settings;

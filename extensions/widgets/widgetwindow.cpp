@@ -56,21 +56,21 @@ protected:
 
 } // namespace
 
-WidgetWindow::WidgetWindow(WidgetSpec spec, QWidget *parent)
+WidgetWindow::WidgetWindow(WidgetType type, QWidget *parent)
     : QWidget(parent,
               Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnBottomHint
                   | Qt::NoDropShadowWindowHint)
-    , m_spec(std::move(spec))
+    , m_type(std::move(type))
 {
-    setObjectName(QStringLiteral("widget-") + m_spec.id);
-    setWindowTitle(m_spec.displayName);
-    setAccessibleName(m_spec.displayName);
+    setObjectName(QStringLiteral("widget-") + m_type.id);
+    setWindowTitle(m_type.displayName);
+    setAccessibleName(m_type.displayName);
     setAttribute(Qt::WA_TranslucentBackground);
-    setFixedSize(m_spec.size);
+    setFixedSize(m_type.size);
     m_layout = new QVBoxLayout(this);
     m_layout->setContentsMargins(widgetPadding, widgetPadding, widgetPadding, widgetPadding);
-    if (m_spec.isRecent()) {
-        m_layout->setSpacing(m_spec.kind == WidgetKind::recentSmall ? 6 : 8);
+    if (m_type.isRecent()) {
+        m_layout->setSpacing(m_type.kind == WidgetKind::recentSmall ? 6 : 8);
         buildRecentHeader();
         setRows({});
     } else {
@@ -95,7 +95,7 @@ void WidgetWindow::buildRecentHeader()
     header->addWidget(new WidgetText(QStringLiteral("Recently added"),
                                      WidgetFonts::caption(QFont::DemiBold), Palette::inkFaint));
     header->addStretch();
-    if (m_spec.hasPlus) {
+    if (m_type.hasPlus) {
         auto *plus = addLink(new WidgetLink(WidgetLinks::newSave(), QStringLiteral("New save")));
         auto *inside = new QHBoxLayout(plus);
         inside->setContentsMargins(0, 0, 0, 0);
@@ -146,7 +146,7 @@ void WidgetWindow::clearContent()
 
 void WidgetWindow::setRows(const QList<BrowseRow> &rows)
 {
-    if (!m_spec.isRecent() || (m_built && rows == m_rows))
+    if (!m_type.isRecent() || (m_built && rows == m_rows))
         return;
     m_rows = rows;
     m_rowTitles.clear();
@@ -160,8 +160,8 @@ void WidgetWindow::setRows(const QList<BrowseRow> &rows)
         passPointerToWindow();
         return;
     }
-    for (const BrowseRow &row : rows.first(std::min<qsizetype>(rows.size(), m_spec.rowLimit))) {
-        QWidget *line = m_spec.rowsAreLinks ? linkedRow(row) : smallRow(row);
+    for (const BrowseRow &row : rows.first(std::min<qsizetype>(rows.size(), m_type.rowLimit))) {
+        QWidget *line = m_type.rowsAreLinks ? linkedRow(row) : smallRow(row);
         m_rowTitles.append(row.displayTitle());
         m_layout->addWidget(line);
         m_content.append(line);
@@ -203,7 +203,7 @@ QUrl WidgetWindow::linkAt(const QPoint &pos) const
         if (link->isVisible() && link->rect().contains(link->mapFrom(this, pos)))
             return link->link();
     }
-    return m_spec.widgetURL();
+    return m_type.widgetURL();
 }
 
 void WidgetWindow::paintEvent(QPaintEvent *)

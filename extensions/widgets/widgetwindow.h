@@ -1,6 +1,6 @@
 #pragma once
 
-#include "widgetspec.h"
+#include "widgettype.h"
 
 #include "records/browserow.h"
 
@@ -28,15 +28,15 @@ public:
     static inline const QString emptyText = QStringLiteral("Open Mavix to fill this in.");
     static constexpr qreal cornerRadius = 20;
 
-    explicit WidgetWindow(WidgetSpec spec, QWidget *parent = nullptr);
+    explicit WidgetWindow(WidgetType type, QWidget *parent = nullptr);
 
-    const WidgetSpec &spec() const { return m_spec; }
+    const WidgetType &type() const { return m_type; }
     // The recent rows to show (the widget shows its first rowLimit); ignored by the search
     // widget.
     void setRows(const QList<BrowseRow> &rows);
     // The titles of the rows shown, in order; empty when the widget shows emptyText.
     const QStringList &rowTitles() const { return m_rowTitles; }
-    bool showsEmptyText() const { return m_spec.isRecent() && m_rowTitles.isEmpty(); }
+    bool showsEmptyText() const { return m_type.isRecent() && m_rowTitles.isEmpty(); }
     // The links shown (rows, plus, "Save clipboard").
     QList<WidgetLink *> links() const;
     // The link a release at `pos` (in this widget) opens.
@@ -65,7 +65,7 @@ private:
     QWidget *linkedRow(const BrowseRow &row);
     WidgetLink *addLink(WidgetLink *link);
 
-    WidgetSpec m_spec;
+    WidgetType m_type;
     QVBoxLayout *m_layout = nullptr;
     QList<QWidget *> m_content; // rows or the empty text, rebuilt by setRows
     QList<BrowseRow> m_rows;

@@ -110,8 +110,8 @@ private slots:
     {
         m_cache->clearAll();
         m_settings.remove(WidgetsController::shownKey);
-        for (const WidgetSpec &spec : allWidgets())
-            m_settings.remove(WidgetsController::positionKeyPrefix + spec.id);
+        for (const WidgetType &type : allWidgets())
+            m_settings.remove(WidgetsController::positionKeyPrefix + type.id);
         m_opened.clear();
     }
 
@@ -132,7 +132,7 @@ private slots:
         QFETCH(QString, widget);
         QFETCH(int, cached);
         QFETCH(int, shown);
-        WidgetWindow window(*widgetSpec(widget));
+        WidgetWindow window(*widgetType(widget));
         window.setRows(readRecentRows([&] {
             m_cache->write(recentFile(cached), Cache::widgetKey);
             return *m_cache;
@@ -144,7 +144,7 @@ private slots:
             if (link->link().host() == QLatin1String("item"))
                 named.append(link->accessibleName());
         }
-        QCOMPARE(named, window.spec().rowsAreLinks ? titles(shown) : QStringList());
+        QCOMPARE(named, window.type().rowsAreLinks ? titles(shown) : QStringList());
     }
 
     void rowTextsFallBack_data()
@@ -372,11 +372,11 @@ private slots:
     void renders()
     {
         Sheet sheet;
-        for (const WidgetSpec &spec : allWidgets()) {
+        for (const WidgetType &type : allWidgets()) {
             for (const bool full : {true, false}) {
                 QImage light;
                 for (const bool dark : {false, true}) {
-                    WidgetWindow window(spec);
+                    WidgetWindow window(type);
                     window.setRows(full ? readRecentRows([&] {
                         m_cache->write(recentFile(12), Cache::widgetKey);
                         return *m_cache;
@@ -385,7 +385,7 @@ private slots:
                     const QImage image = render(&window, dark);
                     const QString name
                         = QStringLiteral("widget-%1-%2-%3")
-                              .arg(spec.id, full ? "full" : "empty", dark ? "dark" : "light");
+                              .arg(type.id, full ? "full" : "empty", dark ? "dark" : "light");
                     savePng(image, name);
                     sheet.add(image, name);
                     if (dark)

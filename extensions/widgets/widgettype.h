@@ -13,7 +13,7 @@ namespace mavix {
 enum class WidgetKind { recentSmall, recentMedium, recentLarge, search };
 
 // What one widget is: its id in the settings, its names, its size and how its rows behave.
-struct WidgetSpec
+struct WidgetType
 {
     WidgetKind kind;
     QString id; // "recent-small", "recent-medium", "recent-large", "search"
@@ -30,8 +30,8 @@ struct WidgetSpec
 };
 
 // Every widget, in the context menu's order.
-const QList<WidgetSpec> &allWidgets();
-std::optional<WidgetSpec> widgetSpec(const QString &id);
+const QList<WidgetType> &allWidgets();
+std::optional<WidgetType> widgetType(const QString &id);
 
 // The links the widgets carry, all of them "mavix" links of DeepLink.
 namespace WidgetLinks {

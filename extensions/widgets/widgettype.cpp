@@ -1,4 +1,4 @@
-#include "widgetspec.h"
+#include "widgettype.h"
 
 #include "records/deeplink.h"
 
@@ -10,9 +10,9 @@ const QString recentName = QStringLiteral("Recently added");
 
 } // namespace
 
-const QList<WidgetSpec> &allWidgets()
+const QList<WidgetType> &allWidgets()
 {
-    static const QList<WidgetSpec> widgets {
+    static const QList<WidgetType> widgets {
         {WidgetKind::recentSmall, QStringLiteral("recent-small"), recentName,
          QStringLiteral("Recently added (small)"), QSize(170, 170), 3, false, false},
         {WidgetKind::recentMedium, QStringLiteral("recent-medium"), recentName,
@@ -25,16 +25,16 @@ const QList<WidgetSpec> &allWidgets()
     return widgets;
 }
 
-std::optional<WidgetSpec> widgetSpec(const QString &id)
+std::optional<WidgetType> widgetType(const QString &id)
 {
-    for (const WidgetSpec &spec : allWidgets()) {
-        if (spec.id == id)
-            return spec;
+    for (const WidgetType &type : allWidgets()) {
+        if (type.id == id)
+            return type;
     }
     return std::nullopt;
 }
 
-QUrl WidgetSpec::widgetURL() const
+QUrl WidgetType::widgetURL() const
 {
     return isRecent() ? WidgetLinks::recentlyAdded() : WidgetLinks::find();
 }
