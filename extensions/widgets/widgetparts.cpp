@@ -1,6 +1,7 @@
 #include "widgetparts.h"
 
 #include "ui/painting.h"
+#include "ui/plaintooltip.h"
 #include "ui/symbols.h"
 
 #include <QFocusEvent>
@@ -143,7 +144,8 @@ WidgetLink::WidgetLink(QUrl link, const QString &title, QWidget *parent)
     , m_link(std::move(link))
 {
     setAccessibleName(title);
-    setToolTip(title);
+    // A row's title is the service's text: it shows as written, never as markup.
+    setPlainToolTip(this, title);
     setFocusPolicy(Qt::TabFocus);
 }
 
