@@ -186,6 +186,23 @@ private slots:
         QCOMPARE((QStringList {got.title, got.secondLine, got.tileKey}), texts);
     }
 
+    void rowTitlesShowAsWrittenInTips()
+    {
+        BrowseRow marked = row(1);
+        marked.title = QStringLiteral("<b>Bold</b> <img src=x>");
+        WidgetWindow window(*widgetType("recent-medium"));
+        window.setRows({marked});
+        WidgetLink *link = nullptr;
+        for (WidgetLink *candidate : window.links()) {
+            if (candidate->link().host() == QLatin1String("item"))
+                link = candidate;
+        }
+        QVERIFY(link);
+        QCOMPARE(link->accessibleName(), *marked.title);
+        QVERIFY(!link->toolTip().contains(QLatin1String("<b>")));
+        QVERIFY(link->toolTip().contains(QLatin1String("&lt;b&gt;Bold&lt;/b&gt;")));
+    }
+
     void unreadableFilesShowTheEmptyText_data()
     {
         QTest::addColumn<QByteArray>("contents"); // null: no file
