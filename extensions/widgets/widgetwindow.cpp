@@ -24,17 +24,16 @@ constexpr qreal widgetTileSize = 22;
 constexpr qreal findBoxHeight = 34;
 constexpr qreal findBoxRadius = 9;
 
-// The box that looks like a search field and is no control: a press on it opens the widget's
-// own link (find).
-class FindBox : public QWidget
+// The box that looks like a search field: a link to the widget's own link (find), so that the
+// keyboard and assistive tools reach it as well as the pointer.
+class FindBox : public WidgetLink
 {
 public:
     explicit FindBox(QWidget *parent)
-        : QWidget(parent)
+        : WidgetLink(WidgetLinks::find(), QStringLiteral("Find…"), parent)
     {
         setFixedHeight(int(findBoxHeight));
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-        setAccessibleName(QStringLiteral("Find…"));
         auto *row = new QHBoxLayout(this);
         row->setContentsMargins(10, 0, 10, 0);
         row->setSpacing(6);
@@ -44,13 +43,16 @@ public:
     }
 
 protected:
-    void paintEvent(QPaintEvent *) override
+    void paintEvent(QPaintEvent *event) override
     {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painting::fillRounded(painter, rect(), findBoxRadius, Palette::surface.resolved(this));
-        painting::strokeInside(painter, rect(), findBoxRadius, 1,
-                               Palette::lineStrong.resolved(this));
+        {
+            QPainter painter(this);
+            painter.setRenderHint(QPainter::Antialiasing);
+            painting::fillRounded(painter, rect(), findBoxRadius, Palette::surface.resolved(this));
+            painting::strokeInside(painter, rect(), findBoxRadius, 1,
+                                   Palette::lineStrong.resolved(this));
+        }
+        WidgetLink::paintEvent(event);
     }
 };
 
@@ -109,7 +111,7 @@ void WidgetWindow::buildSearch()
 {
     m_layout->addWidget(
         new WidgetText(QStringLiteral("Mavix"), WidgetFonts::headline(), Palette::ink));
-    m_layout->addWidget(new FindBox(this));
+    m_layout->addWidget(addLink(new FindBox(this)));
     m_layout->addStretch();
     const QString title = QStringLiteral("Save clipboard");
     auto *save = addLink(new WidgetLink(WidgetLinks::saveClipboard(), title));

@@ -37,7 +37,7 @@ public:
     // The titles of the rows shown, in order; empty when the widget shows emptyText.
     const QStringList &rowTitles() const { return m_rowTitles; }
     bool showsEmptyText() const { return m_type.isRecent() && m_rowTitles.isEmpty(); }
-    // The links shown (rows, plus, "Save clipboard").
+    // The links shown (rows, plus, the find box, "Save clipboard").
     QList<WidgetLink *> links() const;
     // The link a release at `pos` (in this widget) opens.
     QUrl linkAt(const QPoint &pos) const;

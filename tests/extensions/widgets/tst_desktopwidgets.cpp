@@ -292,11 +292,17 @@ private slots:
         QCOMPARE(received, (QStringList {item, newSave, recent, recent, clipboard, find}));
         QCOMPARE(recent, "mavix://view/recent");
 
-        // The keyboard presses a link too.
+        // The keyboard presses a link too, the search widget's find box among them.
         QWidget *third = linkNamed(medium, "Saved page 3");
         third->setFocus(Qt::TabFocusReason);
         QTest::keyClick(third, Qt::Key_Space);
         QCOMPARE(received.last(), DeepLink(DeepLink::Item {"itm_3"}).urlText());
+        received.removeLast();
+        QWidget *findBox = linkNamed(search, "Find…");
+        QVERIFY(findBox);
+        findBox->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(findBox, Qt::Key_Space);
+        QCOMPARE(received.last(), find);
         received.removeLast();
 
         // A drag moves the window and sends nothing.
