@@ -27,7 +27,7 @@ Delivery deliver(const QString &message, const QString &socketPath,
 {
     // A message near the limit goes without its token rather than not at all.
     QByteArray frame = InstanceFrame::encode(message, token);
-    if (frame.size() > 4 + SingleInstance::maxMessageBytes)
+    if (frame.size() > InstanceFrame::headerSize + SingleInstance::maxMessageBytes)
         frame = InstanceFrame::encode(message);
     QLocalSocket socket;
     QEventLoop loop;

@@ -9,8 +9,6 @@ namespace mavix {
 
 namespace {
 
-constexpr qsizetype headerSize = 4;
-
 const QByteArray xdgTokenField = QByteArrayLiteral("xdg-activation-token");
 const QByteArray startupIdField = QByteArrayLiteral("startup-id");
 const QByteArray timestampField = QByteArrayLiteral("timestamp");

@@ -29,6 +29,7 @@ struct InstanceFrame
     ActivationToken token; // for a complete frame; empty when it carried none
     qsizetype size = 0; // bytes the complete frame takes, header included
 
+    static constexpr qsizetype headerSize = 4; // the length before the message
     static constexpr qsizetype maxTokenLength = 1024;
 
     // Fields of the token that are too long or not printable ASCII are left out.

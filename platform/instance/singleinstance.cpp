@@ -116,8 +116,8 @@ void SingleInstance::accept()
 void SingleInstance::readFrom(QLocalSocket *socket)
 {
     // A frame is at most four bytes of length and maxMessageBytes of text.
-    const InstanceFrame frame
-        = InstanceFrame::read(socket->peek(4 + maxMessageBytes), maxMessageBytes);
+    const InstanceFrame frame = InstanceFrame::read(
+        socket->peek(InstanceFrame::headerSize + maxMessageBytes), maxMessageBytes);
     if (frame.status == InstanceFrame::Status::incomplete)
         return;
     if (frame.status == InstanceFrame::Status::oversized) {
