@@ -4,6 +4,7 @@
 #include "core/toast.h"
 #include "find/hitrowdelegate.h"
 #include "find/searchresultsmodel.h"
+#include "library/viewselectionmirror.h"
 #include "sharing/sharingmenu.h"
 #include "state/searchmodel.h"
 #include "ui/symbols.h"
@@ -29,8 +30,7 @@ SearchResultsList::SearchResultsList(AppModel &model, bool highlight, OpenAction
     setModel(m_results);
     setItemDelegate(m_delegate);
     setFrameShape(QFrame::NoFrame);
-    setFocusPolicy(Qt::NoFocus);
-    setSelectionMode(QAbstractItemView::NoSelection);
+    mirrorSelection();
     setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setUniformItemSizes(false);
@@ -58,6 +58,27 @@ SearchResultsList::SearchResultsList(AppModel &model, bool highlight, OpenAction
         viewport()->update();
     });
     followBusy();
+}
+
+// Screen readers hear the selected hit: Qt's selection shows SearchModel::selection (the
+// delegate draws from the search model, not from it). The find field keeps the keyboard, so the
+// list never takes Qt's focus.
+void SearchResultsList::mirrorSelection()
+{
+    ViewSelectionMirror::Hooks hooks;
+    hooks.selected = [this] {
+        const int row = m_results->rowOfHit(m_model.search().selection());
+        return row < 0 ? QModelIndex() : m_results->index(row);
+    };
+    hooks.hasKeyboard = [] {
+        return false;
+    };
+    hooks.takeKeyboard = [] {
+    };
+    auto *mirror = new ViewSelectionMirror(this, std::move(hooks));
+    setFocusPolicy(Qt::NoFocus);
+    connect(&m_model.search(), &SearchModel::selectionChanged, mirror, &ViewSelectionMirror::sync);
+    mirror->sync();
 }
 
 std::optional<Hit> SearchResultsList::hitAt(int row) const

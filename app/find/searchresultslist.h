@@ -21,7 +21,8 @@ class SearchResultsModel;
 // the quick suggestions while typing, the full results in two tiers, a failure, or the answer
 // that nothing was found. It owns no search state: a click on a hit runs the owner's open
 // action; a right click offers "This is the one" (the pick) and, for a hit whose address
-// parses, "Share…". The list scrolls the selected hit into view whenever the selection moves.
+// parses, "Share…". The list scrolls the selected hit into view whenever the selection moves,
+// and Qt's selection mirrors it for screen readers (ViewSelectionMirror).
 class SearchResultsList : public QListView
 {
     Q_OBJECT
@@ -49,6 +50,7 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    void mirrorSelection();
     void followSelection();
     void showMenu(const QPoint &position);
     void followBusy();

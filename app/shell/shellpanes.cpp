@@ -62,8 +62,7 @@ HomeSlots ShellPanes::homeSlots(AppModel &model)
     pieces.insightsFootnote
         = [&model](QWidget *parent) { return new InsightsFootnote(model, parent); };
     pieces.yearPage = [&model](const QString &year, QWidget *parent) {
-        InsightsYearPage *page = makeInsightsYearPage(model, parent);
-        page->setYear(year);
+        auto *page = new InsightsYearPage(model, year, parent);
         QObject::connect(&model, &AppModel::homeYearChanged, page, [&model, page] {
             if (const std::optional<QString> &shown = model.homeYear())
                 page->setYear(*shown);

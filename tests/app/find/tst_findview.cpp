@@ -348,6 +348,27 @@ private slots:
         QVERIFY(stage.search().keyword());
     }
 
+    // Screen readers hear the selected hit through Qt's selection; the field keeps the keyboard.
+    void theSelectedHitIsQtsSelection()
+    {
+        FindStage stage;
+        stage.show();
+        stage.typeAndSettle(QStringLiteral("tea"));
+        QItemSelectionModel *selection = stage.view->results()->selectionModel();
+        const auto selectedRow = [selection] {
+            const QModelIndexList rows = selection->selectedIndexes();
+            return rows.size() == 1 ? rows.first().row() : -1;
+        };
+        QCOMPARE(selectedRow(), stage.results().rowOfHit(0));
+        QTest::keyClick(stage.field(), Qt::Key_Down);
+        QCOMPARE(selectedRow(), stage.results().rowOfHit(1));
+        QCOMPARE(selection->currentIndex().data(Qt::AccessibleTextRole).toString(),
+                 stage.search().selected()->displayTitle());
+        QVERIFY(stage.field()->hasFocus());
+        stage.search().setText(QString());
+        QTRY_COMPARE(selectedRow(), -1);
+    }
+
     void theSelectionScrollsIntoView()
     {
         FindStage stage;
