@@ -143,8 +143,9 @@ private slots:
         render(m_shell.get(), false);
         YearBody *page = yearBody(year);
         QVERIFY(page);
-        QCOMPARE(page->findChild<FittedText *>(QStringLiteral("insights.year.total"))->text(),
-                 QLocale().toString(saved));
+        auto *total = page->findChild<FittedText *>(QStringLiteral("insights.year.total"));
+        QVERIFY(total);
+        QCOMPARE(total->text(), QLocale().toString(saved));
         m_model->setHomeYear(std::nullopt);
     }
 
@@ -214,10 +215,13 @@ private slots:
             text = home->message()->text();
         else if (state == InsightsHome::State::failed)
             QTRY_COMPARE_WITH_TIMEOUT(text = home->errorText(), shown, 20000);
-        else
-            text = home->body()
-                       ->findChild<SpansText *>(QStringLiteral("insights.hero.sentence"))
-                       ->text();
+        else {
+            QVERIFY(home->body());
+            auto *sentence
+                = home->body()->findChild<SpansText *>(QStringLiteral("insights.hero.sentence"));
+            QVERIFY(sentence);
+            text = sentence->text();
+        }
         QVERIFY2(text.contains(shown), qPrintable(text));
         savePng(render(&shell, false), QStringLiteral("insights-home-e2e-") + answer);
     }
