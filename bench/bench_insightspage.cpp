@@ -1,11 +1,10 @@
 // What a new insights answer costs the Home page when the service has not rebuilt the insights
 // (the same computedAt, a new live count): the page built once from the realistic answer takes
 // answers that alternate between two live counts, and each is applied and laid out (not
-// painted). It should
-// stay within a quarter of a 60 Hz frame (4.2 ms), and neither the heat map nor the week grid
-// may be computed again: the counters say how often they were. In a sanitizer build, run it with
-// ASAN_OPTIONS=max_malloc_fill_size=0:quarantine_size_mb=0, or the sanitizer's filling of every
-// allocation is most of what is measured.
+// painted). It should stay within a quarter of a 60 Hz frame (4.2 ms), and neither the heat map
+// nor the week grid may be computed again: the counters say how often they were. In a sanitizer
+// build, run it with ASAN_OPTIONS=max_malloc_fill_size=0:quarantine_size_mb=0, or the
+// sanitizer's filling of every allocation is most of what is measured.
 
 #include "client/sessionstore.h"
 #include "core/appmodel.h"

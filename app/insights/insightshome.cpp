@@ -19,7 +19,6 @@ namespace mavix {
 
 namespace {
 
-constexpr int messagePadding = 40;
 constexpr int failurePadding = 30;
 
 const QString freshHelp = QStringLiteral(
@@ -46,7 +45,7 @@ InsightsHome::InsightsHome(AppModel &model, InsightsActions actions, QWidget *pa
     , m_errorText(new TextLabel({}, 13, QFont::Normal, Palette::inkFaint, m_errorRow))
     , m_retry(new MavixButton(QStringLiteral("Retry"), MavixButton::Kind::Secondary,
                               MavixButton::Size::Small, m_errorRow))
-    , m_message(new TextLabel({}, 13, QFont::Normal, Palette::inkFaint, this))
+    , m_message(PageParts::stateText({}, QStringLiteral("insights.loading")))
 {
     setObjectName(QStringLiteral("insights.home"));
     m_errorText->setWordWrap(true);
@@ -57,8 +56,6 @@ InsightsHome::InsightsHome(AppModel &model, InsightsActions actions, QWidget *pa
     row->addWidget(m_errorText, 0, Qt::AlignVCenter);
     row->addWidget(m_retry, 0, Qt::AlignVCenter);
     row->addStretch();
-    m_message->setAlignment(Qt::AlignCenter);
-    m_message->setContentsMargins(0, messagePadding, 0, messagePadding);
     m_column->addWidget(m_errorRow);
     m_column->addWidget(m_message);
 

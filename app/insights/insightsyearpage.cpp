@@ -54,17 +54,6 @@ protected:
     }
 };
 
-// A state text of the page: 13 points, faint, centred, padded by 40 above and below.
-TextLabel *stateText(const QString &text, const QString &identifier)
-{
-    auto *label = new TextLabel(text, 13, QFont::Normal, Palette::inkFaint);
-    label->setObjectName(identifier);
-    label->setAlignment(Qt::AlignCenter);
-    label->setWordWrap(true);
-    label->setContentsMargins(0, 40, 0, 40);
-    return label;
-}
-
 } // namespace
 
 YearSwitcher::YearSwitcher(AppModel &model, QWidget *parent)
@@ -127,9 +116,8 @@ InsightsYearPage::InsightsYearPage(AppModel &model, const QString &year, QWidget
     crumbRow->addWidget(slash);
     m_barTitle->setObjectName(QStringLiteral("insights.year.title"));
     crumbRow->addWidget(m_barTitle);
-    auto *bar = static_cast<PanelTopBar *>(m_topBar);
-    bar->addLeading(crumbs);
-    bar->addTrailing(m_barSwitcher);
+    m_topBar->addLeading(crumbs);
+    m_topBar->addTrailing(m_barSwitcher);
     root->addWidget(m_topBar);
 
     QVBoxLayout *stack = nullptr;
@@ -166,6 +154,11 @@ void InsightsYearPage::setYear(const QString &year)
     m_headerTitle->setText(year);
     showState();
     runLoad();
+}
+
+QWidget *InsightsYearPage::topBar() const
+{
+    return m_topBar;
 }
 
 QWidget *InsightsYearPage::body() const
@@ -212,10 +205,11 @@ void InsightsYearPage::showState()
         return;
     case Kind::missing:
         m_state->update(std::pair(m_year, QStringLiteral("missing")), [&]() -> QWidget * {
-            return stateText(QStringLiteral("Nothing saved in ") + m_year
-                                 + QStringLiteral(", or insights are still being built. Open "
-                                                  "Home first."),
-                             QStringLiteral("insights.year.missing"));
+            return PageParts::stateText(
+                QStringLiteral("Nothing saved in ") + m_year
+                    + QStringLiteral(", or insights are still being built. Open "
+                                     "Home first."),
+                QStringLiteral("insights.year.missing"));
         });
         return;
     case Kind::failed:
@@ -247,7 +241,8 @@ void InsightsYearPage::showState()
     case Kind::idle:
     case Kind::loading:
         m_state->update(std::pair(m_year, QStringLiteral("loading")), [&]() -> QWidget * {
-            return stateText(QStringLiteral("Loading…"), QStringLiteral("insights.year.loading"));
+            return PageParts::stateText(QStringLiteral("Loading…"),
+                                        QStringLiteral("insights.year.loading"));
         });
         return;
     }

@@ -14,6 +14,7 @@ namespace mavix {
 class AppModel;
 class HeadingLabel;
 class MavixButton;
+class PanelTopBar;
 class RebuiltSlot;
 class YearSwitcher;
 
@@ -34,7 +35,7 @@ public:
     // Shows another year (the host follows the app model's homeYear).
     void setYear(const QString &year);
 
-    QWidget *topBar() const { return m_topBar; }
+    QWidget *topBar() const;
     QWidget *headerRow() const { return m_headerRow; }
     // The year body while the year is loaded.
     QWidget *body() const;
@@ -64,7 +65,7 @@ private:
     AppModel &m_model;
     QString m_year;
     std::optional<LoadKey> m_lastKey;
-    QWidget *m_topBar;
+    PanelTopBar *m_topBar;
     HeadingLabel *m_barTitle;
     YearSwitcher *m_barSwitcher;
     QWidget *m_headerRow;

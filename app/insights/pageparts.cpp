@@ -1,10 +1,10 @@
 #include "insights/pageparts.h"
 
-#include "ui/flowlayout.h"
 #include "insights/insightsection.h"
 #include "insights/insightsmath.h"
 #include "insights/minicard.h"
 #include "insights/stattile.h"
+#include "ui/flowlayout.h"
 #include "ui/painting.h"
 #include "ui/textlabel.h"
 
@@ -127,6 +127,15 @@ TextLabel *PageParts::faintText(const QString &text, qreal pixelSize)
 {
     auto *label = new TextLabel(text, pixelSize, QFont::Normal, Palette::inkFaint);
     label->setWordWrap(true);
+    return label;
+}
+
+TextLabel *PageParts::stateText(const QString &text, const QString &identifier)
+{
+    TextLabel *label = faintText(text, 13);
+    label->setObjectName(identifier);
+    label->setAlignment(Qt::AlignCenter);
+    label->setContentsMargins(0, 40, 0, 40);
     return label;
 }
 

@@ -37,6 +37,9 @@ QFont headlineSentenceFont();
 QVBoxLayout *column(QWidget *owner, int spacing);
 // Plain text in the faint colour at a size, wrapping onto as many lines as it needs.
 TextLabel *faintText(const QString &text, qreal pixelSize);
+// A page's state text ("Loading…", an error): 13 points, faint, centred, wrapping, padded by 40
+// above and below, named by the identifier.
+TextLabel *stateText(const QString &text, const QString &identifier);
 // Adds a widget that may have been shown elsewhere before (a kept chart) and shows it.
 void place(QBoxLayout *layout, QWidget *widget);
 // Shows or hides a widget; a widget without a parent yet is only marked to show with the

@@ -246,10 +246,6 @@ QString longDate(const QString &text, const QLocale &locale)
     return QString(reinterpret_cast<const QChar *>(formatted.getBuffer()), formatted.length());
 }
 
-} // namespace mavix::InsightsMath
-
-namespace mavix::InsightsMath {
-
 QString mediumDateShortTime(const QDateTime &instant, const QTimeZone &timeZone,
                             const QLocale &locale)
 {

@@ -7,6 +7,7 @@
 #include "uitest.h"
 
 #include "core/appmodel.h"
+#include "find/homeview.h"
 #include "insights/insightsbody.h"
 #include "insights/insightshome.h"
 #include "insights/insightsmodel.h"
@@ -15,7 +16,6 @@
 #include "insights/yearbarschart.h"
 #include "insights/yearbody.h"
 #include "shell/contentpanel.h"
-#include "find/homeview.h"
 #include "shell/libraryshell.h"
 #include "shell/shelllayout.h"
 #include "ui/mavixbutton.h"
@@ -105,21 +105,18 @@ private slots:
 
     InsightsYearPage *yearPage() const
     {
-        auto *page
-            = qobject_cast<HomeView *>(m_shell->shellLayout()->contentPanel()->placePage());
+        auto *page = qobject_cast<HomeView *>(m_shell->shellLayout()->contentPanel()->placePage());
         return page ? qobject_cast<InsightsYearPage *>(page->yearPage()) : nullptr;
     }
-    // The page's year once its body or another state shows.
+    // The page's body once it shows the year; none if it does not within the time.
     YearBody *yearBody(const QString &year)
     {
-        [[maybe_unused]] const bool shown = QTest::qWaitFor(
-            [&] {
-                InsightsYearPage *page = yearPage();
-                auto *body = page ? qobject_cast<YearBody *>(page->body()) : nullptr;
-                return body && body->record().y == year;
-            },
-            20000);
-        return yearPage() ? qobject_cast<YearBody *>(yearPage()->body()) : nullptr;
+        const auto shown = [&]() -> YearBody * {
+            InsightsYearPage *page = yearPage();
+            auto *body = page ? qobject_cast<YearBody *>(page->body()) : nullptr;
+            return body && body->record().y == year ? body : nullptr;
+        };
+        return QTest::qWaitFor([&] { return shown() != nullptr; }, 20000) ? shown() : nullptr;
     }
     void press(const char *name)
     {
@@ -146,8 +143,9 @@ private slots:
         render(m_shell.get(), false);
         YearBody *page = yearBody(year);
         QVERIFY(page);
-        QCOMPARE(page->findChild<FittedText *>(QStringLiteral("insights.year.total"))->text(),
-                 QLocale().toString(saved));
+        auto *total = page->findChild<FittedText *>(QStringLiteral("insights.year.total"));
+        QVERIFY(total);
+        QCOMPARE(total->text(), QLocale().toString(saved));
         m_model->setHomeYear(std::nullopt);
     }
 
@@ -217,10 +215,13 @@ private slots:
             text = home->message()->text();
         else if (state == InsightsHome::State::failed)
             QTRY_COMPARE_WITH_TIMEOUT(text = home->errorText(), shown, 20000);
-        else
-            text = home->body()
-                       ->findChild<SpansText *>(QStringLiteral("insights.hero.sentence"))
-                       ->text();
+        else {
+            QVERIFY(home->body());
+            auto *sentence
+                = home->body()->findChild<SpansText *>(QStringLiteral("insights.hero.sentence"));
+            QVERIFY(sentence);
+            text = sentence->text();
+        }
         QVERIFY2(text.contains(shown), qPrintable(text));
         savePng(render(&shell, false), QStringLiteral("insights-home-e2e-") + answer);
     }

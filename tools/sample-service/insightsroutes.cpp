@@ -429,11 +429,11 @@ Reply InsightsRoutes::insights(const Request &request) const
     const qint64 hidden = m_context.store.count(QStringLiteral(
         "SELECT count(*) FROM items WHERE content_rating = 'adult' AND state <> 'trashed'"));
     // While a rebuild runs, the saves of the last three days count as added since the last one.
-    qint64 newSince = 0;
-    if (refreshing) {
-        for (const Fact &fact : all)
-            newSince += fact.first >= now.addDays(-3) ? 1 : 0;
-    }
+    const QDateTime recent = now.addDays(-3);
+    const qint64 newSince = refreshing
+        ? std::count_if(all.begin(), all.end(),
+                        [&](const Fact &fact) { return fact.first >= recent; })
+        : 0;
     return Reply::json(QJsonObject {
         {QStringLiteral("main"), mainInsights(all, topics(), extras(), now, hidden)},
         {QStringLiteral("today"), onThisDay(all, day)},

@@ -568,6 +568,7 @@ private slots:
                               body->heightForWidth(width) > 0 ? body->heightForWidth(width)
                                                               : body->sizeHint().height());
                 const QImage image = render(&window, dark);
+                QVERIFY(drawnIn(image, dark));
                 const QString name
                     = QStringLiteral("insights-page-%1-%2")
                           .arg(compact ? "compact" : "regular", dark ? "dark" : "light");

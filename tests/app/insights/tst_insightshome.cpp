@@ -11,6 +11,8 @@
 #include <QTest>
 #include <QVBoxLayout>
 
+#include <tuple>
+
 using namespace mavix;
 using namespace mavix::test;
 
@@ -279,10 +281,14 @@ private slots:
         Sheet sheet;
         for (const bool dark : {false, true}) {
             const QString look = dark ? QStringLiteral("dark") : QStringLiteral("light");
-            for (const auto &[name, answers] : QList<QPair<QString, QList<ScriptedResponse>>> {
-                     {QStringLiteral("loading"), {}},
-                     {QStringLiteral("pending"), {answerOf(pendingJson())}},
-                     {QStringLiteral("failed"), {failureOf("The service is asleep")}},
+            using State = InsightsHome::State;
+            for (const auto &[name, answers, state] :
+                 QList<std::tuple<QString, QList<ScriptedResponse>, State>> {
+                     {QStringLiteral("loading"), {}, State::loading},
+                     {QStringLiteral("pending"), {answerOf(pendingJson())}, State::pending},
+                     {QStringLiteral("failed"),
+                      {failureOf("The service is asleep")},
+                      State::failed},
                  }) {
                 // Made anew for each render: the state needs a model of its own.
                 InsightsPageFixture f;
@@ -290,7 +296,10 @@ private slots:
                 stage.window.resize(520, 200);
                 for (const ScriptedResponse &answer : answers)
                     answerOnce(f, answer);
-                sheet.add(render(&stage.window, dark), name + QLatin1Char(' ') + look);
+                QCOMPARE(stage.views.home->state(), state);
+                const QImage image = render(&stage.window, dark);
+                QVERIFY(drawnIn(image, dark));
+                sheet.add(image, name + QLatin1Char(' ') + look);
             }
         }
         sheet.save(QStringLiteral("insights-home-states"), 3);

@@ -416,6 +416,7 @@ private slots:
                     if (which == "loaded")
                         stage.window.resize(stage.window.width(), 1800);
                     const QImage image = render(&stage.window, dark);
+                    QVERIFY(drawnIn(image, dark));
                     savePng(image,
                             QStringLiteral("insights-year-%1-%2")
                                 .arg(QString::fromLatin1(state), look)
