@@ -4,8 +4,8 @@
 #include "core/appmodel.h"
 
 #include "client/apiclient.h"
+#include "core/itemlinks.h"
 #include "records/itemdetail.h"
-#include "records/webaddress.h"
 #include "state/itemstore.h"
 #include "state/listmodel.h"
 
@@ -140,10 +140,8 @@ void AppModel::countInNewFolder(const QString &folderID)
 
 void AppModel::visit(const ItemRef &item)
 {
-    if (!item.url)
-        return;
     // Only web pages go to the browser: never a file or another program's scheme.
-    const std::optional<QUrl> page = webAddress(item.url->toString(QUrl::FullyEncoded));
+    const std::optional<QUrl> page = visitableURL(item);
     if (!page)
         return;
     viewedHere.insert(item.id);

@@ -1,15 +1,14 @@
 #include "core/itemlinks.h"
 
+#include "records/webaddress.h"
+
 namespace mavix {
 
 std::optional<QUrl> visitableURL(const ItemRef &item)
 {
-    if (!item.url || !item.url->isValid() || item.url->host().isEmpty())
+    if (!item.url)
         return std::nullopt;
-    const QString scheme = item.url->scheme();
-    if (scheme != QLatin1String("http") && scheme != QLatin1String("https"))
-        return std::nullopt;
-    return item.url;
+    return webAddress(item.url->toString(QUrl::FullyEncoded));
 }
 
 } // namespace mavix

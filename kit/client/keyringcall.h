@@ -51,6 +51,27 @@ QCoro::Task<T> awaitKeyringCall(QFuture<T> future, KeyringLimit limit)
     }
 }
 
+// Starts call() on the keyring thread; its result comes through a promise, not a QFuture:
+// QFuture's waits run a call that is still queued on the waiting thread itself, ahead of the
+// calls queued before it (a clear queued by endSession() would then land after the read that
+// follows it).
+template<typename Call>
+auto startKeyring(Call call) -> std::future<std::invoke_result_t<Call &>>
+{
+    using Result = std::invoke_result_t<Call &>;
+    auto done = std::make_shared<std::promise<Result>>();
+    std::future<Result> result = done->get_future();
+    keyringThread().start([call = std::move(call), done]() mutable {
+        if constexpr (std::is_void_v<Result>) {
+            call();
+            done->set_value();
+        } else {
+            done->set_value(call());
+        }
+    });
+    return result;
+}
+
 } // namespace detail
 
 // Queues call() on the keyring thread and returns its result on the calling thread's event loop,
@@ -75,42 +96,24 @@ void queueKeyring(Call call)
 
 // Runs call() on the keyring thread and blocks the calling thread until it is done. For
 // programs without an event loop to keep turning.
-//
-// The wait goes through a promise, not the QFuture: QFuture's waits run a call that is still
-// queued on the waiting thread itself, ahead of the calls queued before it (a clear queued by
-// endSession() would then land after the read that follows it).
 template<typename Call>
 auto callKeyringBlocking(Call call) -> std::invoke_result_t<Call &>
 {
-    using Result = std::invoke_result_t<Call &>;
-    auto done = std::make_shared<std::promise<Result>>();
-    std::future<Result> result = done->get_future();
-    detail::keyringThread().start([call = std::move(call), done]() mutable {
-        if constexpr (std::is_void_v<Result>) {
-            call();
-            done->set_value();
-        } else {
-            done->set_value(call());
-        }
-    });
-    return result.get();
+    return detail::startKeyring(std::move(call)).get();
 }
 
 // Runs call() on the keyring thread and blocks the calling thread until it is done or the
 // limit has passed on the limit's clock: nothing when the keyring did not answer in time (the
 // call still runs to its end and its result is dropped). For what a program must know before
-// its event loop runs; the wait goes through a promise for the reason given above.
+// its event loop runs.
 template<typename Call>
 auto callKeyringWithin(Call call, const KeyringLimit &limit)
     -> std::optional<std::invoke_result_t<Call &>>
 {
-    using Result = std::invoke_result_t<Call &>;
-    static_assert(!std::is_void_v<Result>, "a call without a result needs no answer");
+    static_assert(!std::is_void_v<std::invoke_result_t<Call &>>,
+                  "a call without a result needs no answer");
     constexpr std::chrono::milliseconds slice {10};
-    auto done = std::make_shared<std::promise<Result>>();
-    std::future<Result> result = done->get_future();
-    detail::keyringThread().start(
-        [call = std::move(call), done]() mutable { done->set_value(call()); });
+    auto result = detail::startKeyring(std::move(call));
     const Clock::TimePoint deadline = limit.clock->now() + limit.duration;
     for (;;) {
         const auto left

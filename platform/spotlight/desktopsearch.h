@@ -55,12 +55,12 @@ public:
                   QObject *parent = nullptr);
     ~DesktopSearch() override;
 
-    // Registers the object and takes the bus name; false when the bus is not there or the name
-    // is taken (another instance serves it).
     // What lets the window that the next call raises come forward: the runner's activation
     // token or the shell's time of the user's click. `handler` receives it before that call.
     void onActivation(std::function<void(const ActivationToken &token)> handler);
     void setActivation(const ActivationToken &token) const;
+    // Registers the object and takes the bus name; false when the bus is not there or the name
+    // is taken (another instance serves it).
     bool registerOn(QDBusConnection connection);
     void unregister();
 

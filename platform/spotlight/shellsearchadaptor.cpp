@@ -18,10 +18,6 @@ ActivationToken userAction(uint timestamp)
     return token;
 }
 
-} // namespace
-
-namespace {
-
 // The shell shows a handful of results per program; more would only be dropped.
 constexpr qsizetype shellLimit = 20;
 

@@ -63,9 +63,10 @@ private slots:
         savePng(render(&pane, false), QStringLiteral("listpane-e2e-everything"));
 
         // Scrolling to the end asks for the next page until the list holds every row.
-        for (int turn = 0; turn < 200 && list->rows().size() < list->total(); ++turn) {
+        while (list->rows().size() < list->total()) {
+            const qsizetype shown = list->rows().size();
             rows->verticalScrollBar()->setValue(rows->verticalScrollBar()->maximum());
-            QTest::qWait(20);
+            QTRY_VERIFY_WITH_TIMEOUT(list->rows().size() > shown, 10000);
         }
         QCOMPARE(list->rows().size(), list->total());
         QCOMPARE(list->nextPageError(), std::nullopt);

@@ -4,6 +4,19 @@
 
 namespace mavix::test {
 
+QList<QByteArray> targetsBeforeMarker(StandInService &service, APIClient &client)
+{
+    const QByteArray marker = "/test-marker";
+    service.route("GET", marker, ScriptedResponse::empty(204));
+    await(client.request(HttpMethod::get, QString::fromLatin1(marker)));
+    QList<QByteArray> before;
+    for (const RecordedRequest &sent : service.requests()) {
+        if (sent.path != marker)
+            before << sent.target;
+    }
+    return before;
+}
+
 void checkWire(const WireCase &wire)
 {
     ClientFixture f;

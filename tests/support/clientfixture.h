@@ -74,6 +74,11 @@ QCoro::Task<> discardResult(QCoro::Task<T> task)
     co_await std::move(task);
 }
 
+// The targets of the requests that reached the service before a marker request the client
+// sends now: once the marker is answered, whatever the client sent before it has arrived. A
+// test that checks nothing was sent compares this with an empty list, not after a fixed wait.
+QList<QByteArray> targetsBeforeMarker(StandInService &service, APIClient &client);
+
 // Sends the case's call to a fresh client and compares what the service received. Uses QCOMPARE:
 // call it last in a test function.
 void checkWire(const WireCase &wire);

@@ -1,6 +1,5 @@
 #include "standinservice.h"
 
-#include <QDeadlineTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -349,24 +348,12 @@ qsizetype StandInService::answerCount() const
 
 bool StandInService::waitForAnswers(qsizetype count, std::chrono::milliseconds timeout) const
 {
-    const QDeadlineTimer deadline(timeout);
-    while (answerCount() < count) {
-        if (deadline.hasExpired())
-            return false;
-        QTest::qWait(5);
-    }
-    return true;
+    return QTest::qWaitFor([this, count] { return answerCount() >= count; }, int(timeout.count()));
 }
 
 bool StandInService::waitForRequests(qsizetype count, std::chrono::milliseconds timeout) const
 {
-    const QDeadlineTimer deadline(timeout);
-    while (requestCount() < count) {
-        if (deadline.hasExpired())
-            return false;
-        QTest::qWait(5);
-    }
-    return true;
+    return QTest::qWaitFor([this, count] { return requestCount() >= count; }, int(timeout.count()));
 }
 
 } // namespace mavix::test

@@ -377,7 +377,9 @@ void TestAppModelFolders::signOutBeforeTheAnswerWritesNothing()
     f.model->signOut();
     f.model->setSignedIn(true);
     f.model->setFolders(sampleFolders());
-    QTest::qWait(300);
+    // The answer has been written; a load after it lets it land before that load ends.
+    QVERIFY(f.service.waitForAnswers(requests + 1));
+    await(f.model->list(ViewID::everything()).refresh());
     QVERIFY(!f.model->toast());
     QCOMPARE(f.model->folders(), sampleFolders());
     QCOMPARE(f.model->countLog.edits(), 0);

@@ -76,8 +76,10 @@ private slots:
         model.setCompact(compact);
         model.go(Place::plan());
         model.refreshStale();
-        QTest::qWait(100);
-        QCOMPARE(requestsTo(fixture.service, historyPath), historyRequests);
+        // A full load sends its three requests at once: once a later summary has been
+        // answered, a history request of the refresh has arrived too.
+        await(model.plan().loadSummary());
+        QTRY_COMPARE(requestsTo(fixture.service, historyPath), historyRequests);
     }
 
     void paymentPagesOpenThroughTheDesktop()

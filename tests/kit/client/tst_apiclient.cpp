@@ -1,6 +1,7 @@
 // The request routine at the wire: every case runs over loopback against the stand-in service.
 
 #include "awaittask.h"
+#include "clientfixture.h"
 #include "standinservice.h"
 
 #include "client/apiclient.h"
@@ -397,8 +398,7 @@ private slots:
         Fixture f;
         QVERIFY_THROWS_EXCEPTION(InvalidRequestError,
                                  await(f.client.request(HttpMethod::get, path)));
-        QTest::qWait(20);
-        QCOMPARE(f.service.requestCount(), 0);
+        QCOMPARE(targetsBeforeMarker(f.service, f.client), QList<QByteArray> {});
     }
 
     void sameOriginRedirectKeepsTheCookie()
@@ -530,8 +530,7 @@ private slots:
         const TransportError error = failure<TransportError>(
             f.client.request(HttpMethod::get, "/api/me", {}, std::nullopt, stop.get_token()));
         QVERIFY(error.isCancelled());
-        QTest::qWait(20);
-        QCOMPARE(f.service.requestCount(), 0);
+        QCOMPARE(targetsBeforeMarker(f.service, f.client), QList<QByteArray> {});
     }
 
     void destroyingTheClientCancelsItsRequests()

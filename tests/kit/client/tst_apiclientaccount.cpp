@@ -1,6 +1,7 @@
 // Sign-in, session and device endpoints at the wire, against the stand-in service.
 
 #include "awaittask.h"
+#include "clientfixture.h"
 #include "standinservice.h"
 
 #include "client/apiclient.h"
@@ -270,8 +271,7 @@ private slots:
         f.service.setFallback(ScriptedResponse::empty(204));
         QVERIFY_THROWS_EXCEPTION(InvalidRequestError, await(f.client.renameDevice(id, "x")));
         QVERIFY_THROWS_EXCEPTION(InvalidRequestError, await(f.client.mergeDevice(id, "D2")));
-        QTest::qWait(20);
-        QCOMPARE(f.service.requestCount(), 0);
+        QCOMPARE(targetsBeforeMarker(f.service, f.client), QList<QByteArray> {});
         QCOMPARE(f.deviceStore->saves, 0);
     }
 
@@ -349,8 +349,7 @@ private slots:
         QVERIFY(!f.client.isSignedIn());
         QVERIFY(f.cacheIsEmpty());
         QCOMPARE(f.deviceStore->load(), std::optional<QString>("D1"));
-        QTest::qWait(20);
-        QCOMPARE(f.service.requestCount(), 0);
+        QCOMPARE(targetsBeforeMarker(f.service, f.client), QList<QByteArray> {});
     }
 
     void me()

@@ -74,8 +74,7 @@ void TestListNextPage::failureStandsAndStopsPaging()
     QVERIFY(!fixture.list.rowsModel()->canFetchMore({}));
     fixture.list.rowsModel()->fetchMore({});
     await(fixture.list.loadMore());
-    QTest::qWait(20);
-    QCOMPARE(fixture.client.service.requestCount(), sent);
+    QCOMPARE(targetsBeforeMarker(fixture.client.service, fixture.client.client).size(), sent);
 }
 
 void TestListNextPage::tryAgainAsksOnce()
