@@ -118,14 +118,11 @@ void DevicesSection::requestRename(const DeviceSummary &device)
     // One dialog at a time: an open one closes first (which ends its rename).
     if (m_dialog)
         m_dialog->reject();
-    m_newName = device.name;
     m_renaming = device;
     auto *dialog = new NameAlert(renameTitle, QStringLiteral("Name"), QStringLiteral("Rename"),
-                                 m_newName, this);
+                                 device.name, this);
     dialog->setObjectName(QStringLiteral("settings.device.renameDialog"));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
-    connect(dialog->nameField(), &MavixField::textChanged, this,
-            [this](const QString &name) { m_newName = name; });
     connect(dialog, &NameAlert::confirmed, this, &DevicesSection::rename);
     // Closing the dialog by any means ends the rename.
     connect(dialog, &QDialog::finished, this, [this, dialog] {
@@ -141,17 +138,22 @@ NameAlert *DevicesSection::renameDialog() const
     return m_dialog;
 }
 
+QString DevicesSection::newName() const
+{
+    return m_dialog ? m_dialog->nameField()->text() : QString();
+}
+
 void DevicesSection::closeRename()
 {
     m_renaming.reset();
     m_dialog = nullptr;
 }
 
-void DevicesSection::rename()
+void DevicesSection::rename(const QString &name)
 {
     if (!m_renaming)
         return;
-    runRename(m_renaming->id, TypedText::trimmedOfBlanks(m_newName));
+    runRename(m_renaming->id, TypedText::trimmedOfBlanks(name));
 }
 
 // Not tied to the section: a rename runs to its end, and its reload only while the section

@@ -51,7 +51,8 @@ public:
     // A load has succeeded (its list may be empty).
     bool loaded() const { return m_loaded; }
     const std::optional<DeviceSummary> &renaming() const { return m_renaming; }
-    QString newName() const { return m_newName; }
+    // The name typed in the open rename dialog; empty while none is open.
+    QString newName() const;
     // Marked "This device": by the service's flag, or by the id this device is stored under.
     bool isThisDevice(const DeviceSummary &device) const;
     // The line under a device's name: the kinds of client that saved from it and when it was
@@ -65,9 +66,9 @@ public:
     std::shared_ptr<ModelTask> loadTask() const { return m_load; }
     // Opens the rename dialog for the device, holding its name.
     void requestRename(const DeviceSummary &device);
-    // Sends the dialog's name, trimmed of blanks, even when empty or unchanged; a name the
-    // service took reloads the list, a refusal shows as a toast.
-    void rename();
+    // Sends the dialog's confirmed name, trimmed of blanks, even when empty or unchanged; a
+    // name the service took reloads the list, a refusal shows as a toast.
+    void rename(const QString &name);
 
     // The line shown instead of the rows, none while rows show or after an empty list.
     std::optional<QString> statusText() const;
@@ -96,7 +97,6 @@ private:
     bool m_loaded = false;
     std::optional<QString> m_storedID;
     std::optional<DeviceSummary> m_renaming;
-    QString m_newName;
     std::shared_ptr<ModelTask> m_load;
 
     TextLabel *m_status = nullptr;

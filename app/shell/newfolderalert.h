@@ -1,43 +1,31 @@
 #pragma once
 
-#include <QDialog>
+#include "ui/namealert.h"
 
 namespace mavix {
 
 class AppModel;
-class MavixButton;
-class MavixField;
 
 // The alert that asks for the name of a new top-level folder: a "Name" field, "Cancel" and
 // "Make folder". A name left blank makes nothing. The folder is made by the app model, which
 // also files the item of `namingFolderFor` into it, when there is one.
-class NewFolderAlert : public QDialog
+class NewFolderAlert : public NameAlert
 {
     Q_OBJECT
 
 public:
-    static constexpr int minimumWidth = 340;
-
     explicit NewFolderAlert(AppModel &model, QWidget *parent = nullptr);
 
     // The name without the blanks around it (spaces, tabs; line breaks stay).
     static QString trimmedName(const QString &name);
 
-    MavixField *nameField() const { return m_name; }
-    MavixButton *cancelButton() const { return m_cancel; }
-    MavixButton *makeButton() const { return m_make; }
-
-    // "Make folder": starts the folder's creation when the name is not blank, then closes.
-    void makeFolder();
-
-protected:
-    void showEvent(QShowEvent *event) override;
+    MavixButton *makeButton() const { return confirmButton(); }
 
 private:
+    // "Make folder": starts the folder's creation when the name is not blank; the alert closes.
+    void makeFolder(const QString &typed);
+
     AppModel &m_model;
-    MavixField *m_name;
-    MavixButton *m_cancel;
-    MavixButton *m_make;
 };
 
 } // namespace mavix

@@ -28,12 +28,20 @@ namespace {
 
 const QString email = QStringLiteral("pat@example.com");
 
+// The sample service's options with only its starting plan named.
+SampleService::Options startingPlan(const QString &plan)
+{
+    SampleService::Options options;
+    options.plan = plan;
+    return options;
+}
+
 // One computer signed in at a sample service started with a named plan (empty: the seed's),
 // its app model recording the addresses it opens.
 struct PlanComputer
 {
     explicit PlanComputer(const QString &plan = {})
-        : fixture(SampleService::Options {.readingTime = {}, .plan = plan})
+        : fixture(startingPlan(plan))
     {
         if (!fixture.isRunning())
             return;

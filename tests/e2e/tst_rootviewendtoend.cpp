@@ -81,6 +81,7 @@ private slots:
         const auto program = start(std::nullopt);
         QCOMPARE(faceName(*program->window), QStringLiteral("root.signedOut"));
         QVERIFY(!program->model->signedIn());
+        QVERIFY(!program->model->me());
         // The sign-in asks for the address first.
         QVERIFY(program->window->findChild<QWidget *>(QStringLiteral("signin.email")));
     }

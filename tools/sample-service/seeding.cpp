@@ -196,20 +196,18 @@ QJsonObject inventedCopy(QJsonObject item, qsizetype number, qsizetype round)
     for (const QLatin1String key : {QLatin1String("first_saved_at"), QLatin1String("last_saved_at"),
                                     QLatin1String("original_added_at"), QLatin1String("read_at")})
         item[key] = earlier(item[key]);
-    QJsonArray saves = item[u"saves"].toArray();
-    for (qsizetype i = 0; i < saves.size(); ++i) {
-        QJsonObject save = saves[i].toObject();
-        save[u"received_at"] = earlier(save[u"received_at"]);
-        saves[i] = save;
-    }
-    item[u"saves"] = saves;
-    QJsonArray notes = item[u"notes"].toArray();
-    for (qsizetype i = 0; i < notes.size(); ++i) {
-        QJsonObject note = notes[i].toObject();
-        note[u"created_at"] = earlier(note[u"created_at"]);
-        notes[i] = note;
-    }
-    item[u"notes"] = notes;
+    // The date under `dateKey` of each object listed under `listKey`, made earlier.
+    const auto earlierEach = [&item, &earlier](QLatin1String listKey, QLatin1String dateKey) {
+        QJsonArray list = item[listKey].toArray();
+        for (qsizetype i = 0; i < list.size(); ++i) {
+            QJsonObject entry = list[i].toObject();
+            entry[dateKey] = earlier(entry[dateKey]);
+            list[i] = entry;
+        }
+        item[listKey] = list;
+    };
+    earlierEach(QLatin1String("saves"), QLatin1String("received_at"));
+    earlierEach(QLatin1String("notes"), QLatin1String("created_at"));
     return item;
 }
 

@@ -206,8 +206,14 @@ void TestBillingCard::renders()
         CardFixture card(summary);
         QVERIFY(card.load());
         card.card->resize(560, std::max(card.card->heightForWidth(560), 20));
+        QImage light;
         for (const bool dark : {false, true}) {
             const QImage image = render(card.card.get(), dark);
+            // Drawn in the look asked for: the dark picture is not the light one.
+            if (dark)
+                QVERIFY2(image != light, qPrintable(name));
+            else
+                light = image;
             const QString caption = name + (dark ? QStringLiteral(" dark") : QString());
             savePng(image, QStringLiteral("billing-") + QString(caption).replace(u' ', u'-'));
             sheet.add(image, caption);

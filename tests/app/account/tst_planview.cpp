@@ -666,8 +666,14 @@ void TestPlanView::renders()
     StillMotion still;
     Sheet sheet;
     const auto shoot = [&sheet](PlanView &view, const QString &name) {
+        QImage light;
         for (const bool dark : {false, true}) {
             const QImage image = renderPage(view, dark);
+            // Drawn in the look asked for: the dark picture is not the light one.
+            if (dark)
+                QVERIFY2(image != light, qPrintable(name));
+            else
+                light = image;
             const QString caption = name + (dark ? QStringLiteral(" dark") : QString());
             savePng(image, QStringLiteral("plan-") + QString(caption).replace(u' ', u'-'));
             sheet.add(image.scaledToWidth(360, Qt::SmoothTransformation), caption);
