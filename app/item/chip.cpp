@@ -1,5 +1,6 @@
 #include "item/chip.h"
 
+#include "records/tile.h"
 #include "ui/painting.h"
 #include "ui/palette.h"
 #include "ui/textstyle.h"
@@ -7,6 +8,11 @@
 #include <QPainter>
 
 namespace mavix {
+
+QColor Chip::folderColor(const QString &name)
+{
+    return QColor::fromHsvF(float(Tile::hue(name) / 360.0), 0.6301369863013697f, 0.6716f, 1.0f);
+}
 
 Chip::Chip(const QString &text, std::optional<QColor> dot, bool dashed, QWidget *parent)
     : QWidget(parent)

@@ -22,6 +22,10 @@ public:
     static constexpr int dotSize = 6;
     static constexpr int dotSpacing = 5;
 
+    // A folder's colour, for its chip's dot and the folder picker's: its name's tile hue at a
+    // fixed saturation and brightness.
+    static QColor folderColor(const QString &name);
+
     explicit Chip(const QString &text, std::optional<QColor> dot = std::nullopt,
                   bool dashed = false, QWidget *parent = nullptr);
 

@@ -6,7 +6,6 @@
 #include "records/calendar.h"
 #include "records/displaytexts.h"
 #include "records/mavixdate.h"
-#include "records/tile.h"
 #include "ui/flowlayout.h"
 #include "ui/sectionlabel.h"
 #include "ui/textlabel.h"
@@ -29,11 +28,6 @@ QVBoxLayout *sideColumnLayout(QWidget *widget, int spacing)
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(spacing);
     return column;
-}
-
-QColor folderDotColor(const QString &name)
-{
-    return QColor::fromHsvF(float(Tile::hue(name) / 360.0), 0.6301369863013697f, 0.6716f, 1.0f);
 }
 
 } // namespace
@@ -195,7 +189,7 @@ QWidget *DetailSideColumn::folders(const ItemDetail &detail)
     QList<QWidget *> buttons;
     AppModel *model = &m_model;
     for (const ItemFolder &folder : detail.folders.value_or(QList<ItemFolder>())) {
-        auto *button = new ChipButton(new Chip(folder.name, folderDotColor(folder.name)));
+        auto *button = new ChipButton(new Chip(folder.name, Chip::folderColor(folder.name)));
         button->setObjectName(QStringLiteral("item.folder"));
         const QString id = folder.id;
         connect(button, &QAbstractButton::clicked, this,

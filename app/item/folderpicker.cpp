@@ -1,7 +1,7 @@
 #include "item/folderpicker.h"
 
 #include "core/appmodel.h"
-#include "records/tile.h"
+#include "item/chip.h"
 #include "ui/fieldparts.h"
 #include "ui/mavixbutton.h"
 #include "ui/mavixfield.h"
@@ -31,13 +31,12 @@ constexpr qreal pickerCountSize = 12;
 constexpr qreal pickerSymbolSize = 14;
 constexpr int pickerDotSize = 7;
 
-// The folder's colour: its name's tile hue at a fixed saturation and brightness.
+// The folder's colour.
 class FolderDot : public QWidget
 {
 public:
     explicit FolderDot(const QString &name)
-        : m_color(
-            QColor::fromHsvF(float(Tile::hue(name) / 360.0), 0.6301369863013697f, 0.6716f, 1.0f))
+        : m_color(Chip::folderColor(name))
     {
         setFixedSize(pickerDotSize, pickerDotSize);
     }

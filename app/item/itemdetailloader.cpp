@@ -44,8 +44,9 @@ ItemDetailLoader::ItemDetailLoader(AppModel &model, QString id, bool preview,
         if (changed != m_id)
             return;
         // A preview hears of a 401 through the store: it signs out.
-        if (m_preview && storeFailureIs(401))
-            m_model.showError(m_model.items().failure(m_id));
+        const std::exception_ptr failure = m_model.items().failure(m_id);
+        if (m_preview && failure && Failure::isSignedOut(failure))
+            m_model.showError(failure);
         emit this->changed();
     });
     connect(&model, &AppModel::changeCountChanged, this, [this] { reloadQuietly(); });
@@ -62,11 +63,6 @@ ItemDetailLoader::~ItemDetailLoader()
         m_loop->cancel();
 }
 
-bool ItemDetailLoader::storeFailureIs(int status) const
-{
-    return statusOf(m_model.items().failure(m_id)) == status;
-}
-
 ItemDetailLoader::Content ItemDetailLoader::content()
 {
     if (m_model.items().cached(m_id))
@@ -78,7 +74,7 @@ ItemDetailLoader::Content ItemDetailLoader::content()
         return Content::placeholder;
     if (m_failed)
         return Content::failed;
-    if (!m_preview || !failure || statusOf(failure) == 401)
+    if (!m_preview || !failure || Failure::isSignedOut(failure))
         return Content::spinner;
     return Content::unavailable;
 }

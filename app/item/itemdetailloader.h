@@ -79,7 +79,6 @@ private:
     QCoro::Task<> watchLoad(std::shared_ptr<ModelTask> task);
     QCoro::Task<> reloadQuietly();
     void setFailed(const std::optional<QString> &failed);
-    bool storeFailureIs(int status) const;
 
     AppModel &m_model;
     const QString m_id;

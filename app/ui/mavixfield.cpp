@@ -80,10 +80,14 @@ void MavixField::setText(const QString &text)
 void MavixField::setPrompt(const QString &prompt)
 {
     m_prompt = prompt;
-    if (m_lineEdit)
+    if (m_lineEdit) {
         m_lineEdit->setPlaceholderText(prompt);
-    if (m_textEdit)
+        m_lineEdit->setAccessibleName(prompt);
+    }
+    if (m_textEdit) {
         m_textEdit->setPlaceholderText(prompt);
+        m_textEdit->setAccessibleName(prompt);
+    }
     refresh();
 }
 

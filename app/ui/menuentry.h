@@ -32,9 +32,6 @@ struct MenuEntry
     bool isAction() const { return kind == Kind::Action; }
 };
 
-// The popover menu's entries are the same records.
-using PopoverEntry = MenuEntry;
-
 // Fills a menu with the entries: titles as plain text (an "&" stays visible), symbols as
 // icons, hints after a tab where the menu shows shortcuts. Choosing an entry runs its action
 // after the menu has closed.

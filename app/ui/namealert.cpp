@@ -4,7 +4,6 @@
 #include "ui/mavixfield.h"
 #include "ui/sheetframe.h"
 
-#include <QLineEdit>
 #include <QVBoxLayout>
 
 namespace mavix {
@@ -21,8 +20,6 @@ NameAlert::NameAlert(const QString &title, const QString &fieldTitle, const QStr
     setMinimumWidth(minimumWidth);
     m_name->setText(name);
     m_name->setAccessibleName(fieldTitle);
-    if (m_name->lineEdit())
-        m_name->lineEdit()->setAccessibleName(fieldTitle);
 
     auto *frame = new SheetFrame(title);
     frame->setContent(m_name);

@@ -27,6 +27,29 @@ constexpr qreal popoverShadowOpacity = 0.12;
 constexpr int popoverShadowBlur = 14;
 constexpr int popoverShadowDrop = 6;
 
+// An action row tells assistive tools whether it carries a check mark and whether the cursor
+// is on it.
+class PopoverRowAccessible : public QAccessibleWidget
+{
+public:
+    explicit PopoverRowAccessible(PopoverRow *row)
+        : QAccessibleWidget(
+            row, row->entry().isAction() ? QAccessible::MenuItem : QAccessible::Separator)
+    {
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        const auto *row = static_cast<const PopoverRow *>(widget());
+        const std::optional<bool> checked = row->entry().checked;
+        state.checkable = checked.has_value();
+        state.checked = checked.value_or(false);
+        state.focused = row->isHighlighted();
+        return state;
+    }
+};
+
 // The menu is a popup menu to assistive tools, its action rows menu items, its dividers
 // separators.
 QAccessibleInterface *popoverFactory(const QString &className, QObject *object)
@@ -36,12 +59,8 @@ QAccessibleInterface *popoverFactory(const QString &className, QObject *object)
     auto *widget = static_cast<QWidget *>(object);
     if (className == QLatin1String("mavix::PopoverMenu"))
         return new QAccessibleWidget(widget, QAccessible::PopupMenu);
-    if (className == QLatin1String("mavix::PopoverRow")) {
-        const auto *row = static_cast<PopoverRow *>(widget);
-        const bool divider = row->accessibleName().isEmpty();
-        return new QAccessibleWidget(widget,
-                                     divider ? QAccessible::Separator : QAccessible::MenuItem);
-    }
+    if (className == QLatin1String("mavix::PopoverRow"))
+        return new PopoverRowAccessible(static_cast<PopoverRow *>(widget));
     return nullptr;
 }
 
@@ -100,6 +119,11 @@ void PopoverMenu::setCursorIndex(std::optional<int> index)
     m_cursor = index;
     for (PopoverRow *row : std::as_const(m_rows))
         row->update();
+    // Screen readers follow the cursor as they would the focus.
+    if (PopoverRow *current = index ? row(*index) : nullptr) {
+        QAccessibleEvent focus(current, QAccessible::Focus);
+        QAccessible::updateAccessibility(&focus);
+    }
 }
 
 void PopoverMenu::setForcedHighlight(std::optional<int> index)

@@ -96,6 +96,7 @@ public:
     PopoverRow(PopoverMenu &menu, int index);
 
     int index() const { return m_index; }
+    const MenuEntry &entry() const;
     bool isHighlighted() const;
     QSize sizeHint() const override;
 
@@ -106,8 +107,6 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
-    const MenuEntry &entry() const;
-
     PopoverMenu &m_menu;
     int m_index;
 };

@@ -70,11 +70,14 @@ class TestField : public QObject
 private slots:
     void cleanupTestCase() { sheet.save(QStringLiteral("sheet-field"), 2); }
 
-    // Screen readers name the editor by the prompt, one line or several.
+    // Screen readers name the editor by the prompt, one line or several, and hear a new prompt.
     void theEditorIsNamedByItsPrompt()
     {
         Stage stage(QStringLiteral("Folder name"));
         QCOMPARE(stage.field->lineEdit()->accessibleName(), QStringLiteral("Folder name"));
+        stage.field->setPrompt(QStringLiteral("New name"));
+        QCOMPARE(stage.field->lineEdit()->accessibleName(), QStringLiteral("New name"));
+        stage.field->setPrompt(QStringLiteral("Folder name"));
         stage.field->setLines(MavixField::LineRange {2, 4});
         const QList<QPlainTextEdit *> editors = stage.field->findChildren<QPlainTextEdit *>();
         QCOMPARE(editors.size(), 1);

@@ -207,6 +207,27 @@ void TestPopoverMenu::accessibleRoles()
     QCOMPARE(open->role(), QAccessible::MenuItem);
     QCOMPARE(open->text(QAccessible::Name), QStringLiteral("Open"));
     QCOMPARE(QAccessible::queryAccessibleInterface(menu->row(1))->role(), QAccessible::Separator);
+    // The cursor is heard as the focus.
+    QVERIFY(open->state().focused);
+    QVERIFY(press(menu.get(), Qt::Key_Down));
+    QVERIFY(!open->state().focused);
+    QVERIFY(QAccessible::queryAccessibleInterface(menu->row(2))->state().focused);
+
+    // A check mark is heard as the checked state.
+    MenuEntry unchecked = actionEntry(QStringLiteral("Oldest first"), journal);
+    unchecked.checked = false;
+    MenuEntry checked = actionEntry(QStringLiteral("Newest first"), journal);
+    checked.checked = true;
+    auto sort
+        = shownMenu({actionEntry(QStringLiteral("Open"), journal), unchecked, checked}, journal);
+    const QAccessible::State plain = QAccessible::queryAccessibleInterface(sort->row(0))->state();
+    QVERIFY(!plain.checkable);
+    const QAccessible::State off = QAccessible::queryAccessibleInterface(sort->row(1))->state();
+    QVERIFY(off.checkable);
+    QVERIFY(!off.checked);
+    const QAccessible::State on = QAccessible::queryAccessibleInterface(sort->row(2))->state();
+    QVERIFY(on.checkable);
+    QVERIFY(on.checked);
 }
 
 // An "&" is drawn, never taken as a mnemonic: "R&D" and "R&&D" draw differently.
