@@ -25,8 +25,14 @@ int ListPane::previewWidth(bool showPreview, qreal width, qreal fraction)
 }
 
 ListPane::ListPane(AppModel &model, QWidget *parent)
+    : ListPane(model, MakePreview(), parent)
+{
+}
+
+ListPane::ListPane(AppModel &model, MakePreview makePreview, QWidget *parent)
     : QWidget(parent)
     , m_model(model)
+    , m_makePreview(std::move(makePreview))
 {
     setObjectName(QStringLiteral("list.pane"));
     auto *column = new QVBoxLayout(this);
@@ -62,6 +68,7 @@ void ListPane::clear()
     m_rowsView = nullptr;
     m_body = nullptr;
     m_preview = nullptr;
+    m_previewContent = nullptr;
     m_list = nullptr;
     m_view.reset();
 }
@@ -84,9 +91,16 @@ void ListPane::showView(const ViewID &view)
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
     m_rowsView = new ListRowsView(m_model, list, m_body);
-    // The preview pane of the selected item will stand here.
+    // The preview of the selected item stands here (empty without a maker).
     m_preview = new QWidget(m_body);
     m_preview->setObjectName(QStringLiteral("list.previewColumn"));
+    if (m_makePreview) {
+        auto *fill = new QVBoxLayout(m_preview);
+        fill->setContentsMargins(0, 0, 0, 0);
+        m_previewContent = m_makePreview(
+            list, [this] { return qreal(width()); }, m_preview);
+        fill->addWidget(m_previewContent);
+    }
     row->addWidget(m_rowsView, 1);
     row->addWidget(m_preview);
 

@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <functional>
 #include <optional>
 
 namespace mavix {
@@ -31,7 +32,15 @@ public:
     static constexpr int listMinWidth = 360;
     static constexpr int previewMinWidth = 300;
 
+    // Builds the preview of `list`'s selection into `column` (filling it) and returns it.
+    // `panel` gives the pane's whole width W at any time. The shell hands in the item preview:
+    // this library may not link the item screens.
+    using MakePreview
+        = std::function<QWidget *(ListModel &list, std::function<qreal()> panel, QWidget *column)>;
+
     explicit ListPane(AppModel &model, QWidget *parent = nullptr);
+    // With the preview that `makePreview` builds in the preview column of each view.
+    ListPane(AppModel &model, MakePreview makePreview, QWidget *parent = nullptr);
 
     // The preview's width in a pane W wide; 0 when it is off or does not fit.
     static int previewWidth(bool showPreview, qreal width, qreal fraction);
@@ -40,6 +49,8 @@ public:
     ListTopBar *topBar() const { return m_topBar; }
     ListRowsView *rowsView() const { return m_rowsView; }
     QWidget *previewColumn() const { return m_preview; }
+    // What the preview maker built in the column; none without a maker.
+    QWidget *preview() const { return m_previewContent; }
     int shownPreviewWidth() const { return m_previewWidth; }
 
 protected:
@@ -60,6 +71,8 @@ private:
     ListRowsView *m_rowsView = nullptr;
     QWidget *m_body = nullptr;
     QWidget *m_preview = nullptr;
+    QWidget *m_previewContent = nullptr;
+    MakePreview m_makePreview;
     int m_previewWidth = 0;
 };
 

@@ -8,6 +8,7 @@
 #include "find/homeview.h"
 #include "insights/insightshome.h"
 #include "insights/insightsyearpage.h"
+#include "item/previewpane.h"
 #include "library/listpane.h"
 #include "library/sidebarpane.h"
 #include "shell/placeholderpage.h"
@@ -20,6 +21,14 @@ namespace {
 Place placeOrEverything(const std::optional<Place> &place)
 {
     return place.value_or(Place::everything());
+}
+
+// The list pane's preview column holds the item preview (the list pane may not link it).
+ListPane::MakePreview previewMaker(AppModel &model)
+{
+    return [&model](ListModel &list, std::function<qreal()> panel, QWidget *column) {
+        return new PreviewPane(model, list, std::move(panel), column);
+    };
 }
 
 } // namespace
@@ -41,7 +50,7 @@ QWidget *ShellPanes::makePlacePage(AppModel &model, const std::optional<Place> &
 {
     const Place shown = placeOrEverything(place);
     if (shown.viewID())
-        return new ListPane(model, parent);
+        return new ListPane(model, previewMaker(model), parent);
     if (shown == Place::home())
         return new HomeView(model, homeSlots(model), parent);
     if (shown == Place::plan())

@@ -33,6 +33,8 @@ public:
     void setValue(double value);
     double grows() const { return m_grows; }
     double resetValue() const { return m_reset; }
+    // For a default that follows the layout (a fraction of a panel that resizes).
+    void setResetValue(double reset) { m_reset = reset; }
 
     bool isDragging() const { return m_start.has_value(); }
     bool isHovering() const { return m_hovering; }
