@@ -104,6 +104,8 @@ public:
     bool isReady() const;
     // 0 while the header covers the detail view, 1 once the detail view has faded in.
     qreal readiness() const;
+    // The run of readiness: the detail view's fade-in while it runs.
+    const AnimatedValue &readinessRun() const { return *m_readiness; }
 
     ItemDetailView *detailView() const;
     PreviewHeader *header() const { return m_header; }

@@ -7,18 +7,22 @@
 #include "testsupport.h"
 #include "uitest.h"
 
+#include "appearance/appearance.h"
 #include "item/itemdetailview.h"
 #include "item/previewpane.h"
 #include "records/calendar.h"
 #include "state/itemstore.h"
 #include "state/listmodel.h"
+#include "ui/animatedvalue.h"
 #include "ui/resizehandle.h"
 #include "ui/textlabel.h"
 
 #include <QBoxLayout>
+#include <QScopeGuard>
 #include <QTest>
 
 Q_DECLARE_METATYPE(mavix::PreviewHeaderTexts)
+Q_DECLARE_METATYPE(mavix::Animation)
 
 using namespace mavix;
 using namespace mavix::test;
@@ -104,6 +108,7 @@ private slots:
     void burstShowsOnlyHeaders();
     void newRowsRedrawTheHeaderOnly();
     void clearingShowsTheEmptyStateAtOnce();
+    void detailFadesInAfterTheRest_data();
     void detailFadesInAfterTheRest();
     void signedOutWhilePreviewing();
     void hidingForgetsTheShownItem();
@@ -290,8 +295,20 @@ void TestPreviewPane::clearingShowsTheEmptyStateAtOnce()
     QCOMPARE(pane.readiness(), 0.0);
 }
 
+void TestPreviewPane::detailFadesInAfterTheRest_data()
+{
+    QTest::addColumn<bool>("reduceMotion");
+    QTest::addColumn<Animation>("fade");
+    QTest::newRow("ease-out") << false << Animation {Animation::Curve::EaseOut, 0.15};
+    QTest::newRow("reduce motion") << true << Motion::reduced();
+}
+
 void TestPreviewPane::detailFadesInAfterTheRest()
 {
+    QFETCH(bool, reduceMotion);
+    QFETCH(Animation, fade);
+    Appearance::instance().setReduceMotion(reduceMotion);
+    const auto restore = qScopeGuard([] { Appearance::instance().setReduceMotion(false); });
     PreviewFixture f({"r0", "r1"});
     PreviewPane &pane = f.showPane();
     f.list->setSelection(QStringLiteral("r0"));
@@ -302,6 +319,7 @@ void TestPreviewPane::detailFadesInAfterTheRest()
     // The new view fades in over the header, then the header is gone.
     QCOMPARE(f.shownID(), QStringLiteral("r1"));
     QVERIFY(pane.readiness() < 1.0);
+    QCOMPARE(pane.readinessRun().runningAnimation(), fade);
     QVERIFY(pane.header()->isVisible());
     QTRY_COMPARE(pane.readiness(), 1.0);
     QVERIFY(!pane.header()->isVisible());
