@@ -3,11 +3,10 @@
 // with its count.
 
 #include "endtoendfixture.h"
+#include "mainwindowsteps.h"
 
 #include "core/appmodel.h"
 #include "item/folderpicker.h"
-#include "library/sidebarlinesmodel.h"
-#include "library/sidebarpane.h"
 #include "shell/mainwindow.h"
 #include "shell/rootview.h"
 #include "state/listmodel.h"
@@ -28,29 +27,12 @@ class TestFolderPickerEndToEnd : public QObject
     EndToEndFixture m_fixture;
     AppUpdater m_updater {AppUpdater::Setup {}};
 
-    // Presses a key where the window system delivers it: the focused widget, else the window.
-    static void press(QWidget &window, Qt::Key key)
-    {
-        QWidget *focus = QApplication::focusWidget();
-        QTest::keyClick(focus ? focus : &window, key);
-    }
-
     static std::optional<Folder> folderNamed(const AppModel &model, const QString &name)
     {
         for (const FolderAtDepth &line : Folder::flatten(model.folders()))
             if (line.folder.name == name)
                 return line.folder;
         return std::nullopt;
-    }
-
-    static QString sidebarText(MainWindow &window, const QString &id)
-    {
-        auto *pane = window.findChild<SidebarPane *>();
-        if (!pane)
-            return {};
-        SidebarLinesModel *lines = pane->lines();
-        const int row = lines->rowOf(id);
-        return row < 0 ? QString() : lines->index(row).data(Qt::AccessibleTextRole).toString();
     }
 
 private slots:
@@ -72,11 +54,11 @@ private slots:
         ListModel &everything = model->list(ViewID::everything());
         QTRY_VERIFY(!everything.rows().isEmpty());
         everything.setSelection(std::nullopt);
-        press(window, Qt::Key_J);
+        pressInWindow(window, Qt::Key_J);
         const QString item = everything.rows().first().id;
         QCOMPARE(everything.selection(), item);
 
-        press(window, Qt::Key_A);
+        pressInWindow(window, Qt::Key_A);
         QCOMPARE(model->folderPickerFor().value_or(ItemRef {}).id, item);
         auto *picker = window.findChild<FolderPicker *>();
         QVERIFY(picker);
@@ -93,7 +75,7 @@ private slots:
         const QString id = folderNamed(*model, name)->id;
         QTRY_VERIFY(model->toast());
         QCOMPARE(model->toast()->text, QStringLiteral("Added to ") + name);
-        QTRY_COMPARE(sidebarText(window, "mine:" + id), name + QStringLiteral(", 1"));
+        QTRY_COMPARE(sidebarLineText(window, "mine:" + id), name + QStringLiteral(", 1"));
     }
 };
 

@@ -4,14 +4,13 @@
 // the item's detail lists among its folders.
 
 #include "endtoendfixture.h"
+#include "mainwindowsteps.h"
 
 #include "core/appmodel.h"
 #include "item/folderpicker.h"
 #include "item/itemdetailview.h"
 #include "item/previewpane.h"
 #include "library/listpane.h"
-#include "library/sidebarlinesmodel.h"
-#include "library/sidebarpane.h"
 #include "shell/mainwindow.h"
 #include "state/itemstore.h"
 #include "state/listmodel.h"
@@ -32,27 +31,10 @@ class TestPreviewEndToEnd : public QObject
     EndToEndFixture m_fixture;
     AppUpdater m_updater {AppUpdater::Setup {}};
 
-    // Presses a key where the window system delivers it: the focused widget, else the window.
-    static void press(QWidget &window, Qt::Key key)
-    {
-        QWidget *focus = QApplication::focusWidget();
-        QTest::keyClick(focus ? focus : &window, key);
-    }
-
     static QString previewedID(const PreviewPane &pane)
     {
         ItemDetailView *view = pane.detailView();
         return view && pane.isReady() ? view->id() : QString();
-    }
-
-    static QString sidebarText(MainWindow &window, const QString &id)
-    {
-        auto *pane = window.findChild<SidebarPane *>();
-        if (!pane)
-            return {};
-        SidebarLinesModel *lines = pane->lines();
-        const int row = lines->rowOf(id);
-        return row < 0 ? QString() : lines->index(row).data(Qt::AccessibleTextRole).toString();
     }
 
     static std::optional<QString> detailFolderID(AppModel &model, const QString &item,
@@ -99,7 +81,7 @@ private slots:
         QTRY_VERIFY(pane->emptyState()->isVisible());
         const QList<BrowseRow> rows = everything.rows();
         for (const BrowseRow &row : rows) {
-            press(window, Qt::Key_J);
+            pressInWindow(window, Qt::Key_J);
             QCOMPARE(everything.selection(), row.id);
             QTRY_COMPARE(previewedID(*pane), row.id);
             QVERIFY(pane->detailView()->isPreview());
@@ -109,7 +91,7 @@ private slots:
         const QString item = rows.last().id;
         QTRY_VERIFY(model->items().cached(item));
 
-        press(window, Qt::Key_A);
+        pressInWindow(window, Qt::Key_A);
         QCOMPARE(model->folderPickerFor().value_or(ItemRef {}).id, item);
         auto *picker = window.findChild<FolderPicker *>();
         QVERIFY(picker);
@@ -121,7 +103,7 @@ private slots:
 
         QTRY_VERIFY(detailFolderID(*model, item, name).has_value());
         const QString folder = *detailFolderID(*model, item, name);
-        QTRY_COMPARE(sidebarText(window, "mine:" + folder), name + QStringLiteral(", 1"));
+        QTRY_COMPARE(sidebarLineText(window, "mine:" + folder), name + QStringLiteral(", 1"));
         // The preview still shows the item it filed.
         QCOMPARE(previewedID(*pane), item);
     }
