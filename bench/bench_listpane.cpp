@@ -2,11 +2,13 @@
 // 100,000 rows, and appending pages to a list of 100,000, measured as the longest turn of the
 // GUI thread's event loop (one frame is 16.7 ms); and the row delegate's paint and sizeHint per
 // row. The longest scrolling turn should barely grow with the rows: the ratio of the two sizes
-// is printed at the end.
+// is printed at the end. Stepping the selection through 1,000 rows with and without the preview
+// beside them should stay within a frame too; that ratio is printed as well.
 
 #include "client/sessionstore.h"
 #include "core/appmodel.h"
 #include "core/settings.h"
+#include "item/previewpane.h"
 #include "library/itemlistview.h"
 #include "library/itemrowdelegate.h"
 #include "library/listrowsview.h"
@@ -15,6 +17,7 @@
 #include "ui/palette.h"
 
 #include <QApplication>
+#include <QBoxLayout>
 #include <QElapsedTimer>
 #include <QPainter>
 #include <QScrollBar>
@@ -114,6 +117,49 @@ void BM_AppendPages(benchmark::State &state)
     state.counters["longest_turn_ms"] = longest;
     state.counters["rows"] = double(pane.list->rows().size());
 }
+std::map<qint64, double> longestStepTurn;
+
+// One step of the selection down the rows per turn, from the first row to the last, as the
+// arrow key does it; with the preview (argument 1) beside the rows, as the list pane lays it
+// out, or without (0).
+void BM_StepSelection(benchmark::State &state)
+{
+    const bool preview = state.range(0) != 0;
+    Pane pane(1000, 1000);
+    QWidget panel;
+    panel.resize(1300, 700);
+    auto *row = new QHBoxLayout(&panel);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    pane.view->setParent(&panel);
+    row->addWidget(pane.view.get(), 1);
+    if (preview) {
+        auto *previewPane = new PreviewPane(
+            *pane.model, *pane.list, [] { return 1300.0; }, &panel);
+        previewPane->setFixedWidth(520);
+        row->addWidget(previewPane);
+    }
+    panel.show();
+    pane.settle();
+    double longest = 0;
+    for (auto _ : state) {
+        pane.list->setSelection(std::nullopt);
+        pane.settle();
+        for (int step = 0; step < 1000; ++step) {
+            QElapsedTimer turn;
+            turn.start();
+            pane.list->move(1);
+            QCoreApplication::processEvents();
+            longest = std::max(longest, double(turn.nsecsElapsed()) / 1e6);
+        }
+    }
+    // The view goes with the panel; the pane must not delete it again.
+    pane.view.release();
+    longestStepTurn[preview ? 1 : 0] = longest;
+    state.counters["longest_turn_ms"] = longest;
+}
+BENCHMARK(BM_StepSelection)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
+
 BENCHMARK(BM_AppendPages)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 void BM_DelegatePaint(benchmark::State &state)
@@ -161,5 +207,8 @@ int main(int argc, char **argv)
         && longestScrollTurn[1000] > 0)
         std::printf("longest scrolling turn, 100,000 rows / 1,000 rows: %.2f\n",
                     longestScrollTurn[100000] / longestScrollTurn[1000]);
+    if (longestStepTurn.contains(0) && longestStepTurn.contains(1) && longestStepTurn[0] > 0)
+        std::printf("longest selection step, with the preview / without: %.2f\n",
+                    longestStepTurn[1] / longestStepTurn[0]);
     return 0;
 }
