@@ -1,7 +1,7 @@
 // The preview beside the list in the main window at the sample service: stepping through
 // Everything shows each item's detail view there and fetches the item; "a", a new name and
 // Return file the previewed item into a new folder, which the sidebar lists with its count and
-// the item's detail lists among its folders.
+// the item's detail lists among its folders; switched off and on, the preview starts afresh.
 
 #include "endtoendfixture.h"
 #include "mainwindowsteps.h"
@@ -105,6 +105,16 @@ private slots:
         const QString folder = *detailFolderID(*model, item, name);
         QTRY_COMPARE(sidebarLineText(window, "mine:" + folder), name + QStringLiteral(", 1"));
         // The preview still shows the item it filed.
+        QCOMPARE(previewedID(*pane), item);
+
+        // Switched off, the preview lets go of the item; switched on, it shows the selection at
+        // once.
+        model->setShowPreview(false);
+        QTRY_VERIFY(!pane->isVisible());
+        QVERIFY(!pane->shown());
+        QVERIFY(!pane->detailView());
+        model->setShowPreview(true);
+        QTRY_VERIFY(pane->isVisible());
         QCOMPARE(previewedID(*pane), item);
     }
 };
