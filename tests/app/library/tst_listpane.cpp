@@ -97,6 +97,7 @@ private slots:
     void previewWidth();
     void narrowPaneHidesPreview();
     void previewLeavingHandsKeyboardToList();
+    void previewMakerFillsEachViewsColumn();
     void clickSelectsAndTakesKeyboard();
     void doubleClickOpens();
     void rightClickSelectsThenOpensMenu();
@@ -397,6 +398,34 @@ void TestListPane::previewLeavingHandsKeyboardToList()
     fixture.model->setPane(Pane::sidebar);
     pane.resize(600, 400);
     QCOMPARE(fixture.model->pane(), Pane::sidebar);
+}
+
+void TestListPane::previewMakerFillsEachViewsColumn()
+{
+    ListPaneFixture fixture;
+    fixture.service.route("GET", "/api/browse", pagedRows(3, 50, datedRow));
+    AppModel &model = fixture.make();
+    model.setSidebar(sampleSidebar());
+    QList<ListModel *> lists;
+    std::function<qreal()> panel;
+    ListPane pane(model, [&](ListModel &list, std::function<qreal()> width, QWidget *column) {
+        lists << &list;
+        panel = std::move(width);
+        return new QWidget(column);
+    });
+    pane.resize(1200, 400);
+    render(&pane, false);
+    QCOMPARE(lists, QList<ListModel *>({pane.list()}));
+    QCOMPARE(pane.preview()->parentWidget(), pane.previewColumn());
+    QTRY_COMPARE(pane.preview()->width(), 480);
+    QCOMPARE(panel(), 1200.0);
+
+    const QPointer<QWidget> first = pane.preview();
+    model.go(Place::view(ViewID::topic(QStringLiteral("T2"))));
+    QCOMPARE(lists.size(), 2);
+    QCOMPARE(lists.last(), pane.list());
+    QVERIFY(!first);
+    QVERIFY(pane.preview());
 }
 
 void TestListPane::clickSelectsAndTakesKeyboard()
