@@ -7,6 +7,7 @@
 #include "records/mavixdate.h"
 #include "state/itemstore.h"
 #include "state/listmodel.h"
+#include "ui/accessiblehiding.h"
 #include "ui/animatedvalue.h"
 #include "ui/clampedlabel.h"
 #include "ui/fieldparts.h"
@@ -141,6 +142,8 @@ PreviewHeader::PreviewHeader(QWidget *parent)
 {
     setObjectName(QStringLiteral("preview.header"));
     setAttribute(Qt::WA_TransparentForMouseEvents);
+    // It repeats for a moment what the detail view reads out.
+    makeInvisibleToAccessibility(this);
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(previewHeaderPadding, previewHeaderPadding, previewHeaderPadding,
                                previewHeaderPadding);

@@ -3,11 +3,10 @@
 #include "appearance/appearance.h"
 #include "core/appmodel.h"
 #include "find/findview.h"
+#include "ui/accessiblehiding.h"
 #include "ui/painting.h"
 #include "ui/palette.h"
 
-#include <QAccessible>
-#include <QAccessibleWidget>
 #include <QApplication>
 #include <QMouseEvent>
 #include <QPainter>
@@ -19,29 +18,6 @@
 namespace mavix {
 
 namespace {
-
-// The backdrop is only a click target: its accessible face says it is not there.
-class HiddenBackdropAccessible : public QAccessibleWidget
-{
-public:
-    explicit HiddenBackdropAccessible(QWidget *widget)
-        : QAccessibleWidget(widget, QAccessible::NoRole)
-    {
-    }
-    QAccessible::State state() const override
-    {
-        QAccessible::State hidden = QAccessibleWidget::state();
-        hidden.invisible = true;
-        return hidden;
-    }
-};
-
-QAccessibleInterface *findBackdropAccessible(const QString &className, QObject *object)
-{
-    if (className == QLatin1String("mavix::FindBackdrop") && object && object->isWidgetType())
-        return new HiddenBackdropAccessible(static_cast<QWidget *>(object));
-    return nullptr;
-}
 
 // The panel's rounded, opaque face; the find view lies on it.
 class FindPanelFace : public QWidget
@@ -101,11 +77,8 @@ FindBackdrop::FindBackdrop(QWidget *parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("find.backdrop"));
-    static const bool installed = [] {
-        QAccessible::installFactory(findBackdropAccessible);
-        return true;
-    }();
-    Q_UNUSED(installed);
+    // The backdrop is only a click target.
+    makeInvisibleToAccessibility(this);
 }
 
 void FindBackdrop::mousePressEvent(QMouseEvent *event)

@@ -17,6 +17,7 @@
 #include "ui/resizehandle.h"
 #include "ui/textlabel.h"
 
+#include <QAccessible>
 #include <QBoxLayout>
 #include <QScopeGuard>
 #include <QTest>
@@ -235,6 +236,9 @@ void TestPreviewPane::burstShowsOnlyHeaders()
         QCOMPARE(pane.header()->texts().title, ids[i].toUpper());
         QVERIFY(pane.header()->isVisible());
         QVERIFY(!pane.isReady());
+        QAccessibleInterface *header = QAccessible::queryAccessibleInterface(pane.header());
+        QVERIFY(header->state().invisible); // never read out
+        QCOMPARE(header->childCount(), 0);
         QCOMPARE(pane.readiness(), 0.0);
         QVERIFY(!pane.detailView()->isVisible()); // transparent and out of reach
         QCOMPARE(pane.detailView(), first.data());
