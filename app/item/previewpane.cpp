@@ -241,10 +241,12 @@ QStringList PreviewPane::neighbours(const QList<BrowseRow> &rows, const QString 
 
 bool PreviewPane::isReady() const
 {
-    if (!m_shown || !m_list)
-        return false;
-    const std::optional<BrowseRow> row = m_list->selectedRow();
-    return row && row->id == m_shown->id;
+    return m_list && readyFor(m_list->selectedRow());
+}
+
+bool PreviewPane::readyFor(const std::optional<BrowseRow> &row) const
+{
+    return m_shown && row && row->id == m_shown->id;
 }
 
 qreal PreviewPane::readiness() const
@@ -339,7 +341,7 @@ void PreviewPane::refresh(bool animate)
     m_stack->setVisible(row.has_value());
     if (row)
         m_header->setTexts(PreviewHeaderTexts::of(*row, m_model.now(), Calendar::current()));
-    const qreal target = isReady() ? 1 : 0;
+    const qreal target = readyFor(row) ? 1 : 0;
     if (animate && target > m_readiness->value())
         m_readiness->animateTo(target, previewFadeIn(), MotionPolicy::Substitute);
     else

@@ -120,6 +120,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    bool readyFor(const std::optional<BrowseRow> &selectedRow) const;
     void selectionMoved();
     void restartFollow();
     void stopFollow();
