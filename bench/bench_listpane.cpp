@@ -142,6 +142,8 @@ void BM_StepSelection(benchmark::State &state)
     panel.show();
     pane.settle();
     double longest = 0;
+    double total = 0;
+    int turns = 0;
     for (auto _ : state) {
         pane.list->setSelection(std::nullopt);
         pane.settle();
@@ -150,13 +152,17 @@ void BM_StepSelection(benchmark::State &state)
             turn.start();
             pane.list->move(1);
             QCoreApplication::processEvents();
-            longest = std::max(longest, double(turn.nsecsElapsed()) / 1e6);
+            const double ms = double(turn.nsecsElapsed()) / 1e6;
+            longest = std::max(longest, ms);
+            total += ms;
+            ++turns;
         }
     }
     // The view goes with the panel; the pane must not delete it again.
     pane.view.release();
     longestStepTurn[preview ? 1 : 0] = longest;
     state.counters["longest_turn_ms"] = longest;
+    state.counters["mean_turn_ms"] = turns > 0 ? total / turns : 0;
 }
 BENCHMARK(BM_StepSelection)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 
