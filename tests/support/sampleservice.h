@@ -26,7 +26,8 @@ public:
         // A named plan to start with ("founder", "payment-failed", ...; see
         // docs/sample-service.md); empty keeps the seeded one. A restart applies it again.
         QString plan;
-        // What the insights answer ("pending", "refreshing", "failing"); empty: normal.
+        // What the insights answer ("pending", "changed", "refreshing", "capped", "failing";
+        // see docs/sample-service.md); empty: normal.
         QString insights;
     };
 
