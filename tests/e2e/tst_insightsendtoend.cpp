@@ -258,6 +258,24 @@ private slots:
         savePng(render(&shell, false), QStringLiteral("insights-home-e2e-") + answer);
     }
 
+    // While the service still builds the insights Home says so; switched while the app waits,
+    // its first build lands and the model's next re-ask shows the page.
+    void thePageShowsOnceTheFirstBuildLands()
+    {
+        StillMotion still;
+        ServiceAnswering service(QStringLiteral("pending"));
+        QVERIFY2(service.model, qPrintable(service.fixture.failure()));
+        LibraryShell shell(*service.model);
+        InsightsHome *home = showHome(shell, *service.model);
+        QVERIFY(home);
+        QTRY_COMPARE_WITH_TIMEOUT(home->state(), InsightsHome::State::pending, 20000);
+        QVERIFY(!service.fixture.service.switchInsights(QStringLiteral("rebuilt")));
+        QVERIFY(service.fixture.service.switchInsights(QStringLiteral("normal")));
+        QTRY_COMPARE_WITH_TIMEOUT(home->state(), InsightsHome::State::page, 20000);
+        QVERIFY(home->body());
+        QVERIFY(!service.model->insights().pending());
+    }
+
     // The seed's changes of the last months reach the page: a topic taken up lately ("New this
     // half-year"), a topic left alone ("Gone quiet") and the site found lately ("Discovered").
     void theSeededChangesShow()

@@ -49,6 +49,10 @@ public:
     std::optional<QString> codeFor(const QString &email,
                                    std::chrono::milliseconds timeout = std::chrono::seconds(5));
 
+    // What the insights answer from now on (PUT /sample/insights; the states of --insights);
+    // true when the service took it.
+    bool switchInsights(const QString &state);
+
     // Stops the service and starts it again on the same data and port, as after a reboot.
     bool restart();
     // Stops the service; true when it ended cleanly (exit status 0, no sanitizer report).
