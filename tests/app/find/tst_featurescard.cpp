@@ -206,8 +206,9 @@ private slots:
         FeaturesCard card(model);
         // The wrapped rows' height at the render's width.
         const auto fit = [&card] {
-            card.resize(640, card.hasHeightForWidth() ? card.heightForWidth(640)
-                                                      : card.sizeHint().height());
+            card.resize(640,
+                        card.hasHeightForWidth() ? card.heightForWidth(640)
+                                                 : card.sizeHint().height());
         };
         fit();
         const QImage expanded = render(&card, dark);
