@@ -2,6 +2,7 @@
 
 #include "core/appmodel.h"
 #include "core/featuresprefs.h"
+#include "find/reveal.h"
 #include "ui/hairline.h"
 #include "ui/motion.h"
 #include "ui/painting.h"
@@ -203,11 +204,13 @@ FeaturesCard::FeaturesCard(AppModel &model, QWidget *parent)
     column->addWidget(m_entries);
     m_rows->setContentsMargins(0, featuresEntriesTop, 0, 0);
     m_rows->setSpacing(0);
+    m_entriesReveal = new Reveal(m_entries, !m_prefs.collapsed());
+    m_heading->setCollapsed(m_prefs.collapsed());
     connect(m_heading, &QAbstractButton::clicked, this,
             [this] { m_prefs.setCollapsed(!m_prefs.collapsed()); });
-    connect(&m_prefs, &FeaturesPrefs::dismissedChanged, this, &FeaturesCard::rebuild);
-    connect(&m_prefs, &FeaturesPrefs::collapsedChanged, this, &FeaturesCard::rebuild);
-    rebuild();
+    connect(&m_prefs, &FeaturesPrefs::dismissedChanged, this, &FeaturesCard::syncEntries);
+    connect(&m_prefs, &FeaturesPrefs::collapsedChanged, this, &FeaturesCard::syncFolding);
+    syncEntries();
 }
 
 QList<FeatureEntry> FeaturesCard::shownEntries(const QStringList &dismissed)
@@ -227,23 +230,64 @@ QStringList FeaturesCard::shownIDs() const
     return ids;
 }
 
-void FeaturesCard::rebuild()
+const Reveal *FeaturesCard::entryReveal(const QString &id) const
+{
+    for (const QList<EntryGroup> *groups : {&m_groups, &m_leaving})
+        for (const EntryGroup &group : *groups)
+            if (group.id == id)
+                return group.reveal;
+    return nullptr;
+}
+
+void FeaturesCard::syncFolding()
+{
+    m_heading->setCollapsed(m_prefs.collapsed());
+    m_entriesReveal->setShown(!m_prefs.collapsed());
+}
+
+void FeaturesCard::syncEntries()
 {
     m_shown = shownEntries(m_prefs.dismissed());
-    setVisible(!m_shown.isEmpty());
-    m_heading->setCollapsed(m_prefs.collapsed());
-    m_entries->setVisible(!m_prefs.collapsed());
-    while (QLayoutItem *item = m_rows->takeAt(0)) {
-        if (QWidget *widget = item->widget()) {
-            widget->hide();
+    const QStringList ids = shownIDs();
+    for (qsizetype i = m_groups.size() - 1; i >= 0; --i) {
+        if (ids.contains(m_groups[i].id))
+            continue;
+        const EntryGroup group = m_groups.takeAt(i);
+        m_leaving << group;
+        connect(group.reveal, &Reveal::hidden, this, [this, widget = group.widget] {
+            m_leaving.removeIf([widget](const EntryGroup &gone) { return gone.widget == widget; });
             widget->deleteLater();
-        }
-        delete item;
+            updatePresence();
+        });
+        group.reveal->setShown(false);
     }
-    for (const FeatureEntry &entry : m_shown) {
-        m_rows->addWidget(new Hairline(featuresPadX, m_entries));
-        m_rows->addWidget(makeRow(entry, m_entries));
+    // The kept groups are in catalog order: whatever is missing between them came back.
+    for (qsizetype i = 0; i < m_shown.size(); ++i) {
+        if (i < m_groups.size() && m_groups[i].id == m_shown[i].id)
+            continue;
+        const EntryGroup group = makeGroup(m_shown[i]);
+        m_rows->insertWidget(i < m_groups.size() ? m_rows->indexOf(m_groups[i].widget) : -1,
+                             group.widget);
+        m_groups.insert(i, group);
+        group.reveal->setShown(true);
     }
+    updatePresence();
+}
+
+void FeaturesCard::updatePresence()
+{
+    setVisible(!m_shown.isEmpty() || !m_leaving.isEmpty());
+}
+
+FeaturesCard::EntryGroup FeaturesCard::makeGroup(const FeatureEntry &entry)
+{
+    auto *widget = new QWidget(m_entries);
+    auto *column = new QVBoxLayout(widget);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(new Hairline(featuresPadX, widget));
+    column->addWidget(makeRow(entry, widget));
+    return {entry.id, widget, new Reveal(widget, false)};
 }
 
 QWidget *FeaturesCard::makeRow(const FeatureEntry &entry, QWidget *parent)

@@ -12,6 +12,7 @@ namespace mavix {
 
 class AppModel;
 class FeaturesPrefs;
+class Reveal;
 
 // The heading of the features card: the title and a chevron that points down while the card is
 // open and to the trailing side while it is folded. Its accessible value says which.
@@ -43,7 +44,7 @@ private:
 // heading that folds and unfolds it and one row per entry the user has not dismissed, each with
 // a dismiss button. Folding and dismissals live in the app model's FeaturesPrefs, so they survive
 // a restart; with every entry dismissed the card takes no room at all. The heading's chevron
-// turns on Motion::layout(); the rows change at once.
+// turns, and the entries block and each entry grow and fade in and out, on Motion::layout().
 class FeaturesCard : public QWidget
 {
     Q_OBJECT
@@ -59,19 +60,37 @@ public:
     FeaturesHeading *heading() const { return m_heading; }
     QStringList shownIDs() const;
     QWidget *entriesBlock() const { return m_entries; }
+    // How the entries block folds and unfolds.
+    const Reveal &entriesReveal() const { return *m_entriesReveal; }
+    // How the entry with this id comes and goes; none once it has gone.
+    const Reveal *entryReveal(const QString &id) const;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    void rebuild();
+    // One entry's divider and row, revealed together.
+    struct EntryGroup
+    {
+        QString id;
+        QWidget *widget;
+        Reveal *reveal;
+    };
+
+    void syncFolding();
+    void syncEntries();
+    void updatePresence();
+    EntryGroup makeGroup(const FeatureEntry &entry);
     QWidget *makeRow(const FeatureEntry &entry, QWidget *parent);
 
     FeaturesPrefs &m_prefs;
     FeaturesHeading *m_heading;
     QWidget *m_entries;
     QVBoxLayout *m_rows;
+    Reveal *m_entriesReveal;
     QList<FeatureEntry> m_shown;
+    QList<EntryGroup> m_groups; // the shown entries' groups, in catalog order
+    QList<EntryGroup> m_leaving; // dismissed, on their way out
 };
 
 } // namespace mavix

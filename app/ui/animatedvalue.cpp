@@ -20,7 +20,10 @@ AnimatedValue::AnimatedValue(qreal initial, QObject *parent)
     connect(m_run, &QVariantAnimation::valueChanged, this, [this](const QVariant &progress) {
         setValue(m_from + (m_to - m_from) * m_animation.valueAt(progress.toDouble()));
     });
-    connect(m_run, &QVariantAnimation::finished, this, [this] { setValue(m_to); });
+    connect(m_run, &QVariantAnimation::finished, this, [this] {
+        setValue(m_to);
+        emit settled();
+    });
 }
 
 bool AnimatedValue::isAnimating() const
@@ -56,6 +59,7 @@ void AnimatedValue::jumpTo(qreal target)
     m_run->stop();
     m_from = m_to = target;
     setValue(target);
+    emit settled();
 }
 
 void AnimatedValue::setValue(qreal value)

@@ -33,6 +33,8 @@ public:
 
 signals:
     void valueChanged(qreal value);
+    // The value came to rest at its target: a run ended or a jump landed.
+    void settled();
 
 private:
     void setValue(qreal value);

@@ -1,5 +1,6 @@
 // The home page and the tray window at the sample service: home shows the seeded recent items
-// and the lists; a link saved from the tray window heads "Recently added".
+// and the lists; a link saved from the tray window heads "Recently added"; the tray's find
+// brings the closed main window back and finds there.
 
 #include "endtoendfixture.h"
 
@@ -9,11 +10,16 @@
 #include "find/homeview.h"
 #include "find/menubarview.h"
 #include "shell/mainwindow.h"
+#include "shell/traywindow.h"
 #include "state/listmodel.h"
+#include "state/searchmodel.h"
 #include "ui/mavixfield.h"
 #include "ui/motion.h"
+#include "ui/windowutils.h"
 #include "updates/appupdater.h"
 
+#include <QApplication>
+#include <QLineEdit>
 #include <QTest>
 #include <QUuid>
 
@@ -33,40 +39,51 @@ private slots:
         QVERIFY2(m_fixture.isRunning(), qPrintable(m_fixture.failure()));
         m_fixture.signIn(QStringLiteral("home@example.com"));
         Motion::setAnimationsEnabled(false);
+        // As with a tray icon: closing the main window keeps the program.
+        QApplication::setQuitOnLastWindowClosed(false);
     }
 
     void homeShowsRecentItemsAndListsAndATraySaveHeadsThem()
     {
-        std::unique_ptr<AppModel> model = m_fixture.makeModel();
-        MainWindow window(*model, m_updater);
+        AppModelSetup setup = m_fixture.setup();
+        setup.desktop.showMainWindow = [] {
+            showMainWindow();
+        };
+        AppModel model(setup, m_fixture.settings);
+        MainWindow window(model, m_updater);
         window.show();
         QVERIFY(QTest::qWaitForWindowActive(&window));
-        QTRY_VERIFY_WITH_TIMEOUT(model->sidebar().has_value(), 10000);
-        model->go(Place::home());
+        QTRY_VERIFY_WITH_TIMEOUT(model.sidebar().has_value(), 10000);
+        model.go(Place::home());
         HomeView *home = nullptr;
         QTRY_VERIFY((home = window.findChild<HomeView *>()) && home->isVisible());
 
-        ListModel &recent = model->list(ViewID::recent());
+        ListModel &recent = model.list(ViewID::recent());
         QTRY_VERIFY_WITH_TIMEOUT(!recent.rows().isEmpty(), 10000);
         QStringList firstSix;
         for (const BrowseRow &row : recent.rows().mid(0, HomeRecentSection::shownRows))
             firstSix << row.id;
         QTRY_COMPARE(home->recentSection()->shownIDs(), firstSix);
-        QCOMPARE(home->listsGrid()->count(), int(model->sidebar()->lists.size()));
-        QCOMPARE(home->listsSection()->isVisible(), !model->sidebar()->lists.isEmpty());
+        QCOMPARE(home->listsGrid()->count(), int(model.sidebar()->lists.size()));
+        QCOMPARE(home->listsSection()->isVisible(), !model.sidebar()->lists.isEmpty());
 
+        // Saved from the tray window with its key.
         const QString mark = QUuid::createUuid().toString(QUuid::WithoutBraces);
-        const QString link = QStringLiteral("https://example.com/tray-") + mark;
-        MenuBarView tray(*model);
-        tray.show();
-        tray.valueField()->setText(link);
-        tray.save();
-        QTRY_VERIFY_WITH_TIMEOUT(!tray.busy(), 10000);
-        QCOMPARE(tray.outcome(), std::optional<QString>(QStringLiteral("Saved")));
+        TrayWindow tray(model);
+        tray.popUp(QRect(600, 0, 24, 24));
+        QVERIFY(QTest::qWaitForWindowExposed(&tray));
+        auto *view = tray.findChild<MenuBarView *>();
+        QVERIFY(view);
+        QTest::keyClicks(view->valueField()->lineEdit(),
+                         QStringLiteral("https://example.com/tray-") + mark);
+        QTest::keyClick(view->valueField()->lineEdit(), Qt::Key_Return, Qt::ControlModifier);
+        QTRY_COMPARE_WITH_TIMEOUT(view->outcome(), std::optional<QString>(QStringLiteral("Saved")),
+                                  10000);
+        QVERIFY(view->valueField()->text().isEmpty());
 
         // The home page asks again for what went stale when it shows again.
-        model->go(Place::everything());
-        model->go(Place::home());
+        model.go(Place::everything());
+        model.go(Place::home());
         QTRY_VERIFY_WITH_TIMEOUT(
             !recent.rows().isEmpty()
                 && recent.rows().first().canonicalUrl.value_or(QString()).contains(mark),
@@ -74,6 +91,18 @@ private slots:
         home = window.findChild<HomeView *>();
         QVERIFY(home);
         QTRY_COMPARE(home->recentSection()->shownIDs().first(), recent.rows().first().id);
+
+        // Find from the tray with the main window closed: it comes back and finds there.
+        window.close();
+        QVERIFY(!window.isVisible());
+        tray.popUp(QRect(600, 0, 24, 24));
+        QVERIFY(QTest::qWaitForWindowExposed(&tray));
+        QTest::keyClicks(view->queryField()->lineEdit(), mark);
+        QTest::keyClick(view->queryField()->lineEdit(), Qt::Key_Return);
+        QTRY_VERIFY(window.isVisible());
+        QVERIFY(!tray.isVisible());
+        QVERIFY(model.findOpen());
+        QCOMPARE(model.search().text(), mark);
     }
 };
 

@@ -3,6 +3,7 @@
 // numbers, the switcher walks the years, Back returns to Home, and a year without saves shows
 // the missing text.
 
+#include "awaittask.h"
 #include "endtoendfixture.h"
 #include "uitest.h"
 
@@ -53,6 +54,46 @@ class TestInsightsEndToEnd : public QObject
             return nullptr;
         render(m_shell.get(), false);
         return home()->body();
+    }
+
+    // A service answering the insights as `answer` (--insights), and a start of the program
+    // signed in there; no model when the service did not start.
+    struct ServiceAnswering
+    {
+        explicit ServiceAnswering(const QString &answer)
+            : fixture(optionsAnswering(answer))
+        {
+            if (!fixture.isRunning())
+                return;
+            model = fixture.makeModel();
+            fixture.signIn(*model, QStringLiteral("states@example.com"));
+        }
+        static SampleService::Options optionsAnswering(const QString &answer)
+        {
+            SampleService::Options options;
+            options.insights = answer;
+            return options;
+        }
+
+        EndToEndFixture fixture;
+        std::unique_ptr<AppModel> model;
+    };
+
+    // Home in the shell, and its insights.
+    static InsightsHome *showHome(LibraryShell &shell, AppModel &model)
+    {
+        shell.resize(1100, 800);
+        model.go(Place::home());
+        render(&shell, false);
+        QWidget *page = shell.shellLayout()->contentPanel()->placePage();
+        return page ? page->findChild<InsightsHome *>() : nullptr;
+    }
+    static QString heroSentence(InsightsHome *home)
+    {
+        auto *sentence = home->body()
+            ? home->body()->findChild<SpansText *>(QStringLiteral("insights.hero.sentence"))
+            : nullptr;
+        return sentence ? sentence->text() : QString();
     }
 
 private slots:
@@ -187,8 +228,12 @@ private slots:
                                  << "Looking through your library for the first time…";
         QTest::newRow("failing") << "failing" << InsightsHome::State::failed
                                  << "Couldn’t load insights: Insights are taking a break.";
+        QTest::newRow("changed") << "changed" << InsightsHome::State::page
+                                 << "added since the last update";
         QTest::newRow("refreshing")
             << "refreshing" << InsightsHome::State::page << "added since the last update";
+        QTest::newRow("capped") << "capped" << InsightsHome::State::page
+                                << " · 500+ added since the last update";
     }
     void homeShowsTheServiceStates()
     {
@@ -196,18 +241,10 @@ private slots:
         QFETCH(InsightsHome::State, state);
         QFETCH(QString, shown);
         StillMotion still;
-        SampleService::Options options;
-        options.insights = answer;
-        EndToEndFixture fixture(options);
-        QVERIFY2(fixture.isRunning(), qPrintable(fixture.failure()));
-        std::unique_ptr<AppModel> model = fixture.makeModel();
-        fixture.signIn(*model, QStringLiteral("states@example.com"));
-        LibraryShell shell(*model);
-        shell.resize(1100, 800);
-        model->go(Place::home());
-        render(&shell, false);
-        QWidget *page = shell.shellLayout()->contentPanel()->placePage();
-        auto *home = page->findChild<InsightsHome *>();
+        ServiceAnswering service(answer);
+        QVERIFY2(service.model, qPrintable(service.fixture.failure()));
+        LibraryShell shell(*service.model);
+        InsightsHome *home = showHome(shell, *service.model);
         QVERIFY(home);
         QTRY_COMPARE_WITH_TIMEOUT(home->state(), state, 20000);
         QString text;
@@ -215,15 +252,108 @@ private slots:
             text = home->message()->text();
         else if (state == InsightsHome::State::failed)
             QTRY_COMPARE_WITH_TIMEOUT(text = home->errorText(), shown, 20000);
-        else {
-            QVERIFY(home->body());
-            auto *sentence
-                = home->body()->findChild<SpansText *>(QStringLiteral("insights.hero.sentence"));
-            QVERIFY(sentence);
-            text = sentence->text();
-        }
+        else
+            text = heroSentence(home);
         QVERIFY2(text.contains(shown), qPrintable(text));
         savePng(render(&shell, false), QStringLiteral("insights-home-e2e-") + answer);
+    }
+
+    // While the service still builds the insights Home says so; switched while the app waits,
+    // its first build lands and the model's next re-ask shows the page.
+    void thePageShowsOnceTheFirstBuildLands()
+    {
+        StillMotion still;
+        ServiceAnswering service(QStringLiteral("pending"));
+        QVERIFY2(service.model, qPrintable(service.fixture.failure()));
+        LibraryShell shell(*service.model);
+        InsightsHome *home = showHome(shell, *service.model);
+        QVERIFY(home);
+        QTRY_COMPARE_WITH_TIMEOUT(home->state(), InsightsHome::State::pending, 20000);
+        QVERIFY(!service.fixture.service.switchInsights(QStringLiteral("rebuilt")));
+        QVERIFY(service.fixture.service.switchInsights(QStringLiteral("normal")));
+        QTRY_COMPARE_WITH_TIMEOUT(home->state(), InsightsHome::State::page, 20000);
+        QVERIFY(home->body());
+        QVERIFY(!service.model->insights().pending());
+    }
+
+    // The seed's changes of the last months reach the page: a topic taken up lately ("New this
+    // half-year"), a topic left alone ("Gone quiet") and the site found lately ("Discovered").
+    void theSeededChangesShow()
+    {
+        StillMotion still;
+        InsightsBody *body = openHome();
+        QVERIFY(body);
+        const auto line = [body](const QString &name, const QString &note) {
+            for (auto *button : body->findChildren<QAbstractButton *>()) {
+                const QString said = button->accessibleName();
+                if (said.startsWith(name + QStringLiteral(", ")) && said.contains(note)
+                    && button->isVisibleTo(body))
+                    return true;
+            }
+            return false;
+        };
+        QVERIFY(line(QStringLiteral("Climbing"), QStringLiteral(" since ")));
+        QVERIFY(line(QStringLiteral("Fermentation"), QStringLiteral(" saves, last in ")));
+        const QString site = QStringLiteral("cragline.example");
+        auto *bar
+            = body->findChild<QAbstractButton *>(QStringLiteral("insights.discovered.bar.") + site);
+        QVERIFY(bar);
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->rect().center());
+        QCOMPARE(m_model->place(), std::optional(Place::view(ViewID::site(site))));
+    }
+
+    // Past "normal" the service answers its last build: the hero counts the saves since it,
+    // the refresh record says whether a rebuild runs, and a new save counts one more.
+    void theLastBuildCountsTheSavesSinceIt_data()
+    {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<bool>("refreshing");
+        QTest::addColumn<bool>("capped");
+        QTest::newRow("changed") << "changed" << false << false;
+        QTest::newRow("refreshing") << "refreshing" << true << false;
+        QTest::newRow("capped") << "capped" << false << true;
+    }
+    void theLastBuildCountsTheSavesSinceIt()
+    {
+        QFETCH(QString, answer);
+        QFETCH(bool, refreshing);
+        QFETCH(bool, capped);
+        StillMotion still;
+        ServiceAnswering service(answer);
+        QVERIFY2(service.model, qPrintable(service.fixture.failure()));
+        AppModel &model = *service.model;
+        InsightsModel &insights = model.insights();
+        await(insights.refresh());
+        QVERIFY(insights.response() && insights.response()->main);
+        const auto added = [&] {
+            return insights.response()->live.value().newSince;
+        };
+        const qint64 before = added();
+        QVERIFY(before > 0);
+        const InsightsResponse::RefreshInfo refresh = insights.response()->refresh.value();
+        QCOMPARE(refresh.refreshing, refreshing);
+        QCOMPARE(refresh.changedSince, std::optional(true));
+        QCOMPARE(refresh.computedAt, insights.response()->main->computedAt);
+        QCOMPARE(insights.response()->live->capped.value_or(false), capped);
+
+        LibraryShell shell(model);
+        InsightsHome *home = showHome(shell, model);
+        QVERIFY(home);
+        QTRY_VERIFY(home->body());
+        const auto sentence = [home] {
+            return heroSentence(home);
+        };
+        const auto says = [&](qint64 n) {
+            return QStringLiteral(" · ") + (capped ? QStringLiteral("500+") : QLocale().toString(n))
+                + QStringLiteral(" added since the last update");
+        };
+        QVERIFY2(sentence().endsWith(says(before)), qPrintable(sentence()));
+
+        const QString link = QStringLiteral("https://example.com/since-") + answer;
+        await(model.submitSave(link, {}, SaveSurface::app));
+        await(insights.refresh());
+        QCOMPARE(added(), before + 1);
+        QTRY_VERIFY2(sentence().endsWith(says(before + 1)), qPrintable(sentence()));
     }
 
     void aYearWithoutSavesIsMissing()

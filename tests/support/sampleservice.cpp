@@ -1,7 +1,11 @@
 #include "sampleservice.h"
 
 #include <QDeadlineTimer>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QRegularExpression>
+
+#include <httplib.h>
 
 namespace mavix::test {
 
@@ -47,6 +51,17 @@ bool SampleService::isRunning() const
 QUrl SampleService::baseURL() const
 {
     return QUrl(QStringLiteral("http://127.0.0.1:%1").arg(m_port));
+}
+
+bool SampleService::switchInsights(const QString &state)
+{
+    if (!isRunning())
+        return false;
+    httplib::Client client("127.0.0.1", m_port);
+    const QByteArray body = QJsonDocument(QJsonObject {{QStringLiteral("state"), state}}).toJson();
+    const httplib::Result answer
+        = client.Put("/sample/insights", body.constData(), size_t(body.size()), "application/json");
+    return answer && answer->status == 200;
 }
 
 bool SampleService::start(int port)

@@ -26,7 +26,8 @@ public:
         // A named plan to start with ("founder", "payment-failed", ...; see
         // docs/sample-service.md); empty keeps the seeded one. A restart applies it again.
         QString plan;
-        // What the insights answer ("pending", "refreshing", "failing"); empty: normal.
+        // What the insights answer ("pending", "changed", "refreshing", "capped", "failing";
+        // see docs/sample-service.md); empty: normal.
         QString insights;
     };
 
@@ -47,6 +48,10 @@ public:
     // The newest code the service printed for the address, waiting up to timeout for it.
     std::optional<QString> codeFor(const QString &email,
                                    std::chrono::milliseconds timeout = std::chrono::seconds(5));
+
+    // What the insights answer from now on (PUT /sample/insights; the states of --insights);
+    // true when the service took it.
+    bool switchInsights(const QString &state);
 
     // Stops the service and starts it again on the same data and port, as after a reboot.
     bool restart();

@@ -411,6 +411,14 @@ QTimeZone zoneOf(const Request &request)
 
 } // namespace
 
+const QStringList &InsightsRoutes::states()
+{
+    static const QStringList names {QStringLiteral("normal"),  QStringLiteral("pending"),
+                                    QStringLiteral("changed"), QStringLiteral("refreshing"),
+                                    QStringLiteral("capped"),  QStringLiteral("failing")};
+    return names;
+}
+
 Reply InsightsRoutes::insights(const Request &request) const
 {
     const QString day = request.queryValue(QStringLiteral("day")).value_or(QString());
@@ -423,27 +431,30 @@ Reply InsightsRoutes::insights(const Request &request) const
         throw RequestError(503, QStringLiteral("Insights are taking a break."));
     if (state == u"pending")
         return Reply::json(QJsonObject {{QStringLiteral("pending"), true}});
-    const bool refreshing = state == u"refreshing";
     const QDateTime now = m_context.now();
     const QList<Fact> all = facts(zoneOf(request));
     const qint64 hidden = m_context.store.count(QStringLiteral(
         "SELECT count(*) FROM items WHERE content_rating = 'adult' AND state <> 'trashed'"));
-    // While a rebuild runs, the saves of the last three days count as added since the last one.
-    const QDateTime recent = now.addDays(-3);
-    const qint64 newSince = refreshing
-        ? std::count_if(all.begin(), all.end(),
-                        [&](const Fact &fact) { return fact.first >= recent; })
-        : 0;
+
+    // Past "normal" the insights are those of the last build, before the newest saves: those
+    // count as added since; "refreshing" says a rebuild runs, "capped" that counting stopped.
+    const bool behind = state != u"normal";
+    const QDateTime builtAt = behind ? m_context.insightsBuiltAt : now;
+    QList<Fact> built;
+    std::copy_if(all.begin(), all.end(), std::back_inserter(built),
+                 [&](const Fact &fact) { return fact.first <= builtAt; });
+    const qint64 newSince = all.size() - built.size();
+    QJsonObject live {{QStringLiteral("newSince"), newSince},
+                      {QStringLiteral("capped"), state == u"capped"}};
     return Reply::json(QJsonObject {
-        {QStringLiteral("main"), mainInsights(all, topics(), extras(), now, hidden)},
+        {QStringLiteral("main"), mainInsights(built, topics(), extras(), builtAt, hidden)},
         {QStringLiteral("today"), onThisDay(all, day)},
-        {QStringLiteral("live"),
-         QJsonObject {{QStringLiteral("newSince"), newSince}, {QStringLiteral("capped"), false}}},
+        {QStringLiteral("live"), live},
         {QStringLiteral("refresh"),
-         QJsonObject {{QStringLiteral("computedAt"), isoText(now)},
-                      {QStringLiteral("refreshing"), refreshing},
+         QJsonObject {{QStringLiteral("computedAt"), isoText(builtAt)},
+                      {QStringLiteral("refreshing"), state == u"refreshing"},
                       {QStringLiteral("nextCheck"), isoText(now.addSecs(300))},
-                      {QStringLiteral("changedSince"), refreshing}}},
+                      {QStringLiteral("changedSince"), behind}}},
     });
 }
 

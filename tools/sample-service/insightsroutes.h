@@ -18,6 +18,9 @@ public:
     {
     }
 
+    // What GET /api/insights can be made to answer (--insights); the first is the default.
+    static const QStringList &states();
+
     // GET /api/insights?day=MMdd&tz=<zone id>
     Reply insights(const Request &request) const;
     // GET /api/insights/year/<yyyy>; 404 for a year without saves.

@@ -8,6 +8,7 @@
 // would mail ("Sign-in code for <address>: <code> ...").
 
 #include "httpserver.h"
+#include "insightsroutes.h"
 #include "planstates.h"
 #include "router.h"
 #include "samplestore.h"
@@ -89,7 +90,8 @@ int main(int argc, char *argv[])
         QStringLiteral("name"));
     const QCommandLineOption insightsOption(
         QStringLiteral("insights"),
-        QStringLiteral("What the insights answer: normal, pending, refreshing or failing."),
+        QStringLiteral("What the insights answer: ")
+            + sample::InsightsRoutes::states().join(QStringLiteral(", ")) + u'.',
         QStringLiteral("state"), QStringLiteral("normal"));
     parser.addOptions(
         {portOption, dataOption, readingOption, itemsOption, planOption, insightsOption});
@@ -102,14 +104,13 @@ int main(int argc, char *argv[])
     if (parser.isSet(itemsOption))
         items = parser.value(itemsOption).toLongLong(&itemsOk);
     const QString insightsState = parser.value(insightsOption);
-    const bool insightsOk = QStringList {QStringLiteral("normal"), QStringLiteral("pending"),
-                                         QStringLiteral("refreshing"), QStringLiteral("failing")}
-                                .contains(insightsState);
+    const bool insightsOk = sample::InsightsRoutes::states().contains(insightsState);
     if (!portOk || port < 0 || port > 65535 || !readingOk || readingMs < 0 || !itemsOk
         || (items && (*items < 0 || *items > maxSeededItems)) || !insightsOk) {
-        std::fputs("mavix-sample-service: --port takes 0 to 65535, --reading-ms a whole number,"
-                   " --items 0 to 1000000, --insights normal, pending, refreshing or failing\n",
-                   stderr);
+        std::fprintf(stderr,
+                     "mavix-sample-service: --port takes 0 to 65535, --reading-ms a whole number,"
+                     " --items 0 to 1000000, --insights one of: %s\n",
+                     qPrintable(sample::InsightsRoutes::states().join(QStringLiteral(", "))));
         return 2;
     }
     const QString plan = parser.value(planOption);
@@ -124,6 +125,8 @@ int main(int argc, char *argv[])
         sample::ServiceContext context(store);
         context.mail = say;
         context.insightsState = insightsState;
+        // The last build of the insights, behind the saves of the last three days.
+        context.insightsBuiltAt = context.now().addDays(-3);
         if (store.isEmpty()) {
             sample::seedLibrary(store, context.now(), items);
             say(QStringLiteral("Seeded the sample library in %1").arg(parser.value(dataOption)));

@@ -37,7 +37,7 @@ bool is(const QStringList &path, std::initializer_list<const char *> words)
 
 } // namespace
 
-Router::Router(const ServiceContext &context, std::chrono::milliseconds readingTime)
+Router::Router(ServiceContext &context, std::chrono::milliseconds readingTime)
     : m_context(context)
     , m_auth(context)
     , m_library(context)
@@ -88,6 +88,10 @@ Reply Router::route(const Request &request)
         expect(request, "GET");
         return m_billing.portalPage(path[1]);
     }
+    if (is(path, {"sample", "insights"})) {
+        expect(request, "PUT");
+        return switchInsights(request);
+    }
     if (area != QLatin1String("api") && area != QLatin1String("v1"))
         throw NotFound();
 
@@ -102,6 +106,18 @@ Reply Router::route(const Request &request)
     if (area == QLatin1String("v1"))
         throw NotFound();
     return api(request, *session, path.mid(1));
+}
+
+Reply Router::switchInsights(const Request &request)
+{
+    const QString state = BodyReader(request.body).text(QStringLiteral("state"));
+    if (!InsightsRoutes::states().contains(state))
+        throw RequestError(400,
+                           QStringLiteral("\"state\" must be one of: ")
+                               + InsightsRoutes::states().join(QStringLiteral(", ")));
+    m_context.insightsState = state;
+    m_context.mail(QStringLiteral("Insights: ") + state);
+    return Reply::json(QJsonObject {{QStringLiteral("state"), state}});
 }
 
 Reply Router::api(const Request &request, const Session &session, const QStringList &path)

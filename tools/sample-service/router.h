@@ -13,12 +13,14 @@
 namespace sample {
 
 // Sends each request to its route. Everything under "/api/" and "/v1/" needs a live session;
-// the sign-in routes and the payment pages do not. No request can make it throw: refusals come
-// back as {"error": ...} with their status, anything unexpected as a 500.
+// the sign-in routes, the payment pages and the sample's own switches ("/sample/") do not. No
+// request can make it throw: refusals come back as {"error": ...} with their status, anything
+// unexpected as a 500.
 class Router
 {
 public:
-    Router(const ServiceContext &context, std::chrono::milliseconds readingTime);
+    // The router may change the context's switches (PUT /sample/insights).
+    Router(ServiceContext &context, std::chrono::milliseconds readingTime);
 
     Reply handle(const Request &request);
 
@@ -27,8 +29,10 @@ private:
     Reply api(const Request &request, const Session &session, const QStringList &path);
     Reply items(const Request &request, const QStringList &path);
     Reply billing(const Request &request, const QString &what);
+    // PUT /sample/insights {"state": …}: what the insights answer from now on.
+    Reply switchInsights(const Request &request);
 
-    const ServiceContext &m_context;
+    ServiceContext &m_context;
     AuthRoutes m_auth;
     LibraryRoutes m_library;
     ItemRoutes m_items;

@@ -20,9 +20,10 @@ struct ServiceContext
     }
 
     SampleStore &store;
-    // What GET /api/insights answers (--insights): "normal", "pending" (still preparing),
-    // "refreshing" (a rebuild under way, saves added since the last one) or "failing" (503).
+    // What GET /api/insights answers (--insights, InsightsRoutes::states()) and, past "normal",
+    // when the insights it sends were built: the saves after that count as added since.
     QString insightsState = QStringLiteral("normal");
+    QDateTime insightsBuiltAt;
     std::function<QDateTime()> clock = [] {
         return QDateTime::currentDateTimeUtc();
     };

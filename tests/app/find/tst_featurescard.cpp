@@ -8,10 +8,14 @@
 #include "appearance/appearance.h"
 #include "core/featuresprefs.h"
 #include "find/featurescard.h"
+#include "find/reveal.h"
 #include "ui/motion.h"
 
 #include <QAbstractButton>
 #include <QAccessible>
+#include <QGraphicsEffect>
+#include <QPointer>
+#include <QScopeGuard>
 #include <QTest>
 
 using namespace mavix;
@@ -103,6 +107,72 @@ private slots:
         Motion::setAnimationsEnabled(false);
     }
 
+    // Folding, unfolding, a dismissal and a reset move the entries on the layout spring (a
+    // running reveal that ends shown or hidden); under reduce motion each lands at once.
+    void entriesComeAndGoOnTheLayoutSpringAndAtOnceUnderReduceMotion_data()
+    {
+        QTest::addColumn<bool>("reduce");
+        QTest::newRow("spring") << false;
+        QTest::newRow("reduce motion") << true;
+    }
+    void entriesComeAndGoOnTheLayoutSpringAndAtOnceUnderReduceMotion()
+    {
+        QFETCH(bool, reduce);
+        AppModelFixture fixture;
+        AppModel &model = fixture.make();
+        FeaturesCard card(model);
+        render(&card, false);
+        Motion::setAnimationsEnabled(true);
+        Appearance::instance().setReduceMotion(reduce);
+        const auto restore = qScopeGuard([] {
+            Appearance::instance().setReduceMotion(false);
+            Motion::setAnimationsEnabled(false);
+        });
+        // Right after a change: a spring run, or nothing running.
+        const auto runs = [reduce](const Reveal &reveal) {
+            return reveal.progress().runningAnimation()
+                == (reduce ? std::nullopt : std::optional(Motion::layout()));
+        };
+        const int fullHeight = card.sizeHint().height();
+
+        card.heading()->click();
+        QVERIFY(runs(card.entriesReveal()));
+        QCOMPARE(card.entriesBlock()->isHidden(), reduce);
+        QTRY_VERIFY(card.entriesBlock()->isHidden());
+        const int foldedHeight = card.sizeHint().height();
+        QVERIFY(foldedHeight < fullHeight);
+
+        card.heading()->click();
+        QVERIFY(runs(card.entriesReveal()));
+        QVERIFY(!card.entriesBlock()->isHidden());
+        if (!reduce) {
+            QVERIFY(card.entriesBlock()->graphicsEffect()->isEnabled());
+            QVERIFY(card.sizeHint().height() < fullHeight);
+        }
+        QTRY_VERIFY(!card.entriesReveal().progress().isAnimating());
+        QTRY_COMPARE(card.sizeHint().height(), fullHeight);
+        QVERIFY(!card.entriesBlock()->graphicsEffect()->isEnabled());
+
+        const QPointer<QWidget> keys
+            = card.findChild<QWidget *>(QStringLiteral("home.features.row.keys"));
+        dismissButton(card, QStringLiteral("keys"))->click();
+        QVERIFY(!card.shownIDs().contains(QStringLiteral("keys")));
+        const Reveal *leaving = card.entryReveal(QStringLiteral("keys"));
+        QCOMPARE(leaving != nullptr, !reduce);
+        if (leaving)
+            QVERIFY(runs(*leaving));
+        QTRY_VERIFY(!keys);
+        QVERIFY(card.sizeHint().height() < fullHeight);
+
+        model.features().reset();
+        const Reveal *back = card.entryReveal(QStringLiteral("keys"));
+        QVERIFY(back);
+        QVERIFY(runs(*back));
+        QTRY_VERIFY(!back->progress().isAnimating());
+        QTRY_COMPARE(card.sizeHint().height(), fullHeight);
+        QVERIFY(card.findChild<QWidget *>(QStringLiteral("home.features.row.keys"))->isVisible());
+    }
+
     void accessibleNamesAndValue()
     {
         AppModelFixture fixture;
@@ -134,11 +204,17 @@ private slots:
         AppModelFixture fixture;
         AppModel &model = fixture.make();
         FeaturesCard card(model);
-        card.resize(640, card.sizeHint().height());
+        // The wrapped rows' height at the render's width.
+        const auto fit = [&card] {
+            card.resize(640,
+                        card.hasHeightForWidth() ? card.heightForWidth(640)
+                                                 : card.sizeHint().height());
+        };
+        fit();
         const QImage expanded = render(&card, dark);
         model.features().setCollapsed(true);
         QCoreApplication::processEvents();
-        card.resize(640, card.sizeHint().height());
+        fit();
         const QImage collapsed = grab(&card);
         const QString suffix = dark ? QStringLiteral("-dark") : QStringLiteral("-light");
         savePng(expanded, QStringLiteral("features-expanded") + suffix);

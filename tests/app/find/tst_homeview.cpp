@@ -12,6 +12,7 @@
 #include "find/homecardbutton.h"
 #include "find/homerecentsection.h"
 #include "find/homeview.h"
+#include "insights/insightsmodel.h"
 #include "state/listmodel.h"
 #include "state/searchmodel.h"
 #include "ui/mavixbutton.h"
@@ -224,6 +225,38 @@ private slots:
         QTest::keyClick(&home, Qt::Key_F5);
         QTRY_VERIFY(stage.requestsTo("/api/browse", "view=recent") > recent);
         QTRY_VERIFY(stage.requestsTo("/api/sidebar") > sidebar);
+    }
+
+    // The page's own hide stops the insights' polling (the service is still building them, so
+    // the model asks again after each wait on the clock); showing it again asks afresh.
+    void hidingThePageStopsTheInsightsPollingAndShowingAsksAgain()
+    {
+        HomeStage stage(1, 0);
+        stage.fixture.service.route(
+            "GET", "/api/insights",
+            ScriptedResponse::json(200, QJsonValue(QJsonObject {{"pending", true}})));
+        InsightsModel &insights = stage.model->insights();
+        ManualClock &clock = *stage.fixture.clock;
+        HomeView &home = stage.show();
+        QTRY_VERIFY(insights.pending());
+        QTRY_COMPARE(clock.sleeping(), 1);
+        const qsizetype first = stage.requestsTo("/api/insights");
+        clock.advance(std::chrono::minutes(1));
+        QTRY_VERIFY(stage.requestsTo("/api/insights") > first);
+        QTRY_COMPARE(clock.sleeping(), 1);
+
+        home.hide();
+        QVERIFY(!insights.pending());
+        QVERIFY(!insights.loading());
+        QTRY_COMPARE(clock.sleeping(), 0);
+        const qsizetype paused = stage.requestsTo("/api/insights");
+        clock.advance(std::chrono::minutes(1));
+        QCOMPARE(clock.sleeping(), 0);
+        QCOMPARE(stage.requestsTo("/api/insights"), paused);
+
+        home.show();
+        QTRY_VERIFY(stage.requestsTo("/api/insights") > paused);
+        QTRY_VERIFY(insights.pending());
     }
 
     void renders_data()

@@ -133,6 +133,18 @@ def topic_ids():
     return ids
 
 
+def article_texts(title, subject, topic, site):
+    return {
+        "description": f"{title}. Found on {site}.",
+        "gist": f"{subject[0].upper() + subject[1:]} in plain words, with what to try first.",
+        "summary": (f"The piece walks through {subject} step by step, names the usual mistakes "
+                    f"and ends with a short checklist."),
+        "key_points": [f"Start small with {subject}", "Measure before changing anything",
+                       "Most advice assumes more time than you have"],
+        "recall_phrases": [subject, f"{topic.lower()} checklist"],
+    }
+
+
 def make_item(index, count, tids):
     parent = rng.choice(list(TOPICS))
     child = rng.choice(TOPICS[parent])
@@ -163,13 +175,7 @@ def make_item(index, count, tids):
         "canonical_url": url,
         "raw_url": url + ("?ref=feed" if rng.random() < 0.15 else ""),
         "title": title,
-        "description": f"{title}. Found on {site}.",
-        "gist": f"{subject[0].upper() + subject[1:]} in plain words, with what to try first.",
-        "summary": (f"The piece walks through {subject} step by step, names the usual mistakes "
-                    f"and ends with a short checklist."),
-        "key_points": [f"Start small with {subject}", "Measure before changing anything",
-                       "Most advice assumes more time than you have"],
-        "recall_phrases": [subject, f"{child.lower()} checklist"],
+        **article_texts(title, subject, child, site),
         "is_not": [f"not a product review of {subject}"] if rng.random() < 0.3 else [],
         "page_type": {"recipe": "recipe", "video": "video", "product": "product",
                       "paper": "paper", "repo": "repo", "tool": "docs"}.get(kind_id, "article"),
@@ -201,6 +207,41 @@ def make_item(index, count, tids):
         item["description"] = None
         item["gist"] = f"A pasted passage on {subject}."
     return item
+
+
+# What changed in the last months, so the insights have newcomers, quiet topics and new sources:
+# a topic taken up lately on a site found lately, and a topic left alone for over half a year.
+# Applied after everything random, so the rest of the library stays as it was.
+NEW_TOPIC = ("Health", "Climbing")
+NEW_SITE = "cragline.example"
+NEW_TOPIC_TITLES = [("finger strength", 0), ("bouldering grades", 4), ("belay checks", 5),
+                    ("rest days", 7)]  # subject, pattern
+NEW_TOPIC_ITEMS = ["itm_0256", "itm_0257", "itm_0272", "itm_0278"]
+QUIET_TOPIC = "top_fermentation"
+QUIET_MOVES_TO = "top_weeknight_dinners"
+QUIET_SINCE_DAYS = 200
+
+
+def recent_changes(items):
+    topic = "top_" + NEW_TOPIC[1].lower()
+    by_id = {item["id"]: item for item in items}
+    for item_id, (subject, pattern) in zip(NEW_TOPIC_ITEMS, NEW_TOPIC_TITLES):
+        item = by_id[item_id]
+        title = PATTERNS[pattern].format(s=subject, S=subject[0].upper() + subject[1:])
+        slug = "-".join(title.lower().replace(",", "").replace(":", "").split())[:60]
+        url = f"https://{NEW_SITE}/{slug}"
+        item.update({
+            "kind": "link", "kind_id": "article", "page_type": "article",
+            "canonical_url": url, "raw_url": url, "site_key": NEW_SITE, "title": title,
+            **article_texts(title, subject, NEW_TOPIC[1], NEW_SITE),
+            "is_not": [], "topics": [topic], "state": "active",
+        })
+    quiet_since = ANCHOR - timedelta(days=QUIET_SINCE_DAYS)
+    for item in items:
+        first = datetime.strptime(item["first_saved_at"], "%Y-%m-%dT%H:%M:%S.%fZ").replace(
+            tzinfo=timezone.utc)
+        if QUIET_TOPIC in item["topics"] and item["state"] != "trashed" and first > quiet_since:
+            item["topics"] = [QUIET_MOVES_TO if t == QUIET_TOPIC else t for t in item["topics"]]
 
 
 def main():
@@ -287,10 +328,14 @@ def main():
         item["key_points"] = []
         item["recall_phrases"] = []
 
+    recent_changes(items)
+
     library = {
         "anchor": iso(ANCHOR),
         "topics": [{"id": tids[parent], "name": parent,
-                    "children": [{"id": tids[c], "name": c} for c in children]}
+                    "children": [{"id": tids[c], "name": c} for c in children]
+                    + ([{"id": "top_" + NEW_TOPIC[1].lower(), "name": NEW_TOPIC[1]}]
+                       if parent == NEW_TOPIC[0] else [])}
                    for parent, children in TOPICS.items()],
         "lists": [{"id": "lst_" + name.lower().replace(" ", "_"), "name": name} for name in LISTS],
         "kinds": [{"id": key, "label": label} for key, label in KINDS.items()],
