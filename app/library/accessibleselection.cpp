@@ -32,6 +32,10 @@ ViewSelectionMirror *mirrorItemSelection(QAbstractItemView *view, AppModel &mode
     hooks.takeKeyboard = [&model] {
         ListInteraction::takeKeyboard(model);
     };
+    hooks.chosen = [&model, guarded](const QModelIndex &row) {
+        if (guarded)
+            ListInteraction::select(model, *guarded, row.data(ListRowsModel::IdRole).toString());
+    };
     auto *mirror = new ViewSelectionMirror(view, std::move(hooks));
     QObject::connect(&list, &ListModel::selectionChanged, mirror, &ViewSelectionMirror::sync);
     QObject::connect(&model, &AppModel::paneChanged, mirror, &ViewSelectionMirror::sync);

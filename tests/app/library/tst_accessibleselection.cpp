@@ -125,6 +125,27 @@ private slots:
         QTRY_VERIFY(w.rows()->hasFocus());
     }
 
+    // A row selected through Qt's selection model (as by a screen reader) becomes the list's
+    // selection; a mere move of Qt's current row (as when rows go) does not.
+    void aSelectionMadeInQtReachesTheList()
+    {
+        Window w;
+        QTRY_COMPARE(w.list().rows().size(), 5);
+        w.model->setPane(Pane::list);
+        QTRY_COMPARE(w.list().selection(), std::optional<QString>(QStringLiteral("r0")));
+        QItemSelectionModel *selection = w.rows()->selectionModel();
+        const QAbstractItemModel *rows = w.rows()->model();
+
+        selection->setCurrentIndex(rows->index(3, 0), QItemSelectionModel::NoUpdate);
+        QCOMPARE(w.list().selection(), std::optional<QString>(QStringLiteral("r0")));
+
+        selection->select(rows->index(2, 0),
+                          QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        QCOMPARE(w.list().selection(), std::optional<QString>(QStringLiteral("r2")));
+        QCOMPARE(selection->currentIndex().row(), 2);
+        QCOMPARE(selection->selectedRows().size(), 1);
+    }
+
     // The row's actions from the accessibility tree do what the mouse and the keys do.
     void aRowsActionsDoWhatTheMouseDoes_data()
     {
