@@ -4,10 +4,13 @@
 // read back by atspi_probe.py (pyatspi) in a child process while this process serves it.
 
 #include "windowstage.h"
+#include "x11properties.h"
 #include "xcb/realkeys.h"
 
 #include "library/sidebarpane.h"
+#include "shell/traywindow.h"
 #include "state/listmodel.h"
+#include "ui/windowactivation.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -132,6 +135,22 @@ QList<Node> withState(const QList<Node> &nodes, const QString &role, const QStri
     return found;
 }
 
+// The nodes under `top`, at any depth.
+QList<Node> under(const QList<Node> &nodes, const Node &top)
+{
+    QList<Node> found;
+    for (const Node &node : nodes)
+        if (node.path.size() > top.path.size() && node.path.first(top.path.size()) == top.path)
+            found << node;
+    return found;
+}
+
+bool holds(const QList<Node> &nodes, const QString &role, const QString &name)
+{
+    return std::any_of(nodes.begin(), nodes.end(),
+                       [&](const Node &node) { return node.role == role && node.name == name; });
+}
+
 // The list that holds a child whose name starts with `name`.
 std::optional<Node> listHolding(const QList<Node> &nodes, const QString &name)
 {
@@ -210,6 +229,39 @@ private slots:
                            QStringLiteral("activate")),
                  0);
         QTRY_COMPARE(model.place(), std::optional(Place::everything()));
+    }
+
+    // The tray window (a popup) is a window of the application with its controls, and comes
+    // forward with the activation token of the start that asked for it.
+    void theTrayWindowIsInTheTree()
+    {
+        WindowStage stage;
+        QVERIFY(stage.active());
+        TrayWindow tray(*stage.model);
+        setNextActivation(ActivationToken {{}, QStringLiteral("tray-1-host_TIME4321"), {}});
+        tray.popUp(QRect(200, 200, 1, 1));
+        QVERIFY(QTest::qWaitForWindowExposed(&tray));
+        QCOMPARE(userTime(tray), quint32(4321));
+        QCOMPARE(windowProperty(tray, "_NET_STARTUP_ID"), QByteArray("tray-1-host_TIME4321"));
+        QVERIFY(nextActivation().isEmpty());
+
+        const QList<Node> tree = Probe(m_python).tree();
+        QVERIFY2(!tree.isEmpty(), "the window never joined the accessibility registry");
+        // The application's window that holds the tray's "Open Mavix".
+        std::optional<Node> window;
+        for (const Node &node : tree)
+            if (node.path.size() == 1
+                && holds(under(tree, node), QStringLiteral("push button"),
+                         QStringLiteral("Open Mavix")))
+                window = node;
+        QVERIFY(window);
+        QCOMPARE(window->role, QStringLiteral("frame"));
+        QCOMPARE(window->name, QStringLiteral("Mavix"));
+        const QList<Node> controls = under(tree, *window);
+        QVERIFY(holds(controls, QStringLiteral("push button"), QStringLiteral("Quit")));
+        QVERIFY(std::any_of(controls.begin(), controls.end(), [](const Node &node) {
+            return node.role == QLatin1String("text") && !node.name.isEmpty();
+        }));
     }
 
 private:
