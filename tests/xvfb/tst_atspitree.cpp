@@ -7,6 +7,7 @@
 #include "x11properties.h"
 #include "xcb/realkeys.h"
 
+#include "core/sidebarstate.h"
 #include "library/sidebarpane.h"
 #include "shell/traywindow.h"
 #include "state/listmodel.h"
@@ -229,6 +230,23 @@ private slots:
                            QStringLiteral("activate")),
                  0);
         QTRY_COMPARE(model.place(), std::optional(Place::everything()));
+    }
+
+    // A filter result of the sidebar reads its parent folders as its description.
+    void aFilterResultSpeaksItsParents()
+    {
+        WindowStage stage;
+        QVERIFY(stage.active());
+        stage.model->setFolders(sampleFolders());
+        stage.model->sidebarState().setFilter(QStringLiteral("Drafts"));
+        const QList<Node> tree = Probe(m_python).tree();
+        QVERIFY2(!tree.isEmpty(), "the window never joined the accessibility registry");
+        const auto drafts = std::find_if(tree.begin(), tree.end(), [](const Node &node) {
+            return node.role == QLatin1String("list item")
+                && node.name.startsWith(QStringLiteral("Drafts"));
+        });
+        QVERIFY(drafts != tree.end());
+        QCOMPARE(drafts->description, QStringLiteral("Work"));
     }
 
     // The tray window (a popup) is a window of the application with its controls, and comes
