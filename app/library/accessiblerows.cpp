@@ -205,22 +205,48 @@ public:
 
     QAbstractItemView *view() const { return static_cast<QAbstractItemView *>(widget()); }
 
-    int childCount() const override
+    int rowCount() const
     {
         const QAbstractItemModel *model = view()->model();
         return model ? model->rowCount(view()->rootIndex()) : 0;
     }
 
+    // Widgets the view holds besides its rows (a footer under them), after the rows: not the
+    // viewport nor the scroll bars' containers.
+    QList<QWidget *> extraWidgets() const
+    {
+        QList<QWidget *> extras;
+        for (QObject *child : view()->children()) {
+            auto *widget = qobject_cast<QWidget *>(child);
+            if (widget && widget != view()->viewport() && !widget->isWindow() && widget->isVisible()
+                && !widget->objectName().startsWith(QLatin1String("qt_scrollarea")))
+                extras << widget;
+        }
+        return extras;
+    }
+
+    int childCount() const override { return rowCount() + int(extraWidgets().size()); }
+
     QAccessibleInterface *child(int index) const override
     {
+        const int rows = rowCount();
+        if (index >= rows) {
+            const QList<QWidget *> extras = extraWidgets();
+            return index - rows < extras.size()
+                ? QAccessible::queryAccessibleInterface(extras.at(index - rows))
+                : nullptr;
+        }
         RowRegistry *registry = RowRegistry::of(view());
-        return registry && index >= 0 && index < childCount() ? registry->row(index) : nullptr;
+        return registry && index >= 0 ? registry->row(index) : nullptr;
     }
 
     int indexOfChild(const QAccessibleInterface *child) const override
     {
-        const auto *row = dynamic_cast<const AccessibleRow *>(child);
-        return row && row->view() == view() && row->index().isValid() ? row->index().row() : -1;
+        if (const auto *row = dynamic_cast<const AccessibleRow *>(child))
+            return row->view() == view() && row->index().isValid() ? row->index().row() : -1;
+        const int extra
+            = child ? int(extraWidgets().indexOf(qobject_cast<QWidget *>(child->object()))) : -1;
+        return extra < 0 ? -1 : rowCount() + extra;
     }
 
     QAccessibleInterface *childAt(int x, int y) const override

@@ -7,8 +7,10 @@
 #include "library/accessiblerows.h"
 #include "library/itemlistview.h"
 #include "library/listrowsview.h"
+#include "library/loadfailure.h"
 #include "library/sidebarlinesmodel.h"
 #include "library/sidebarpane.h"
+#include "ui/mavixbutton.h"
 
 #include <QAccessible>
 #include <QHBoxLayout>
@@ -231,6 +233,36 @@ private slots:
         QTRY_COMPARE(lineIsOpen(), !open);
         Window::rowNamed(w.sidebar->lineView(), identifier)->actionInterface()->doAction(second);
         QTRY_COMPARE(lineIsOpen(), open);
+    }
+
+    // A widget the list shows under its rows (a failed next page's "Try again") is reachable
+    // after the rows.
+    void theFooterFollowsTheRows()
+    {
+        ListPaneFixture fixture;
+        fixture.service.enqueue("GET", "/api/browse", pageAnswer(QStringList {"a", "b"}, 4));
+        fixture.service.enqueue("GET", "/api/browse",
+                                ScriptedResponse::json(500, QByteArray(R"({"error":"Resting"})")));
+        ListPane &pane = fixture.makePane();
+        render(&pane, false);
+        QTRY_COMPARE(fixture.list().rows().size(), 2);
+        QTRY_VERIFY(pane.rowsView()->pageFailure()->isVisible());
+
+        QAccessibleInterface *list
+            = QAccessible::queryAccessibleInterface(pane.findChild<ItemListView *>());
+        QCOMPARE(list->childCount(), 3);
+        QCOMPARE(list->indexOfChild(list->child(1)), 1);
+        QCOMPARE(list->indexOfChild(list->child(2)), 2);
+        // From "Try again" up to the list, each node is its parent's child.
+        QAccessibleInterface *node
+            = QAccessible::queryAccessibleInterface(pane.rowsView()->pageFailure()->retryButton());
+        while (node && node != list) {
+            QAccessibleInterface *parent = node->parent();
+            QVERIFY(parent);
+            QVERIFY(parent->indexOfChild(node) >= 0);
+            node = parent;
+        }
+        QCOMPARE(node, list);
     }
 
     void aLineSpeaksItsNote()
