@@ -48,6 +48,7 @@ ItemListView::ItemListView(AppModel &model, ListModel &list, QWidget *parent)
     setAutoFillBackground(false);
     m_delegate->setTrailingSpace(bottomPadding);
     setItemDelegate(m_delegate);
+    exposeItemRows(this, model, list);
     setModel(list.rowsModel());
     mirrorItemSelection(this, model, list);
     verticalScrollBar()->setSingleStep(19);

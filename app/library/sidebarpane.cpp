@@ -80,6 +80,7 @@ SidebarPane::~SidebarPane() = default;
 QListView *SidebarPane::makeView(SidebarLinesModel *lines)
 {
     auto *view = new QListView(this);
+    exposeSidebarLines(view, m_model);
     view->setModel(lines);
     view->setItemDelegate(m_delegate);
     view->setFrameShape(QFrame::NoFrame);

@@ -2,6 +2,7 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QScopedValueRollback>
@@ -39,6 +40,17 @@ ViewSelectionMirror::ViewSelectionMirror(QAbstractItemView *view, Hooks hooks)
     connect(model, &QAbstractItemModel::layoutChanged, this, &ViewSelectionMirror::sync);
     connect(model, &QAbstractItemModel::rowsInserted, this, &ViewSelectionMirror::sync);
     connect(model, &QAbstractItemModel::rowsRemoved, this, &ViewSelectionMirror::sync);
+    connect(view->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            [this](const QItemSelection &selected) { selectedInQt(selected); });
+}
+
+void ViewSelectionMirror::selectedInQt(const QItemSelection &selected)
+{
+    if (m_syncing || !m_hooks.chosen || selected.indexes().isEmpty())
+        return;
+    const QModelIndex row = selected.indexes().constFirst();
+    if (row != m_hooks.selected())
+        m_hooks.chosen(row);
 }
 
 void ViewSelectionMirror::sync()

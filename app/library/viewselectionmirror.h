@@ -6,6 +6,7 @@
 #include <functional>
 
 class QAbstractItemView;
+class QItemSelection;
 
 namespace mavix {
 
@@ -13,7 +14,8 @@ namespace mavix {
 // readers follow them: the view's selection model holds the app's selected row, and the view
 // has Qt's focus while the app gives its pane the keyboard (unless a text input has it). Qt
 // then sends the accessibility focus and selection events. The other way, Qt's focus arriving
-// in the view (a click, a screen reader) gives its pane the keyboard.
+// in the view (a click, a screen reader) gives its pane the keyboard, and a row selected in Qt's
+// selection model by anyone else becomes the app's choice where the view allows it.
 //
 // Keys still go to the app's dispatcher; the view does not scroll on its own (auto-scroll
 // off), so the app's scroll-into-view stays in charge.
@@ -30,6 +32,9 @@ public:
         std::function<bool()> hasKeyboard;
         // Qt's focus arrived in the view.
         std::function<void()> takeKeyboard;
+        // Someone selected this row through Qt's selection model (not the mirror, and not a
+        // mere move of Qt's current row); none: such selections are not passed on.
+        std::function<void(const QModelIndex &)> chosen;
     };
 
     ViewSelectionMirror(QAbstractItemView *view, Hooks hooks);
@@ -38,6 +43,8 @@ public:
     void sync();
 
 private:
+    void selectedInQt(const QItemSelection &selected);
+
     QAbstractItemView *m_view;
     Hooks m_hooks;
     bool m_syncing = false;

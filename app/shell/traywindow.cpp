@@ -2,7 +2,9 @@
 
 #include "core/appmodel.h"
 #include "find/menubarview.h"
+#include "shell/accessiblepopup.h"
 #include "ui/palette.h"
+#include "ui/windowactivation.h"
 
 #include <QGuiApplication>
 #include <QPainter>
@@ -27,6 +29,7 @@ TrayWindow::TrayWindow(AppModel &model, QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(makeContent());
+    exposePopupWindow(this);
 }
 
 QWidget *TrayWindow::makeContent()
@@ -54,6 +57,8 @@ void TrayWindow::popUp(const QRect &anchor)
     show();
     raise();
     activateWindow();
+    // The token of the start that asked for the window (--tray-window), as for the main window.
+    applyNextActivation(this);
 }
 
 void TrayWindow::paintEvent(QPaintEvent *)

@@ -81,6 +81,51 @@ void applyOnX11(QWidget *window, const ActivationToken &token)
 }
 #endif
 
+// Hands the token to the window system for `window` (see applyNextActivation).
+void applyToken(QWidget *window, const ActivationToken &token)
+{
+    const QString platform = QGuiApplication::platformName();
+    if (platform.startsWith(QLatin1String("wayland"))) {
+        if (!token.xdgActivationToken.isEmpty() && window->windowHandle()) {
+            qputenv("XDG_ACTIVATION_TOKEN", token.xdgActivationToken.toUtf8());
+            window->windowHandle()->requestActivate();
+        }
+        return;
+    }
+#ifdef MAVIX_HAVE_XCB
+    if (platform == QLatin1String("xcb"))
+        applyOnX11(window, token);
+#endif
+}
+
+// Applies a token once the window's native window is first exposed, then goes.
+class TokenOnExposure : public QObject
+{
+public:
+    TokenOnExposure(QWidget *window, ActivationToken token)
+        : QObject(window)
+        , m_window(window)
+        , m_token(std::move(token))
+    {
+        window->windowHandle()->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Expose && m_window->windowHandle() == watched
+            && m_window->windowHandle()->isExposed()) {
+            watched->removeEventFilter(this);
+            applyToken(m_window, m_token);
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    QWidget *m_window;
+    ActivationToken m_token;
+};
+
 } // namespace
 
 void setNextActivation(const ActivationToken &token)
@@ -98,18 +143,14 @@ void applyNextActivation(QWidget *window)
     const ActivationToken token = std::exchange(pendingActivation(), ActivationToken {});
     if (token.isEmpty() || !window)
         return;
-    const QString platform = QGuiApplication::platformName();
-    if (platform.startsWith(QLatin1String("wayland"))) {
-        if (!token.xdgActivationToken.isEmpty() && window->windowHandle()) {
-            qputenv("XDG_ACTIVATION_TOKEN", token.xdgActivationToken.toUtf8());
-            window->windowHandle()->requestActivate();
-        }
+    QWindow *handle = window->windowHandle();
+    if (handle && !handle->isExposed()) {
+        // A window just shown: Qt asks for its activation once the server maps it (on X11,
+        // stamping its own time), so the token follows at its first exposure.
+        new TokenOnExposure(window, token);
         return;
     }
-#ifdef MAVIX_HAVE_XCB
-    if (platform == QLatin1String("xcb"))
-        applyOnX11(window, token);
-#endif
+    applyToken(window, token);
 }
 
 } // namespace mavix

@@ -13,7 +13,9 @@ void setNextActivation(const ActivationToken &token);
 ActivationToken nextActivation();
 
 // Hands the kept token to the window system for `window`, right after Qt's own activation
-// request (which on X11 stamps the window with Qt's last event time, measured on Xvfb):
+// request (which on X11 stamps the window with Qt's last event time, measured on Xvfb); for a
+// window just shown and not yet exposed, at its first exposure, after the request Qt repeats
+// when the server maps it:
 // - Wayland: XDG_ACTIVATION_TOKEN in the environment and a second activation request, which
 //   Qt 6.4's Wayland plug-in passes to the compositor with the token (Qt 6.4 offers no public
 //   call to set it on a window; not measured here: no compositor on the build machine);
