@@ -104,8 +104,37 @@ void TestKeysView::keysReadAsThisDesktopNamesThem()
     QFAIL("no such row");
 }
 
-// Each row's shortcuts are the ones its menu commands are bound to in the main window, and each
-// item command's single key is the one the key dispatcher runs it with.
+namespace {
+
+// What a line of the sheet shows, and the row of the table it was made from.
+struct ShownRow
+{
+    const KeysView::Row *row = nullptr;
+    QString keys;
+};
+
+QList<ShownRow> shownRows(const KeysView &sheet)
+{
+    QList<ShownRow> shown;
+    for (const QWidget *line :
+         sheet.list()->widget()->findChildren<QWidget *>(QStringLiteral("keys.row"))) {
+        ShownRow entry;
+        for (const KeysView::Row &row : KeysView::rows()) {
+            if (row.id() == line->property("rowID").toString())
+                entry.row = &row;
+        }
+        if (const KeyHint *hint = line->findChild<KeyHint *>())
+            entry.keys = hint->keys();
+        shown << entry;
+    }
+    return shown;
+}
+
+} // namespace
+
+// Each line of the sheet shows its single keys, then the shortcut each command it names is bound
+// to in a menu bar built as the main window builds it (the find palette's own key aside), and an
+// item command's single key is the one the key dispatcher runs that command with.
 void TestKeysView::everyRowNamesTheKeyItsCommandIsBoundTo()
 {
     AppModelFixture fixture(std::nullopt);
@@ -115,23 +144,21 @@ void TestKeysView::everyRowNamesTheKeyItsCommandIsBoundTo()
     QMenu application;
     commands.addApplicationItems(&application);
     commands.addMenus(&bar);
-    int checked = 0;
-    for (const KeysView::Row &row : KeysView::rows()) {
+    KeysView sheet;
+    sheet.show();
+    const QList<ShownRow> shown = shownRows(sheet);
+    QCOMPARE(shown.size(), KeysView::rows().size());
+    for (const ShownRow &line : shown) {
+        QVERIFY(line.row);
+        const KeysView::Row &row = *line.row;
+        QStringList chords;
         for (const QString &name : row.commands) {
             const QAction *action = commands.action(name);
-            if (!action) {
-                // The find palette binds its own key.
-                QCOMPARE(name, QStringLiteral("findChoose"));
-                continue;
-            }
-            QVERIFY2(!action->shortcut().isEmpty() || KeysView::shortcut(name).isEmpty(),
-                     qPrintable(name));
-            QCOMPARE(action->shortcut(), KeysView::shortcut(name));
-            if (!action->shortcut().isEmpty())
-                QVERIFY2(
-                    row.shown().contains(action->shortcut().toString(QKeySequence::NativeText)),
-                    qPrintable(row.id()));
-            ++checked;
+            const QKeySequence bound
+                = action ? action->shortcut() : QKeySequence(Qt::CTRL | Qt::Key_Return);
+            QVERIFY2(action || name == QStringLiteral("findChoose"), qPrintable(name));
+            if (!bound.isEmpty())
+                chords << bound.toString(QKeySequence::NativeText);
             const auto item
                 = std::find_if(ItemCommands::all().begin(), ItemCommands::all().end(),
                                [&name](const ItemCommand &command) { return command.id == name; });
@@ -140,8 +167,12 @@ void TestKeysView::everyRowNamesTheKeyItsCommandIsBoundTo()
             QCOMPARE(row.keys, item->hint);
             QCOMPARE(ItemCommands::forKey(dispatcherKey(row.keys)), &*item);
         }
+        const QString bound = chords.join(u' ');
+        const QString expected = chords.isEmpty() ? row.keys
+            : row.keys.isEmpty()                  ? bound
+                                                  : row.keys + row.joiner + bound;
+        QCOMPARE(line.keys, expected);
     }
-    QCOMPARE(checked, 24);
 }
 
 void TestKeysView::everyRowIsShown()
