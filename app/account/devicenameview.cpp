@@ -1,5 +1,6 @@
 #include "account/devicenameview.h"
 
+#include "account/accounttext.h"
 #include "account/devicesymbol.h"
 #include "core/appmodel.h"
 #include "core/typedtext.h"
@@ -34,10 +35,7 @@ constexpr qreal rowNameSize = 13;
 
 TextLabel *note(const QString &text, const PaletteColor &color, const QString &objectName)
 {
-    auto *label = new TextLabel(text, noteSize, QFont::Normal, color);
-    label->setWordWrap(true);
-    label->setObjectName(objectName);
-    return label;
+    return accountText(text, noteSize, color, objectName, true);
 }
 
 } // namespace

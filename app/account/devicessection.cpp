@@ -1,5 +1,6 @@
 #include "account/devicessection.h"
 
+#include "account/accounttext.h"
 #include "account/devicesymbol.h"
 #include "core/appmodel.h"
 #include "core/typedtext.h"
@@ -29,14 +30,6 @@ constexpr int deviceLineSpacing = 2;
 constexpr int deviceNameSpacing = 6;
 constexpr int deviceRowPadding = 6;
 
-TextLabel *devicesText(const QString &text, qreal size, const PaletteColor &color,
-                       const QString &objectName)
-{
-    auto *label = new TextLabel(text, size, QFont::Normal, color);
-    label->setObjectName(objectName);
-    return label;
-}
-
 } // namespace
 
 DevicesSection::DevicesSection(AppModel &model, QWidget *parent)
@@ -45,7 +38,7 @@ DevicesSection::DevicesSection(AppModel &model, QWidget *parent)
 {
     setObjectName(QStringLiteral("settings.devices"));
     setFooter(footerText);
-    m_status = devicesText({}, deviceNameSize, Palette::inkFaint,
+    m_status = accountText({}, deviceNameSize, Palette::inkFaint,
                            QStringLiteral("settings.devices.status"));
     addRow(plainRow({m_status}));
     refresh();
@@ -217,15 +210,15 @@ QWidget *DevicesSection::deviceRow(const DeviceSummary &device)
     lines->setSpacing(deviceLineSpacing);
     auto *nameLine = new QHBoxLayout;
     nameLine->setSpacing(deviceNameSpacing);
-    nameLine->addWidget(devicesText(device.name, deviceNameSize, Palette::ink,
+    nameLine->addWidget(accountText(device.name, deviceNameSize, Palette::ink,
                                     QStringLiteral("settings.device.name")));
     if (isThisDevice(device))
-        nameLine->addWidget(devicesText(thisDeviceText, thisDeviceSize, Palette::inkFaint,
+        nameLine->addWidget(accountText(thisDeviceText, thisDeviceSize, Palette::inkFaint,
                                         QStringLiteral("settings.device.this")));
     nameLine->addStretch(1);
     lines->addLayout(nameLine);
     const QString detail = detailLine(device, m_model.now(), Calendar::current());
-    auto *detailLabel = devicesText(detail, deviceDetailSize, Palette::inkFaint,
+    auto *detailLabel = accountText(detail, deviceDetailSize, Palette::inkFaint,
                                     QStringLiteral("settings.device.detail"));
     detailLabel->setVisible(!detail.isEmpty());
     lines->addWidget(detailLabel);

@@ -1,5 +1,6 @@
 #include "account/settingsview.h"
 
+#include "account/accounttext.h"
 #include "account/devicessection.h"
 #include "core/appmodel.h"
 #include "core/featuresprefs.h"
@@ -40,8 +41,7 @@ constexpr int settingsLegalSpacing = 14;
 
 TextLabel *settingsValue(const QString &text, const QString &objectName)
 {
-    auto *label = new TextLabel(text, settingsValueSize, QFont::Normal, Palette::inkSecondary);
-    label->setObjectName(objectName);
+    TextLabel *label = accountText(text, settingsValueSize, Palette::inkSecondary, objectName);
     label->setTextInteractionFlags(Qt::TextSelectableByMouse);
     return label;
 }

@@ -1,5 +1,6 @@
 #include "account/signinview.h"
 
+#include "account/accounttext.h"
 #include "client/apiclient.h"
 #include "client/deviceinfo.h"
 #include "core/appmodel.h"
@@ -45,15 +46,6 @@ protected:
         painting::fillRounded(painter, QRectF(rect()), markRadius, Palette::tint.resolved(this));
     }
 };
-
-TextLabel *wrappingText(const QString &text, qreal size, const PaletteColor &color,
-                        const QString &objectName)
-{
-    auto *label = new TextLabel(text, size, QFont::Normal, color);
-    label->setWordWrap(true);
-    label->setObjectName(objectName);
-    return label;
-}
 
 QWidget *stageColumn(QVBoxLayout *&column)
 {
@@ -140,10 +132,10 @@ QWidget *SignInView::buildEmailStage()
     m_emailField->lineEdit()->setAccessibleName(QStringLiteral("Email"));
     m_sendButton = wideButton(sendText, QStringLiteral("signin.send"));
     m_sendErrorLabel
-        = wrappingText({}, calloutSize, Palette::danger, QStringLiteral("signin.sendError"));
+        = accountText({}, calloutSize, Palette::danger, QStringLiteral("signin.sendError"), true);
 
-    column->addWidget(wrappingText(emailPrompt, bodySize, Palette::inkSecondary,
-                                   QStringLiteral("signin.emailPrompt")));
+    column->addWidget(accountText(emailPrompt, bodySize, Palette::inkSecondary,
+                                  QStringLiteral("signin.emailPrompt"), true));
     column->addWidget(m_emailField);
     column->addWidget(m_sendButton);
     column->addWidget(m_sendErrorLabel);
@@ -163,7 +155,7 @@ QWidget *SignInView::buildCodeStage()
     QWidget *stage = stageColumn(column);
 
     m_sentence
-        = wrappingText({}, bodySize, Palette::inkSecondary, QStringLiteral("signin.sentence"));
+        = accountText({}, bodySize, Palette::inkSecondary, QStringLiteral("signin.sentence"), true);
     m_codeField = new MavixField(QStringLiteral("Code"));
     m_codeField->setIcon(QStringLiteral("number"));
     m_codeField->setFieldID(QStringLiteral("signin.code"));
@@ -171,7 +163,8 @@ QWidget *SignInView::buildCodeStage()
                                                  | Qt::ImhSensitiveData);
     m_codeField->lineEdit()->setAccessibleName(QStringLiteral("Code"));
     m_verifyButton = wideButton(verifyText, QStringLiteral("signin.verify"));
-    m_errorLabel = wrappingText({}, calloutSize, Palette::danger, QStringLiteral("signin.error"));
+    m_errorLabel
+        = accountText({}, calloutSize, Palette::danger, QStringLiteral("signin.error"), true);
     m_startOverButton
         = new MavixButton(startOverText, MavixButton::Kind::Ghost, MavixButton::Size::Small);
     m_startOverButton->setObjectName(QStringLiteral("signin.startOver"));

@@ -29,7 +29,6 @@ public:
     IntentsContext &operator=(const IntentsContext &) = delete;
 
     APIClient &client();
-    bool hasClient() const { return m_client != nullptr; }
     // Sends the link to the running application or starts it with the link; false when
     // neither worked.
     bool handToApp(const DeepLink &link) const;

@@ -32,8 +32,6 @@ struct ItemEntity
     static ItemEntity fromResult(const SearchResult &result);
     static ItemEntity fromDetail(const ItemDetail &detail);
 
-    // The display: the title, and the site as subtitle when there is one.
-    std::optional<QString> subtitle() const { return site; }
     // The fields under their property titles ("Title", "Link", "Site", "Summary").
     IntentEntity intentEntity() const;
 

@@ -3,7 +3,7 @@
 #include "intenterror.h"
 
 #include "client/apierror.h"
-#include "records/browseresponse.h"
+#include "client/widgetrows.h"
 
 namespace mavix::ItemQuery {
 
@@ -46,13 +46,9 @@ QCoro::Task<QList<ItemEntity>> matching(std::shared_ptr<IntentsContext> context,
 
 QList<ItemEntity> suggested(const Cache &cache)
 {
-    const std::optional<BrowseResponse> recent = cache.read(
-        Cache::widgetKey, [](const QJsonValue &json) { return BrowseResponse::decode(json); });
     QList<ItemEntity> found;
-    if (recent) {
-        for (const BrowseRow &row : recent->items)
-            found.append(ItemEntity::fromRow(row));
-    }
+    for (const BrowseRow &row : readWidgetRows(cache))
+        found.append(ItemEntity::fromRow(row));
     return found;
 }
 

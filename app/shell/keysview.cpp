@@ -1,6 +1,7 @@
 #include "shell/keysview.h"
 
 #include "core/itemcommands.h"
+#include "shell/menucommands.h"
 #include "ui/keyhint.h"
 #include "ui/mavixbutton.h"
 #include "ui/palette.h"
@@ -8,7 +9,6 @@
 #include "ui/textlabel.h"
 
 #include <QHBoxLayout>
-#include <QHash>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QScrollArea>
@@ -44,32 +44,6 @@ protected:
         painter.fillRect(QRect(0, height() - 1, width(), 1), Palette::line.resolved(this));
     }
 };
-
-// The shortcuts of the menu commands that are not item commands, as MenuCommands binds them.
-const QHash<QString, QKeySequence> &generalShortcuts()
-{
-    static const QHash<QString, QKeySequence> shortcuts {
-        {QStringLiteral("find"), QKeySequence(Qt::CTRL | Qt::Key_K)},
-        {QStringLiteral("searchList"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_K)},
-        {QStringLiteral("searchMode"), QKeySequence(Qt::CTRL | Qt::Key_Slash)},
-        {QStringLiteral("filter"), QKeySequence(Qt::CTRL | Qt::Key_F)},
-        {QStringLiteral("preview"), QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_P)},
-        {QStringLiteral("add"), QKeySequence(Qt::CTRL | Qt::Key_N)},
-        {QStringLiteral("previousList"), QKeySequence(Qt::CTRL | Qt::Key_BracketLeft)},
-        {QStringLiteral("nextList"), QKeySequence(Qt::CTRL | Qt::Key_BracketRight)},
-        {QStringLiteral("reload"), QKeySequence(Qt::CTRL | Qt::Key_R)},
-        {QStringLiteral("home"), QKeySequence(Qt::CTRL | Qt::Key_1)},
-        {QStringLiteral("everything"), QKeySequence(Qt::CTRL | Qt::Key_2)},
-        {QStringLiteral("recent"), QKeySequence(Qt::CTRL | Qt::Key_3)},
-        {QStringLiteral("viewed"), QKeySequence(Qt::CTRL | Qt::Key_4)},
-        {QStringLiteral("goArchive"), QKeySequence(Qt::CTRL | Qt::Key_5)},
-        {QStringLiteral("goTrash"), QKeySequence(Qt::CTRL | Qt::Key_6)},
-        {QStringLiteral("settings"), QKeySequence(Qt::CTRL | Qt::Key_Comma)},
-        // The find palette's own key (it marks the chosen result).
-        {QStringLiteral("findChoose"), QKeySequence(Qt::CTRL | Qt::Key_Return)},
-    };
-    return shortcuts;
-}
 
 } // namespace
 
@@ -123,11 +97,11 @@ const QList<KeysView::Row> &KeysView::rows()
 
 QKeySequence KeysView::shortcut(const QString &command)
 {
-    for (const ItemCommand &item : ItemCommands::all()) {
-        if (item.id == command)
-            return item.shortcuts.isEmpty() ? QKeySequence() : QKeySequence(item.shortcuts.first());
-    }
-    return generalShortcuts().value(command);
+    // The find palette's own key (it marks the chosen result): the find view reads it in its key
+    // handler rather than through a command.
+    if (command == QLatin1String("findChoose"))
+        return QKeySequence(Qt::CTRL | Qt::Key_Return);
+    return MenuCommands::shortcut(command);
 }
 
 QString KeysView::Row::shown() const

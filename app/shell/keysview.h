@@ -13,9 +13,8 @@ class MavixButton;
 
 // The sheet that lists the main window's keyboard shortcuts, one line each with its keys as key
 // caps, and a Done button (also Return). A line shows its single keys, then the shortcuts of the
-// menu commands it names, each as QKeySequence::NativeText writes it ("Ctrl+Shift+K"). The item
-// commands' shortcuts come from their table (core/itemcommands.h); the others are the menu
-// commands' (a test checks every line against the commands' bindings).
+// menu commands it names, each as QKeySequence::NativeText writes it ("Ctrl+Shift+K"), read from
+// the table the menus are built from (MenuCommands::shortcut()).
 class KeysView : public QDialog
 {
     Q_OBJECT
@@ -41,8 +40,8 @@ public:
 
     // Every shortcut, in the order shown; made once.
     static const QList<Row> &rows();
-    // The shortcut a menu command is bound to (the first of an item command's), none when it has
-    // none.
+    // The shortcut a command this sheet names is bound to: a menu command's as the menus bind
+    // it, "findChoose" the find palette's; none when it has none.
     static QKeySequence shortcut(const QString &command);
 
     explicit KeysView(QWidget *parent = nullptr);

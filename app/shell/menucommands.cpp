@@ -16,6 +16,35 @@ namespace {
 
 const char *const namePrefix = "command.";
 
+// The shortcuts of the commands that are not item commands (core/itemcommands.h holds theirs).
+// The keyboard shortcuts sheet reads them here too.
+const QHash<QString, QKeySequence> &menuShortcuts()
+{
+    static const QHash<QString, QKeySequence> shortcuts {
+        {QStringLiteral("settings"), QKeySequence(Qt::CTRL | Qt::Key_Comma)},
+        {QStringLiteral("add"), QKeySequence(Qt::CTRL | Qt::Key_N)},
+        {QStringLiteral("sidebar"), QKeySequence(Qt::CTRL | Qt::Key_0)},
+        {QStringLiteral("preview"), QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_P)},
+        {QStringLiteral("reload"), QKeySequence(Qt::CTRL | Qt::Key_R)},
+        {QStringLiteral("find"), QKeySequence(Qt::CTRL | Qt::Key_K)},
+        {QStringLiteral("searchList"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_K)},
+        {QStringLiteral("searchMode"), QKeySequence(Qt::CTRL | Qt::Key_Slash)},
+        {QStringLiteral("filter"), QKeySequence(Qt::CTRL | Qt::Key_F)},
+        {QStringLiteral("home"), QKeySequence(Qt::CTRL | Qt::Key_1)},
+        {QStringLiteral("everything"), QKeySequence(Qt::CTRL | Qt::Key_2)},
+        {QStringLiteral("recent"), QKeySequence(Qt::CTRL | Qt::Key_3)},
+        {QStringLiteral("viewed"), QKeySequence(Qt::CTRL | Qt::Key_4)},
+        {QStringLiteral("goArchive"), QKeySequence(Qt::CTRL | Qt::Key_5)},
+        {QStringLiteral("goTrash"), QKeySequence(Qt::CTRL | Qt::Key_6)},
+        // Handed to "back" while an item page is open (MenuCommands::update()).
+        {QStringLiteral("previousList"), QKeySequence(Qt::CTRL | Qt::Key_BracketLeft)},
+        {QStringLiteral("nextList"), QKeySequence(Qt::CTRL | Qt::Key_BracketRight)},
+        // Qt's form of Ctrl+Shift+/: the shifted key's own character.
+        {QStringLiteral("keys"), QKeySequence(Qt::CTRL | Qt::Key_Question)},
+    };
+    return shortcuts;
+}
+
 QString hideOrShow(bool shown, const QString &what)
 {
     return (shown ? QStringLiteral("Hide ") : QStringLiteral("Show ")) + what;
@@ -29,14 +58,23 @@ MenuCommands::MenuCommands(AppModel &model, QObject *parent)
 {
 }
 
-QAction *MenuCommands::add(QMenu *menu, const QString &name, const QString &title,
-                           const QKeySequence &shortcut)
+QKeySequence MenuCommands::shortcut(const QString &name)
+{
+    for (const ItemCommand &command : ItemCommands::all()) {
+        if (command.id == name)
+            return command.shortcuts.isEmpty() ? QKeySequence()
+                                               : QKeySequence(command.shortcuts.first());
+    }
+    return menuShortcuts().value(name);
+}
+
+QAction *MenuCommands::add(QMenu *menu, const QString &name, const QString &title)
 {
     if (m_actions.contains(name))
         qFatal("two menu commands named \"%s\"", qPrintable(name));
     QAction *action = menu->addAction(title);
     action->setObjectName(namePrefix + name);
-    action->setShortcut(shortcut);
+    action->setShortcut(menuShortcuts().value(name));
     m_actions.insert(name, action);
     return action;
 }
@@ -48,8 +86,7 @@ QAction *MenuCommands::action(const QString &name) const
 
 void MenuCommands::addApplicationItems(QMenu *menu)
 {
-    QAction *settings = add(menu, QStringLiteral("settings"), QStringLiteral("Settings…"),
-                            QKeySequence(Qt::CTRL | Qt::Key_Comma));
+    QAction *settings = add(menu, QStringLiteral("settings"), QStringLiteral("Settings…"));
     settings->setMenuRole(QAction::PreferencesRole);
     connect(settings, &QAction::triggered, this, &MenuCommands::openSettings);
 }
@@ -68,39 +105,32 @@ void MenuCommands::addMenus(QMenuBar *bar)
 void MenuCommands::buildFileMenu(QMenu *menu)
 {
     menu->setObjectName(QStringLiteral("menu.file"));
-    connect(add(menu, QStringLiteral("add"), QStringLiteral("Add…"),
-                QKeySequence(Qt::CTRL | Qt::Key_N)),
-            &QAction::triggered, this, [this] { m_model.setSaveDraft(SaveDraft::make()); });
+    connect(add(menu, QStringLiteral("add"), QStringLiteral("Add…")), &QAction::triggered, this,
+            [this] { m_model.setSaveDraft(SaveDraft::make()); });
 }
 
 void MenuCommands::buildViewMenu(QMenu *menu)
 {
     menu->setObjectName(QStringLiteral("menu.view"));
-    connect(add(menu, QStringLiteral("sidebar"), QString(), QKeySequence(Qt::CTRL | Qt::Key_0)),
-            &QAction::triggered, this, [this] { m_model.toggleSidebar(); });
-    connect(add(menu, QStringLiteral("preview"), QString(),
-                QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_P)),
-            &QAction::triggered, this, [this] { m_model.setShowPreview(!m_model.showPreview()); });
-    connect(add(menu, QStringLiteral("reload"), QStringLiteral("Reload"),
-                QKeySequence(Qt::CTRL | Qt::Key_R)),
-            &QAction::triggered, this, [this] { m_model.reload(); });
+    connect(add(menu, QStringLiteral("sidebar"), QString()), &QAction::triggered, this,
+            [this] { m_model.toggleSidebar(); });
+    connect(add(menu, QStringLiteral("preview"), QString()), &QAction::triggered, this,
+            [this] { m_model.setShowPreview(!m_model.showPreview()); });
+    connect(add(menu, QStringLiteral("reload"), QStringLiteral("Reload")), &QAction::triggered,
+            this, [this] { m_model.reload(); });
     menu->addSeparator();
 }
 
 void MenuCommands::buildGoMenu(QMenu *menu)
 {
     menu->setObjectName(QStringLiteral("menu.go"));
-    connect(add(menu, QStringLiteral("find"), QStringLiteral("Find…"),
-                QKeySequence(Qt::CTRL | Qt::Key_K)),
-            &QAction::triggered, this, [this] { m_model.findInCurrentList(false); });
-    connect(add(menu, QStringLiteral("searchList"), QStringLiteral("Search This List…"),
-                QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_K)),
+    connect(add(menu, QStringLiteral("find"), QStringLiteral("Find…")), &QAction::triggered, this,
+            [this] { m_model.findInCurrentList(false); });
+    connect(add(menu, QStringLiteral("searchList"), QStringLiteral("Search This List…")),
             &QAction::triggered, this, [this] { m_model.findInCurrentList(true); });
-    connect(
-        add(menu, QStringLiteral("searchMode"), QString(), QKeySequence(Qt::CTRL | Qt::Key_Slash)),
-        &QAction::triggered, this, [this] { m_model.search().toggleMode(); });
-    connect(add(menu, QStringLiteral("filter"), QStringLiteral("Filter This List"),
-                QKeySequence(Qt::CTRL | Qt::Key_F)),
+    connect(add(menu, QStringLiteral("searchMode"), QString()), &QAction::triggered, this,
+            [this] { m_model.search().toggleMode(); });
+    connect(add(menu, QStringLiteral("filter"), QStringLiteral("Filter This List")),
             &QAction::triggered, this,
             [this] { m_model.setFilterFocusCount(m_model.filterFocusCount() + 1); });
     menu->addSeparator();
@@ -110,25 +140,20 @@ void MenuCommands::buildGoMenu(QMenu *menu)
         const char *name;
         const char *title;
         Place place;
-        Qt::Key key;
     };
     const PlaceCommand places[] = {
-        {"home", "Home", Place::home(), Qt::Key_1},
-        {"everything", "Everything", Place::everything(), Qt::Key_2},
-        {"recent", "Recently Added", Place::view(ViewID::recent()), Qt::Key_3},
-        {"viewed", "Recently Viewed", Place::view(ViewID::viewed()), Qt::Key_4},
+        {"home", "Home", Place::home()},
+        {"everything", "Everything", Place::everything()},
+        {"recent", "Recently Added", Place::view(ViewID::recent())},
+        {"viewed", "Recently Viewed", Place::view(ViewID::viewed())},
         // Named apart from the Item menu's "archive" and "trash": one name per action.
-        {"goArchive", "Archive", Place::view(ViewID::archived()), Qt::Key_5},
-        {"goTrash", "Trash", Place::view(ViewID::trash()), Qt::Key_6},
-        {"settingsPage", "Settings", Place::settings(), Qt::Key_unknown},
+        {"goArchive", "Archive", Place::view(ViewID::archived())},
+        {"goTrash", "Trash", Place::view(ViewID::trash())},
+        {"settingsPage", "Settings", Place::settings()},
     };
     for (const PlaceCommand &command : places) {
-        const QKeySequence shortcut = command.key == Qt::Key_unknown
-            ? QKeySequence()
-            : QKeySequence(Qt::CTRL | command.key);
         const Place place = command.place;
-        connect(add(menu, QString::fromLatin1(command.name), QString::fromUtf8(command.title),
-                    shortcut),
+        connect(add(menu, QString::fromLatin1(command.name), QString::fromUtf8(command.title)),
                 &QAction::triggered, this, [this, place] { m_model.go(place); });
     }
     menu->addSeparator();
@@ -138,9 +163,8 @@ void MenuCommands::buildGoMenu(QMenu *menu)
             &QAction::triggered, this, [this] { m_model.stepPlace(-1); });
     connect(add(menu, QStringLiteral("back"), QStringLiteral("Back")), &QAction::triggered, this,
             [this] { m_model.goBack(); });
-    connect(add(menu, QStringLiteral("nextList"), QStringLiteral("Next List"),
-                QKeySequence(Qt::CTRL | Qt::Key_BracketRight)),
-            &QAction::triggered, this, [this] { m_model.stepPlace(1); });
+    connect(add(menu, QStringLiteral("nextList"), QStringLiteral("Next List")), &QAction::triggered,
+            this, [this] { m_model.stepPlace(1); });
 }
 
 // The Item menu is the item commands' table: its titles, shortcuts and states.
@@ -177,9 +201,7 @@ void MenuCommands::runItemCommand(const QString &id)
 void MenuCommands::buildHelpMenu(QMenu *menu)
 {
     menu->setObjectName(QStringLiteral("menu.help"));
-    // Qt's form of Ctrl+Shift+/: the shifted key's own character.
-    connect(add(menu, QStringLiteral("keys"), QStringLiteral("Keyboard Shortcuts"),
-                QKeySequence(Qt::CTRL | Qt::Key_Question)),
+    connect(add(menu, QStringLiteral("keys"), QStringLiteral("Keyboard Shortcuts")),
             &QAction::triggered, this, [this] { m_model.setShowKeys(true); });
     connect(add(menu, QStringLiteral("web"), QStringLiteral("Mavix on the Web")),
             &QAction::triggered, this,
@@ -234,7 +256,7 @@ void MenuCommands::update()
     action(QStringLiteral("filter"))->setEnabled(inAView);
 
     const bool pageOpen = !m_model.itemPath().isEmpty();
-    const QKeySequence back(Qt::CTRL | Qt::Key_BracketLeft);
+    const QKeySequence back = menuShortcuts().value(QStringLiteral("previousList"));
     action(QStringLiteral("back"))->setShortcut(pageOpen ? back : QKeySequence());
     action(QStringLiteral("previousList"))->setShortcut(pageOpen ? QKeySequence() : back);
 

@@ -40,6 +40,10 @@ public:
     // Adds the File, View, Go, Item and Help menus to the bar.
     void addMenus(QMenuBar *bar);
 
+    // The shortcut the command with this name is built with (the first of an item command's),
+    // none for a command without one. The keyboard shortcuts sheet shows these.
+    static QKeySequence shortcut(const QString &name);
+
     // The action with this name ("settings", "open", ...), or none.
     QAction *action(const QString &name) const;
     // What the Item menu acts on: none while the user types or find is open, else the app
@@ -47,8 +51,7 @@ public:
     const std::optional<ItemRef> &target() const { return m_target; }
 
 private:
-    QAction *add(QMenu *menu, const QString &name, const QString &title,
-                 const QKeySequence &shortcut = {});
+    QAction *add(QMenu *menu, const QString &name, const QString &title);
     void buildFileMenu(QMenu *menu);
     void buildViewMenu(QMenu *menu);
     void buildGoMenu(QMenu *menu);

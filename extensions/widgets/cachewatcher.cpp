@@ -1,6 +1,6 @@
 #include "cachewatcher.h"
 
-#include "recentrows.h"
+#include "client/widgetrows.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -26,14 +26,14 @@ CacheWatcher::CacheWatcher(Cache cache, QObject *parent)
     connect(&m_watcher, &QFileSystemWatcher::fileChanged, this, &CacheWatcher::scheduleReload);
     connect(&m_watcher, &QFileSystemWatcher::directoryChanged, this, &CacheWatcher::scheduleReload);
     m_refresh.start();
-    m_rows = readRecentRows(m_cache);
+    m_rows = readWidgetRows(m_cache);
     watch();
 }
 
 void CacheWatcher::reload()
 {
     watch();
-    QList<BrowseRow> rows = readRecentRows(m_cache);
+    QList<BrowseRow> rows = readWidgetRows(m_cache);
     m_refresh.start();
     if (rows == m_rows)
         return;

@@ -1,16 +1,11 @@
 #pragma once
 
-#include "client/cache.h"
 #include "records/browserow.h"
 
 #include <QList>
 #include <QString>
 
 namespace mavix {
-
-// The rows the application keeps for the widgets: the entry under Cache::widgetKey decoded
-// strictly as a BrowseResponse; no file, a damaged or an undecodable one give no rows.
-QList<BrowseRow> readRecentRows(const Cache &cache);
 
 // What a recent row shows.
 struct RecentRowTexts

@@ -2,6 +2,7 @@
 // user-started check against a feed at the stand-in service.
 
 #include "standinservice.h"
+#include "testsupport.h"
 
 #include "updates/appupdater.h"
 #include "updates/updatefeed.h"
@@ -127,11 +128,11 @@ void TestAppUpdater::offStaysOff()
     AppUpdater updater {AppUpdater::Setup {}};
     QSignalSpy finished(&updater, &AppUpdater::checkFinished);
     updater.announceCanCheck(true);
-    QTest::qWait(10);
+    QVERIFY(queuedCallsRan(&updater));
     QVERIFY(!updater.enabled());
     QVERIFY(!updater.canCheck());
     updater.checkForUpdates();
-    QTest::qWait(10);
+    QVERIFY(queuedCallsRan(&updater));
     QCOMPARE(finished.size(), 0);
 }
 
@@ -215,9 +216,13 @@ void TestAppUpdater::checkSendsNoCookieAndBlocksASecondCheck()
     updater.checkForUpdates();
     updater.checkForUpdates();
     QTRY_COMPARE(finished.size(), 1);
-    QTest::qWait(150);
-    QCOMPARE(finished.size(), 1);
+    // A second check would have gone out with the first, long before its delayed answer.
     QCOMPARE(service.requests().size(), 1);
+    // Once the first is over a check runs again; after it, still one request per report.
+    updater.checkForUpdates();
+    QVERIFY(service.waitForAnswers(2));
+    QTRY_COMPARE(finished.size(), 2);
+    QCOMPARE(service.requests().size(), 2);
     const RecordedRequest request = service.requests().first();
     for (const HttpHeader &header : request.headers)
         QVERIFY(header.name.toLower() != "cookie");

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "awaittask.h"
 #include "standinservice.h"
 
 #include "client/apiclient.h"
@@ -19,6 +20,17 @@
 #include <optional>
 
 namespace mavix::test {
+
+// The path roundTrip() asks for; no screen reads it.
+inline constexpr char roundTripPath[] = "/api/devices";
+
+// One round trip through the client (GET roundTripPath), begun after whatever the test did last.
+// Once it is back, a request the client had begun by then has reached the service: a test that
+// nothing was sent counts after it. Its answer, even an error, is of no interest.
+inline void roundTrip(APIClient &client)
+{
+    waitForOutcome(client.devices());
+}
 
 // A client of the stand-in service with a memory session store, a cache in a temporary folder
 // and a gate of its own, built as version "1.4 (7)". The service is declared first so that it

@@ -1,6 +1,8 @@
 #include "testsupport.h"
 
 #include <QFile>
+#include <QObject>
+#include <QTest>
 
 namespace mavix::test {
 
@@ -10,6 +12,14 @@ QByteArray fixture(const QString &relativePath)
     if (!file.open(QIODevice::ReadOnly))
         qFatal("missing fixture %s", qPrintable(relativePath));
     return file.readAll();
+}
+
+bool queuedCallsRan(QObject *receiver)
+{
+    bool ran = false;
+    QMetaObject::invokeMethod(
+        receiver, [&ran] { ran = true; }, Qt::QueuedConnection);
+    return QTest::qWaitFor([&ran] { return ran; });
 }
 
 } // namespace mavix::test

@@ -372,8 +372,10 @@ void TestSignInView::usingADifferentEmailAbandonsASlowCheck()
     QCOMPARE(signIn.view->emailField()->text(), QStringLiteral("ada@example.com"));
     QVERIFY(signIn.view->sendButton()->isEnabled());
 
-    // Long after the service would have answered, nobody is signed in.
-    QTest::qWait(500);
+    // Once the service has answered the abandoned check, and a round trip begun after that is
+    // back, nobody is signed in.
+    QVERIFY(signIn.fixture.service.waitForAnswers(2));
+    signIn.fixture.roundTrip();
     QVERIFY(!signIn.model->signedIn());
     QCOMPARE(signIn.fixture.sessionStore->load(), std::nullopt);
     QCOMPARE(signIn.model->namingDevice(), std::nullopt);

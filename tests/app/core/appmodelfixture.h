@@ -188,6 +188,16 @@ struct AppModelFixture
         return count;
     }
 
+    // One round trip through the model's client (clientfixture.h): a test that nothing was sent
+    // counts after it.
+    void roundTrip()
+    {
+        test::roundTrip(model->api());
+        ++roundTrips;
+    }
+    // The requests the model sent, the round trips left out.
+    qsizetype modelRequests() const { return service.requestCount() - roundTrips; }
+
     QString cacheDir() const { return cacheRoot.path() + QStringLiteral("/MavixCache"); }
     bool cacheIsEmpty() const
     {
@@ -195,6 +205,7 @@ struct AppModelFixture
     }
 
     StandInService service;
+    qsizetype roundTrips = 0;
     QTemporaryDir cacheRoot;
     std::shared_ptr<MemorySessionStore> sessionStore;
     MemorySettings settings;

@@ -391,7 +391,7 @@ private slots:
         QVERIFY(!h.settings.contains(PendingCheckout::settingsKey));
         QVERIFY(!h.model().rechecking());
         h.clock->advance(30s);
-        QTest::qWait(20);
+        roundTrip(h.f.client);
         QCOMPARE(h.count(summaryPath), 1);
     }
 
@@ -575,7 +575,7 @@ private slots:
         h.model().signOut();
         QVERIFY(!h.model().rechecking());
         h.clock->advance(30s);
-        QTest::qWait(20);
+        roundTrip(h.f.client);
         QCOMPARE(h.count(summaryPath), 1);
         QCOMPARE(h.model().banner(), std::nullopt);
     }

@@ -156,7 +156,9 @@ private slots:
         query->setText(QStringLiteral("teak"));
         stage.fixture.clock->advance(MenuBarView::suggestWait);
         QTRY_COMPARE(stage.view->hits().size(), 1);
-        QTest::qWait(600); // past the late answer's delay: it must not replace "teak"'s
+        // Once the late answer is out and a round trip begun after it is back, "teak"'s stay.
+        QTRY_COMPARE(stage.fixture.service.answerCount(), stage.fixture.service.requestCount());
+        stage.fixture.roundTrip();
         QCOMPARE(stage.view->hits().first().id, QStringLiteral("k1"));
 
         query->setText(QStringLiteral("   "));

@@ -296,8 +296,13 @@ void TestSaveView::aSaveOutlivingSheetAndModelTouchesNeither()
         QVERIFY(sheet.busy());
     }
     fixture.model.reset();
-    QTest::qWait(50);
-    QCOMPARE(fixture.service.requestCount(), 0);
+    // A client over the same store, begun after: its token is read after the save's on the one
+    // keyring thread, so once its round trip is back the save's would have come back and sent.
+    APIClient later(fixture.service.baseURL(), fixture.sessionStore, std::nullopt,
+                    std::make_shared<MemoryDeviceIDStore>());
+    roundTrip(later);
+    QCOMPARE(fixture.service.requestCount(), 1);
+    QCOMPARE(fixture.service.lastRequest().path, QByteArray(roundTripPath));
 }
 
 void TestSaveView::renders()

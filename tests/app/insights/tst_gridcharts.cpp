@@ -4,6 +4,7 @@
 #include "insights/squaregrid.h"
 #include "insights/weekgridchart.h"
 #include "insightsfixture.h"
+#include "testsupport.h"
 #include "ui/palette.h"
 #include "uitest.h"
 
@@ -237,7 +238,8 @@ private slots:
         // A click picks the day, and it stays while the pointer rests.
         QTest::mouseClick(grid, Qt::LeftButton, {}, squareCentre(stage.chart->grid(), 1, 2));
         QCOMPARE(stage.chart->picked()->date, QStringLiteral("2024-01-10"));
-        QTest::qWait(20);
+        // What the click left queued (hover and paint events) has run by then.
+        QVERIFY(test::queuedCallsRan(stage.chart));
         QCOMPARE(stage.chart->picked()->date, QStringLiteral("2024-01-10"));
     }
 

@@ -142,7 +142,7 @@ void TestListPane::sendsNothingUntilShown()
     ListPaneFixture fixture;
     fixture.service.route("GET", "/api/browse", pagedRows(3, 50, datedRow));
     ListPane &pane = fixture.makePane();
-    QTest::qWait(20);
+    fixture.roundTrip();
     QCOMPARE(fixture.requestsTo("/api/browse"), 0);
     render(&pane, false);
     QTRY_COMPARE(fixture.requestsTo("/api/browse"), 1);
@@ -174,7 +174,7 @@ void TestListPane::pagesToTheEnd()
     QTRY_COMPARE(fixture.list().rows().size(), 120);
     QCOMPARE(browseOffsets(fixture.service), (QList<qint64> {0, 50, 100}));
     scrollToEnd(pane);
-    QTest::qWait(50);
+    fixture.roundTrip();
     QCOMPARE(browseOffsets(fixture.service).size(), 3);
 }
 
@@ -192,16 +192,16 @@ void TestListPane::failedNextPageShowsMessageAndTriesAgainOnce()
     savePng(render(&pane, false), QStringLiteral("listpane-nextpage-failed"));
 
     // Nothing goes out unasked: not on scrolling, not on another layout.
-    const qsizetype sent = fixture.service.requestCount();
+    const qsizetype sent = fixture.modelRequests();
     scrollToEnd(pane);
     rowsOf(pane)->doItemsLayout();
-    QTest::qWait(50);
-    QCOMPARE(fixture.service.requestCount(), sent);
+    fixture.roundTrip();
+    QCOMPARE(fixture.modelRequests(), sent);
 
     fixture.service.enqueue("GET", "/api/browse", pageAnswer(QStringList {"c", "d"}, 4));
     QTest::mouseClick(pageFailure->retryButton(), Qt::LeftButton);
     QTRY_COMPARE(fixture.list().rows().size(), 4);
-    QCOMPARE(fixture.service.requestCount(), sent + 1);
+    QCOMPARE(fixture.modelRequests(), sent + 1);
     QCOMPARE(browseOffsets(fixture.service).last(), 2);
     QVERIFY(!pageFailure->isVisible());
 }

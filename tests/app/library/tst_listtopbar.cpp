@@ -4,11 +4,11 @@
 #include "listpanefixture.h"
 #include "uitest.h"
 
-#include "ui/typingsource.h"
 #include "library/listtopbar.h"
 #include "library/sortmenu.h"
 #include "ui/iconbutton.h"
 #include "ui/mavixfield.h"
+#include "ui/typingsource.h"
 
 #include <QLineEdit>
 #include <QTest>
@@ -159,19 +159,19 @@ void TestListTopBar::countFollowsTheList()
     QTRY_COMPARE(bar->countText(), QStringLiteral("1,204"));
 
     const auto settleFilter = [&fixture](qint64 total) {
-        // The filter's delay runs on the manual clock: move it on until the load has come.
-        for (int turn = 0; turn < 100 && fixture.list().total() != total; ++turn) {
-            QTest::qWait(20);
-            fixture.clock->advance(AppModel::listFilterDelay);
-        }
+        // The filter's pause runs on the manual clock: once the load waits on it, move it on.
+        if (!QTest::qWaitFor([&fixture] { return fixture.clock->sleeping() > 0; }))
+            return false;
+        fixture.clock->advance(AppModel::listFilterDelay);
+        return QTest::qWaitFor([&fixture, total] { return fixture.list().total() == total; });
     };
     QTest::keyClicks(bar->filterField()->lineEdit(), QStringLiteral("soup"));
     QCOMPARE(fixture.list().filter(), QStringLiteral("soup"));
-    settleFilter(12);
+    QVERIFY(settleFilter(12));
     QTRY_COMPARE(bar->countText(), QStringLiteral("12 of 1,204"));
 
     fixture.list().setFilter({});
-    settleFilter(1204);
+    QVERIFY(settleFilter(1204));
     QTRY_COMPARE(bar->countText(), QStringLiteral("1,204"));
 }
 

@@ -5,6 +5,7 @@
 #include "uitest.h"
 
 #include "core/itemcommands.h"
+#include "core/sidebarlines.h"
 #include "shell/keysview.h"
 #include "shell/menucommands.h"
 #include "shell/rootview.h"
@@ -44,6 +45,7 @@ private slots:
     void keysReadAsThisDesktopNamesThem_data();
     void keysReadAsThisDesktopNamesThem();
     void everyRowNamesTheKeyItsCommandIsBoundTo();
+    void singleKeysDoWhatTheirRowsCommandsDo();
     void everyRowIsShown();
     void returnClosesAndClearsTheFlag();
     void renders();
@@ -104,8 +106,71 @@ void TestKeysView::keysReadAsThisDesktopNamesThem()
     QFAIL("no such row");
 }
 
-// Each row's shortcuts are the ones its menu commands are bound to in the main window, and each
-// item command's single key is the one the key dispatcher runs it with.
+namespace {
+
+// What a line of the sheet shows, and the row of the table it was made from.
+struct ShownRow
+{
+    const KeysView::Row *row = nullptr;
+    QString keys;
+};
+
+QList<ShownRow> shownRows(const KeysView &sheet)
+{
+    QList<ShownRow> shown;
+    for (const QWidget *line :
+         sheet.list()->widget()->findChildren<QWidget *>(QStringLiteral("keys.row"))) {
+        ShownRow entry;
+        for (const KeysView::Row &row : KeysView::rows()) {
+            if (row.id() == line->property("rowID").toString())
+                entry.row = &row;
+        }
+        if (const KeyHint *hint = line->findChild<KeyHint *>())
+            entry.keys = hint->keys();
+        shown << entry;
+    }
+    return shown;
+}
+
+// A signed-in model at a place, with the main window's menu commands over it.
+struct CommandStage
+{
+    explicit CommandStage(const Place &start)
+    {
+        fixture.serveSession();
+        fixture.service.route("GET", "/api/browse", pageAnswer({"r0", "r1"}, 2));
+        fixture.make().go(start);
+        commands = std::make_unique<MenuCommands>(model());
+        commands->addApplicationItems(&application);
+        commands->addMenus(&bar);
+    }
+
+    AppModel &model() { return *fixture.model; }
+
+    // What a key or a command may change.
+    QString effect()
+    {
+        const AppModel &m = model();
+        return QStringLiteral("place %1, find %2, preview %3, draft %4, filter %5, keys %6")
+            .arg(m.place() ? SidebarLines::placeID(*m.place()) : QStringLiteral("none"))
+            .arg(m.findOpen())
+            .arg(m.showPreview())
+            .arg(m.saveDraft().has_value())
+            .arg(m.filterFocusCount())
+            .arg(m.showKeys());
+    }
+
+    AppModelFixture fixture;
+    QMenuBar bar;
+    QMenu application;
+    std::unique_ptr<MenuCommands> commands;
+};
+
+} // namespace
+
+// Each line of the sheet shows its single keys, then the shortcut each command it names is bound
+// to in a menu bar built as the main window builds it (the find palette's own key aside), and an
+// item command's single key is the one the key dispatcher runs that command with.
 void TestKeysView::everyRowNamesTheKeyItsCommandIsBoundTo()
 {
     AppModelFixture fixture(std::nullopt);
@@ -115,23 +180,21 @@ void TestKeysView::everyRowNamesTheKeyItsCommandIsBoundTo()
     QMenu application;
     commands.addApplicationItems(&application);
     commands.addMenus(&bar);
-    int checked = 0;
-    for (const KeysView::Row &row : KeysView::rows()) {
+    KeysView sheet;
+    sheet.show();
+    const QList<ShownRow> shown = shownRows(sheet);
+    QCOMPARE(shown.size(), KeysView::rows().size());
+    for (const ShownRow &line : shown) {
+        QVERIFY(line.row);
+        const KeysView::Row &row = *line.row;
+        QStringList chords;
         for (const QString &name : row.commands) {
             const QAction *action = commands.action(name);
-            if (!action) {
-                // The find palette binds its own key.
-                QCOMPARE(name, QStringLiteral("findChoose"));
-                continue;
-            }
-            QVERIFY2(!action->shortcut().isEmpty() || KeysView::shortcut(name).isEmpty(),
-                     qPrintable(name));
-            QCOMPARE(action->shortcut(), KeysView::shortcut(name));
-            if (!action->shortcut().isEmpty())
-                QVERIFY2(
-                    row.shown().contains(action->shortcut().toString(QKeySequence::NativeText)),
-                    qPrintable(row.id()));
-            ++checked;
+            const QKeySequence bound
+                = action ? action->shortcut() : QKeySequence(Qt::CTRL | Qt::Key_Return);
+            QVERIFY2(action || name == QStringLiteral("findChoose"), qPrintable(name));
+            if (!bound.isEmpty())
+                chords << bound.toString(QKeySequence::NativeText);
             const auto item
                 = std::find_if(ItemCommands::all().begin(), ItemCommands::all().end(),
                                [&name](const ItemCommand &command) { return command.id == name; });
@@ -140,8 +203,50 @@ void TestKeysView::everyRowNamesTheKeyItsCommandIsBoundTo()
             QCOMPARE(row.keys, item->hint);
             QCOMPARE(ItemCommands::forKey(dispatcherKey(row.keys)), &*item);
         }
+        const QString bound = chords.join(u' ');
+        const QString expected = chords.isEmpty() ? row.keys
+            : row.keys.isEmpty()                  ? bound
+                                                  : row.keys + row.joiner + bound;
+        QCOMPARE(line.keys, expected);
     }
-    QCOMPARE(checked, 24);
+}
+
+// A line's single keys do what the menu commands it names do: "[ ]" each key its command, "G I"
+// the sequence its one command. Compared from two places, and from one of them the command
+// changes something.
+void TestKeysView::singleKeysDoWhatTheirRowsCommandsDo()
+{
+    const QList<Place> starts {Place::everything(), Place::view(ViewID::trash())};
+    int compared = 0;
+    for (const KeysView::Row &row : KeysView::rows()) {
+        const QStringList keys = row.keys.split(u' ', Qt::SkipEmptyParts);
+        const bool itemCommand = !row.commands.isEmpty()
+            && std::any_of(ItemCommands::all().begin(), ItemCommands::all().end(),
+                           [&row](const ItemCommand &c) { return c.id == row.commands.first(); });
+        if (keys.isEmpty() || row.commands.isEmpty() || itemCommand
+            || row.commands.first() == QStringLiteral("findChoose"))
+            continue;
+        const bool paired = keys.size() == row.commands.size();
+        QVERIFY2(paired || row.commands.size() == 1, qPrintable(row.id()));
+        for (qsizetype i = 0; i < row.commands.size(); ++i) {
+            const QStringList pressed = paired ? QStringList {keys.at(i)} : keys;
+            bool changed = false;
+            for (const Place &start : starts) {
+                CommandStage byKey(start);
+                const QString before = byKey.effect();
+                for (const QString &key : pressed)
+                    QVERIFY2(byKey.model().handleKey(key.toLower()), qPrintable(row.id()));
+                CommandStage byCommand(start);
+                byCommand.commands->action(row.commands.at(i))->trigger();
+                QCOMPARE(byKey.effect(), byCommand.effect());
+                changed = changed || byCommand.effect() != before;
+            }
+            QVERIFY2(changed, qPrintable(row.id()));
+            ++compared;
+        }
+    }
+    // Find, filter, preview, add, previous and next list, and the six places.
+    QCOMPARE(compared, 12);
 }
 
 void TestKeysView::everyRowIsShown()

@@ -1,13 +1,14 @@
 // The main window offscreen: its sizes, and the application's phases handed to the app model.
 
 #include "appmodelfixture.h"
+#include "testsupport.h"
 #include "uitest.h"
 
 #include "insights/insightsmodel.h"
-#include "updates/widgets/checkforupdatesaction.h"
 #include "shell/mainwindow.h"
 #include "shell/rootview.h"
 #include "updates/appupdater.h"
+#include "updates/widgets/checkforupdatesaction.h"
 
 #include <QGuiApplication>
 #include <QMenu>
@@ -57,7 +58,9 @@ void TestMainWindow::updatesFollowTheUpdater()
     QCOMPARE(items.at(0)->text(), QStringLiteral("About Mavix"));
     QCOMPARE(items.at(1), window.updatesAction());
     QCOMPARE(items.at(1)->text(), QStringLiteral("Check for Updates…"));
-    QTest::qWait(10);
+    // An announcement reaches the action through the event loop; off stays off.
+    m_updater.announceCanCheck(true);
+    QVERIFY(queuedCallsRan(&m_updater));
     QVERIFY(!window.updatesAction()->isEnabled());
 
     StandInService feed;
@@ -90,13 +93,13 @@ void TestMainWindow::returningToActiveRefreshesOnce()
     const qsizetype atShow = 2;
 
     window.applicationStateChanged(Qt::ApplicationInactive);
-    QTest::qWait(20);
+    fixture.roundTrip();
     QCOMPARE(fixture.requestsTo("/api/sidebar"), atShow);
     fixture.now = fixture.now.addSecs(400);
     window.applicationStateChanged(Qt::ApplicationActive);
     QTRY_COMPARE(fixture.requestsTo("/api/sidebar"), atShow + 1);
     window.applicationStateChanged(Qt::ApplicationActive);
-    QTest::qWait(20);
+    fixture.roundTrip();
     QCOMPARE(fixture.requestsTo("/api/sidebar"), atShow + 1);
 }
 
@@ -108,8 +111,8 @@ void TestMainWindow::phasesBeforeTheFirstShowDoNothing()
     MainWindow window(model, m_updater);
     window.applicationStateChanged(Qt::ApplicationInactive);
     window.applicationStateChanged(Qt::ApplicationActive);
-    QTest::qWait(20);
-    QCOMPARE(fixture.service.requests().size(), 0);
+    fixture.roundTrip();
+    QCOMPARE(fixture.modelRequests(), 0);
 }
 
 void TestMainWindow::leavingTheWindowPausesThePolling_data()

@@ -89,7 +89,7 @@ void TestNewFolderAlert::blankNameMakesNothing()
     alertOf(root)->makeButton()->click();
     QVERIFY(!model.namingFolder());
     QVERIFY(!root.newFolderAlert());
-    QTest::qWait(30);
+    fixture.roundTrip();
     QCOMPARE(madeRequests(fixture), 0);
     QVERIFY(!model.toast());
 }

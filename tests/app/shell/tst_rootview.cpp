@@ -73,8 +73,8 @@ void TestRootView::signedOutShowsTheSignIn()
     QVERIFY(signIn->email().isEmpty());
     QVERIFY(!signIn->busy());
     QCOMPARE(root.stack()->count(), 1);
-    QTest::qWait(20);
-    QCOMPARE(fixture.service.requests().size(), 0);
+    fixture.roundTrip();
+    QCOMPARE(fixture.modelRequests(), 0);
 }
 
 // The whole road: the code signs in, the library replaces the screen, and the naming sheet
@@ -137,7 +137,7 @@ void TestRootView::signedInLoadsTheAccountOnce()
     // Showing again is no new first show.
     root.hide();
     root.show();
-    QTest::qWait(20);
+    fixture.roundTrip();
     QCOMPARE(fixture.requestsTo("/api/me"), 1);
 }
 
@@ -151,7 +151,7 @@ void TestRootView::signingOutSwapsBackAtOnce()
     QTRY_VERIFY(model.me().has_value());
     model.signOut();
     QCOMPARE(faceName(root), QStringLiteral("root.signedOut"));
-    QTest::qWait(20);
+    fixture.roundTrip();
     QCOMPARE(root.stack()->count(), 1);
     QCOMPARE(fixture.requestsTo("/api/me"), 1);
 }

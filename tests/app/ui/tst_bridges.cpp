@@ -12,9 +12,23 @@
 #include <QMimeData>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
 using namespace mavix;
 using namespace std::chrono_literals;
+
+namespace {
+
+// Runs the event loop until a zero-delay timer started now has fired: a hand-over of zero
+// started before it has run by then.
+bool handOverPassed()
+{
+    bool fired = false;
+    QTimer::singleShot(0ms, [&fired] { fired = true; });
+    return QTest::qWaitFor([&fired] { return fired; });
+}
+
+} // namespace
 
 class TestBridges : public QObject
 {
@@ -68,7 +82,7 @@ private slots:
         box.share(QUrl(QStringLiteral("https://mavix.app/item/abc")));
         delete page;
         QVERIFY(box.view() == nullptr);
-        QTest::qWait(20);
+        QVERIFY(handOverPassed());
         QCOMPARE(presented, 0);
     }
 
@@ -78,7 +92,7 @@ private slots:
         box.setHandOver(0ms);
         QSignalSpy shown(&box, &ShareBox::pickerShown);
         box.share(QUrl(QStringLiteral("https://mavix.app/item/abc")));
-        QTest::qWait(20);
+        QVERIFY(handOverPassed());
         QCOMPARE(shown.count(), 0);
     }
 
@@ -90,7 +104,7 @@ private slots:
         new ShareAnchor(box, &page);
         box->share(QUrl(QStringLiteral("https://mavix.app/item/abc")));
         delete box;
-        QTest::qWait(20);
+        QVERIFY(handOverPassed());
         QVERIFY(page.findChild<QMenu *>() == nullptr);
     }
 

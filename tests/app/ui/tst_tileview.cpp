@@ -218,8 +218,13 @@ private slots:
         TileView tile(QStringLiteral("example.com"), icon, 28, allowRemote);
         QVERIFY(!tile.usesRemoteIcon());
         QCOMPARE(TileIconLoader::instance().pendingCount(), 0);
-        QTest::qWait(50);
-        QCOMPARE(service.requestCount(), 0);
+        // A tile of an allowed address made after it: once its icon shows, a request the first
+        // had begun would have reached the service.
+        service.route("GET", "/probe.png", pngResponse(QSize(8, 8), Qt::red));
+        TileView probe(QStringLiteral("example.com"), address("/probe.png"), 28, true);
+        QTRY_VERIFY(probe.showsIcon());
+        QCOMPARE(service.requestCount(), 1);
+        QCOMPARE(service.lastRequest().path, QByteArray("/probe.png"));
         QVERIFY(!tile.showsIcon());
     }
 

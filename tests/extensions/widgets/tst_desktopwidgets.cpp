@@ -12,6 +12,7 @@
 #include "widgetwindow.h"
 
 #include "client/cache.h"
+#include "client/widgetrows.h"
 #include "core/mavixconfig.h"
 #include "core/settings.h"
 #include "instance/instanceforwarder.h"
@@ -133,7 +134,7 @@ private slots:
         QFETCH(int, cached);
         QFETCH(int, shown);
         WidgetWindow window(*widgetType(widget));
-        window.setRows(readRecentRows([&] {
+        window.setRows(readWidgetRows([&] {
             m_cache->write(recentFile(cached), Cache::widgetKey);
             return *m_cache;
         }()));
@@ -400,7 +401,7 @@ private slots:
                 QImage light;
                 for (const bool dark : {false, true}) {
                     WidgetWindow window(type);
-                    window.setRows(full ? readRecentRows([&] {
+                    window.setRows(full ? readWidgetRows([&] {
                         m_cache->write(recentFile(12), Cache::widgetKey);
                         return *m_cache;
                     }())

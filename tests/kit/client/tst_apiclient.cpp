@@ -12,6 +12,8 @@
 #include <QDir>
 #include <QHostAddress>
 #include <QJsonArray>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
@@ -422,8 +424,15 @@ private slots:
         const APIError error = failure<APIError>(f.client.request(HttpMethod::get, "/api/me"));
         QCOMPARE(error.status(), 302);
         QCOMPARE(error.message(), "Found");
-        QTest::qWait(50);
-        QCOMPARE(elsewhere.requestCount(), 0);
+        // A request to the other origin begun after the failure: once it has arrived, one the
+        // client had begun would have arrived too.
+        QNetworkAccessManager network;
+        std::unique_ptr<QNetworkReply> probe(
+            network.get(QNetworkRequest(elsewhere.baseURL().resolved(QUrl("/probe")))));
+        QVERIFY(elsewhere.waitForAnswers(1));
+        QTRY_VERIFY(probe->isFinished());
+        QCOMPARE(elsewhere.requestCount(), 1);
+        QCOMPARE(elsewhere.lastRequest().path, QByteArray("/probe"));
         QVERIFY(f.client.isSignedIn());
     }
 
