@@ -54,6 +54,10 @@ public:
     QString symbol() const { return m_symbol; }
     void setSymbol(const QString &symbol);
 
+    // Room kept free at the end of the button for a child drawn there (a key cap); 0 by default.
+    qreal trailingSpace() const { return m_trailingSpace; }
+    void setTrailingSpace(qreal width);
+
     static Flags flagsFor(bool down, bool hovering, bool hasFocus, bool enabled,
                           std::optional<MavixVisualState> forced);
     static Look look(Kind kind, const Flags &flags);
@@ -78,6 +82,7 @@ private:
     Kind m_kind;
     Size m_size;
     QString m_symbol;
+    qreal m_trailingSpace = 0;
     Flags m_shown;
     ColorTransition m_label;
     ColorTransition m_background;
