@@ -54,7 +54,7 @@ ItemTopBar::ItemTopBar(AppModel &model, QString id, QWidget *parent)
     auto *titleHolder = new QWidget(this);
     auto *titleRow = new QHBoxLayout(titleHolder);
     titleRow->setContentsMargins(titleLeadingPadding, 0, 0, 0);
-    titleRow->addWidget(m_title);
+    titleRow->addWidget(m_title, 0, Qt::AlignVCenter);
     m_title->setObjectName(QStringLiteral("item.pageTitle"));
     titleHolder->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     titleHolder->setMinimumWidth(0);
