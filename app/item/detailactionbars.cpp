@@ -85,7 +85,7 @@ void LabelledItemAction::resizeEvent(QResizeEvent *event)
     const QSize cap = m_hint->sizeHint();
     // The label and the cap are centred as one group, sizeHint() wide.
     const int groupRight = (width() + qMin(width(), sizeHint().width())) / 2;
-    m_hint->setGeometry(groupRight - cap.width() - hintSpacing, (height() - cap.height()) / 2,
+    m_hint->setGeometry(groupRight - qRound(padding()) - cap.width(), (height() - cap.height()) / 2,
                         cap.width(), cap.height());
 }
 

@@ -112,7 +112,6 @@ void DetailPage::build()
 {
     m_wide = !m_model.compact() && !m_preview;
     auto *content = new QWidget;
-    content->setAutoFillBackground(false);
     auto *main = new QWidget;
     main->setObjectName(QStringLiteral("item.main"));
     m_mainColumn = new QVBoxLayout(main);
@@ -147,6 +146,8 @@ void DetailPage::build()
         m_columns = column;
     }
     setWidget(content);
+    // setWidget turns filling on; the view's own background shows through.
+    content->setAutoFillBackground(false);
 }
 
 void DetailPage::setDetail(const ItemDetail &detail)

@@ -82,7 +82,7 @@ private:
     QWidget *m_heading = nullptr;
 };
 
-QWidget *spinner()
+QWidget *spinnerFrame()
 {
     auto *frame = new QWidget;
     frame->setObjectName(QStringLiteral("item.spinner"));
@@ -100,8 +100,9 @@ QScrollArea *placeholderScroll(QWidget *page, bool preview)
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->viewport()->setAutoFillBackground(false);
-    page->setAutoFillBackground(false);
     scroll->setWidget(page);
+    // setWidget turns filling on; the view's own background shows through.
+    page->setAutoFillBackground(false);
     return scroll;
 }
 
@@ -264,7 +265,7 @@ void ItemDetailView::refresh()
                                         m_loader->failed().value_or(QString())));
         return;
     case Content::spinner:
-        showContent(spinner());
+        showContent(spinnerFrame());
         return;
     case Content::unavailable:
         showContent(new UnavailableView(QStringLiteral("wifi.exclamationmark"), unavailableTitle,

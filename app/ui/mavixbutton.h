@@ -56,6 +56,8 @@ public:
 
     // Room kept free at the end of the button for a child drawn there (a key cap); 0 by default.
     qreal trailingSpace() const { return m_trailingSpace; }
+    // The room between the edge and the label at each side.
+    qreal padding() const;
     void setTrailingSpace(qreal width);
 
     static Flags flagsFor(bool down, bool hovering, bool hasFocus, bool enabled,
@@ -77,7 +79,6 @@ protected:
 
 private:
     QFont labelFont() const;
-    qreal padding() const;
 
     Kind m_kind;
     Size m_size;

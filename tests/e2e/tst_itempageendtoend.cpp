@@ -1,6 +1,7 @@
 // The item page in the main window at the sample service: Return on a row opens its page, a
-// note typed and added shows after the reload, Archive from the top bar archives the item, and
-// Escape (once the note field has let go) goes back to the list with its selection and scroll.
+// note typed and added shows after the reload, Archive from the top bar archives the item, "."
+// opens More and Escape closes it, and Escape (once the note field has let go) goes back to the
+// list with its selection and scroll.
 
 #include "awaittask.h"
 #include "endtoendfixture.h"
@@ -16,6 +17,8 @@
 #include "ui/iconbutton.h"
 #include "ui/mavixbutton.h"
 #include "ui/mavixfield.h"
+#include "ui/popovermenu.h"
+#include "ui/popoverpresenter.h"
 #include "ui/textlabel.h"
 #include "updates/appupdater.h"
 
@@ -127,6 +130,15 @@ private slots:
             QCOMPARE(model->itemPath(), QStringList {id});
             QVERIFY(!page->detailView()->hasNoteFocus());
         }
+        // "." opens the top bar's More; its Escape closes it, and Escape works again after.
+        pressKey(&window, Qt::Key_Period);
+        QVERIFY(model->itemMenuOpen());
+        PopoverPresenter *more = page->topBar()->menu();
+        QTRY_VERIFY(more->menu() && more->menu()->isVisible());
+        QTest::keyClick(more->menu(), Qt::Key_Escape);
+        QTRY_VERIFY(!more->menu());
+        QVERIFY(!model->itemMenuOpen());
+        QCOMPARE(model->itemPath(), QStringList {id});
         pressKey(&window, Qt::Key_Escape);
         QTRY_VERIFY(model->itemPath().isEmpty());
         QTRY_VERIFY(rows->isVisible());

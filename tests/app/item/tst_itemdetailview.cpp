@@ -17,6 +17,7 @@
 #include "ui/keyhint.h"
 #include "ui/mavixbutton.h"
 #include "ui/mavixfield.h"
+#include "ui/palette.h"
 #include "ui/textlabel.h"
 
 #include <QBuffer>
@@ -241,8 +242,17 @@ void TestItemDetailView::layouts()
         QCOMPARE(buttonNames(row), rowButtons);
     QCOMPARE(view.findChild<QWidget *>(QStringLiteral("item.toolbar")) != nullptr, toolbar);
     // Key caps show outside the compact layout only.
-    if (auto *folder = view.findChild<LabelledItemAction *>(QStringLiteral("item.folder")))
+    if (auto *folder = view.findChild<LabelledItemAction *>(QStringLiteral("item.folder"))) {
         QCOMPARE(folder->keyHint() != nullptr, !compact);
+        QCOMPARE(folder->toolTip(), "Add to folder… (A)");
+        if (folder->keyHint())
+            QVERIFY(!folder->keyHint()->isOnPrimary());
+        QTest::mouseClick(folder, Qt::LeftButton);
+        QCOMPARE(stage.model->folderPickerFor()->id, itemID);
+    }
+    if (auto *visit = view.findChild<LabelledItemAction *>(QStringLiteral("item.visit"));
+        visit && visit->keyHint())
+        QVERIFY(visit->keyHint()->isOnPrimary());
     if (wide) {
         QWidget *main = view.findChild<QWidget *>(QStringLiteral("item.main"));
         QVERIFY(main->width() <= DetailPage::mainMaxWidth);
@@ -575,6 +585,9 @@ void TestItemDetailView::renders()
                 QTRY_VERIFY(view.page());
             const QImage image = render(&view, dark);
             QVERIFY(drawnIn(image, dark));
+            // A preview on the preview pane's background, the page on the window's.
+            MAVIX_COMPARE_COLOR(image.pixelColor(image.width() - 2, image.height() - 2),
+                                (shown.preview ? Palette::panel : Palette::canvas).resolved(dark));
             savePng(image, QStringLiteral("%1-%2").arg(shown.name, dark ? "dark" : "light"));
             images << image;
         }
