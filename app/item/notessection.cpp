@@ -75,7 +75,11 @@ NoteCard::NoteCard(const Note &note, const QString &date, QWidget *parent)
     setObjectName(QStringLiteral("item.note.card"));
     m_body->setWordWrap(true);
     m_body->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    m_delete->setKind(MavixButton::Kind::Ghost);
+    // The text's first line sits level with the buttons' labels.
+    const int lineOffset
+        = qMax(0, (m_edit->sizeHint().height() - m_body->fontMetrics().height()) / 2);
+    m_body->setContentsMargins(0, lineOffset, 0, 0);
+    m_date->setContentsMargins(0, lineOffset, 0, 0);
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(cardPadding, cardPadding, cardPadding, cardPadding);
     row->setSpacing(0);

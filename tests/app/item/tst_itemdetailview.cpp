@@ -287,6 +287,7 @@ void TestItemDetailView::heroImageLoadsOnlyOnThePage()
     QTRY_VERIFY(hero->isLoaded());
     QTRY_VERIFY(hero->isVisible());
     QCOMPARE(hero->height(), HeroImage::maxHeight);
+    savePng(grab(&page), QStringLiteral("itemdetail-hero"));
 
     ItemDetail adult = *stage.model->items().cached(itemID);
     adult.contentRating = QStringLiteral("adult");
