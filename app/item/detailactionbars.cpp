@@ -135,10 +135,6 @@ QWidget *DetailActionBars::compactActionRow(const ItemActions &actions, AppModel
     row->addWidget(new LabelledItemAction(model, folderAction(actions.ref(), model),
                                           MavixButton::Kind::Secondary, MavixButton::Size::Regular,
                                           !visit));
-    if (visit)
-        row->addStretch(0);
-    else
-        row->setAlignment(Qt::AlignVCenter);
     return holder;
 }
 

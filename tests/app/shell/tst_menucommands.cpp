@@ -4,10 +4,10 @@
 #include "uitest.h"
 #include "windowstage.h"
 
-#include "updates/widgets/checkforupdatesaction.h"
 #include "core/itemcommands.h"
 #include "shell/menucommands.h"
 #include "state/searchmodel.h"
+#include "updates/widgets/checkforupdatesaction.h"
 
 #include <QAction>
 #include <QLineEdit>
@@ -317,9 +317,16 @@ void TestMenuCommands::moveToTrashClosesOnlyThePageOfTheItem()
     stage.everything().setSelection(QStringLiteral("r2"));
     QVERIFY(action(stage, "trash")->isEnabled());
     action(stage, "trash")->trigger();
-    QTRY_COMPARE(stage.fixture.requestsTo("/api/items/r2"), 1);
-    // The two edits may reach the service over two connections, in either order.
-    QTRY_COMPARE(stage.fixture.requestsTo("/api/items/r1"), 1);
+    // The two edits may reach the service over two connections, in either order (the page of
+    // r1 fetched the item too: only the edits are counted).
+    const auto edits = [&stage](const QByteArray &path) {
+        qsizetype count = 0;
+        for (const RecordedRequest &request : stage.fixture.service.requests())
+            count += request.method == "PATCH" && request.path == path;
+        return count;
+    };
+    QTRY_COMPARE(edits("/api/items/r2"), 1);
+    QTRY_COMPARE(edits("/api/items/r1"), 1);
     QCOMPARE(model.place(), Place::everything());
 }
 
