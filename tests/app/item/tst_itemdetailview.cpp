@@ -21,6 +21,7 @@
 #include "ui/textlabel.h"
 
 #include <QBuffer>
+#include <QGraphicsOpacityEffect>
 #include <QImage>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -115,6 +116,7 @@ class TestItemDetailView : public QObject
 private slots:
     void contentFollowsTheStore_data();
     void contentFollowsTheStore();
+    void pageFadesInWhenTheDetailArrives();
     void layouts_data();
     void layouts();
     void heroImageLoadsOnlyOnThePage();
@@ -200,6 +202,27 @@ void TestItemDetailView::contentFollowsTheStore()
         QTRY_COMPARE(labelNamed(view, QStringLiteral("item.title"))->text(), "A post");
         QCOMPARE(stage.model->openItem()->id, itemID);
     }
+}
+
+// The page enters with a fade (on Motion); once it has run, no effect is left on it.
+void TestItemDetailView::pageFadesInWhenTheDetailArrives()
+{
+    ViewStage stage;
+    ItemDetailView view(*stage.model, itemID, false);
+    view.resize(800, 600);
+    view.show();
+    std::optional<qreal> first;
+    connect(&view.loader(), &ItemDetailLoader::changed, this, [&view, &first] {
+        const auto *effect = view.page()
+            ? qobject_cast<QGraphicsOpacityEffect *>(view.page()->graphicsEffect())
+            : nullptr;
+        if (effect && !first)
+            first = effect->opacity();
+    });
+    QTRY_VERIFY(view.page());
+    QVERIFY(first);
+    QVERIFY(*first < 1);
+    QTRY_VERIFY(!view.page()->graphicsEffect());
 }
 
 void TestItemDetailView::layouts_data()
