@@ -368,6 +368,15 @@ void AppModel::setFilterFocusCount(int count)
     assign(this, m_filterFocusCount, count, &AppModel::filterFocusCountChanged);
 }
 
+std::function<void(const QString &source, bool on)> AppModel::typingSetter()
+{
+    const QPointer<AppModel> owner(this);
+    return [owner](const QString &source, bool on) {
+        if (owner)
+            owner->setTyping(source, on);
+    };
+}
+
 void AppModel::setTyping(const QString &source, bool on)
 {
     if (on)

@@ -295,6 +295,8 @@ public:
     const QSet<QString> &typingSources() const { return m_typingSources; }
     // Adds or removes a focused text input; observers hear of every call.
     void setTyping(const QString &source, bool on);
+    // setTyping for a text input that may outlive the model (a TypingSource's setter).
+    std::function<void(const QString &source, bool on)> typingSetter();
     // Forgets every focused text input; observers hear only when there were some.
     void clearTyping();
     // Entering the sidebar puts the sidebar cursor on the current place.
@@ -521,6 +523,8 @@ signals:
     void noteFocusCountChanged();
     void filterFocusCountChanged();
     void typingSourcesChanged();
+    // An item's unsent note text changed (typed, sent, or put back after a failed add).
+    void noteDraftChanged(const QString &itemID);
     void paneChanged();
     void sidebarIsOverlayChanged();
     void goPrefixChanged();

@@ -21,13 +21,14 @@ void AppModel::open(const QString &itemID)
     setItemPath(m_itemPath + QStringList {itemID});
 }
 
-// The row's actions menu. An item page has no menu of its own yet: "." there does nothing
-// rather than set itemMenuOpen with no menu to show or close it (the key monitor would stand
-// aside until the page closed).
+// The page's "More" menu while an item page is shown (its popover clears the flag on every
+// close), else the row's actions menu.
 void AppModel::openItemMenu(const ItemRef &item)
 {
-    if (!m_itemPath.isEmpty())
+    if (!m_itemPath.isEmpty()) {
+        setItemMenuOpen(true);
         return;
+    }
     setMenuFor(item.id);
     withdrawRowMenu(item.id);
 }
@@ -50,10 +51,13 @@ RecheckGate &AppModel::gate() const
 
 void AppModel::setNoteDraft(const QString &itemID, const QString &text)
 {
+    if (text == noteDraft(itemID))
+        return;
     if (text.isEmpty())
         m_noteDrafts.remove(itemID);
     else
         m_noteDrafts.insert(itemID, text);
+    emit noteDraftChanged(itemID);
 }
 
 void AppModel::reread(const QString &itemID)

@@ -125,11 +125,7 @@ QWidget *FolderPicker::buildContent()
         refresh();
     });
     connect(m_field, &MavixField::submitted, this, &FolderPicker::applyCurrent);
-    const QPointer<AppModel> owner(&m_model);
-    new TypingSource(typingSource, m_field, m_model.clock(), [owner](const QString &key, bool on) {
-        if (owner)
-            owner->setTyping(key, on);
-    });
+    new TypingSource(typingSource, m_field, m_model.clock(), m_model.typingSetter());
     column->addWidget(m_field);
 
     auto *rows = new QWidget;

@@ -9,15 +9,11 @@ namespace mavix {
 
 namespace {
 
-QString blankTrimmed(const QString &text)
+// The text a note is sent with: whitespace and line breaks cut from both ends. Add and Save are
+// offered exactly when something is left, so a button never sends nothing.
+QString submittedText(const QString &text)
 {
-    qsizetype from = 0;
-    qsizetype to = text.size();
-    while (from < to && (text.at(from) == u' ' || text.at(from) == u'\t'))
-        ++from;
-    while (to > from && (text.at(to - 1) == u' ' || text.at(to - 1) == u'\t'))
-        --to;
-    return text.mid(from, to - from);
+    return text.trimmed();
 }
 
 // Puts text back into the item's unsent note, ahead of anything typed since.
@@ -38,12 +34,12 @@ NotesController::NotesController(AppModel &model, QString itemID, QObject *paren
 
 bool NotesController::canSubmit(const QString &text)
 {
-    return !blankTrimmed(text).isEmpty();
+    return !submittedText(text).isEmpty();
 }
 
 void NotesController::add()
 {
-    const QString text = m_model.noteDraft(m_itemID).trimmed();
+    const QString text = submittedText(m_model.noteDraft(m_itemID));
     if (text.isEmpty())
         return;
     m_model.setNoteDraft(m_itemID, QString());
@@ -94,7 +90,7 @@ void NotesController::saveEdit(const Note &note)
 {
     if (m_saving || m_editing != note.id)
         return;
-    const QString text = m_editText.trimmed();
+    const QString text = submittedText(m_editText);
     if (text.isEmpty())
         return;
     if (text == note.body) {

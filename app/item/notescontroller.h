@@ -38,7 +38,8 @@ public:
 
     const QString &itemID() const { return m_itemID; }
 
-    // Whether text is worth an Add or a Save: something but spaces and tabs.
+    // Whether text is worth an Add or a Save: something but whitespace and line breaks (the
+    // rule add() and saveEdit() send by).
     static bool canSubmit(const QString &text);
 
     // Sends the item's noteDraft as a new note (trimmed; nothing for blank text).

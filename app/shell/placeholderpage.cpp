@@ -1,7 +1,5 @@
 #include "shell/placeholderpage.h"
 
-#include "core/appmodel.h"
-#include "ui/mavixbutton.h"
 #include "ui/palette.h"
 #include "ui/paneltopbar.h"
 #include "ui/textlabel.h"
@@ -47,27 +45,6 @@ PlaceholderPage::PlaceholderPage(const QString &title, QWidget *parent)
 }
 
 void PlaceholderPage::paintEvent(QPaintEvent *)
-{
-    paintPanelBackground(this);
-}
-
-ItemPlaceholderPage::ItemPlaceholderPage(AppModel &model, const QString &itemID, QWidget *parent)
-    : QWidget(parent)
-    , m_itemID(itemID)
-{
-    setObjectName(QStringLiteral("item.page"));
-    PanelTopBar *bar = addTopBar(this);
-    auto *back = new MavixButton(QStringLiteral("Back"), MavixButton::Kind::Ghost,
-                                 MavixButton::Size::Small, bar);
-    back->setSymbol(QStringLiteral("chevron.left"));
-    back->setObjectName(QStringLiteral("item.back"));
-    back->setAccessibleName(QStringLiteral("Back"));
-    bar->addLeading(back);
-    m_back = back;
-    connect(back, &MavixButton::clicked, &model, &AppModel::goBack);
-}
-
-void ItemPlaceholderPage::paintEvent(QPaintEvent *)
 {
     paintPanelBackground(this);
 }

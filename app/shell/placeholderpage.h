@@ -29,24 +29,4 @@ private:
     PanelTopBar *m_bar;
 };
 
-// The page of an open item until the item page is built: a top bar with a back button that
-// closes the item (AppModel::goBack).
-class ItemPlaceholderPage : public QWidget
-{
-    Q_OBJECT
-
-public:
-    ItemPlaceholderPage(AppModel &model, const QString &itemID, QWidget *parent = nullptr);
-
-    QString itemID() const { return m_itemID; }
-    QWidget *backButton() const { return m_back; }
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
-
-private:
-    QString m_itemID;
-    QWidget *m_back;
-};
-
 } // namespace mavix

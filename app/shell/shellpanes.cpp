@@ -8,6 +8,7 @@
 #include "find/homeview.h"
 #include "insights/insightshome.h"
 #include "insights/insightsyearpage.h"
+#include "item/itempage.h"
 #include "item/previewpane.h"
 #include "library/listpane.h"
 #include "library/sidebarpane.h"
@@ -63,13 +64,18 @@ QWidget *ShellPanes::makePlacePage(AppModel &model, const std::optional<Place> &
 HomeSlots ShellPanes::homeSlots(AppModel &model)
 {
     HomeSlots pieces;
-    pieces.billingCard = [&model](QWidget *parent) { return makeBillingCard(model, parent); };
-    pieces.insightsFresh = [&model](QWidget *parent) { return new InsightsFresh(model, parent); };
+    pieces.billingCard = [&model](QWidget *parent) {
+        return makeBillingCard(model, parent);
+    };
+    pieces.insightsFresh = [&model](QWidget *parent) {
+        return new InsightsFresh(model, parent);
+    };
     pieces.insights = [&model](QWidget *parent) {
         return new InsightsHome(model, InsightsActions::forHome(model), parent);
     };
-    pieces.insightsFootnote
-        = [&model](QWidget *parent) { return new InsightsFootnote(model, parent); };
+    pieces.insightsFootnote = [&model](QWidget *parent) {
+        return new InsightsFootnote(model, parent);
+    };
     pieces.yearPage = [&model](const QString &year, QWidget *parent) {
         auto *page = new InsightsYearPage(model, year, parent);
         QObject::connect(&model, &AppModel::homeYearChanged, page, [&model, page] {
@@ -83,7 +89,7 @@ HomeSlots ShellPanes::homeSlots(AppModel &model)
 
 QWidget *ShellPanes::makeItemPage(AppModel &model, const QString &itemID, QWidget *parent)
 {
-    return new ItemPlaceholderPage(model, itemID, parent);
+    return new ItemPage(model, itemID, parent);
 }
 
 } // namespace mavix

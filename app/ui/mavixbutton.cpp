@@ -136,10 +136,19 @@ qreal MavixButton::padding() const
     return m_size == Size::Regular ? 10 : 8;
 }
 
+void MavixButton::setTrailingSpace(qreal width)
+{
+    if (qFuzzyCompare(width + 1, m_trailingSpace + 1))
+        return;
+    m_trailingSpace = width;
+    updateGeometry();
+    update();
+}
+
 QSize MavixButton::sizeHint() const
 {
     const QFontMetricsF metrics(labelFont());
-    qreal width = metrics.horizontalAdvance(text()) + 2 * padding();
+    qreal width = metrics.horizontalAdvance(text()) + 2 * padding() + m_trailingSpace;
     if (!m_symbol.isEmpty())
         width += painting::pixelSizeOf(labelFont()) + (text().isEmpty() ? 0 : symbolSpacing);
     return QSize(qCeil(width), painting::scaledForText(m_size == Size::Regular ? 28 : 24));
@@ -173,7 +182,7 @@ void MavixButton::paintEvent(QPaintEvent *)
 
     const QColor labelColor = m_label.current().resolved(colors);
     const QFont font = labelFont();
-    const QRectF content = bounds.adjusted(padding(), 0, -padding(), 0);
+    const QRectF content = bounds.adjusted(padding(), 0, -padding() - m_trailingSpace, 0);
     QRectF textRect = content;
     if (!m_symbol.isEmpty()) {
         const qreal symbolSize = painting::pixelSizeOf(font);

@@ -54,6 +54,12 @@ public:
     QString symbol() const { return m_symbol; }
     void setSymbol(const QString &symbol);
 
+    // Room kept free at the end of the button for a child drawn there (a key cap); 0 by default.
+    qreal trailingSpace() const { return m_trailingSpace; }
+    // The room between the edge and the label at each side.
+    qreal padding() const;
+    void setTrailingSpace(qreal width);
+
     static Flags flagsFor(bool down, bool hovering, bool hasFocus, bool enabled,
                           std::optional<MavixVisualState> forced);
     static Look look(Kind kind, const Flags &flags);
@@ -73,11 +79,11 @@ protected:
 
 private:
     QFont labelFont() const;
-    qreal padding() const;
 
     Kind m_kind;
     Size m_size;
     QString m_symbol;
+    qreal m_trailingSpace = 0;
     Flags m_shown;
     ColorTransition m_label;
     ColorTransition m_background;

@@ -127,6 +127,17 @@ const QHash<QString, SymbolEntry> &symbolTable()
          {QStringLiteral("document-save-symbolic"), QStringLiteral("⇩")}},
         {QStringLiteral("square.2.layers.3d"),
          {QStringLiteral("view-paged-symbolic"), QStringLiteral("❐")}},
+
+        // The item detail view and its page.
+        {QStringLiteral("questionmark.folder"),
+         {QStringLiteral("folder-saved-search-symbolic"), QStringLiteral("?")}},
+        {QStringLiteral("wifi.exclamationmark"),
+         {QStringLiteral("network-wireless-no-route-symbolic"), QStringLiteral("!")}},
+        {QStringLiteral("hourglass"),
+         {QStringLiteral("content-loading-symbolic"), QStringLiteral("⌛")}},
+        {QStringLiteral("pencil"), {QStringLiteral("document-edit-symbolic"), QStringLiteral("✎")}},
+        {QStringLiteral("ellipsis.circle"),
+         {QStringLiteral("view-more-symbolic"), QStringLiteral("…")}},
     };
     return table;
 }

@@ -33,17 +33,26 @@ constexpr qsizetype rememberedFailures = 512;
 TileIconLoader &TileIconLoader::instance()
 {
     static QPointer<TileIconLoader> loader;
-    if (!loader)
-        loader = new TileIconLoader(0);
-    return *loader;
+    return kept(loader, 0);
 }
 
 TileIconLoader &TileIconLoader::pictures()
 {
     static QPointer<TileIconLoader> loader;
-    if (!loader)
-        loader = new TileIconLoader(pictureSide);
-    return *loader;
+    return kept(loader, pictureSide);
+}
+
+TileIconLoader &TileIconLoader::heroes()
+{
+    static QPointer<TileIconLoader> loader;
+    return kept(loader, heroSide);
+}
+
+TileIconLoader &TileIconLoader::kept(QPointer<TileIconLoader> &slot, int coverSide)
+{
+    if (!slot)
+        slot = new TileIconLoader(coverSide);
+    return *slot;
 }
 
 TileIconLoader::TileIconLoader(int coverSide)

@@ -4,6 +4,7 @@
 #include <QHash>
 #include <QImage>
 #include <QObject>
+#include <QPointer>
 #include <QSet>
 
 #include <chrono>
@@ -34,6 +35,10 @@ public:
     // square of pictureSide instead of being refused.
     static TileIconLoader &pictures();
     static constexpr int pictureSide = 112;
+    // The loader of the item page's hero images: as pictures(), covering a square of heroSide
+    // (the widest main column, at scale 1).
+    static TileIconLoader &heroes();
+    static constexpr int heroSide = 720;
 
     // Whether `address` may be fetched: it is a webAddress() (an exact "http" or "https"
     // scheme, a strict URL with a host).
@@ -54,6 +59,8 @@ private:
     // coverSide 0 refuses images past largestSide; otherwise larger ones are scaled down to
     // cover a square of that side.
     explicit TileIconLoader(int coverSide);
+    // The one loader of a kind, made on first use.
+    static TileIconLoader &kept(QPointer<TileIconLoader> &slot, int coverSide);
     void complete(const QString &address, QNetworkReply *reply);
     QImage decode(const QByteArray &bytes) const;
 

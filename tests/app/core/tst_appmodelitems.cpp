@@ -165,16 +165,17 @@ void TestAppModelItems::unattachedRowMenuIsWithdrawn()
     QCOMPARE(model.menuFor().has_value(), attached);
 }
 
-// An item page has no menu to show yet: asking for one leaves every flag down, so no key is
-// held back for a menu that nothing can close.
+// With an item page shown the menu asked for is the page's "More" (no row menu); once it is
+// closed, Escape goes back again.
 void TestAppModelItems::itemMenuWhileAPageIsShown()
 {
     AppModelFixture fixture;
     AppModel &model = fixture.make();
     model.open(QStringLiteral("a"));
     model.openItemMenu(ItemRef {QStringLiteral("a"), {}, {}, false, {}});
-    QVERIFY(!model.itemMenuOpen());
+    QVERIFY(model.itemMenuOpen());
     QCOMPARE(model.menuFor(), std::nullopt);
+    model.setItemMenuOpen(false);
     QVERIFY(model.handleKey(QStringLiteral("escape")));
     QVERIFY(model.itemPath().isEmpty());
 }

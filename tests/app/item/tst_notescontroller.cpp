@@ -92,7 +92,8 @@ void TestNotesController::blankTextsSendNothing_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("canSubmit");
     QTest::newRow("spaces") << "   \t " << false;
-    QTest::newRow("line breaks") << "\n\n" << true; // Add is offered, sends nothing
+    QTest::newRow("line breaks") << "\n\n" << false;
+    QTest::newRow("mixed") << " \n\t\r\n " << false;
     QTest::newRow("empty") << "" << false;
 }
 

@@ -4,6 +4,7 @@
 #include "shellfixture.h"
 
 #include "appearance/appearance.h"
+#include "item/itempage.h"
 #include "library/listpane.h"
 #include "shell/contentpanel.h"
 #include "shell/paneltransition.h"
@@ -91,7 +92,8 @@ private slots:
             // The home and plan pages name their titles themselves.
             const QString titleName = identity == QLatin1String("plan")
                 ? QStringLiteral("plan.title")
-                : identity == QLatin1String("home") ? QStringLiteral("home.title") : titleID;
+                : identity == QLatin1String("home") ? QStringLiteral("home.title")
+                                                    : titleID;
             auto *label = panel->placePage()->findChild<QLabel *>(titleName);
             QVERIFY(label);
             QCOMPARE(label->text(), title);
@@ -144,7 +146,7 @@ private slots:
         QVERIFY(panel->itemPage()->isAncestorOf(panel->childAt(middle))
                 || panel->childAt(middle) == panel->itemPage());
 
-        auto *back = qobject_cast<ItemPlaceholderPage *>(panel->itemPage())->backButton();
+        auto *back = qobject_cast<ItemPage *>(panel->itemPage())->backButton();
         QTest::mouseClick(back, Qt::LeftButton);
         QVERIFY(stage.model->itemPath().isEmpty());
         QCOMPARE(panel->placePage(), list);
@@ -166,7 +168,7 @@ private slots:
         QCOMPARE(panel->shownItem(), QStringLiteral("r2"));
         QVERIFY(panel->itemPage() != first);
         QTRY_VERIFY(!first);
-        QCOMPARE(qobject_cast<ItemPlaceholderPage *>(panel->itemPage())->itemID(), "r2");
+        QCOMPARE(qobject_cast<ItemPage *>(panel->itemPage())->itemID(), "r2");
     }
 
     // Going to another place closes the item and shows the new place's page.

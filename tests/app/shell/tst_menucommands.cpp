@@ -4,10 +4,10 @@
 #include "uitest.h"
 #include "windowstage.h"
 
-#include "updates/widgets/checkforupdatesaction.h"
 #include "core/itemcommands.h"
 #include "shell/menucommands.h"
 #include "state/searchmodel.h"
+#include "updates/widgets/checkforupdatesaction.h"
 
 #include <QAction>
 #include <QLineEdit>

@@ -1,0 +1,151 @@
+// The item page in the main window at the sample service: Return on a row opens its page, a
+// note typed and added shows after the reload, Archive from the top bar archives the item, "."
+// opens More and Escape closes it, and Escape (once the note field has let go) goes back to the
+// list with its selection and scroll.
+
+#include "awaittask.h"
+#include "endtoendfixture.h"
+
+#include "core/appmodel.h"
+#include "item/detailpage.h"
+#include "item/itemdetailview.h"
+#include "item/itempage.h"
+#include "item/notessection.h"
+#include "library/itemlistview.h"
+#include "shell/mainwindow.h"
+#include "state/listmodel.h"
+#include "ui/iconbutton.h"
+#include "ui/mavixbutton.h"
+#include "ui/mavixfield.h"
+#include "ui/popovermenu.h"
+#include "ui/popoverpresenter.h"
+#include "ui/textlabel.h"
+#include "updates/appupdater.h"
+
+#include <QApplication>
+#include <QScrollBar>
+#include <QTest>
+
+using namespace mavix;
+using namespace mavix::test;
+
+namespace {
+
+ItemListView *shownRows(MainWindow &window)
+{
+    for (ItemListView *rows : window.findChildren<ItemListView *>())
+        if (rows->isVisible())
+            return rows;
+    return nullptr;
+}
+
+void pressKey(QWidget *fallback, Qt::Key key)
+{
+    QWidget *focus = QApplication::focusWidget();
+    QTest::keyClick(focus ? focus : fallback, key);
+}
+
+QStringList noteTexts(const NotesSection &notes)
+{
+    QStringList texts;
+    for (const NoteCard *card : notes.cards())
+        texts << card->body()->text();
+    return texts;
+}
+
+} // namespace
+
+class TestItemPageEndToEnd : public QObject
+{
+    Q_OBJECT
+
+    EndToEndFixture m_fixture;
+    AppUpdater m_updater {AppUpdater::Setup {}};
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY2(m_fixture.isRunning(), qPrintable(m_fixture.failure()));
+        m_fixture.signIn(QStringLiteral("itempage@example.com"));
+    }
+
+    void noteArchiveAndBack()
+    {
+        std::unique_ptr<AppModel> model = m_fixture.makeModel();
+        MainWindow window(*model, m_updater);
+        window.resize(1280, 800);
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        ListModel &everything = model->list(ViewID::everything());
+        QTRY_VERIFY_WITH_TIMEOUT(!everything.rows().isEmpty() && shownRows(window), 10000);
+        ItemListView *rows = shownRows(window);
+
+        // The list scrolled halfway, the row in the middle of the view selected.
+        QTRY_VERIFY(rows->verticalScrollBar()->maximum() > 0);
+        rows->verticalScrollBar()->setValue(rows->verticalScrollBar()->maximum() / 2);
+        const int scrolled = rows->verticalScrollBar()->value();
+        const QPoint middle = rows->viewport()->rect().center();
+        QString id;
+        for (const BrowseRow &row : everything.rows())
+            if (rows->rowRect(row.id).contains(middle))
+                id = row.id;
+        QVERIFY(!id.isEmpty());
+        everything.setSelection(id);
+        rows->setFocus();
+        QCOMPARE(rows->verticalScrollBar()->value(), scrolled);
+
+        pressKey(&window, Qt::Key_Return);
+        QTRY_COMPARE(model->itemPath(), QStringList {id});
+        auto *page = window.findChild<ItemPage *>(QStringLiteral("item.page"));
+        QVERIFY(page);
+        QTRY_VERIFY(page->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(page->detailView()->page(), 10000);
+        QTRY_VERIFY(model->openItem() && model->openItem()->id == id);
+
+        NotesSection *notes = page->detailView()->page()->notes();
+        const QString text = QStringLiteral("Read this again in spring & summer");
+        MavixField *field = notes->addField();
+        field->setFocused(true);
+        QTest::keyClicks(field->entry(), text);
+        QTest::mouseClick(notes->addButton(), Qt::LeftButton);
+        QCOMPARE(field->text(), QString());
+        QTRY_VERIFY_WITH_TIMEOUT(noteTexts(*page->detailView()->page()->notes()).contains(text),
+                                 10000);
+
+        auto *archive = page->topBar()->findChild<IconButton *>(QStringLiteral("item.archive"));
+        QVERIFY(archive);
+        QCOMPARE(archive->accessibleName(), QStringLiteral("Archive"));
+        QTest::mouseClick(archive, Qt::LeftButton);
+        QTRY_VERIFY(model->toast() && model->toast()->text == AppModel::archivedText);
+        QTRY_VERIFY(model->openItem() && model->openItem()->state == QLatin1String("archived"));
+        ListModel &archived = model->list(ViewID::archived());
+        await(archived.refresh());
+        QVERIFY(archived.indexOf(id) >= 0);
+
+        // The note field still has the keyboard: its Escape only lets go, the next goes back.
+        const std::optional<QString> selection = everything.selection();
+        if (page->detailView()->hasNoteFocus()) {
+            pressKey(&window, Qt::Key_Escape);
+            QCOMPARE(model->itemPath(), QStringList {id});
+            QVERIFY(!page->detailView()->hasNoteFocus());
+        }
+        // "." opens the top bar's More; its Escape closes it, and Escape works again after.
+        pressKey(&window, Qt::Key_Period);
+        QVERIFY(model->itemMenuOpen());
+        PopoverPresenter *more = page->topBar()->menu();
+        QTRY_VERIFY(more->menu() && more->menu()->isVisible());
+        QTest::keyClick(more->menu(), Qt::Key_Escape);
+        QTRY_VERIFY(!more->menu());
+        QVERIFY(!model->itemMenuOpen());
+        QCOMPARE(model->itemPath(), QStringList {id});
+        pressKey(&window, Qt::Key_Escape);
+        QTRY_VERIFY(model->itemPath().isEmpty());
+        QTRY_VERIFY(rows->isVisible());
+        QCOMPARE(everything.selection(), selection);
+        QCOMPARE(rows->verticalScrollBar()->value(), scrolled);
+    }
+};
+
+QTEST_MAIN(TestItemPageEndToEnd)
+#include "tst_itempageendtoend.moc"
