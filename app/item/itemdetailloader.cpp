@@ -63,6 +63,14 @@ ItemDetailLoader::~ItemDetailLoader()
         m_loop->cancel();
 }
 
+void ItemDetailLoader::setPlaceholder(const std::optional<BrowseRow> &row)
+{
+    if (row == m_placeholder)
+        return;
+    m_placeholder = row;
+    emit changed();
+}
+
 ItemDetailLoader::Content ItemDetailLoader::content()
 {
     if (m_model.items().cached(m_id))

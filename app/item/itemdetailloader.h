@@ -51,6 +51,8 @@ public:
     const QString &id() const { return m_id; }
     bool isPreview() const { return m_preview; }
     const std::optional<BrowseRow> &placeholder() const { return m_placeholder; }
+    // A newer copy of the item's list row (the list reloaded while the detail is missing).
+    void setPlaceholder(const std::optional<BrowseRow> &row);
     // The failure text of the page's own fetch when nothing is cached.
     const std::optional<QString> &failed() const { return m_failed; }
     // Which content shows now (reading the store counts as a use of the item).
@@ -83,7 +85,7 @@ private:
     AppModel &m_model;
     const QString m_id;
     const bool m_preview;
-    const std::optional<BrowseRow> m_placeholder;
+    std::optional<BrowseRow> m_placeholder;
     std::optional<QString> m_failed;
     bool m_onScreen = false;
     std::shared_ptr<ModelTask> m_loop;

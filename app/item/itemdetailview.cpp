@@ -234,6 +234,8 @@ void ItemDetailView::refresh()
         = m_shownKind == int(kind) && kind != Content::placeholder && kind != Content::failed;
     if (same)
         return;
+    // A newer placeholder row replaces the old one without fading in again.
+    const bool placeholderShown = m_shownKind == int(Content::placeholder);
     m_shownKind = int(kind);
     switch (kind) {
     case Content::page: {
@@ -257,7 +259,8 @@ void ItemDetailView::refresh()
             new DetailPlaceholder(m_model, *m_loader->placeholder(), banner), isPreview());
         showContent(scroll);
         m_scroll = scroll;
-        fadeIn(scroll);
+        if (!placeholderShown)
+            fadeIn(scroll);
         return;
     }
     case Content::failed:

@@ -341,6 +341,9 @@ void PreviewPane::refresh(bool animate)
     m_stack->setVisible(row.has_value());
     if (row)
         m_header->setTexts(PreviewHeaderTexts::of(*row, m_model.now(), Calendar::current()));
+    // The view of the same item shows the newest copy of its row until its detail comes.
+    if (row && m_detail && m_detail->id() == row->id)
+        m_detail->loader().setPlaceholder(row);
     const qreal target = readyFor(row) ? 1 : 0;
     if (animate && target > m_readiness->value())
         m_readiness->animateTo(target, previewFadeIn(), MotionPolicy::Substitute);

@@ -8,6 +8,7 @@
 #include "uitest.h"
 
 #include "appearance/appearance.h"
+#include "item/itemdetailloader.h"
 #include "item/itemdetailview.h"
 #include "item/previewpane.h"
 #include "records/calendar.h"
@@ -108,6 +109,7 @@ private slots:
     void neighbours();
     void burstShowsOnlyHeaders();
     void newRowsRedrawTheHeaderOnly();
+    void theShownViewTakesTheNewerRow();
     void clearingShowsTheEmptyStateAtOnce();
     void detailFadesInAfterTheRest_data();
     void detailFadesInAfterTheRest();
@@ -283,6 +285,24 @@ void TestPreviewPane::newRowsRedrawTheHeaderOnly()
     f.clock->advance(PreviewPane::followPause / 2);
     QCOMPARE(f.shownID(), QStringLiteral("r1"));
     QTRY_VERIFY(f.model->items().failure(QStringLiteral("r1")));
+}
+
+// Until its detail comes, the view of the selected item shows the newest copy of its row, in
+// the same view.
+void TestPreviewPane::theShownViewTakesTheNewerRow()
+{
+    StillMotion still;
+    PreviewFixture f({"r0", "r1"});
+    PreviewPane &pane = f.showPane();
+    f.list->setSelection(QStringLiteral("r0"));
+    const QPointer<ItemDetailView> view = pane.detailView();
+    QVERIFY(view);
+    QCOMPARE(view->loader().content(), ItemDetailLoader::Content::placeholder);
+
+    f.serveRows({"r0", "r1"}, QStringLiteral(" (edited)"));
+    await(f.list->refresh());
+    QCOMPARE(pane.detailView(), view.data());
+    QCOMPARE(view->loader().placeholder()->displayTitle(), QStringLiteral("R0 (edited)"));
 }
 
 void TestPreviewPane::clearingShowsTheEmptyStateAtOnce()
