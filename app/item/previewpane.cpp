@@ -2,6 +2,7 @@
 
 #include "core/appmodel.h"
 #include "core/modeltask.h"
+#include "item/itemdetailloader.h"
 #include "item/itemdetailview.h"
 #include "records/calendar.h"
 #include "records/mavixdate.h"

@@ -60,10 +60,9 @@ private slots:
         stage.everything().setSelection(row);
         QVERIFY(typeChord({XK_Control_L}, key));
         const QByteArray path = "/api/items/" + row.toUtf8();
-        QTRY_COMPARE(stage.fixture.requestsTo(path), 1);
-        QCOMPARE(stage.fixture.lastRequestLine(),
-                 QStringLiteral("PATCH ") + QString::fromUtf8(path)
-                     + QStringLiteral(R"( {"state":"trashed"})"));
+        // The preview beside the list fetches the item too: only the edits count.
+        QTRY_COMPARE(stage.editsTo(path), 1);
+        QCOMPARE(stage.lastEditTo(path), QByteArray(R"({"state":"trashed"})"));
         QCOMPARE(stage.everything().indexOf(row), -1);
     }
 };

@@ -30,15 +30,6 @@ QStringList menuTitles(const QMenuBar &bar)
     return titles;
 }
 
-// The state edits sent for an item (the preview beside the list also fetches it).
-qsizetype editsTo(const WindowStage &stage, const QByteArray &path)
-{
-    qsizetype count = 0;
-    for (const RecordedRequest &request : stage.fixture.service.requests())
-        count += request.method == "PATCH" && request.path == path ? 1 : 0;
-    return count;
-}
-
 } // namespace
 
 class TestMenuCommands : public QObject
@@ -292,7 +283,7 @@ void TestMenuCommands::stateCommandsFollowTheTarget()
     action(stage, "archive")->trigger();
     QCOMPARE(stage.everything().indexOf(QStringLiteral("r1")), -1);
     QCOMPARE(commands(stage).target().value_or(ItemRef {}).id, QStringLiteral("r2"));
-    QTRY_COMPARE(editsTo(stage, "/api/items/r1"), 1);
+    QTRY_COMPARE(stage.editsTo("/api/items/r1"), 1);
 
     ItemRef archived = *commands(stage).target();
     archived.state = QStringLiteral("archived");
@@ -326,9 +317,9 @@ void TestMenuCommands::moveToTrashClosesOnlyThePageOfTheItem()
     stage.everything().setSelection(QStringLiteral("r2"));
     QVERIFY(action(stage, "trash")->isEnabled());
     action(stage, "trash")->trigger();
-    QTRY_COMPARE(editsTo(stage, "/api/items/r2"), 1);
+    QTRY_COMPARE(stage.editsTo("/api/items/r2"), 1);
     // The two edits may reach the service over two connections, in either order.
-    QTRY_COMPARE(editsTo(stage, "/api/items/r1"), 1);
+    QTRY_COMPARE(stage.editsTo("/api/items/r1"), 1);
     QCOMPARE(model.place(), Place::everything());
 }
 

@@ -43,6 +43,25 @@ struct WindowStage
         QTest::keyClick(focus ? focus : window.get(), key, modifiers);
     }
 
+    // The state edits (PATCH) sent for a path: the preview beside the list fetches the item too.
+    qsizetype editsTo(const QByteArray &path) const
+    {
+        qsizetype count = 0;
+        for (const RecordedRequest &request : fixture.service.requests())
+            count += request.method == "PATCH" && request.path == path ? 1 : 0;
+        return count;
+    }
+
+    // The body of the newest edit (PATCH) for a path; empty when none was sent.
+    QByteArray lastEditTo(const QByteArray &path) const
+    {
+        QByteArray body;
+        for (const RecordedRequest &request : fixture.service.requests())
+            if (request.method == "PATCH" && request.path == path)
+                body = request.body;
+        return body;
+    }
+
     AppModelFixture fixture;
     AppUpdater updater {AppUpdater::Setup {}};
     AppModel *model = nullptr;

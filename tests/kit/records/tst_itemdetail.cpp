@@ -199,8 +199,7 @@ private slots:
     void partsCompareEveryField()
     {
         const ItemTag topic {"t1", "Food", "librarian", QStringLiteral("topic")};
-        ItemTag plain = topic;
-        plain.dimension.reset();
+        const ItemTag plain {"t1", "Food", "librarian", std::nullopt};
         QVERIFY(topic != plain);
         QVERIFY(qHash(topic) != qHash(plain));
 
