@@ -21,10 +21,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     fuzz::require(feed->page.scheme() == QLatin1String("https") && !feed->page.host().isEmpty(),
                   "a feed's page is an https address with a host");
 
+    // The same address, compared as it is sent: QUrl keeps a "#" inside a fragment as written
+    // but reads it back percent-encoded, which its operator== tells apart.
+    const QString page = feed->page.toString(QUrl::FullyEncoded);
     const QJsonObject written {{QStringLiteral("version"), feed->version.toString()},
-                               {QStringLiteral("page"), feed->page.toString(QUrl::FullyEncoded)}};
+                               {QStringLiteral("page"), page}};
     const std::optional<UpdateFeed> again = UpdateFeed::read(QJsonDocument(written).toJson());
-    fuzz::require(again && again->version == feed->version && again->page == feed->page,
+    fuzz::require(again && again->version == feed->version
+                      && again->page.toString(QUrl::FullyEncoded) == page,
                   "a feed reads back from what it writes");
     return 0;
 }
