@@ -454,33 +454,34 @@ void RebuiltSlot::clear()
     hide();
 }
 
-std::optional<RebuiltSlot::FocusMark> RebuiltSlot::holdFocus()
+void RebuiltSlot::holdFocus()
 {
     QWidget *focus = QApplication::focusWidget();
-    if (!m_content || !focus || !m_content->isAncestorOf(focus))
-        return std::nullopt;
-    const FocusMark mark {slotControlIdentity(focus, m_content),
-                          std::max<qsizetype>(0, slotControls(m_content).indexOf(focus))};
-    setFocus(Qt::OtherFocusReason);
-    return mark;
+    if (m_content && focus && m_content->isAncestorOf(focus)) {
+        m_heldFocus = FocusMark {slotControlIdentity(focus, m_content),
+                                 std::max<qsizetype>(0, slotControls(m_content).indexOf(focus))};
+        setFocus(Qt::OtherFocusReason);
+    } else if (focus != this) {
+        m_heldFocus.reset();
+    }
 }
 
-// The control of the new content with the same identity, else the one at the same place; with
-// no control at all the slot keeps the focus, and Tab goes on from here.
-void RebuiltSlot::returnFocus(const FocusMark &mark)
+// The control of the new content with the same identity, else the one at the same place.
+void RebuiltSlot::returnFocus()
 {
-    if (!hasFocus() || !m_content)
+    if (!m_heldFocus || !hasFocus() || !m_content)
         return;
     const QList<QWidget *> controls = slotControls(m_content);
     if (controls.isEmpty())
         return;
-    QWidget *counterpart = controls.value(std::min(mark.position, controls.size() - 1));
+    QWidget *counterpart = controls.value(std::min(m_heldFocus->position, controls.size() - 1));
     for (QWidget *control : controls) {
-        if (slotControlIdentity(control, m_content) == mark.identity) {
+        if (slotControlIdentity(control, m_content) == m_heldFocus->identity) {
             counterpart = control;
             break;
         }
     }
+    m_heldFocus.reset();
     counterpart->setFocus(Qt::OtherFocusReason);
 }
 

@@ -184,10 +184,9 @@ public:
         if (auto *shown = dynamic_cast<const Held<Key> *>(m_key.get()); shown && shown->key == key)
             return;
         m_key = std::make_unique<Held<Key>>(key);
-        const std::optional<FocusMark> focus = holdFocus();
+        holdFocus();
         replace(build());
-        if (focus)
-            returnFocus(*focus);
+        returnFocus();
     }
     // Shows nothing and takes no place.
     void clear();
@@ -220,14 +219,16 @@ private:
     };
 
     // While the content holds the focus, the slot holds it instead until returnFocus(), so the
-    // old content goes without the focus moving on.
-    std::optional<FocusMark> holdFocus();
-    void returnFocus(const FocusMark &mark);
+    // old content goes without the focus moving on. A content without controls ("Loading…")
+    // leaves it with the slot, which hands it on to the next content that has some.
+    void holdFocus();
+    void returnFocus();
     void replace(QWidget *content);
     void release();
 
     std::unique_ptr<AnyKey> m_key;
     QWidget *m_content = nullptr;
+    std::optional<FocusMark> m_heldFocus;
     QList<QPointer<QWidget>> m_kept;
     int m_builds = 0;
 };
