@@ -35,6 +35,8 @@ struct DesktopHooks
     std::function<void(const QList<BrowseRow> &)> indexItems;
     std::function<void(const QStringList &)> removeIndexedItems;
     std::function<void()> removeAllIndexedItems;
+    // Whether the desktop shows a system tray, where the tray icon lives; unset, it shows none.
+    std::function<bool()> hasTray;
 
     void callShowMainWindow() const
     {
@@ -82,6 +84,7 @@ struct DesktopHooks
         if (removeAllIndexedItems)
             removeAllIndexedItems();
     }
+    bool callHasTray() const { return hasTray && hasTray(); }
 };
 
 } // namespace mavix

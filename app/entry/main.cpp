@@ -14,7 +14,6 @@
 #include "instance/singleinstance.h"
 #include "intents/intentprogram.h"
 #include "records/webaddress.h"
-#include "updates/widgets/checkforupdatesaction.h"
 #include "shell/mainwindow.h"
 #include "shell/trayicon.h"
 #include "spotlight/desktopsearch.h"
@@ -25,10 +24,12 @@
 #include "ui/windowactivation.h"
 #include "ui/windowutils.h"
 #include "updates/appupdater.h"
+#include "updates/widgets/checkforupdatesaction.h"
 
 #include <QApplication>
 #include <QDBusConnection>
 #include <QDesktopServices>
+#include <QSystemTrayIcon>
 #include <QTimer>
 
 #include <cstdio>
@@ -100,6 +101,9 @@ DesktopHooks desktopHooks(std::shared_ptr<SearchIndex> index)
     hooks.openURL = [](const QUrl &url) {
         if (const std::optional<QUrl> page = webAddress(url.toString(QUrl::FullyEncoded)))
             QDesktopServices::openUrl(*page);
+    };
+    hooks.hasTray = [] {
+        return QSystemTrayIcon::isSystemTrayAvailable();
     };
     useSearchIndex(hooks, std::move(index));
     return hooks;

@@ -190,6 +190,7 @@ void FeaturesHeading::paintEvent(QPaintEvent *)
 
 FeaturesCard::FeaturesCard(AppModel &model, QWidget *parent)
     : QWidget(parent)
+    , m_model(model)
     , m_prefs(model.features())
     , m_heading(new FeaturesHeading(this))
     , m_entries(new QWidget(this))
@@ -213,12 +214,14 @@ FeaturesCard::FeaturesCard(AppModel &model, QWidget *parent)
     syncEntries();
 }
 
-QList<FeatureEntry> FeaturesCard::shownEntries(const QStringList &dismissed)
+QList<FeatureEntry> FeaturesCard::shownEntries(const QStringList &dismissed, bool hasTray)
 {
     QList<FeatureEntry> shown;
-    for (const FeatureEntry &entry : FeatureCatalog::entries(FeaturePlatform::mac))
-        if (!dismissed.contains(entry.id))
+    for (const FeatureEntry &entry : FeatureCatalog::entries(FeaturePlatform::mac)) {
+        const bool followable = hasTray || entry.id != FeatureCatalog::trayEntryID;
+        if (followable && !dismissed.contains(entry.id))
             shown << entry;
+    }
     return shown;
 }
 
@@ -247,7 +250,7 @@ void FeaturesCard::syncFolding()
 
 void FeaturesCard::syncEntries()
 {
-    m_shown = shownEntries(m_prefs.dismissed());
+    m_shown = shownEntries(m_prefs.dismissed(), m_model.desktop().callHasTray());
     const QStringList ids = shownIDs();
     for (qsizetype i = m_groups.size() - 1; i >= 0; --i) {
         if (ids.contains(m_groups[i].id))

@@ -43,7 +43,8 @@ private:
 // The home page's card of where else Mavix is reached (FeatureCatalog's desktop entries): a
 // heading that folds and unfolds it and one row per entry the user has not dismissed, each with
 // a dismiss button. Folding and dismissals live in the app model's FeaturesPrefs, so they survive
-// a restart; with every entry dismissed the card takes no room at all. The heading's chevron
+// a restart; with every entry dismissed the card takes no room at all. The tray's entry shows
+// only where the desktop has a tray (DesktopHooks::hasTray). The heading's chevron
 // turns, and the entries block and each entry grow and fade in and out, on Motion::layout().
 class FeaturesCard : public QWidget
 {
@@ -54,8 +55,9 @@ public:
 
     explicit FeaturesCard(AppModel &model, QWidget *parent = nullptr);
 
-    // The catalog's desktop entries less the dismissed ones, in catalog order.
-    static QList<FeatureEntry> shownEntries(const QStringList &dismissed);
+    // The catalog's desktop entries less the dismissed ones, in catalog order; the tray's only
+    // where the desktop has a tray.
+    static QList<FeatureEntry> shownEntries(const QStringList &dismissed, bool hasTray);
 
     FeaturesHeading *heading() const { return m_heading; }
     QStringList shownIDs() const;
@@ -83,6 +85,7 @@ private:
     EntryGroup makeGroup(const FeatureEntry &entry);
     QWidget *makeRow(const FeatureEntry &entry, QWidget *parent);
 
+    const AppModel &m_model;
     FeaturesPrefs &m_prefs;
     FeaturesHeading *m_heading;
     QWidget *m_entries;

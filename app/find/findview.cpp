@@ -13,6 +13,7 @@
 #include "ui/plaintooltip.h"
 #include "ui/textlabel.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QHideEvent>
 #include <QKeyEvent>
@@ -233,6 +234,36 @@ bool FindView::eventFilter(QObject *watched, QEvent *event)
         return true;
     }
     return QWidget::eventFilter(watched, event);
+}
+
+// Tab from the last control comes back to the first, Shift+Tab from the first goes to the last.
+bool FindView::focusNextPrevChild(bool next)
+{
+    QList<QWidget *> controls;
+    for (QWidget *widget = nextInFocusChain(); widget && widget != this;
+         widget = widget->nextInFocusChain()) {
+        if (isAncestorOf(widget) && (widget->focusPolicy() & Qt::TabFocus) && widget->isEnabled()
+            && widget->isVisible() && !widget->focusProxy())
+            controls << widget;
+    }
+    if (controls.isEmpty())
+        return true;
+    const qsizetype count = controls.size();
+    const qsizetype at = controls.indexOf(QApplication::focusWidget());
+    const qsizetype to = at < 0 ? (next ? 0 : count - 1) : (at + (next ? 1 : count - 1)) % count;
+    controls[to]->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    return true;
+}
+
+// Keys that no control of the view used: Escape closes find (the field handles its own first).
+void FindView::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        m_model.setFindOpen(false);
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void FindView::showEvent(QShowEvent *event)

@@ -33,7 +33,9 @@ class TextLabel;
 // Keys in the field: Down and Up move the selection; Return runs the full search when no hit is
 // selected, else opens the hit (Ctrl+Return picks it); Escape empties the field, and closes find
 // when it is empty; Ctrl+/ switches the mode. The field claims Ctrl+/ before the window's menu
-// shortcut sees it, so one press switches once.
+// shortcut sees it, so one press switches once. Tab and Shift+Tab go round the view's own
+// controls (what lies under find is out of reach while it is open), and Escape on any other
+// control closes find.
 //
 // Shown, it gives the field the keyboard after a short wait on the model's clock (also when the
 // wait is cut short). Hidden by the program (not by the window minimising), it resets the
@@ -68,6 +70,8 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    bool focusNextPrevChild(bool next) override;
+    void keyPressEvent(QKeyEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;
 

@@ -15,6 +15,7 @@
 #include "ui/textlabel.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QScrollArea>
@@ -83,8 +84,21 @@ void YearSwitcher::setYears(const std::optional<QStringList> &allYears, const QS
     m_nextYear = at >= 0 && at < years.size() - 1 ? years[at + 1] : QString();
     m_previous->setText(QStringLiteral("← ") + m_previousYear);
     m_next->setText(m_nextYear + QStringLiteral(" →"));
+    // A button that goes while it has the keyboard would pass it on down the page.
+    QWidget *focus = QApplication::focusWidget();
+    if ((focus == m_previous && m_previousYear.isEmpty())
+        || (focus == m_next && m_nextYear.isEmpty())) {
+        m_focusOnNext = focus == m_next;
+        setFocus(Qt::OtherFocusReason);
+    }
     PageParts::setShown(m_previous, !m_previousYear.isEmpty());
     PageParts::setShown(m_next, !m_nextYear.isEmpty());
+    if (hasFocus()) {
+        MavixButton *same = m_focusOnNext ? m_next : m_previous;
+        MavixButton *other = m_focusOnNext ? m_previous : m_next;
+        if (MavixButton *back = !same->isHidden() ? same : !other->isHidden() ? other : nullptr)
+            back->setFocus(Qt::OtherFocusReason);
+    }
 }
 
 InsightsYearPage::InsightsYearPage(AppModel &model, const QString &year, QWidget *parent)

@@ -76,7 +76,9 @@ private:
 };
 
 // The previous and next year around one year of the service's list, as ghost buttons
-// ("← 2019", "2021 →"); none for a year outside the list. A press shows that year.
+// ("← 2019", "2021 →"); none for a year outside the list. A press shows that year. While the
+// pressed button is away (the next year loading), the switcher keeps the keyboard and hands it
+// back to the button on the same side once it shows again, else to the other one.
 class YearSwitcher : public QWidget
 {
     Q_OBJECT
@@ -96,6 +98,7 @@ private:
     MavixButton *m_next;
     QString m_previousYear;
     QString m_nextYear;
+    bool m_focusOnNext = false;
 };
 
 // The year page for a parent: the page of the app model's homeYear (an empty year while none).

@@ -8,8 +8,10 @@
 #include "ui/painting.h"
 #include "ui/textlabel.h"
 
+#include <QAbstractButton>
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QPainter>
@@ -395,6 +397,41 @@ void FittedText::paintEvent(QPaintEvent *)
     painter.drawText(QPoint(0, baseline), shownAt(width()));
 }
 
+namespace {
+
+// The controls of a content that Tab reaches, in the order of the widget tree.
+QList<QWidget *> slotControls(const QWidget *content)
+{
+    QList<QWidget *> controls;
+    for (QWidget *widget : content->findChildren<QWidget *>()) {
+        if ((widget->focusPolicy() & Qt::TabFocus) && widget->isEnabled()
+            && widget->isVisibleTo(content))
+            controls << widget;
+    }
+    return controls;
+}
+
+// What tells a control apart from the others of its content and matches its counterpart in a
+// rebuilt one: its type, names and text, and the nearest named widget around it (a chip row).
+QString slotControlIdentity(const QWidget *control, const QWidget *content)
+{
+    QString around;
+    for (const QWidget *up = control->parentWidget(); up && up != content;
+         up = up->parentWidget()) {
+        if (!up->objectName().isEmpty()) {
+            around = up->objectName();
+            break;
+        }
+    }
+    const auto *button = qobject_cast<const QAbstractButton *>(control);
+    return QStringList {QString::fromLatin1(control->metaObject()->className()),
+                        control->objectName(), control->accessibleName(),
+                        button ? button->text() : QString(), around}
+        .join(QChar::LineFeed);
+}
+
+} // namespace
+
 RebuiltSlot::RebuiltSlot(QWidget *parent)
     : QWidget(parent)
 {
@@ -415,6 +452,37 @@ void RebuiltSlot::clear()
     m_key.reset();
     release();
     hide();
+}
+
+void RebuiltSlot::holdFocus()
+{
+    QWidget *focus = QApplication::focusWidget();
+    if (m_content && focus && m_content->isAncestorOf(focus)) {
+        m_heldFocus = FocusMark {slotControlIdentity(focus, m_content),
+                                 std::max<qsizetype>(0, slotControls(m_content).indexOf(focus))};
+        setFocus(Qt::OtherFocusReason);
+    } else if (focus != this) {
+        m_heldFocus.reset();
+    }
+}
+
+// The control of the new content with the same identity, else the one at the same place.
+void RebuiltSlot::returnFocus()
+{
+    if (!m_heldFocus || !hasFocus() || !m_content)
+        return;
+    const QList<QWidget *> controls = slotControls(m_content);
+    if (controls.isEmpty())
+        return;
+    QWidget *counterpart = controls.value(std::min(m_heldFocus->position, controls.size() - 1));
+    for (QWidget *control : controls) {
+        if (slotControlIdentity(control, m_content) == m_heldFocus->identity) {
+            counterpart = control;
+            break;
+        }
+    }
+    m_heldFocus.reset();
+    counterpart->setFocus(Qt::OtherFocusReason);
 }
 
 void RebuiltSlot::replace(QWidget *content)

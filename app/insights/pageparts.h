@@ -164,7 +164,9 @@ private:
 // A place in a page whose content is built anew only when what it shows changes: update()
 // compares the key with the one shown and builds only on a difference. Widgets that outlive
 // their content (the charts, which keep their drawn grids) are kept: they are moved out of the
-// old content before it goes, for the next build to place again.
+// old content before it goes, for the next build to place again. A control of the old content
+// that had the keyboard (a button whose press asked for the rebuild) hands it to its counterpart
+// in the new content, so the focus neither moves on nor scrolls the page.
 class RebuiltSlot : public QWidget
 {
     Q_OBJECT
@@ -182,7 +184,9 @@ public:
         if (auto *shown = dynamic_cast<const Held<Key> *>(m_key.get()); shown && shown->key == key)
             return;
         m_key = std::make_unique<Held<Key>>(key);
+        holdFocus();
         replace(build());
+        returnFocus();
     }
     // Shows nothing and takes no place.
     void clear();
@@ -206,11 +210,25 @@ private:
         Key key;
     };
 
+    // The control that had the keyboard: what tells it apart, and its place among the content's
+    // controls.
+    struct FocusMark
+    {
+        QString identity;
+        qsizetype position = 0;
+    };
+
+    // While the content holds the focus, the slot holds it instead until returnFocus(), so the
+    // old content goes without the focus moving on. A content without controls ("Loading…")
+    // leaves it with the slot, which hands it on to the next content that has some.
+    void holdFocus();
+    void returnFocus();
     void replace(QWidget *content);
     void release();
 
     std::unique_ptr<AnyKey> m_key;
     QWidget *m_content = nullptr;
+    std::optional<FocusMark> m_heldFocus;
     QList<QPointer<QWidget>> m_kept;
     int m_builds = 0;
 };

@@ -1,5 +1,6 @@
 #include "shell/trayicon.h"
 
+#include "core/appmodel.h"
 #include "shell/traywindow.h"
 #include "ui/appicon.h"
 #include "ui/palette.h"
@@ -43,7 +44,7 @@ TrayIcon::TrayIcon(AppModel &model, QAction *updates, QObject *parent)
     , m_model(model)
     , m_window(new TrayWindow(model))
 {
-    if (!QSystemTrayIcon::isSystemTrayAvailable())
+    if (!model.desktop().callHasTray())
         return;
     m_menu = new QMenu;
     m_menu->addAction(QStringLiteral("Open Mavix"), [] { showMainWindow(); });

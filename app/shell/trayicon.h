@@ -14,8 +14,8 @@ class TrayWindow;
 
 // The application's place in the desktop's tray: an icon titled "Mavix" whose click drops the
 // tray window down from it, with a menu to open the main window, check for updates and quit.
-// Where the desktop has no tray there is no icon; the tray window then opens through the
-// desktop action (showWindow()).
+// Where the desktop has no tray (the app model's DesktopHooks::hasTray) there is no icon; the tray
+// window then opens through the desktop action (showWindow()).
 class TrayIcon : public QObject
 {
     Q_OBJECT

@@ -18,7 +18,7 @@ QList<FeatureEntry> desktopEntries()
          QStringLiteral("Run Save Link, Save Text and Find Items with mavix intent (mavix "
                         "intent --list shows them), from a terminal or a keyboard shortcut."),
          QStringLiteral("square.2.layers.3d")},
-        {QStringLiteral("menubar"), QStringLiteral("Tray"),
+        {FeatureCatalog::trayEntryID, QStringLiteral("Tray"),
          QStringLiteral("Click the Mavix icon in the tray to save or find without opening this "
                         "window."),
          QStringLiteral("tray.and.arrow.down")},

@@ -26,6 +26,9 @@ class FeatureCatalog
 public:
     FeatureCatalog() = delete;
 
+    // The desktop tip on the tray icon, which only a desktop with a system tray can follow.
+    static inline const QString trayEntryID = QStringLiteral("menubar");
+
     // The tips for a platform, in the order the card lists them.
     static QList<FeatureEntry> entries(FeaturePlatform platform);
 };

@@ -1,5 +1,6 @@
 // Find in the main window at the sample service: "/" opens the palette with the keyboard in
-// its field, Escape closes it and single keys work again; the backdrop closes it too.
+// its field, Escape closes it and single keys work again; Tab stays in the panel, and Escape
+// closes find from any of its controls; the backdrop closes it too.
 
 #include "endtoendfixture.h"
 
@@ -98,6 +99,61 @@ private slots:
 
         press(window, Qt::Key_J);
         QCOMPARE(stage.everything->selection(), stage.everything->rows().first().id);
+    }
+
+    // Tab and Shift+Tab go round the panel's controls and never reach the list under the
+    // backdrop; Escape closes find from wherever they end (the field first empties what was
+    // typed), and the keyboard goes back to where it was.
+    void tabStaysInFindAndEscapeClosesItFromAnyControl_data()
+    {
+        QTest::addColumn<int>("steps"); // Tabs, or Shift+Tabs when negative
+        QTest::newRow("one Tab") << 1;
+        QTest::newRow("two Tabs") << 2;
+        QTest::newRow("three Tabs") << 3;
+        QTest::newRow("one Shift+Tab") << -1;
+        QTest::newRow("three Shift+Tabs") << -3;
+    }
+    void tabStaysInFindAndEscapeClosesItFromAnyControl()
+    {
+        QFETCH(int, steps);
+        Stage stage = openWindow();
+        QVERIFY(stage.everything);
+        MainWindow &window = *stage.window;
+        stage.everything->setSelection(std::nullopt);
+        QWidget *before = QApplication::focusWidget();
+        press(window, Qt::Key_Slash);
+        FindPalette *shown = palette(window);
+        QVERIFY(shown && shown->isVisible());
+        QLineEdit *field = shown->findView()->field()->lineEdit();
+        QTRY_VERIFY(field->hasFocus());
+        const auto focusInPanel = [&] {
+            QWidget *focus = QApplication::focusWidget();
+            return focus && shown->panel()->isAncestorOf(focus);
+        };
+
+        for (int step = 0; step < std::abs(steps); ++step) {
+            QWidget *focus = QApplication::focusWidget();
+            if (steps > 0)
+                QTest::keyClick(focus, Qt::Key_Tab);
+            else
+                QTest::keyClick(focus, Qt::Key_Backtab, Qt::ShiftModifier);
+            QVERIFY2(focusInPanel(), qPrintable(QStringLiteral("step %1").arg(step + 1)));
+        }
+        const bool inField = field->hasFocus();
+        press(window, Qt::Key_X);
+        QVERIFY(stage.model->findOpen());
+        QVERIFY(focusInPanel());
+        QCOMPARE(stage.model->search().text(), inField ? QStringLiteral("x") : QString());
+
+        press(window, Qt::Key_Escape);
+        QCOMPARE(stage.model->findOpen(), inField);
+        if (inField)
+            press(window, Qt::Key_Escape);
+        QVERIFY(!stage.model->findOpen());
+        QCOMPARE(QApplication::focusWidget(), before);
+        // Single keys work again ("j" may start from a row the pointer rests over).
+        press(window, Qt::Key_J);
+        QVERIFY(stage.everything->selection().has_value());
     }
 
     void theBackdropClosesAndTheSearchStartsEmpty()

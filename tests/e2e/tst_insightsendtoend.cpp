@@ -1,7 +1,7 @@
 // The insights on the Home page at the sample service: Home shows the library's insights, a
 // source bar opens that site's view, a year bar opens the year's page with the service's
 // numbers, the switcher walks the years, Back returns to Home, and a year without saves shows
-// the missing text.
+// the missing text. A button whose press rebuilds part of a page keeps the keyboard.
 
 #include "awaittask.h"
 #include "endtoendfixture.h"
@@ -23,7 +23,10 @@
 #include "ui/textlabel.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QRegularExpression>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 using namespace mavix;
@@ -142,6 +145,38 @@ private slots:
         const QString site = bar->objectName().section(QStringLiteral(".bar."), 1);
         QTest::mouseClick(bar, Qt::LeftButton, {}, bar->rect().center());
         QCOMPARE(m_model->place(), std::optional(Place::view(ViewID::site(site))));
+    }
+
+    QWidget *placePage() const { return m_shell->shellLayout()->contentPanel()->placePage(); }
+    // The shell as the window that has the keyboard.
+    bool activateShell()
+    {
+        m_shell->activateWindow();
+        return QTest::qWaitForWindowActive(m_shell.get());
+    }
+    // The shown button of that name in a page; for a row of chips, its first unpicked chip.
+    static QAbstractButton *shownButton(QWidget *page, const QString &name)
+    {
+        for (QWidget *named : page->findChildren<QWidget *>(name)) {
+            if (!named->isVisible())
+                continue;
+            if (auto *button = qobject_cast<QAbstractButton *>(named))
+                return button;
+            for (QAbstractButton *chip : named->findChildren<QAbstractButton *>())
+                if (!chip->isChecked())
+                    return chip;
+        }
+        return nullptr;
+    }
+    // What tells a control apart from the others: type, names, text and the row it stands in.
+    static QStringList controlIdentity(const QWidget *control)
+    {
+        if (!control)
+            return {};
+        const auto *button = qobject_cast<const QAbstractButton *>(control);
+        return {QString::fromLatin1(control->metaObject()->className()), control->objectName(),
+                control->accessibleName(), button ? button->text() : QString(),
+                control->parentWidget() ? control->parentWidget()->objectName() : QString()};
     }
 
     InsightsYearPage *yearPage() const
@@ -354,6 +389,90 @@ private slots:
         await(insights.refresh());
         QCOMPARE(added(), before + 1);
         QTRY_VERIFY2(sentence().endsWith(says(before + 1)), qPrintable(sentence()));
+    }
+
+    // Space on a button whose press rebuilds its section leaves the keyboard on the rebuilt
+    // button and the page where it was; a second Space presses that button again and opens
+    // nothing.
+    void aRebuildKeepsTheKeyboardOnThePressedButton_data()
+    {
+        QTest::addColumn<QString>("control"); // a button, or a row of chips (the first unpicked)
+        QTest::newRow("Shuffle") << "insights.shuffle";
+        QTest::newRow("a year chip") << "insights.heat.years";
+        QTest::newRow("a name tab") << "insights.names.tabs";
+    }
+    void aRebuildKeepsTheKeyboardOnThePressedButton()
+    {
+        QFETCH(QString, control);
+        StillMotion still;
+        QVERIFY(activateShell());
+        InsightsBody *body = openHome();
+        QVERIFY(body);
+        QAbstractButton *button = shownButton(body, control);
+        QVERIFY(button);
+        QScrollArea *scroll = qobject_cast<HomeView *>(placePage())->scrollArea();
+        scroll->ensureWidgetVisible(button);
+        button->setFocus(Qt::TabFocusReason);
+        QCOMPARE(QApplication::focusWidget(), button);
+        const QStringList pressed = controlIdentity(button);
+        const int scrolled = scroll->verticalScrollBar()->value();
+        const QPointer<QAbstractButton> old = button;
+
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        QTRY_VERIFY(!old);
+        QWidget *focus = QApplication::focusWidget();
+        QVERIFY(focus && body->isAncestorOf(focus));
+        QCOMPARE(controlIdentity(focus), pressed);
+        QCOMPARE(scroll->verticalScrollBar()->value(), scrolled);
+
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        QCoreApplication::processEvents();
+        QCOMPARE(m_model->place(), std::optional(Place::home()));
+        QCOMPARE(m_model->homeYear(), std::nullopt);
+        QVERIFY(m_model->itemPath().isEmpty());
+        QCOMPARE(controlIdentity(QApplication::focusWidget()), pressed);
+    }
+
+    // A switcher button whose year is not loaded yet goes while the year loads: the switcher
+    // keeps the keyboard (the page's scroll area does not take it) and hands it back to the
+    // button on the same side, else to the other one.
+    void theYearSwitcherKeepsTheKeyboardWhileTheYearLoads_data()
+    {
+        QTest::addColumn<int>("fromEnd"); // the year shown first, counted from the last
+        QTest::addColumn<QString>("focusedAfter");
+        QTest::newRow("on to a middle year") << 4 << "insights.year.next";
+        QTest::newRow("on to the last year") << 2 << "insights.year.prev";
+    }
+    void theYearSwitcherKeepsTheKeyboardWhileTheYearLoads()
+    {
+        QFETCH(int, fromEnd);
+        QFETCH(QString, focusedAfter);
+        StillMotion still;
+        QVERIFY(activateShell());
+        InsightsBody *home = openHome();
+        QVERIFY(home);
+        const QList<InsightsMain::YearSummary> years = home->charts().yearBars->years();
+        QVERIFY(years.size() >= fromEnd + 2);
+        const QString first = years[years.size() - fromEnd].y;
+        const QString target = years[years.size() - fromEnd + 1].y;
+        QVERIFY(m_model->insights().yearState(target).kind
+                != InsightsModel::YearState::Kind::loaded);
+        m_model->openYear(first);
+        render(m_shell.get(), false);
+        QVERIFY(yearBody(first));
+        QAbstractButton *next = shownButton(yearPage(), QStringLiteral("insights.year.next"));
+        QVERIFY(next);
+        next->setFocus(Qt::TabFocusReason);
+
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        QCOMPARE(m_model->homeYear(), std::optional(target));
+        QVERIFY(next->isHidden());
+        QWidget *focus = QApplication::focusWidget();
+        QVERIFY(focus && yearPage()->topBar()->isAncestorOf(focus));
+
+        QVERIFY(yearBody(target));
+        QCOMPARE(QApplication::focusWidget(), shownButton(yearPage(), focusedAfter));
+        m_model->setHomeYear(std::nullopt);
     }
 
     void aYearWithoutSavesIsMissing()

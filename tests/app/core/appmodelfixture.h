@@ -89,6 +89,8 @@ struct DesktopRecord
     QList<QUrl> openedURLs;
     QList<QUrl> copiedLinks;
     std::optional<QString> pasteboard;
+    // What the desktop answers: whether it shows a system tray.
+    bool hasTray = true;
 };
 
 // An app model over the stand-in service: memory stores and settings, a cache in a temporary
@@ -145,6 +147,9 @@ struct AppModelFixture
         };
         s.desktop.removeAllIndexedItems = [record] {
             ++record->domainRemovals;
+        };
+        s.desktop.hasTray = [record] {
+            return record->hasTray;
         };
         return s;
     }

@@ -63,6 +63,31 @@ private slots:
         QVERIFY(!card.entriesBlock()->isHidden());
     }
 
+    // The tray's tip names an icon that only a desktop with a system tray shows.
+    void theTrayTipShowsOnlyWithATray_data()
+    {
+        QTest::addColumn<bool>("hasTray");
+        QTest::addColumn<QStringList>("shown");
+        QTest::newRow("desktop with a tray")
+            << true << QStringList {"share", "shortcuts", "menubar", "safari", "spotlight", "keys"};
+        QTest::newRow("desktop without a tray")
+            << false << QStringList {"share", "shortcuts", "safari", "spotlight", "keys"};
+    }
+    void theTrayTipShowsOnlyWithATray()
+    {
+        QFETCH(bool, hasTray);
+        QFETCH(QStringList, shown);
+        AppModelFixture fixture;
+        fixture.desktop.hasTray = hasTray;
+        AppModel &model = fixture.make();
+        FeaturesCard card(model);
+        render(&card, false);
+        QCOMPARE(card.shownIDs(), shown);
+        const auto *tray = card.findChild<QWidget *>(QStringLiteral("home.features.row.menubar"));
+        QCOMPARE(tray && tray->isVisible(), hasTray);
+        QCOMPARE(dismissButton(card, QStringLiteral("menubar")) != nullptr, hasTray);
+    }
+
     void everyEntryDismissedHidesTheCardAndAResetBringsItBack()
     {
         AppModelFixture fixture;

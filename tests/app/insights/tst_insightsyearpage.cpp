@@ -1,6 +1,6 @@
 // The year page over an app model whose insights model talks to the stand-in service: when it
-// asks for its year, the states it shows, the year switcher, Back, the compact header, and the
-// year body's sections from the realistic year.
+// asks for its year, the states it shows (Retry keeps the keyboard), the year switcher, Back, the
+// compact header, and the year body's sections from the realistic year.
 #include "insights/insightbars.h"
 #include "insights/insightsection.h"
 #include "insights/insightsmath.h"
@@ -17,6 +17,7 @@
 #include "uitest.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QJsonArray>
 #include <QLabel>
 #include <QSignalSpy>
@@ -179,6 +180,32 @@ private slots:
         QTest::mouseClick(retry, Qt::LeftButton);
         QTRY_COMPARE(stage.asked("2024"), 2);
         QTRY_COMPARE(stage.stateText(), QStringLiteral("body"));
+    }
+
+    // Space on Retry: the keyboard waits in the state's place while the year loads ("Loading…"
+    // has no control) and comes back to Retry when the load fails again.
+    void retryByKeyKeepsTheKeyboardOnRetry()
+    {
+        YearStage stage;
+        stage.f.service.route("GET", yearPath("2024"), failureOf("Service asleep"));
+        InsightsYearPage &page = stage.show("2024");
+        stage.window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&stage.window));
+        QTRY_COMPARE(stage.stateText(), QStringLiteral("Couldn’t load 2024: Service asleep"));
+        const QPointer<QAbstractButton> retry
+            = page.findChild<QAbstractButton *>("insights.year.retry");
+        QVERIFY(retry);
+        retry->setFocus(Qt::TabFocusReason);
+
+        stage.f.service.route("GET", yearPath("2024"), failureOf("Still asleep"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        QCOMPARE(stage.stateText(), QStringLiteral("Loading…"));
+        QVERIFY(page.isAncestorOf(QApplication::focusWidget()));
+        QVERIFY(!qobject_cast<QAbstractButton *>(QApplication::focusWidget()));
+        QTRY_COMPARE(stage.stateText(), QStringLiteral("Couldn’t load 2024: Still asleep"));
+        QTRY_VERIFY(!retry);
+        QCOMPARE(QApplication::focusWidget(),
+                 page.findChild<QAbstractButton *>("insights.year.retry"));
     }
 
     void switcherFollowsThePlaceOfTheYear_data()
