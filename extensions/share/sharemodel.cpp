@@ -118,7 +118,7 @@ QCoro::Task<> ShareModel::load(SharedInput input, int standardInput)
     if (!self)
         co_return;
     if (!content) {
-        setPhase(Phase::failed, signedIn ? readFailedText : KeyringTimeout::message);
+        setPhase(Phase::failed, signedIn.has_value() ? readFailedText : KeyringTimeout::message);
         co_return;
     }
 
@@ -133,7 +133,7 @@ QCoro::Task<> ShareModel::load(SharedInput input, int standardInput)
         }
     }
     setContent(content->title, url, text);
-    if (!signedIn) {
+    if (!signedIn.has_value()) {
         setPhase(Phase::failed, KeyringTimeout::message);
         co_return;
     }
