@@ -1,7 +1,7 @@
 #include "intentscontext.h"
 
 #include "client/makeapiclient.h"
-#include "instance/instanceforwarder.h"
+#include "instance/instancehandover.h"
 
 namespace mavix {
 
@@ -14,7 +14,7 @@ IntentsContext::IntentsContext(IntentsSetup setup)
         };
     if (!m_setup.handToApp)
         m_setup.handToApp = [](const DeepLink &link) {
-            return InstanceForwarder::sendOrStart(link.urlText());
+            return InstanceHandover::problemText(InstanceHandover::handOver(link.urlText()));
         };
 }
 
@@ -24,7 +24,7 @@ APIClient &IntentsContext::client()
     return *m_client;
 }
 
-bool IntentsContext::handToApp(const DeepLink &link) const
+QString IntentsContext::handToApp(const DeepLink &link) const
 {
     return m_setup.handToApp(link);
 }

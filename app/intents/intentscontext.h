@@ -11,11 +11,12 @@ namespace mavix {
 
 // What a program gives its intents: how to make the service client and how to hand a link to
 // the application. The defaults are the shipped program's: makeAPIClient() and the running
-// instance, else a new start of "mavix".
+// instance, else a new start of "mavix" that takes the link once it answers.
 struct IntentsSetup
 {
     std::function<std::unique_ptr<APIClient>()> makeClient;
-    std::function<bool(const DeepLink &)> handToApp;
+    // Why the link did not reach the application, for the person; empty when it did.
+    std::function<QString(const DeepLink &)> handToApp;
 };
 
 // The state the intents of one process share: the intents' client, built by the first intent
@@ -29,9 +30,9 @@ public:
     IntentsContext &operator=(const IntentsContext &) = delete;
 
     APIClient &client();
-    // Sends the link to the running application or starts it with the link; false when
-    // neither worked.
-    bool handToApp(const DeepLink &link) const;
+    // Sends the link to the running application, or starts the application and sends it the
+    // link once it answers. Why the application did not take it; empty when it did.
+    QString handToApp(const DeepLink &link) const;
 
 private:
     IntentsSetup m_setup;

@@ -96,8 +96,8 @@ QCoro::Task<IntentResult> queryItems(std::shared_ptr<IntentsContext> context,
 
 QCoro::Task<IntentResult> handOn(std::shared_ptr<IntentsContext> context, DeepLink link)
 {
-    if (!context->handToApp(link))
-        throw std::runtime_error("Mavix is not running and could not be started.");
+    if (const QString problem = context->handToApp(link); !problem.isEmpty())
+        throw std::runtime_error(problem.toStdString());
     co_return IntentResult::empty();
 }
 

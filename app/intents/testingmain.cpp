@@ -5,7 +5,7 @@
 #include "intents/intentprogram.h"
 
 #include "client/makeapiclient.h"
-#include "instance/instanceforwarder.h"
+#include "instance/instancehandover.h"
 
 #include <QByteArray>
 
@@ -22,7 +22,8 @@ int main(int argc, char *argv[])
     const QByteArray app = qgetenv("MAVIX_INTENT_TEST_APP");
     if (!app.isEmpty())
         setup.handToApp = [app](const DeepLink &link) {
-            return InstanceForwarder::sendOrStart(link.urlText(), QString::fromLocal8Bit(app));
+            return InstanceHandover::problemText(
+                InstanceHandover::handOver(link.urlText(), QString::fromLocal8Bit(app)));
         };
     return runIntentProgram(argc, argv, std::move(setup));
 }

@@ -1,7 +1,8 @@
 // mavix-share: saves a link or a piece of text that another program hands over (Open With, a
 // launcher drop, a pipe or the command line) to the library, with the session the application
 // keeps in the keyring. A small window shows what will be saved and takes a note.
-// Exit status: 0 when saved, 1 when cancelled, 2 for a command line it cannot read.
+// Exit status: 0 when saved (a cancel after the service took the save included), 1 when
+// cancelled before that, 2 for a command line it cannot read.
 
 #include "sharedinput.h"
 #include "sharemodel.h"
@@ -52,11 +53,12 @@ ShareModel::Timing timing()
 #ifdef MAVIX_SHARE_TEST_BUILD
 // The test build reports every phase on stdout as one line of JSON (never the session), and
 // with MAVIX_SHARE_TEST_ACTION set acts as a person would: "save" presses Save once there is
-// something to save, "cancel" cancels then; a failure or sign-out is cancelled either way.
-void driveForTests(ShareModel &model)
+// something to save, "cancel" cancels then; "save-then-close" saves and closes the window as
+// soon as it is saved; a failure or sign-out is cancelled either way.
+void driveForTests(ShareModel &model, ShareView &view)
 {
     const QString action = qEnvironmentVariable("MAVIX_SHARE_TEST_ACTION");
-    QObject::connect(&model, &ShareModel::phaseChanged, &model, [&model, action] {
+    QObject::connect(&model, &ShareModel::phaseChanged, &model, [&model, &view, action] {
         const auto optional = [](const std::optional<QString> &text) {
             return text ? QJsonValue(*text) : QJsonValue();
         };
@@ -72,8 +74,11 @@ void driveForTests(ShareModel &model)
         if (action.isEmpty())
             return;
         const ShareModel::Phase phase = model.phase();
-        if (phase == ShareModel::Phase::ready && action == QLatin1String("save"))
+        const bool saves = action == QLatin1String("save") || action == "save-then-close";
+        if (phase == ShareModel::Phase::ready && saves)
             QTimer::singleShot(0, &model, &ShareModel::save);
+        else if (phase == ShareModel::Phase::done && action == "save-then-close")
+            QTimer::singleShot(0, &view, &QWidget::close);
         else if (phase == ShareModel::Phase::ready || phase == ShareModel::Phase::failed
                  || phase == ShareModel::Phase::signedOut)
             QTimer::singleShot(0, &model, [&model] { model.finish(true); });
@@ -110,10 +115,10 @@ int main(int argc, char *argv[])
 
     ShareModel model(makeClient(), Clock::steady(), timing());
     model.setFinishHandler([](bool cancelled) { QCoreApplication::exit(cancelled ? 1 : 0); });
-#ifdef MAVIX_SHARE_TEST_BUILD
-    driveForTests(model);
-#endif
     ShareView view(model);
+#ifdef MAVIX_SHARE_TEST_BUILD
+    driveForTests(model, view);
+#endif
     view.show();
     view.raise();
     view.activateWindow();

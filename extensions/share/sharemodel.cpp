@@ -97,19 +97,14 @@ QCoro::Task<> ShareModel::load(SharedInput input, int standardInput)
     const double readSeconds = m_timing.readSeconds;
 
     std::optional<bool> signedIn;
-    QString keyringFailure;
     try {
         signedIn = co_await shareSignedIn(m_api);
     } catch (const KeyringTimeout &) {
-        keyringFailure = KeyringTimeout::message;
+        // Says nothing about the session: the window still shows what was handed over.
     }
     if (!self)
         co_return;
-    if (!signedIn) {
-        setPhase(Phase::failed, keyringFailure);
-        co_return;
-    }
-    if (!*signedIn) {
+    if (signedIn == false) {
         setPhase(Phase::signedOut);
         co_return;
     }
@@ -123,7 +118,7 @@ QCoro::Task<> ShareModel::load(SharedInput input, int standardInput)
     if (!self)
         co_return;
     if (!content) {
-        setPhase(Phase::failed, readFailedText);
+        setPhase(Phase::failed, signedIn.has_value() ? readFailedText : KeyringTimeout::message);
         co_return;
     }
 
@@ -138,6 +133,10 @@ QCoro::Task<> ShareModel::load(SharedInput input, int standardInput)
         }
     }
     setContent(content->title, url, text);
+    if (!signedIn.has_value()) {
+        setPhase(Phase::failed, KeyringTimeout::message);
+        co_return;
+    }
     // Text of nothing but white space would be refused by the service: there is nothing to save.
     const bool hasSomething = url || (text && !text->trimmed().isEmpty());
     setPhase(hasSomething ? Phase::ready : Phase::failed,
@@ -195,8 +194,10 @@ void ShareModel::finish(bool cancelled)
 {
     if (!m_finishOnce.claim())
         return;
+    // Once the service has taken the save there is nothing left to cancel: a cancel during the
+    // pause after it ends the work as completed.
     if (m_finish)
-        m_finish(cancelled);
+        m_finish(cancelled && m_phase != Phase::done);
 }
 
 } // namespace mavix

@@ -81,11 +81,13 @@ public:
     void setFinishHandler(std::function<void(bool cancelled)> handler);
 
     // Checks the session, then reads the shared items (standard input from the descriptor)
-    // within the time limit and settles on `ready`, `failed` or `signedOut`. Call it once.
+    // within the time limit and settles on `ready`, `failed` or `signedOut`. A keyring that
+    // does not answer fails, with what was handed over read for the preview. Call it once.
     QCoro::Task<> load(SharedInput input, int standardInput);
     // Starts the save when the phase is `ready`; does nothing otherwise.
     void save();
-    // The first call runs the finish handler; every later call does nothing.
+    // The first call runs the finish handler; every later call does nothing. A cancel once the
+    // service has taken the save (`done`) reaches the handler as a completion.
     void finish(bool cancelled);
 
 signals:

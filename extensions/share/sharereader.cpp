@@ -11,6 +11,22 @@
 
 namespace mavix {
 
+namespace {
+
+bool isBlank(const QString &text)
+{
+    return text.trimmed().isEmpty();
+}
+
+// The first text wins, but a blank one gives way to a later text with content.
+void offerText(SharedContent &content, std::optional<QString> text)
+{
+    if (!content.text || (text && isBlank(*content.text) && !isBlank(*text)))
+        content.text = std::move(text);
+}
+
+} // namespace
+
 std::optional<QString> ShareReading::decodeText(const QByteArray &bytes)
 {
     if (bytes.contains('\0'))
@@ -106,17 +122,17 @@ QCoro::Task<SharedContent> ShareReading::read(SharedInput input, int standardInp
     const QList<SharedItem> &items = std::as_const(input.items);
     for (qsizetype i = 0; i < items.size(); ++i) {
         const SharedItem item = items.at(i);
-        const bool wantsText = !content.text;
+        const bool wantsText = !content.text || isBlank(*content.text);
         if (item.kind == SharedItem::Kind::link && !content.url)
             content.url = item.value;
         else if (item.kind == SharedItem::Kind::file && wantsText)
-            content.text = readTextFile(item.value);
+            offerText(content, readTextFile(item.value));
         else if (item.kind == SharedItem::Kind::text && wantsText)
-            content.text = item.value;
+            offerText(content, item.value);
         else if (item.kind == SharedItem::Kind::standardInput && wantsText
                  && !stop.stop_requested()) {
             std::optional<QString> piped = co_await readDescriptor(standardInput, stop);
-            content.text = std::move(piped);
+            offerText(content, std::move(piped));
         }
     }
     co_return content;

@@ -45,10 +45,11 @@ std::optional<QString> readTextFile(const QString &path);
 // stopped first. The descriptor stays open.
 QCoro::Task<std::optional<QString>> readDescriptor(int descriptor, std::stop_token stop);
 
-// Reads the items in order; the first title, link and text win. A link is taken as written. A
-// file gives its text, and standard input (the descriptor) gives what arrives on it, each only
-// while there is no text yet. Reads that fail give nothing and the reading goes on. A stop ends
-// a read that is still waiting.
+// Reads the items in order; the first title, link and text win, but a blank text (white space
+// only) gives way to a later text with content. A link is taken as written. A file gives its
+// text, and standard input (the descriptor) gives what arrives on it, each only while there is
+// no text with content yet. Reads that fail give nothing and the reading goes on. A stop ends a
+// read that is still waiting.
 QCoro::Task<SharedContent> read(SharedInput input, int standardInput, std::stop_token stop);
 
 } // namespace ShareReading

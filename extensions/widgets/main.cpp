@@ -2,11 +2,11 @@
 // application keeps in the cache. No client, no network, no keychain: a click hands a "mavix"
 // link to the running application, or starts it with the link. One instance per user.
 
+#include "openinapplication.h"
 #include "widgetscontroller.h"
 
 #include "core/mavixconfig.h"
 #include "core/settings.h"
-#include "instance/instanceforwarder.h"
 #include "ui/imagelimits.h"
 
 #include <QApplication>
@@ -23,15 +23,6 @@ QString lockFilePath()
 {
     return QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation) + QLatin1Char('/')
         + MavixConfig::appGroup() + QStringLiteral(".widgets.lock");
-}
-
-// Only the application's own links leave this program.
-void openInApplication(const QUrl &link)
-{
-    if (link.scheme() != MavixConfig::urlScheme)
-        return;
-    if (!InstanceForwarder::sendOrStart(link.toString(QUrl::FullyEncoded)))
-        std::fputs("mavix-widgets: Mavix is not running and could not be started\n", stderr);
 }
 
 } // namespace

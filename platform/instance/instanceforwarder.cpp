@@ -1,16 +1,12 @@
 #include "instanceforwarder.h"
 
 #include "instance/instanceframe.h"
-#include "instance/socketaccess.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QFileInfo>
-#include <QLocalSocket>
 #include <QLoggingCategory>
-#include <QProcess>
 #include <QStandardPaths>
-#include <QTimer>
 
 namespace mavix::InstanceForwarder {
 
@@ -29,30 +25,14 @@ Delivery deliver(const QString &message, const QString &socketPath,
     QByteArray frame = InstanceFrame::encode(message, token);
     if (frame.size() > InstanceFrame::headerSize + SingleInstance::maxMessageBytes)
         frame = InstanceFrame::encode(message);
-    QLocalSocket socket;
+    InstanceDelivery delivery(frame, socketPath, timeout);
     QEventLoop loop;
-    Delivery outcome = Delivery::noAnswer;
-    QObject::connect(&socket, &QLocalSocket::connected, &loop, [&] {
-        if (!InstanceSocket::peerIsThisUser(socket)) {
-            outcome = Delivery::foreignListener;
-            socket.abort();
-            loop.quit();
-            return;
-        }
-        socket.write(frame);
-    });
-    QObject::connect(&socket, &QLocalSocket::readyRead, &loop, [&] {
-        if (socket.readAll().contains(SingleInstance::acknowledgement))
-            outcome = Delivery::acknowledged;
-        loop.quit();
-    });
-    QObject::connect(&socket, &QLocalSocket::errorOccurred, &loop, [&] { loop.quit(); });
-    QObject::connect(&socket, &QLocalSocket::disconnected, &loop, [&] { loop.quit(); });
-    QTimer::singleShot(timeout, &loop, &QEventLoop::quit);
-    socket.connectToServer(socketPath);
-    if (socket.state() != QLocalSocket::UnconnectedState)
+    QObject::connect(&delivery, &InstanceDelivery::finished, &loop, &QEventLoop::quit);
+    delivery.start();
+    // Nothing to connect to ends the delivery within start().
+    if (!delivery.outcome())
         loop.exec();
-    return outcome;
+    return delivery.outcome().value_or(Delivery::noAnswer);
 }
 
 bool send(const QString &message, const QString &socketPath, std::chrono::milliseconds timeout)
@@ -76,16 +56,6 @@ QString applicationProgram()
     if (!QCoreApplication::applicationDirPath().isEmpty() && QFileInfo(beside).isExecutable())
         return beside;
     return QStandardPaths::findExecutable(applicationName);
-}
-
-bool sendOrStart(const QString &message, const QString &program, const QString &socketPath,
-                 std::chrono::milliseconds timeout)
-{
-    if (send(message, socketPath, timeout))
-        return true;
-    if (program.isEmpty() || message.toUtf8().size() > SingleInstance::maxMessageBytes)
-        return false;
-    return QProcess::startDetached(program, {message});
 }
 
 } // namespace mavix::InstanceForwarder

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "instance/instancedelivery.h"
 #include "instance/singleinstance.h"
 
 #include <QString>
@@ -8,15 +9,10 @@
 
 namespace mavix {
 
-// The send-only side of the single instance, for the programs beside the application (intents,
-// widgets, share): they hand a link to the running application and never become it.
+// The send-only side of the single instance: one message to the running instance, waited for
+// in a local event loop. SingleInstance::start() uses it before the event loop runs; the
+// programs beside the application hand their links on with InstanceHandover instead.
 namespace InstanceForwarder {
-
-enum class Delivery {
-    acknowledged, // the running instance took the message
-    noAnswer, // nobody listens, or the listener did not acknowledge in time
-    foreignListener, // the listener runs as another user: nothing was sent
-};
 
 // One frame to the listener on the socket, waiting (at most `timeout`) for its acknowledgement;
 // nothing goes to another user's listener. Never listens.
@@ -31,12 +27,6 @@ bool send(const QString &message, const QString &socketPath = SingleInstance::de
 // The application program: "mavix" in this program's folder, else the one found on PATH; empty
 // when there is neither.
 QString applicationProgram();
-
-// send(), and when no instance answers, starts `program` detached with the message as its one
-// argument (no shell). False when neither worked.
-bool sendOrStart(const QString &message, const QString &program = applicationProgram(),
-                 const QString &socketPath = SingleInstance::defaultSocketPath(),
-                 std::chrono::milliseconds timeout = std::chrono::seconds(3));
 
 } // namespace InstanceForwarder
 

@@ -5,6 +5,7 @@
 #include "instance/instanceframe.h"
 #include "instance/socketaccess.h"
 
+#include <QDeadlineTimer>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QLockFile>
@@ -19,6 +20,14 @@ Q_LOGGING_CATEGORY(lcInstance, "codes.brenz.mavix.instance")
 
 // A connection that has not sent its whole message by then is closed.
 constexpr std::chrono::seconds readTimeout {5};
+// How often a start looks again for an instance that holds the lock but does not listen yet.
+constexpr std::chrono::milliseconds retryInterval {25};
+
+std::chrono::milliseconds remainingTime(const QDeadlineTimer &deadline)
+{
+    return std::max(std::chrono::milliseconds(deadline.remainingTime()),
+                    std::chrono::milliseconds(1));
+}
 
 } // namespace
 
@@ -37,7 +46,13 @@ SingleInstance::SingleInstance(QUrl origin, QString socketPath, QObject *parent)
 {
 }
 
-SingleInstance::~SingleInstance() = default;
+SingleInstance::~SingleInstance()
+{
+    // The socket goes before the lock: a start that takes the lock next finds no socket of ours
+    // to remove its own with.
+    delete m_server;
+    m_server = nullptr;
+}
 
 bool SingleInstance::isListening() const
 {
@@ -54,23 +69,43 @@ SingleInstance::Role SingleInstance::start(const std::optional<QString> &message
     if (m_socketPath.isEmpty())
         return refuse(QStringLiteral("There is no private folder for the instance socket: %1.")
                           .arg(InstanceSocket::privateFolder().problem));
-    // The lock keeps two starts at once from both taking the socket as stale.
-    QLockFile lock(m_socketPath + QStringLiteral(".lock"));
-    if (!lock.tryLock(static_cast<int>(timeout.count())))
-        return refuse(QStringLiteral("Another start of Mavix did not finish in time."));
-    switch (InstanceForwarder::deliver(message.value_or(QString()), m_socketPath, timeout, token)) {
-    case InstanceForwarder::Delivery::acknowledged:
-        return Role::forwarded;
-    case InstanceForwarder::Delivery::foreignListener:
-        return refuse(
-            QStringLiteral("The instance socket %1 belongs to another user.").arg(m_socketPath));
-    case InstanceForwarder::Delivery::noAnswer:
-        break;
+    // The running instance holds the lock for its whole life, so "nobody answers" never reads
+    // as "nobody runs": only a holder that has ended leaves the lock to the next start. Its age
+    // says nothing: an instance may run for weeks.
+    auto lock = std::make_unique<QLockFile>(m_socketPath + QStringLiteral(".lock"));
+    lock->setStaleLockTime(0);
+    const QDeadlineTimer deadline(timeout);
+    for (;;) {
+        const bool locked = lock->isLocked() || lock->tryLock(0);
+        // Without the lock, a live process holds it: the running instance, or a start just
+        // ahead of this one that does not listen yet. With it, a listener still on the socket
+        // holds no lock; it is asked all the same, and one of another user gets nothing.
+        const Delivery delivery = InstanceForwarder::deliver(
+            message.value_or(QString()), m_socketPath, remainingTime(deadline), token);
+        if (delivery == Delivery::acknowledged)
+            return Role::forwarded;
+        if (delivery == Delivery::foreignListener)
+            return refuse(QStringLiteral("The instance socket %1 belongs to another user.")
+                              .arg(m_socketPath));
+        if (locked && delivery == Delivery::nobodyListens)
+            return becomePrimary(std::move(lock), message.value_or(QString()));
+        if (locked || deadline.hasExpired())
+            break;
+        // Wait a little for its listener, or for it to end.
+        lock->tryLock(int(std::min(retryInterval, remainingTime(deadline)).count()));
     }
+    return refuse(QStringLiteral("Mavix is running but did not answer within %1 s.")
+                      .arg(QString::number(double(timeout.count()) / 1000.0)));
+}
+
+SingleInstance::Role SingleInstance::becomePrimary(std::unique_ptr<QLockFile> lock,
+                                                   const QString &message)
+{
+    m_lock = std::move(lock);
+    // Without a socket this process still runs as the one instance: it keeps the lock.
     if (!listen())
         return Role::failed;
-    lock.unlock();
-    receive(message.value_or(QString()));
+    receive(message);
     return Role::primary;
 }
 
@@ -83,7 +118,7 @@ SingleInstance::Role SingleInstance::refuse(const QString &why)
 
 bool SingleInstance::listen()
 {
-    // Nobody answered, so a socket file left there is stale.
+    // This process holds the lock, so a socket file left there belongs to an instance that ended.
     QLocalServer::removeServer(m_socketPath);
     m_server = new QLocalServer(this);
     m_server->setSocketOptions(QLocalServer::UserAccessOption);

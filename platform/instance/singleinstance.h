@@ -8,16 +8,21 @@
 #include <QUrl>
 
 #include <chrono>
+#include <memory>
 #include <optional>
 
 class QLocalServer;
 class QLocalSocket;
+class QLockFile;
 
 namespace mavix {
 
-// Keeps one running instance of the application per user and service. The first start listens
-// on a local socket that only its user can reach; a later start hands its message (a link, or
-// nothing to bring the window forward) to it, waits for the acknowledgement and exits.
+// Keeps one running instance of the application per user and service. The first start takes a
+// lock file beside the socket for its whole life and listens on a local socket that only its
+// user can reach; a later start hands its message (a link, or nothing to bring the window
+// forward) to it, waits for the acknowledgement and exits. The lock tells a running instance
+// that does not answer (stopped, or busy) from one that has ended: only the second is
+// replaced.
 //
 // A message is one frame: a 32-bit big-endian length and that many bytes of UTF-8, at most
 // maxMessageBytes. The running instance reads a message only as a link of this application
@@ -55,8 +60,9 @@ public:
     // as the running instance, the message of this start is received like a forwarded one.
     // Runs a local event loop while it waits for another instance (at most `timeout`).
     // Refuses, rather than run a second instance on the same files, when the message is too
-    // long to hand on, another start holds the lock past `timeout`, there is no private socket
-    // folder, or the listener on the socket belongs to another user.
+    // long to hand on, a live process holds the lock but does not acknowledge within `timeout`
+    // (a running instance that is stopped or busy, or another start), there is no private
+    // socket folder, or the listener on the socket belongs to another user.
     // A forwarded message carries `token`, by default the one this process was started with,
     // so that the running instance may raise its window for this start.
     Role start(const std::optional<QString> &message,
@@ -81,6 +87,7 @@ signals:
 
 private:
     Role refuse(const QString &why);
+    Role becomePrimary(std::unique_ptr<QLockFile> lock, const QString &message);
     bool listen();
     void accept();
     void readFrom(QLocalSocket *socket);
@@ -88,6 +95,7 @@ private:
 
     const QUrl m_origin;
     const QString m_socketPath;
+    std::unique_ptr<QLockFile> m_lock; // held for the life of the running instance
     QLocalServer *m_server = nullptr;
     QString m_errorText;
 };

@@ -6,6 +6,7 @@
 #include "testsupport.h"
 
 #include "client/keychainstore.h"
+#include "core/mavixconfig.h"
 #include "instance/singleinstance.h"
 #include "records/deeplink.h"
 
@@ -15,11 +16,14 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLockFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QUrlQuery>
+
+#include <csignal>
 
 using namespace mavix;
 using namespace mavix::test;
@@ -398,26 +402,63 @@ private slots:
         QCOMPARE(m_service.requestCount(), 0);
     }
 
-    void withoutInstanceTheStartedProgramGetsTheLink()
+    // With no instance running, the open intents start the application and succeed only once
+    // it has taken the link: without a display it cannot start, and they say so.
+    void withoutInstanceTheStartedAppMustTakeTheLink_data()
     {
-        const QString script = m_home->filePath("mavix");
-        QFile file(script);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$0.args.part\"\n"
-                   "mv \"$0.args.part\" \"$0.args\"\n");
-        file.close();
-        file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QTest::addColumn<QString>("program");
+        QTest::addColumn<QStringList>("words");
+        QTest::addColumn<bool>("display");
+        QTest::newRow("save clipboard, no display")
+            << shippedProgram << QStringList {"save-clipboard"} << false;
+        QTest::newRow("search, no display")
+            << shippedProgram << QStringList {"search", "--query", "beans"} << false;
+        QTest::newRow("open item, offscreen")
+            << testingProgram << QStringList {"open-item", "--target", "a b"} << true;
+    }
+    void withoutInstanceTheStartedAppMustTakeTheLink()
+    {
+        QFETCH(QString, program);
+        QFETCH(QStringList, words);
+        QFETCH(bool, display);
+        if (!QFileInfo(shippedProgram).isExecutable())
+            QSKIP("mavix is not part of this build");
+        m_session.clear(); // the started application stays signed out
+        const QString runtime = m_home->filePath("runtime");
+        QVERIFY(QDir().mkpath(runtime));
+        QVERIFY(
+            QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
         QProcessEnvironment environment = this->environment();
-        environment.insert("MAVIX_INTENT_TEST_APP", script);
-        const ProgramRun result
-            = run({"search", "--query", " two words "}, testingProgram, environment);
+        environment.insert("HOME", m_home->path());
+        environment.insert("XDG_RUNTIME_DIR", runtime);
+        environment.insert("XDG_CONFIG_HOME", m_home->filePath("config"));
+        environment.insert("XDG_DATA_HOME", m_home->filePath("data"));
+        environment.insert("MAVIX_INTENT_TEST_APP", shippedProgram);
+        for (const char *name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
+            environment.remove(name);
+        if (display)
+            environment.insert("QT_QPA_PLATFORM", "offscreen");
+        const QString lockPath = runtime + "/" + MavixConfig::appGroup() + ".instance.lock";
+
+        const ProgramRun result = run(words, program, environment);
+        if (!display) {
+            QCOMPARE(result.exitCode, 1);
+            QCOMPARE(result.error,
+                     "Mavix is not running, and it quit as it started (is there a "
+                     "display?).\n");
+            QVERIFY(!QFile::exists(lockPath));
+            return;
+        }
         QCOMPARE(result.exitCode, 0);
-        QFile arguments(script + ".args");
-        QTRY_VERIFY(arguments.exists());
-        QVERIFY(arguments.open(QIODevice::ReadOnly));
-        const QByteArray expected
-            = DeepLink(DeepLink::Search {" two words ", std::nullopt, false}).urlText().toUtf8();
-        QCOMPARE(arguments.readAll(), expected + "\n");
+        QCOMPARE(result.output, "");
+        QCOMPARE(result.error, "");
+        // The application it started runs as the instance: end it.
+        qint64 pid = 0;
+        QString host;
+        QString application;
+        QVERIFY(QLockFile(lockPath).getLockInfo(&pid, &host, &application));
+        QCOMPARE(::kill(pid_t(pid), SIGTERM), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(!QFile::exists(lockPath), 60000);
     }
 
     void shippedProgramHasNoServiceOverride()

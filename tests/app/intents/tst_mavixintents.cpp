@@ -35,14 +35,13 @@ private slots:
         };
         setup.handToApp = [&](const DeepLink &link) {
             handedOn.append(link);
-            return true;
+            return QString();
         };
         const auto context = std::make_shared<IntentsContext>(setup);
         const IntentCatalog catalog = mavixIntents(context);
 
-        const IntentRun opened
-            = await(runIntentCommand({"open-item", "--target", "i1"}, catalog,
-                                     describeIntentFailure));
+        const IntentRun opened = await(
+            runIntentCommand({"open-item", "--target", "i1"}, catalog, describeIntentFailure));
         QCOMPARE(opened.exitCode, 0);
         QCOMPARE(handedOn, QList<DeepLink> {DeepLink(DeepLink::Item {"i1"})});
         QCOMPARE(clientsBuilt, 0);

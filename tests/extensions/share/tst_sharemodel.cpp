@@ -256,6 +256,15 @@ private slots:
         QTest::newRow("standard input after a text is not read")
             << QStringList {"first", "-"} << QByteArray("second") << Phase::ready << none << none
             << T("first");
+        QTest::newRow("a blank text gives way to a later text")
+            << QStringList {"  ", "real words"} << terminal << Phase::ready << none << none
+            << T("real words");
+        QTest::newRow("a blank text gives way to standard input")
+            << QStringList {" \n", "-"} << QByteArray("piped") << Phase::ready << none << none
+            << T("piped");
+        QTest::newRow("blank standard input gives way to a later file")
+            << QStringList {"-", "{dir}/note.txt"} << QByteArray(" \n") << Phase::ready << none
+            << none << T("Some notes\nsecond line\n");
         QTest::newRow("large standard input")
             << QStringList {} << QByteArray(ShareReading::inputLimit, 'b') << Phase::ready << none
             << none << T(QString(ShareReading::inputLimit, 'b'));
@@ -279,6 +288,8 @@ private slots:
             << none << none << none;
         QTest::newRow("blank text")
             << QStringList {" \n\t "} << terminal << Phase::failed << none << none << T(" \n\t ");
+        QTest::newRow("of two blank texts the first stays")
+            << QStringList {" ", "\t"} << terminal << Phase::failed << none << none << T(" ");
         QTest::newRow("blank file") << QStringList {"{dir}/blank.txt"} << terminal << Phase::failed
                                     << none << none << T(" \n\t\n");
         QTest::newRow("empty standard input")
@@ -334,6 +345,10 @@ private slots:
         await(std::move(loading));
         QCOMPARE(model.phase(), Phase::failed);
         QCOMPARE(model.message(), KeyringTimeout::message);
+        // What was handed over is read for the preview all the same.
+        QCOMPARE(model.url(), std::optional<QString>("https://a.b"));
+        model.save();
+        QCOMPARE(model.phase(), Phase::failed);
         QCOMPARE(keyring.service.requestCount(), 0);
     }
 

@@ -163,13 +163,23 @@ private slots:
         QTest::addColumn<bool>("signedIn");
         QTest::addColumn<int>("status");
         QTest::addColumn<QString>("phase");
-        QTest::newRow("cancelled")
-            << QStringList {"https://example.com"} << "cancel" << true << 1 << "ready";
-        QTest::newRow("signed out")
-            << QStringList {"https://example.com"} << "save" << false << 1 << "signedOut";
-        QTest::newRow("nothing to save") << QStringList {"  "} << "save" << true << 1 << "failed";
+        // Undefined: nothing is sent; null: a save without text; else the text saved.
+        QTest::addColumn<QJsonValue>("savedText");
+        const QJsonValue nothingSent(QJsonValue::Undefined);
+        QTest::newRow("cancelled") << QStringList {"https://example.com"} << "cancel" << true << 1
+                                   << "ready" << nothingSent;
+        QTest::newRow("signed out") << QStringList {"https://example.com"} << "save" << false << 1
+                                    << "signedOut" << nothingSent;
+        QTest::newRow("nothing to save")
+            << QStringList {"  "} << "save" << true << 1 << "failed" << nothingSent;
         QTest::newRow("unreadable command line")
-            << QStringList {"--title"} << "save" << true << 2 << "";
+            << QStringList {"--title"} << "save" << true << 2 << "" << nothingSent;
+        QTest::newRow("closed in the pause after the save")
+            << QStringList {"https://example.com"} << "save-then-close" << true << 0 << "done"
+            << QJsonValue();
+        QTest::newRow("a blank first text gives way")
+            << QStringList {"  ", "real words"} << "save" << true << 0 << "done"
+            << QJsonValue("real words");
     }
     void exitStatuses()
     {
@@ -178,12 +188,16 @@ private slots:
         QFETCH(bool, signedIn);
         QFETCH(int, status);
         QFETCH(QString, phase);
+        QFETCH(QJsonValue, savedText);
         if (!signedIn)
             m_session.clear();
         auto run = start(arguments, {}, action);
         QCOMPARE(run->waitForExit(), status);
         QCOMPARE(run->lastPhase(), phase);
-        QCOMPARE(m_service.requestCount(), 0);
+        QCOMPARE(m_service.requestCount(), savedText.isUndefined() ? 0 : 1);
+        if (!savedText.isUndefined())
+            QCOMPARE(m_service.lastRequest().json().toObject().value("text"),
+                     savedText.isNull() ? QJsonValue(QJsonValue::Undefined) : savedText);
     }
 
     void inputThatNeverEndsFailsAndTheProgramStillExits()

@@ -6,9 +6,11 @@
 
 #include "awaittask.h"
 #include "clientfixture.h"
+#include "gatedsessionstore.h"
 #include "manualclock.h"
 #include "uitest.h"
 
+#include "client/keyringtimeout.h"
 #include "ui/busyindicator.h"
 #include "ui/clampedlabel.h"
 #include "ui/fieldparts.h"
@@ -200,6 +202,61 @@ private slots:
         f.view.close();
         QCOMPARE(f.finished, QList<bool> {true});
         QCOMPARE(f.client.service.requestCount(), 0);
+    }
+
+    // A keyring that does not answer fails, and the preview shows what was handed over.
+    void keyringTimeoutShowsWhatWasHandedOver_data()
+    {
+        QTest::addColumn<QString>("shared");
+        QTest::addColumn<QString>("headline");
+        QTest::addColumn<QString>("detail");
+        QTest::newRow("link") << "https://a.example/page"
+                              << "a.example"
+                              << "a.example/page";
+        QTest::newRow("text") << "some words" << ShareView::textSnippetHeadline << "some words";
+    }
+    void keyringTimeoutShowsWhatWasHandedOver()
+    {
+        QFETCH(QString, shared);
+        QFETCH(QString, headline);
+        QFETCH(QString, detail);
+        GatedKeyringFixture keyring;
+        ShareModel model(std::shared_ptr<APIClient>(&keyring.client, [](APIClient *) {}),
+                         keyring.clock);
+        ShareView view(model);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        auto loading = model.load(ShareCommandLine::parse({shared}, true).input, -1);
+        QTRY_COMPARE(keyring.store->callsStarted(), 1);
+        keyring.clock->advance(GatedKeyringFixture::keyringLimit);
+        await(std::move(loading));
+        QCOMPARE(model.phase(), Phase::failed);
+        QVERIFY(view.preview()->isVisible());
+        QCOMPARE(view.headlineLabel()->text(), headline);
+        QCOMPARE(view.detailLabel()->text(), detail);
+        QCOMPARE(view.outcomeLabel()->text(), KeyringTimeout::message);
+        QVERIFY(!view.saveButton()->isEnabled());
+        QCOMPARE(keyring.service.requestCount(), 0);
+    }
+
+    // Once the service has taken the save, closing the window in the pause after it is no
+    // cancel: the work ends as completed.
+    void cancelAfterTheSaveCompletes_data() { cancelEndsOnce_data(); }
+    void cancelAfterTheSaveCompletes()
+    {
+        QFETCH(QString, how);
+        ViewFixture f;
+        f.view.show();
+        QVERIFY(QTest::qWaitForWindowActive(&f.view));
+        driveTo(f, "done");
+        if (how == "button")
+            QTest::mouseClick(f.view.cancelButton(), Qt::LeftButton);
+        else if (how == "escape")
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        else
+            f.view.close();
+        QCOMPARE(f.finished, QList<bool> {false});
+        QCOMPARE(f.client.service.requestCount(), 1);
     }
 
     void preview_data()

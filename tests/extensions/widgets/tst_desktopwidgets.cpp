@@ -6,6 +6,7 @@
 #include "uitest.h"
 
 #include "autostartentry.h"
+#include "openinapplication.h"
 #include "recentrows.h"
 #include "widgetparts.h"
 #include "widgetscontroller.h"
@@ -16,12 +17,15 @@
 #include "core/mavixconfig.h"
 #include "core/settings.h"
 #include "instance/instanceforwarder.h"
+#include "instance/instanceframe.h"
 #include "instance/singleinstance.h"
 #include "records/browseresponse.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QFile>
+#include <QLocalServer>
+#include <QLocalSocket>
 #include <QMenu>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -315,6 +319,62 @@ private slots:
         sendLeftButton(medium, QEvent::MouseButtonRelease, from + QPoint(40, 30));
         QCOMPARE(received.size(), 6);
         QCOMPARE(medium->pos(), before + QPoint(40, 30));
+    }
+
+    // The program's own opener: a click returns at once and the window keeps answering while
+    // an instance that takes its time (a listener here that answers when the test says so)
+    // has the link.
+    void clicksDoNotWaitForTheApplication()
+    {
+        QLocalServer::removeServer(SingleInstance::defaultSocketPath());
+        QLocalServer slowInstance;
+        QVERIFY(slowInstance.listen(SingleInstance::defaultSocketPath()));
+        bool clicking = false;
+        QList<bool> arrivedDuringAClick;
+        QList<QLocalSocket *> connections;
+        QStringList received;
+        connect(&slowInstance, &QLocalServer::newConnection, this, [&] {
+            QLocalSocket *connection = slowInstance.nextPendingConnection();
+            connections.append(connection);
+            connect(connection, &QLocalSocket::readyRead, this, [&, connection] {
+                arrivedDuringAClick.append(clicking);
+                const QByteArray bytes = connection->readAll();
+                received.append(
+                    InstanceFrame::read(bytes, SingleInstance::maxMessageBytes).message);
+            });
+        });
+        m_cache->write(recentFile(3), Cache::widgetKey);
+        WidgetsController controller(m_settings, *m_cache, openInApplication,
+                                     AutostartEntry("mavix-widgets"));
+        controller.show();
+        WidgetWindow *medium = controller.window("recent-medium");
+        QVERIFY(QTest::qWaitForWindowExposed(medium));
+        const auto clickRow = [&](const QString &name) {
+            const QList<WidgetLink *> links = medium->links();
+            const auto link = std::find_if(links.begin(), links.end(), [&](WidgetLink *candidate) {
+                return candidate->accessibleName() == name;
+            });
+            QVERIFY(link != links.end());
+            clicking = true;
+            QTest::mouseClick(medium, Qt::LeftButton, {}, centreIn(medium, *link));
+            clicking = false;
+        };
+
+        clickRow("Saved page 1");
+        QTRY_COMPARE(received.size(), 1);
+        // Not yet answered: the window still takes the next click.
+        clickRow("Saved page 2");
+        QTRY_COMPARE(received.size(), 2);
+        QCOMPARE(arrivedDuringAClick, (QList<bool> {false, false}));
+        QCOMPARE(received,
+                 (QStringList {DeepLink(DeepLink::Item {"itm_1"}).urlText(),
+                               DeepLink(DeepLink::Item {"itm_2"}).urlText()}));
+        for (QLocalSocket *connection : connections) {
+            connection->write(QByteArray(1, SingleInstance::acknowledgement));
+            connection->flush();
+        }
+        for (QLocalSocket *connection : connections)
+            QTRY_COMPARE(connection->state(), QLocalSocket::UnconnectedState);
     }
 
     void shownSetAndPositionsSurviveARestart()
