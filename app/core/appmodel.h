@@ -616,8 +616,12 @@ private:
     void undoStateEdit(const StateEdit &edit);
     void undoReadToggle(const ReadEdit &edit);
     // Folder edits (appmodelfolders.cpp).
-    // True when the service took the item.
-    QCoro::Task<bool> runAdd(ItemRef item, Folder folder);
+    // Whether the item is filed in the folder, from the cached detail or the folder's loaded
+    // list; none when neither tells.
+    std::optional<bool> filedIn(const QString &itemID, const Folder &folder);
+    // True when the service took the item. `wasThere`: whether the item was in the folder
+    // before, when the caller knows.
+    QCoro::Task<bool> runAdd(ItemRef item, Folder folder, std::optional<bool> wasThere);
     QCoro::Task<> runUndoAdd(ItemRef item, Folder folder);
 
     const QUrl m_origin;
