@@ -48,6 +48,9 @@ struct NotesStage
 const ScriptedResponse refused
     = ScriptedResponse::json(500, QByteArray(R"({"error":"The library is resting"})"));
 
+// The note request whose answer a test holds back.
+enum class NoteOperation { add, edit, remove, undo };
+
 } // namespace
 
 class TestNotesController : public QObject
@@ -258,11 +261,8 @@ void TestNotesController::textsEndWithTheSession()
     stage.model->signOut();
     QCOMPARE(stage.model->noteDraft(itemID), QString());
     QVERIFY(!notes.editing());
-    QCOMPARE(NotesController(*stage.model, itemID).editText(), QString());
+    QCOMPARE(notes.editText(), QString());
 }
-
-// The note request whose answer is held, and what the test does to send it.
-enum class NoteOperation { add, edit, remove, undo };
 
 void TestNotesController::answersAfterASignOutChangeNothing_data()
 {
