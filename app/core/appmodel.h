@@ -6,6 +6,7 @@
 #include "core/clock.h"
 #include "core/desktophooks.h"
 #include "core/itemref.h"
+#include "core/noteedit.h"
 #include "core/pane.h"
 #include "core/reply.h"
 #include "core/savedraft.h"
@@ -14,6 +15,7 @@
 #include "records/browserow.h"
 #include "records/deeplink.h"
 #include "records/folder.h"
+#include "records/itemdetail.h"
 #include "records/me.h"
 #include "records/place.h"
 #include "records/saveresult.h"
@@ -85,8 +87,8 @@ struct AppModelSetup
 // (appmodellists.cpp), session loads and sign-out (appmodelsession.cpp), items, menus and
 // toasts (appmodelitems.cpp), the sidebar's lines and keys (appmodelsidebar.cpp), saving and
 // sign-in (appmodelsave.cpp), optimistic state and read edits (appmodeledits.cpp), folder edits
-// and visits (appmodelfolders.cpp), single keys (appmodelkeys.cpp), the account and its devices
-// (appmodelaccount.cpp).
+// and visits (appmodelfolders.cpp), an item's notes (appmodelnotes.cpp), single keys
+// (appmodelkeys.cpp), the account and its devices (appmodelaccount.cpp).
 //
 // Lives on the GUI thread. Work it starts checks a session generation after every wait, so
 // nothing begun before a sign-out writes anything after it.
@@ -374,16 +376,44 @@ public:
     void reread(const QString &itemID);
     // The re-ask budget of automatic re-asks (the setup's, else RecheckGate::shared()).
     RecheckGate &gate() const;
-    // Each item's note text not sent yet, for the run of the session: it survives the page
-    // leaving the item, and a failed add puts its text back here. Emptied at sign-out.
-    QString noteDraft(const QString &itemID) const { return m_noteDrafts.value(itemID); }
-    void setNoteDraft(const QString &itemID, const QString &text);
     void showToast(const Toast &toast);
     void showError(const std::exception_ptr &error);
     void showError(const std::exception &error);
     void goBack();
     void stepPlace(int step);
     void findInCurrentList(bool scoped);
+
+    // --- An item's notes (appmodelnotes.cpp) ---
+    // What is typed for an item's notes lives here for the run of the session, so it survives
+    // the page leaving the item; sign-out empties it. Each request checks the session after its
+    // wait: an answer that comes after a sign-out writes nothing.
+    static inline const QString noteAddedText = QStringLiteral("Note added");
+    static inline const QString noteChangedText = QStringLiteral("Note changed");
+    static inline const QString noteDeletedText = QStringLiteral("Note deleted");
+    // The text a note is sent with: whitespace and line breaks cut from both ends.
+    static QString noteToSend(const QString &text) { return text.trimmed(); }
+    // Whether text is worth an Add or a Save: something is left to send.
+    static bool canSubmitNote(const QString &text) { return !noteToSend(text).isEmpty(); }
+    // Each item's new note, not sent yet; a failed add puts its text back ahead of anything
+    // typed since.
+    QString noteDraft(const QString &itemID) const { return m_noteDrafts.value(itemID); }
+    void setNoteDraft(const QString &itemID, const QString &text);
+    // Sends the item's draft as a new note (nothing for blank text). The draft empties first,
+    // so two quick adds send one note. Taken: "Note added", then the item loads again.
+    void addNote(const QString &itemID);
+    // The item's open note editor, if any.
+    std::optional<NoteEdit> noteEdit(const QString &itemID) const;
+    // Opens the editor on the note with its text; an editor open on another note closes.
+    void beginNoteEdit(const QString &itemID, const Note &note);
+    void setNoteEditText(const QString &itemID, const QString &text);
+    void cancelNoteEdit(const QString &itemID);
+    // Sends the editor's text for the note: blank keeps the editor open, unchanged text closes
+    // it without a request. The editor stays open, and takes typing, while the change is on its
+    // way; once taken it closes unless more was typed meanwhile, which waits for the next save.
+    void saveNoteEdit(const QString &itemID, const Note &note);
+    // Deletes the note; taken: the item loads again, then "Note deleted" with an undo that
+    // adds its text again (a failed undo is reported and puts the text in the draft).
+    void deleteNote(const QString &itemID, const Note &note);
 
     // --- Optimistic item edits (appmodeledits.cpp) ---
     // Moves the item to the state ("active", "archived", "trashed"): the loaded lists, the
@@ -525,6 +555,8 @@ signals:
     void typingSourcesChanged();
     // An item's unsent note text changed (typed, sent, or put back after a failed add).
     void noteDraftChanged(const QString &itemID);
+    // An item's note editor opened, closed, changed its text or started or ended sending.
+    void noteEditChanged(const QString &itemID);
     void paneChanged();
     void sidebarIsOverlayChanged();
     void goPrefixChanged();
@@ -616,9 +648,23 @@ private:
     void undoStateEdit(const StateEdit &edit);
     void undoReadToggle(const ReadEdit &edit);
     // Folder edits (appmodelfolders.cpp).
-    // True when the service took the item.
-    QCoro::Task<bool> runAdd(ItemRef item, Folder folder);
+    // Whether the item is filed in the folder, from the cached detail or the folder's loaded
+    // list; none when neither tells.
+    std::optional<bool> filedIn(const QString &itemID, const Folder &folder);
+    // True when the service took the item. `wasThere`: whether the item was in the folder
+    // before, when the caller knows.
+    QCoro::Task<bool> runAdd(ItemRef item, Folder folder, std::optional<bool> wasThere);
     QCoro::Task<> runUndoAdd(ItemRef item, Folder folder);
+    // Notes (appmodelnotes.cpp).
+    void setNoteEdit(const QString &itemID, const std::optional<NoteEdit> &edit);
+    QCoro::Task<> runAddNote(QString itemID, QString text);
+    QCoro::Task<> runEditNote(QString itemID, QString noteID, QString text);
+    QCoro::Task<> runDeleteNote(QString itemID, Note note);
+    QCoro::Task<> runUndoNoteDelete(QString itemID, Note note);
+    // Loads the item again without counting a view; a failure leaves the cached detail (a 401
+    // signs out). False when the session changed meanwhile.
+    QCoro::Task<bool> reloadItem(Watch watching, QString itemID);
+    void clearNoteTexts();
 
     const QUrl m_origin;
     Settings &m_settings;
@@ -672,6 +718,7 @@ private:
     std::optional<Toast> m_toast;
     std::optional<ItemRef> m_openItem;
     QHash<QString, QString> m_noteDrafts;
+    QHash<QString, NoteEdit> m_noteEdits;
     RecheckGate *m_gate = nullptr;
     int m_rereadCount = 0;
     std::optional<QString> m_rereadID;

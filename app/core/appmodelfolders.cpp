@@ -15,40 +15,72 @@ namespace mavix {
 
 namespace {
 
-// Whether the item's cached detail lists the folder; folders not known count as not listed.
-bool detailListsFolder(ItemStore &items, const QString &itemID, const QString &folderID)
+// Whether the detail lists the folder; none when it does not list the item's folders.
+std::optional<bool> detailListsFolder(const std::optional<ItemDetail> &detail,
+                                      const QString &folderID)
 {
-    const std::optional<ItemDetail> detail = items.cached(itemID);
-    return detail && detail->folders
-        && std::any_of(detail->folders->cbegin(), detail->folders->cend(),
+    if (!detail || !detail->folders)
+        return std::nullopt;
+    return std::any_of(detail->folders->cbegin(), detail->folders->cend(),
                        [&folderID](const ItemFolder &entry) { return entry.id == folderID; });
+}
+
+// Whether the folder has folders inside it, judged by the tree when it holds the folder.
+bool hasSubfolders(const QList<Folder> &tree, const Folder &folder)
+{
+    for (const FolderAtDepth &entry : Folder::flatten(tree))
+        if (entry.folder.id == folder.id)
+            return !entry.folder.children.isEmpty();
+    return !folder.children.isEmpty();
 }
 
 } // namespace
 
 void AppModel::add(const ItemRef &item, const Folder &folder)
 {
-    runAdd(item, folder);
+    runAdd(item, folder, std::nullopt);
+}
+
+std::optional<bool> AppModel::filedIn(const QString &itemID, const Folder &folder)
+{
+    if (const std::optional<bool> listed = detailListsFolder(m_items->cached(itemID), folder.id))
+        return listed;
+    // A folder's list also shows the items of the folders inside it, so a row there proves the
+    // filing only for a folder without subfolders.
+    const ViewID folderView = ViewID::folder(folder.id);
+    if (hasList(folderView) && list(folderView).indexOf(itemID) >= 0
+        && !hasSubfolders(m_folders, folder))
+        return true;
+    return std::nullopt;
 }
 
 // Folder changes go to the service first: nothing changes here until it has taken the item.
-// An item that was in the folder already gets no undo: taking it out would lose a filing the
-// user made before.
-QCoro::Task<bool> AppModel::runAdd(ItemRef item, Folder folder)
+// The undo takes the item out again, so it is offered only when the item is known not to have
+// been in the folder before: an undo must never lose a filing the user made earlier. When
+// nothing held tells, the item's detail is asked for first; without it there is no undo.
+QCoro::Task<bool> AppModel::runAdd(ItemRef item, Folder folder, std::optional<bool> wasThere)
 {
     const Watch watching = watch();
-    const bool wasThere = detailListsFolder(*m_items, item.id, folder.id);
+    if (!wasThere)
+        wasThere = filedIn(item.id, folder);
+    if (!wasThere) {
+        const Reply<ItemDetail> detail
+            = co_await settle(watching, m_items->load(item.id, false, life()), OnFailure::quiet);
+        if (detail.dropped)
+            co_return false;
+        wasThere = detailListsFolder(detail.value, folder.id);
+    }
     const QStringList ids {item.id};
     const Reply<void> reply = co_await settle(watching, m_api->addToFolder(folder.id, ids, life()));
     if (!reply.answered())
         co_return false;
     applyFolderChange(item.id, folder, true);
-    if (wasThere)
-        showToast(Toast::make(addedToFolderText(folder.name)));
-    else
+    if (wasThere == false)
         showToast(Toast::make(
             addedToFolderText(folder.name),
             undoOnce([item, folder](AppModel &model) { model.runUndoAdd(item, folder); })));
+    else
+        showToast(Toast::make(addedToFolderText(folder.name)));
     markStaleAfterEdit();
     // The folder on screen shows its new row; other lists load when next shown.
     const ViewID folderView = ViewID::folder(folder.id);
@@ -122,7 +154,8 @@ QCoro::Task<> AppModel::createFolder(QString name, std::optional<ItemRef> adding
     if (adding) {
         const std::optional<CountDelta::Facts> facts = countFacts(adding->id);
         const bool counted = facts && facts->folderIds;
-        if (co_await runAdd(*adding, folder) && !counted)
+        // A folder just made holds nothing: the add can be undone.
+        if (co_await runAdd(*adding, folder, false) && !counted)
             countInNewFolder(folder.id);
     } else {
         showToast(Toast::make(folderMadeText(name)));

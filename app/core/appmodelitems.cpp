@@ -49,17 +49,6 @@ RecheckGate &AppModel::gate() const
     return m_gate ? *m_gate : RecheckGate::shared();
 }
 
-void AppModel::setNoteDraft(const QString &itemID, const QString &text)
-{
-    if (text == noteDraft(itemID))
-        return;
-    if (text.isEmpty())
-        m_noteDrafts.remove(itemID);
-    else
-        m_noteDrafts.insert(itemID, text);
-    emit noteDraftChanged(itemID);
-}
-
 void AppModel::reread(const QString &itemID)
 {
     runReread(itemID);

@@ -232,7 +232,7 @@ void AppModel::clearSessionPresentations()
     setNamingFolderFor(std::nullopt);
     countLog = CountEditLog();
     viewedHere.clear();
-    m_noteDrafts.clear();
+    clearNoteTexts();
 }
 
 } // namespace mavix

@@ -168,7 +168,7 @@ NotesSection::NotesSection(AppModel &model, NotesController &notes, const QList<
     });
     connect(m_field, &MavixField::submitted, &notes, &NotesController::add);
     connect(m_add, &MavixButton::clicked, &notes, &NotesController::add);
-    connect(&notes, &NotesController::editorChanged, this, &NotesSection::rebuildList);
+    connect(&notes, &NotesController::editorChanged, this, &NotesSection::showEditor);
     rebuildList();
 }
 
@@ -204,29 +204,59 @@ QString NotesSection::dateLine(const QString &createdAt, const QDateTime &now)
         + MavixDate::shortLabel(createdAt, false, now, Calendar::current());
 }
 
-// The list follows the notes and the editor; an editor that had the focus keeps it.
+std::optional<QString> NotesSection::shownEditorNote() const
+{
+    return m_editor ? m_editorNote : std::nullopt;
+}
+
+std::optional<Note> NotesSection::noteWithID(const QString &id) const
+{
+    for (const Note &note : m_list)
+        if (note.id == id)
+            return note;
+    return std::nullopt;
+}
+
+// The editor opened, closed or moved to another note: the list follows. Otherwise the open
+// editor stays as it is (its text, cursor and focus), so sending a change or typing in it
+// rebuilds nothing; it only takes a text kept for it elsewhere.
+void NotesSection::showEditor()
+{
+    if (shownEditorNote() != m_notes.editing()) {
+        rebuildList();
+        return;
+    }
+    const QString text = m_notes.editText();
+    if (m_editorField && m_editorField->text() != text)
+        m_editorField->setText(text);
+    refreshButtons();
+}
+
+// The list follows the notes and the editor. An editor still open on the same note is kept
+// as it is; one opened while the section is shown takes the focus (one the section starts
+// with, when the page comes back to the item, leaves the focus where it is).
 void NotesSection::rebuildList()
 {
-    const bool editorFocused = m_editorField && m_editorField->isFocused();
-    const std::optional<QString> wasEditing = m_editorField
-        ? std::optional(m_editorField->property("noteID").toString())
-        : std::nullopt;
-    m_editorField = nullptr;
-    m_save = nullptr;
+    const std::optional<QString> editing = m_notes.editing();
+    QWidget *kept = shownEditorNote() == editing ? m_editor.data() : nullptr;
     // Later, for the button or field whose signal got here may still be on the stack.
     while (QLayoutItem *item = m_listColumn->takeAt(0)) {
-        if (QWidget *shown = item->widget()) {
+        QWidget *shown = item->widget();
+        if (shown && shown != kept) {
             shown->hide();
             shown->setParent(nullptr);
             shown->deleteLater();
         }
         delete item;
     }
+    bool opened = false;
     m_empty->setVisible(m_list.isEmpty());
     const QDateTime now = m_model.now();
     for (const Note &note : std::as_const(m_list)) {
-        if (m_notes.editing() == note.id) {
-            m_listColumn->addWidget(editor(note));
+        if (editing == note.id) {
+            opened = !kept;
+            m_listColumn->addWidget(kept ? kept : editor(note));
+            kept = nullptr;
             continue;
         }
         auto *card = new NoteCard(note, dateLine(note.createdAt, now));
@@ -234,9 +264,21 @@ void NotesSection::rebuildList()
         connect(card, &NoteCard::deleteRequested, this, [this, note] { m_notes.remove(note); });
         m_listColumn->addWidget(card);
     }
-    // A newly opened editor takes the focus, as one that had it keeps it.
-    if (m_editorField && (editorFocused || wasEditing != m_notes.editing()))
+    // The edited note is gone from the list: so is its editor.
+    if (kept || !editing || !noteWithID(*editing)) {
+        if (kept) {
+            kept->hide();
+            kept->setParent(nullptr);
+            kept->deleteLater();
+        }
+        m_editor = nullptr;
+        m_editorNote.reset();
+        m_editorField = nullptr;
+        m_save = nullptr;
+    }
+    if (opened && m_listBuilt)
         m_editorField->setFocused(true);
+    m_listBuilt = true;
     refreshButtons();
 }
 
@@ -250,7 +292,6 @@ QWidget *NotesSection::editor(const Note &note)
     field->setLines(noteLines);
     field->setFieldID(editFieldID);
     field->setAccessibleName(QStringLiteral("Edit note"));
-    field->setProperty("noteID", note.id);
     field->setText(m_notes.editText());
     field->setOnKey(onEscape([this] { m_notes.cancelEdit(); }));
     new TypingSource(editFieldID, field, m_model.clock(), m_model.typingSetter());
@@ -269,13 +310,16 @@ QWidget *NotesSection::editor(const Note &note)
         m_notes.setEditText(text);
         refreshButtons();
     });
-    const auto saveNote = [this, note] {
-        if (!m_notes.saving())
-            m_notes.saveEdit(note);
+    // Against the note as the newest reload shows it: the editor outlives reloads.
+    const auto saveNote = [this, id = note.id] {
+        if (const std::optional<Note> shown = noteWithID(id))
+            m_notes.saveEdit(*shown);
     };
     connect(field, &MavixField::submitted, this, saveNote);
     connect(save, &MavixButton::clicked, this, saveNote);
     connect(cancel, &MavixButton::clicked, &m_notes, &NotesController::cancelEdit);
+    m_editor = holder;
+    m_editorNote = note.id;
     m_editorField = field;
     m_save = save;
     return holder;

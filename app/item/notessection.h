@@ -8,6 +8,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <optional>
+
 class QVBoxLayout;
 
 namespace mavix {
@@ -47,7 +49,8 @@ private:
 
 // "Your notes" of an item page: the item's notes as the service sent them (one of them as an
 // editor while it is being changed), then the add row. The field shows the item's unsent note
-// text (AppModel::noteDraft) and writes every change back, so the text outlives the section.
+// text (AppModel::noteDraft) and writes every change back, so the text outlives the section; the
+// editor does the same with the open edit (AppModel::noteEdit).
 // Escape in the add field only gives up its focus; Escape in the editor closes it. The work is
 // the NotesController's; the list changes only when the page's detail is reloaded (setNotes).
 class NotesSection : public QWidget
@@ -80,7 +83,11 @@ public:
 
 private:
     void rebuildList();
+    void showEditor();
     QWidget *editor(const Note &note);
+    // The note whose editor is shown, if any.
+    std::optional<QString> shownEditorNote() const;
+    std::optional<Note> noteWithID(const QString &id) const;
     void refreshButtons();
     void showDraft();
 
@@ -91,8 +98,11 @@ private:
     TextLabel *m_empty;
     MavixField *m_field;
     MavixButton *m_add;
+    QPointer<QWidget> m_editor;
+    std::optional<QString> m_editorNote; // the note m_editor edits
     QPointer<MavixField> m_editorField;
     QPointer<MavixButton> m_save;
+    bool m_listBuilt = false;
 };
 
 } // namespace mavix

@@ -57,26 +57,34 @@ QStringList folderIdsOf(const std::optional<ItemDetail> &detail)
     return ids;
 }
 
+// The detail of b, filed in the given folders (none: the detail does not tell).
+ItemDetail detailOfB(std::optional<QList<ItemFolder>> filedIn)
+{
+    ItemDetail detail;
+    detail.id = QStringLiteral("b");
+    detail.kind = QStringLiteral("article");
+    detail.state = QStringLiteral("active");
+    detail.contentRating = QStringLiteral("safe");
+    detail.lastSavedAt = QStringLiteral("2026-03-01T10:00:00Z");
+    detail.status = QStringLiteral("ok");
+    detail.folders = std::move(filedIn);
+    return detail;
+}
+
 // A signed-in model with its sidebar and folders, Everything listing a, b and c, and the detail
-// of b in the item store, filed in the given folders.
+// of b in the item store, filed in the given folders (unless `cached` is false).
 struct FolderFixture : AppModelFixture
 {
-    explicit FolderFixture(std::optional<QList<ItemFolder>> filedIn = QList<ItemFolder> {})
+    explicit FolderFixture(std::optional<QList<ItemFolder>> filedIn = QList<ItemFolder> {},
+                           bool cached = true)
     {
         AppModel &m = make();
         m.setSidebar(sampleSidebar());
         m.setFolders(sampleFolders());
         service.route("GET", "/api/browse", pageAnswer({"a", "b", "c"}, 3));
         await(m.list(ViewID::everything()).refresh());
-        ItemDetail detail;
-        detail.id = QStringLiteral("b");
-        detail.kind = QStringLiteral("article");
-        detail.state = QStringLiteral("active");
-        detail.contentRating = QStringLiteral("safe");
-        detail.lastSavedAt = QStringLiteral("2026-03-01T10:00:00Z");
-        detail.status = QStringLiteral("ok");
-        detail.folders = std::move(filedIn);
-        m.items().put(detail);
+        if (cached)
+            m.items().put(detailOfB(std::move(filedIn)));
     }
 
     qint64 countOf(int top, int child = -1) const
@@ -85,6 +93,9 @@ struct FolderFixture : AppModelFixture
         return child < 0 ? folder.count : folder.children.at(child).count;
     }
 };
+
+// Where the app learns whether the item was in the folder before the add.
+enum class Fact { cachedDetail, folderList, fetchedDetail };
 
 } // namespace
 
@@ -306,33 +317,82 @@ void TestAppModelFolders::addingAgainMovesTheEntryToTheEnd()
 
 void TestAppModelFolders::undoOnlyWhenTheItemWasNotThere_data()
 {
-    QTest::addColumn<bool>("known");
-    QTest::addColumn<QStringList>("filedIn");
+    QTest::addColumn<Fact>("fact");
+    QTest::addColumn<QString>("folderID");
+    // The item's folders as the fact tells them; none: it does not tell.
+    QTest::addColumn<std::optional<QStringList>>("filedIn");
+    // How the service answers a request for the item's detail.
+    QTest::addColumn<int>("detailStatus");
     QTest::addColumn<bool>("undo");
-    QTest::newRow("in another folder") << true << QStringList {"F1"} << true;
-    QTest::newRow("in that folder already") << true << QStringList {"F2", "F1"} << false;
-    // Nothing tells whether the item was there: the undo stays.
-    QTest::newRow("folders not known") << false << QStringList {} << true;
+    const Fact cached = Fact::cachedDetail;
+    const Fact listed = Fact::folderList;
+    const Fact fetched = Fact::fetchedDetail;
+    const std::optional<QStringList> untold;
+    const auto in = [](const QStringList &ids) {
+        return std::optional(ids);
+    };
+    QTest::newRow("cached: in another folder") << cached << "F2" << in({"F1"}) << 200 << true;
+    QTest::newRow("cached: in that folder") << cached << "F2" << in({"F2", "F1"}) << 200 << false;
+    QTest::newRow("listed in the folder") << listed << "F2" << in({"F2"}) << 200 << false;
+    // Work's list also shows the items of Drafts inside it: the detail tells.
+    QTest::newRow("listed under a folder") << listed << "F1" << in({"F2"}) << 200 << true;
+    QTest::newRow("fetched: in that folder") << fetched << "F2" << in({"F2"}) << 200 << false;
+    QTest::newRow("fetched: in no folder") << fetched << "F2" << in({}) << 200 << true;
+    QTest::newRow("fetched: folders not told") << fetched << "F2" << untold << 200 << false;
+    QTest::newRow("fetched: refused") << fetched << "F2" << in({}) << 500 << false;
 }
 
-// An undo of an add that changed nothing would take the item out of a folder it was in before.
+// An undo takes the item out of the folder, so it is offered only when the item is known not
+// to have been there: the service never gets a removal of a filing made before the add.
 void TestAppModelFolders::undoOnlyWhenTheItemWasNotThere()
 {
-    QFETCH(bool, known);
-    QFETCH(QStringList, filedIn);
+    QFETCH(Fact, fact);
+    QFETCH(QString, folderID);
+    QFETCH(std::optional<QStringList>, filedIn);
+    QFETCH(int, detailStatus);
     QFETCH(bool, undo);
     std::optional<QList<ItemFolder>> folders;
-    if (known) {
+    if (filedIn) {
         folders.emplace();
-        for (const QString &id : filedIn)
+        for (const QString &id : *filedIn)
             folders->append(ItemFolder {id, id});
     }
-    FolderFixture f(folders);
-    f.service.route("POST", draftsItems, ScriptedResponse::json(200, QByteArray("{}")));
-    f.model->add(rowItem(), drafts());
+    FolderFixture f(folders, fact == Fact::cachedDetail);
+    const QByteArray itemsPath = "/api/folders/" + folderID.toUtf8() + "/items";
+    f.service.route("POST", itemsPath, ScriptedResponse::json(200, QByteArray("{}")));
+    f.service.route("DELETE", itemsPath, ScriptedResponse::json(200, QByteArray("{}")));
+    // The detail the service gives when asked; the folder's list holds b.
+    f.service.route("GET", "/api/items/b",
+                    detailStatus == 200
+                        ? ScriptedResponse::json(200, QJsonValue(detailOfB(folders).toJson()))
+                        : ScriptedResponse::json(detailStatus, refusal));
+    if (fact == Fact::folderList) {
+        f.service.route("GET", "/api/browse", pageAnswer({"b"}, 1));
+        await(f.model->list(ViewID::folder(folderID)).refresh());
+    }
+    const Folder folder = folderID == "F2" ? drafts() : sampleFolders().first();
+    const qsizetype before = f.service.requestCount();
+
+    f.model->add(rowItem(), folder);
     QTRY_VERIFY(f.model->toast());
-    QCOMPARE(f.model->toast()->text, QStringLiteral("Added to Drafts"));
+    QCOMPARE(f.model->toast()->text, "Added to " + folder.name);
     QCOMPARE(bool(f.model->toast()->undo), undo);
+    const QString folderItems = QString::fromUtf8(itemsPath);
+    if (undo) {
+        f.model->toast()->undo();
+        QTRY_VERIFY(requestLines(f).contains("DELETE " + folderItems));
+    }
+    // The detail is asked for only when nothing held told.
+    QStringList expected;
+    if (fact == Fact::fetchedDetail || (fact == Fact::folderList && folderID == "F1"))
+        expected << QStringLiteral("GET /api/items/b");
+    expected << "POST " + folderItems;
+    if (undo)
+        expected << "DELETE " + folderItems;
+    f.roundTrip();
+    QStringList sent = requestLines(f).mid(before);
+    sent.removeAll(QStringLiteral("GET ") + QLatin1String(roundTripPath));
+    QCOMPARE(sent, expected);
 }
 
 void TestAppModelFolders::addRefreshesOnlyTheFolderOnScreen_data()

@@ -281,7 +281,8 @@ void TestFolderPicker::returnFilesIntoTheCurrentFolder()
     f.key(Qt::Key_Return);
     QTRY_VERIFY(f.model->toast());
     QCOMPARE(f.model->toast()->text, QStringLiteral("Added to Reading"));
-    QCOMPARE(requestLines(f), QStringList {"POST /api/folders/F4/items"});
+    // Nothing held tells whether i1 was there: its detail is asked for before the add.
+    QCOMPARE(requestLines(f), (QStringList {"GET /api/items/i1", "POST /api/folders/F4/items"}));
     QCOMPARE(f.service.lastRequest().body, QByteArray(R"({"item_ids":["i1"]})"));
 }
 
@@ -295,7 +296,7 @@ void TestFolderPicker::clickFilesIntoThatFolder()
     QTest::mouseClick(drafts, Qt::LeftButton);
     QCOMPARE(f.picker->result(), int(QDialog::Accepted));
     QTRY_VERIFY(f.model->toast());
-    QCOMPARE(requestLines(f), QStringList {"POST /api/folders/F2/items"});
+    QCOMPARE(requestLines(f), (QStringList {"GET /api/items/i1", "POST /api/folders/F2/items"}));
 }
 
 // The sheet closes at once; the model's work goes on without it.

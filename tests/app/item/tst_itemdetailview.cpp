@@ -3,6 +3,7 @@
 // preview's scroll steps, and renders of the page, a worked-on item and the placeholder.
 
 #include "appmodelfixture.h"
+#include "heldanswers.h"
 #include "testsupport.h"
 #include "uitest.h"
 
@@ -20,6 +21,7 @@
 #include "ui/palette.h"
 #include "ui/textlabel.h"
 
+#include <QApplication>
 #include <QBuffer>
 #include <QGraphicsOpacityEffect>
 #include <QImage>
@@ -93,6 +95,26 @@ void typeInto(MavixField *field, const QString &text)
     QTest::keyClicks(field->entry(), text);
 }
 
+// The fixture detail whose first note reads `body`.
+QJsonObject detailWithNote(const QString &body)
+{
+    return detailJson([&body](QJsonObject &d) {
+        QJsonObject note = d.value("notes").toArray().at(0).toObject();
+        note.insert("body", body);
+        d.insert("notes", QJsonArray {note});
+    });
+}
+
+// The body of the newest change of note n1 that reached the service.
+QString lastNoteChange(const AppModelFixture &fixture)
+{
+    QString body;
+    for (const RecordedRequest &request : fixture.service.requests())
+        if (request.method == "PATCH" && request.path == "/api/items/itm_01/notes/n1")
+            body = request.json().toObject().value("body").toString();
+    return body;
+}
+
 QByteArray pngOf(const QSize &size)
 {
     QImage image(size, QImage::Format_RGB32);
@@ -124,6 +146,10 @@ private slots:
     void notesAddClearsTheFieldAndShowsTheReload();
     void escapeInTheAddFieldOnlyDropsFocus();
     void editorKeepsItsTextUntilTheChangeIsTaken();
+    void typingWhileAChangeIsSentIsKept_data();
+    void typingWhileAChangeIsSentIsKept();
+    void anUnsavedEditOutlivesTheView_data();
+    void anUnsavedEditOutlivesTheView();
     void noteDates_data();
     void noteDates();
     void keys_data();
@@ -371,7 +397,7 @@ void TestItemDetailView::notesAddClearsTheFieldAndShowsTheReload()
     QVERIFY(!notes->addButton()->isEnabled());
     QTRY_COMPARE(view.page()->notes()->cards().size(), 2);
     QCOMPARE(view.page()->notes()->cards().last()->body()->text(), "Bake on Sunday");
-    QCOMPARE(stage.model->toast()->text, NotesController::addedText);
+    QCOMPARE(stage.model->toast()->text, AppModel::noteAddedText);
     // The section was kept: the field is the same one.
     QCOMPARE(view.page()->notes(), notes);
 }
@@ -431,6 +457,97 @@ void TestItemDetailView::editorKeepsItsTextUntilTheChangeIsTaken()
     QTRY_VERIFY(!notes->editorField());
     QCOMPARE(notes->cards().size(), 1);
     QCOMPARE(stage.fixture.service.requests().size(), requests);
+}
+
+void TestItemDetailView::typingWhileAChangeIsSentIsKept_data()
+{
+    QTest::addColumn<int>("status");
+    QTest::newRow("taken") << 200;
+    QTest::newRow("refused") << 500;
+}
+
+// Return sends the change; what is typed while it is on its way lands where the cursor was and
+// stays in the open editor for the next Save, whether the service takes the change or not.
+void TestItemDetailView::typingWhileAChangeIsSentIsKept()
+{
+    QFETCH(int, status);
+    ViewStage stage;
+    HeldAnswers held({status == 200
+                          ? ScriptedResponse::empty()
+                          : ScriptedResponse::json(500, QByteArray(R"({"error":"Resting"})"))});
+    stage.fixture.service.route("PATCH", "/api/items/itm_01/notes/n1", held.handler());
+    ItemDetailView view(*stage.model, itemID, false);
+    view.resize(1000, 700);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowActive(&view));
+    QTRY_VERIFY(view.page());
+    NotesSection *notes = view.page()->notes();
+    QTest::mouseClick(notes->cards().first()->editButton(), Qt::LeftButton);
+    QTRY_VERIFY(notes->editorField() && notes->editorField()->isFocused());
+    QTest::keyClick(notes->editorField()->entry(), Qt::Key_End);
+    QTest::keyClicks(notes->editorField()->entry(), QStringLiteral(" today"));
+    QTest::keyClick(notes->editorField()->entry(), Qt::Key_Return);
+    QTRY_COMPARE(lastNoteChange(stage.fixture), QStringLiteral("Try with less salt today"));
+
+    // The person goes on typing into whatever has the keyboard.
+    QVERIFY(QApplication::focusWidget());
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral(" and pepper"));
+    stage.fixture.service.route(
+        "GET", "/api/items/itm_01",
+        ScriptedResponse::json(200, QJsonValue(detailWithNote("Try with less salt today"))));
+    stage.fixture.service.route("PATCH", "/api/items/itm_01/notes/n1", ScriptedResponse::empty());
+    held.releaseAll();
+    QTRY_VERIFY(stage.model->toast());
+    if (status == 200)
+        QTRY_COMPARE(notes->notes().first().body, QStringLiteral("Try with less salt today"));
+
+    QVERIFY(notes->editorField());
+    QCOMPARE(notes->editorField()->text(), QStringLiteral("Try with less salt today and pepper"));
+    QTRY_VERIFY(notes->saveButton()->isEnabled());
+    QTest::mouseClick(notes->saveButton(), Qt::LeftButton);
+    QTRY_COMPARE(lastNoteChange(stage.fixture),
+                 QStringLiteral("Try with less salt today and pepper"));
+}
+
+void TestItemDetailView::anUnsavedEditOutlivesTheView_data()
+{
+    QTest::addColumn<bool>("preview");
+    QTest::newRow("the page leaves the item") << false;
+    QTest::newRow("the preview moves on") << true;
+}
+
+// The open editor of a note is kept for the item: a view made later for it shows the editor
+// with the text as typed (without taking the keyboard), and Save sends it.
+void TestItemDetailView::anUnsavedEditOutlivesTheView()
+{
+    QFETCH(bool, preview);
+    ViewStage stage;
+    stage.fixture.service.route("PATCH", "/api/items/itm_01/notes/n1", ScriptedResponse::empty());
+    stage.fetch();
+    {
+        ItemDetailView view(*stage.model, itemID, preview);
+        view.resize(1000, 700);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowActive(&view));
+        QTRY_VERIFY(view.page());
+        NotesSection *notes = view.page()->notes();
+        QTest::mouseClick(notes->cards().first()->editButton(), Qt::LeftButton);
+        QTRY_VERIFY(notes->editorField() && notes->editorField()->isFocused());
+        QTest::keyClick(notes->editorField()->entry(), Qt::Key_End);
+        QTest::keyClicks(notes->editorField()->entry(), QStringLiteral(" and pepper"));
+    }
+
+    ItemDetailView view(*stage.model, itemID, preview);
+    view.resize(1000, 700);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowActive(&view));
+    QTRY_VERIFY(view.page());
+    NotesSection *notes = view.page()->notes();
+    QVERIFY(notes->editorField());
+    QCOMPARE(notes->editorField()->text(), QStringLiteral("Try with less salt and pepper"));
+    QVERIFY(!view.hasNoteFocus());
+    QTest::mouseClick(notes->saveButton(), Qt::LeftButton);
+    QTRY_COMPARE(lastNoteChange(stage.fixture), QStringLiteral("Try with less salt and pepper"));
 }
 
 void TestItemDetailView::noteDates_data()

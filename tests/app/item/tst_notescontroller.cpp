@@ -2,6 +2,7 @@
 // toast and reload in order, and the failures that must keep what the person typed.
 
 #include "appmodelfixture.h"
+#include "heldanswers.h"
 #include "testsupport.h"
 
 #include "item/leadtext.h"
@@ -47,6 +48,9 @@ struct NotesStage
 const ScriptedResponse refused
     = ScriptedResponse::json(500, QByteArray(R"({"error":"The library is resting"})"));
 
+// The note request whose answer a test holds back.
+enum class NoteOperation { add, edit, remove, undo };
+
 } // namespace
 
 class TestNotesController : public QObject
@@ -65,7 +69,9 @@ private slots:
     void unchangedEditSendsNothing();
     void deleteReloadsThenOffersUndo();
     void failedUndoIsReportedAndKeepsTheText();
-    void draftsEndWithTheSession();
+    void textsEndWithTheSession();
+    void answersAfterASignOutChangeNothing_data();
+    void answersAfterASignOutChangeNothing();
     void leadText_data();
     void leadText();
 };
@@ -84,7 +90,7 @@ void TestNotesController::addSendsTrimmedThenToastsThenReloads()
         QStringLiteral(
             R"(POST /api/items/itm_01/notes {"body":"Bring bread","client":"mac","surface":"app"})"));
     QCOMPARE(requestLines(stage.fixture).last(), reloadLine);
-    QCOMPARE(stage.model->toast()->text, NotesController::addedText);
+    QCOMPARE(stage.model->toast()->text, AppModel::noteAddedText);
 }
 
 void TestNotesController::blankTextsSendNothing_data()
@@ -176,7 +182,7 @@ void TestNotesController::editSavesAndClosesOnlyWhenTaken()
                      QStringLiteral(
                          R"(PATCH /api/items/itm_01/notes/n1 {"body":"Keep for the summer trip"})"),
                      reloadLine}));
-    QCOMPARE(stage.model->toast()->text, NotesController::changedText);
+    QCOMPARE(stage.model->toast()->text, AppModel::noteChangedText);
 }
 
 void TestNotesController::failedEditKeepsTheEditorOpen()
@@ -218,7 +224,7 @@ void TestNotesController::deleteReloadsThenOffersUndo()
     NotesController notes(*stage.model, itemID);
     notes.remove(firstNote);
     QTRY_VERIFY(stage.model->toast());
-    QCOMPARE(stage.model->toast()->text, NotesController::deletedText);
+    QCOMPARE(stage.model->toast()->text, AppModel::noteDeletedText);
     QCOMPARE(requestLines(stage.fixture),
              (QStringList {QStringLiteral("DELETE /api/items/itm_01/notes/n1 "), reloadLine}));
     stage.model->toast()->undo();
@@ -245,12 +251,91 @@ void TestNotesController::failedUndoIsReportedAndKeepsTheText()
     QTRY_COMPARE(stage.fixture.requestsTo("/api/items/itm_01"), 2); // reloaded all the same
 }
 
-void TestNotesController::draftsEndWithTheSession()
+void TestNotesController::textsEndWithTheSession()
 {
     NotesStage stage;
+    NotesController notes(*stage.model, itemID);
     stage.model->setNoteDraft(itemID, QStringLiteral("Private thought"));
+    notes.beginEdit(firstNote);
+    notes.setEditText(QStringLiteral("A private change"));
     stage.model->signOut();
     QCOMPARE(stage.model->noteDraft(itemID), QString());
+    QVERIFY(!notes.editing());
+    QCOMPARE(notes.editText(), QString());
+}
+
+void TestNotesController::answersAfterASignOutChangeNothing_data()
+{
+    QTest::addColumn<NoteOperation>("operation");
+    QTest::addColumn<int>("status");
+    const QList<std::pair<const char *, NoteOperation>> operations {
+        {"add", NoteOperation::add},
+        {"edit", NoteOperation::edit},
+        {"delete", NoteOperation::remove},
+        {"undo of a delete", NoteOperation::undo}};
+    for (const auto &[name, operation] : operations) {
+        QTest::addRow("%s taken", name) << operation << 200;
+        QTest::addRow("%s refused", name) << operation << 500;
+    }
+}
+
+// An answer that arrives after a sign-out and a new sign-in belongs to the old session: no
+// toast, no reload of the old item, and nothing written into the new session's texts.
+void TestNotesController::answersAfterASignOutChangeNothing()
+{
+    QFETCH(NoteOperation, operation);
+    QFETCH(int, status);
+    NotesStage stage;
+    AppModel &model = *stage.model;
+    StandInService &service = stage.fixture.service;
+    HeldAnswers held({status == 200 ? ScriptedResponse::empty() : refused});
+    const QByteArray notesPath = "/api/items/itm_01/notes";
+    const QByteArray notePath = notesPath + "/n1";
+    NotesController notes(model, itemID);
+    QByteArray heldLine;
+    switch (operation) {
+    case NoteOperation::add:
+        heldLine = "POST " + notesPath;
+        service.route("POST", notesPath, held.handler());
+        model.setNoteDraft(itemID, QStringLiteral("Old session's note"));
+        notes.add();
+        break;
+    case NoteOperation::edit:
+        heldLine = "PATCH " + notePath;
+        service.route("PATCH", notePath, held.handler());
+        notes.beginEdit(firstNote);
+        notes.setEditText(QStringLiteral("Old session's change"));
+        notes.saveEdit(firstNote);
+        break;
+    case NoteOperation::remove:
+        heldLine = "DELETE " + notePath;
+        service.route("DELETE", notePath, held.handler());
+        notes.remove(firstNote);
+        break;
+    case NoteOperation::undo:
+        heldLine = "POST " + notesPath;
+        service.route("DELETE", notePath, ScriptedResponse::empty());
+        service.route("POST", notesPath, held.handler());
+        notes.remove(firstNote);
+        QTRY_VERIFY(model.toast() && model.toast()->undo);
+        model.toast()->undo();
+        break;
+    }
+    QTRY_VERIFY(requestLines(stage.fixture).filter(QString::fromUtf8(heldLine + ' ')).size() == 1);
+
+    model.signOut();
+    model.setSignedIn(true);
+    model.setNoteDraft(itemID, QStringLiteral("New session's note"));
+    const qsizetype sent = service.requestCount();
+    const qsizetype answered = service.answerCount();
+    held.releaseAll();
+    QVERIFY(service.waitForAnswers(answered + 1));
+    stage.fixture.roundTrip();
+
+    QVERIFY(!model.toast());
+    QCOMPARE(service.requestCount(), sent + 1); // the round trip: the old item is not reloaded
+    QCOMPARE(model.noteDraft(itemID), QStringLiteral("New session's note"));
+    QVERIFY(!notes.editing());
 }
 
 void TestNotesController::leadText_data()
