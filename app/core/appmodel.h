@@ -306,6 +306,8 @@ public:
     void setSidebarIsOverlay(bool overlay);
     bool goPrefix() const { return m_goPrefix; }
     void setGoPrefix(bool waiting);
+    // Stops waiting for the key after "g", and its timer.
+    void endGoPrefix();
     const QSet<CountDelta::Section> &sidebarStale() const { return m_sidebarStale; }
     void setSidebarStale(const QSet<CountDelta::Section> &sections);
     const std::optional<SignInDevice> &namingDevice() const { return m_namingDevice; }

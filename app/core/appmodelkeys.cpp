@@ -58,9 +58,7 @@ bool AppModel::handleGoPrefixKey(const QString &key)
         startGoPrefix();
         return true;
     }
-    setGoPrefix(false);
-    if (goPrefixTimer)
-        goPrefixTimer->request_stop();
+    endGoPrefix();
     const std::optional<Place> target = goTarget(key);
     if (!target)
         return false;
@@ -85,6 +83,13 @@ std::optional<bool> AppModel::handleGlobalKey(const QString &key)
     else
         return std::nullopt;
     return true;
+}
+
+void AppModel::endGoPrefix()
+{
+    setGoPrefix(false);
+    if (goPrefixTimer)
+        goPrefixTimer->request_stop();
 }
 
 void AppModel::startGoPrefix()

@@ -67,6 +67,11 @@ bool KeyMonitor::eventFilter(QObject *watched, QEvent *event)
     const auto &key = static_cast<const QKeyEvent &>(*event);
     if (!isOursToSee(watched, key))
         return false;
+    if (m_model.goPrefix() && isTextInput(QApplication::focusWidget())) {
+        // A text input gets its letters: the key is typed there and the wait ends.
+        m_model.endGoPrefix();
+        return false;
+    }
     return dispatch(key);
 }
 
@@ -86,7 +91,7 @@ bool KeyMonitor::isOursToSee(QObject *receiver, const QKeyEvent &event) const
         return false;
     if (!m_model.signedIn())
         return false;
-    // The key after "g" always goes to the dispatcher, which ends the wait with it.
+    // The key after "g" ends the wait (eventFilter); outside a text input the dispatcher uses it.
     if (m_model.goPrefix())
         return true;
     return !isTextInput(focus) && !isLeftToOthers();

@@ -19,8 +19,9 @@ class AppModel;
 // and takes a key press only when its first receiver lies in its window, that window is the
 // active one, no modal dialog or popup is up and no Ctrl, Alt or Meta is held. The key is then
 // left alone while the focus is in a text input or the model shows find, a sheet, the actions
-// dialog or a menu, except while "g" waits for its second key: then every key goes to the
-// dispatcher. Shift+F asks the sidebar's filter for the keyboard instead.
+// dialog or a menu, except while "g" waits for its second key: then the key ends the wait, and
+// goes to the dispatcher unless a text input has the focus (which gets it typed). Shift+F asks
+// the sidebar's filter for the keyboard instead.
 class KeyMonitor : public QObject
 {
     Q_OBJECT
