@@ -362,6 +362,8 @@ public:
 
     // --- Session loads and sign-out (appmodelsession.cpp) ---
     QCoro::Task<> loadSession();
+    // Reloads what the window shows, as the Reload command: the shown list (on Home the
+    // insights, Recently added and Recently viewed), the sidebar and the folders.
     QCoro::Task<> reload();
     QCoro::Task<> loadSidebar();
     void refreshStale();
@@ -593,6 +595,7 @@ private:
     QCoro::Task<> runPlanReturn(std::optional<CheckoutHint> hint);
     void fillSaveDraftFromClipboard();
     QCoro::Task<> runPlanRefresh(bool planShown);
+    QList<ViewID> reloadedViews() const;
     QCoro::Task<> endGoPrefixAfterWait(std::stop_source timer);
 
     // The optimistic edits (appmodeledits.cpp): what one edit changed, its request and its undo.

@@ -95,20 +95,20 @@ const QList<KeysView::Row> &KeysView::rows()
     return list;
 }
 
-QKeySequence KeysView::shortcut(const QString &command)
+QList<QKeySequence> KeysView::shortcuts(const QString &command)
 {
     // The find palette's own key (it marks the chosen result): the find view reads it in its key
     // handler rather than through a command.
     if (command == QLatin1String("findChoose"))
-        return QKeySequence(Qt::CTRL | Qt::Key_Return);
-    return MenuCommands::shortcut(command);
+        return {QKeySequence(Qt::CTRL | Qt::Key_Return)};
+    return MenuCommands::shortcuts(command);
 }
 
 QString KeysView::Row::shown() const
 {
     QStringList chords;
     for (const QString &command : commands) {
-        if (const QKeySequence bound = shortcut(command); !bound.isEmpty())
+        for (const QKeySequence &bound : shortcuts(command))
             chords << bound.toString(QKeySequence::NativeText);
     }
     if (chords.isEmpty())

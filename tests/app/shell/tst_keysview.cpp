@@ -190,15 +190,18 @@ void TestKeysView::everyRowNamesTheKeyItsCommandIsBoundTo()
         QStringList chords;
         for (const QString &name : row.commands) {
             const QAction *action = commands.action(name);
-            const QKeySequence bound
-                = action ? action->shortcut() : QKeySequence(Qt::CTRL | Qt::Key_Return);
+            const QList<QKeySequence> bound = action
+                ? action->shortcuts()
+                : QList<QKeySequence> {QKeySequence(Qt::CTRL | Qt::Key_Return)};
             QVERIFY2(action || name == QStringLiteral("findChoose"), qPrintable(name));
-            if (!bound.isEmpty())
-                chords << bound.toString(QKeySequence::NativeText);
             const auto item
                 = std::find_if(ItemCommands::all().begin(), ItemCommands::all().end(),
                                [&name](const ItemCommand &command) { return command.id == name; });
-            if (item == ItemCommands::all().end())
+            const bool isItemCommand = item != ItemCommands::all().end();
+            // An item command's line shows its first shortcut.
+            for (const QKeySequence &chord : isItemCommand ? bound.mid(0, 1) : bound)
+                chords << chord.toString(QKeySequence::NativeText);
+            if (!isItemCommand)
                 continue;
             QCOMPARE(row.keys, item->hint);
             QCOMPARE(ItemCommands::forKey(dispatcherKey(row.keys)), &*item);
