@@ -321,6 +321,10 @@ public:
     CountEditLog countLog;
     QSet<QString> viewedHere;
     std::optional<Clock::TimePoint> lastMove;
+    // The rows of the item list and the sidebar's stops that fill their views, which the paging
+    // keys move by; the views keep them current.
+    int listPageRows = 1;
+    int sidebarPageStops = 1;
     // Whether the latest keyboard move of a list selection is to be shown animated
     // (Motion::selection()): only the first of a burst, and never under reduce motion.
     bool lastMoveAnimated = false;
@@ -459,6 +463,9 @@ public:
     std::optional<bool> handleItemPaneKey(const QString &key);
     // Moves the list's selection by step rows (1 down, -1 up); see lastMoveAnimated.
     void moveSelection(ListModel &list, int step);
+    // How far "pagedown" and "pageup" move in a pane with pageSize rows or stops to a page, and
+    // "home" and "end" (to the first or last); none for any other key.
+    static std::optional<int> pagingStep(const QString &key, int pageSize);
 
     // How a request's failure is met: shown as a toast, or quiet. Either way a 401 signs out.
     enum class OnFailure { show, quiet };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QObject>
 #include <QString>
 
@@ -30,10 +31,19 @@ public:
     // Watches key presses for `window`, whose child it becomes.
     KeyMonitor(AppModel &model, QWidget *window);
 
-    // The dispatcher's name of the key: "return" (Return and keypad Enter), "space", "delete"
-    // (Backspace and Delete), "escape", "left", "right", "down", "up", else the typed text in
-    // lower case ("?" for Shift+/). None for a key that types nothing.
+    struct NamedKey
+    {
+        Qt::Key key;
+        QString name;
+    };
+    // The keys the dispatcher knows by name: "return" (Return and keypad Enter), "space",
+    // "delete" (Backspace and Delete), "escape", the arrows, "pageup", "pagedown", "home", "end".
+    static const QList<NamedKey> &namedKeys();
+    // The dispatcher's name of the key: its name in namedKeys(), else the typed text in lower
+    // case ("?" for Shift+/). None for a key that types nothing.
     static std::optional<QString> keyName(const QKeyEvent &event);
+    // The first key of each named key as this desktop writes it, space-separated ("PgUp PgDown").
+    static QString shownKeys(const QStringList &names);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -53,6 +53,14 @@ void TestKeyMonitor::namesKeys_data()
                             << "escape";
     QTest::newRow("down") << int(Qt::Key_Down) << 0 << ""
                           << "down";
+    QTest::newRow("page down") << int(Qt::Key_PageDown) << 0 << ""
+                               << "pagedown";
+    QTest::newRow("page up") << int(Qt::Key_PageUp) << 0 << ""
+                             << "pageup";
+    QTest::newRow("home") << int(Qt::Key_Home) << 0 << ""
+                          << "home";
+    QTest::newRow("end") << int(Qt::Key_End) << 0 << ""
+                         << "end";
     QTest::newRow("shift j") << int(Qt::Key_J) << int(Qt::ShiftModifier) << "J"
                              << "j";
     QTest::newRow("question mark") << int(Qt::Key_Question) << int(Qt::ShiftModifier) << "?"

@@ -41,7 +41,7 @@ class TestKeysView : public QObject
     Q_OBJECT
 
 private slots:
-    void thirtyRowsWithDistinctIds();
+    void thirtyTwoRowsWithDistinctIds();
     void keysReadAsThisDesktopNamesThem_data();
     void keysReadAsThisDesktopNamesThem();
     void everyRowNamesTheKeyItsCommandIsBoundTo();
@@ -51,10 +51,10 @@ private slots:
     void renders();
 };
 
-void TestKeysView::thirtyRowsWithDistinctIds()
+void TestKeysView::thirtyTwoRowsWithDistinctIds()
 {
     const QList<KeysView::Row> &rows = KeysView::rows();
-    QCOMPARE(rows.size(), 30);
+    QCOMPARE(rows.size(), 32);
     QCOMPARE(rows.first().what, QStringLiteral("Find"));
     QCOMPARE(rows.last().keys, QStringLiteral("Esc"));
     QSet<QString> ids;
@@ -62,9 +62,9 @@ void TestKeysView::thirtyRowsWithDistinctIds()
         ids.insert(row.id());
     QCOMPARE(ids.size(), rows.size());
     // Two "Archive" rows and two "Settings" rows, told apart by their keys.
-    QCOMPARE(rows.at(15).id(), QStringLiteral("ArchiveE  or  Ctrl+E"));
-    QCOMPARE(rows.at(25).id(), QStringLiteral("ArchiveG A  ·  Ctrl+5"));
-    QVERIFY(rows.at(27).id() != rows.at(28).id());
+    QCOMPARE(rows.at(17).id(), QStringLiteral("ArchiveE  or  Ctrl+E"));
+    QCOMPARE(rows.at(27).id(), QStringLiteral("ArchiveG A  ·  Ctrl+5"));
+    QVERIFY(rows.at(29).id() != rows.at(30).id());
 }
 
 void TestKeysView::keysReadAsThisDesktopNamesThem_data()
@@ -91,6 +91,12 @@ void TestKeysView::keysReadAsThisDesktopNamesThem_data()
                                << "Esc";
     QTest::newRow("arrows") << "Move"
                             << "↑ ↓  or  J K";
+    QTest::newRow("paging keys") << "Move a page"
+                                 << "PgUp PgDown";
+    QTest::newRow("to the ends") << "To the first / last row"
+                                 << "Home End";
+    QTest::newRow("two shortcuts of one command") << "Reload: the list, the sidebar and the folders"
+                                                  << "Ctrl+R F5";
 }
 
 void TestKeysView::keysReadAsThisDesktopNamesThem()
