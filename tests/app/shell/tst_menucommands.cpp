@@ -5,6 +5,7 @@
 #include "windowstage.h"
 
 #include "core/itemcommands.h"
+#include "insights/insightsmodel.h"
 #include "shell/menucommands.h"
 #include "state/searchmodel.h"
 #include "updates/widgets/checkforupdatesaction.h"
@@ -195,6 +196,8 @@ void TestMenuCommands::reloadOnHomeAsksForAllHomeShows()
     };
     QTRY_VERIFY(browsing("recent") > 0 && browsing("viewed") > 0);
     QTRY_VERIFY(stage.fixture.requestsTo("/api/insights") > 0);
+    // A reload while the page's own first load runs would join it rather than ask again.
+    QTRY_VERIFY(!stage.model->insights().busy());
     const qsizetype recent = browsing("recent");
     const qsizetype viewed = browsing("viewed");
     const qsizetype insights = stage.fixture.requestsTo("/api/insights");
