@@ -308,6 +308,8 @@ public:
     void setSidebarIsOverlay(bool overlay);
     bool goPrefix() const { return m_goPrefix; }
     void setGoPrefix(bool waiting);
+    // Stops waiting for the key after "g", and its timer.
+    void endGoPrefix();
     const QSet<CountDelta::Section> &sidebarStale() const { return m_sidebarStale; }
     void setSidebarStale(const QSet<CountDelta::Section> &sections);
     const std::optional<SignInDevice> &namingDevice() const { return m_namingDevice; }
@@ -321,6 +323,10 @@ public:
     CountEditLog countLog;
     QSet<QString> viewedHere;
     std::optional<Clock::TimePoint> lastMove;
+    // The rows of the item list and the sidebar's stops that fill their views, which the paging
+    // keys move by; the views keep them current.
+    int listPageRows = 1;
+    int sidebarPageStops = 1;
     // Whether the latest keyboard move of a list selection is to be shown animated
     // (Motion::selection()): only the first of a burst, and never under reduce motion.
     bool lastMoveAnimated = false;
@@ -362,6 +368,8 @@ public:
 
     // --- Session loads and sign-out (appmodelsession.cpp) ---
     QCoro::Task<> loadSession();
+    // Reloads what the window shows, as the Reload command: the shown list (on Home the
+    // insights, Recently added and Recently viewed), the sidebar and the folders.
     QCoro::Task<> reload();
     QCoro::Task<> loadSidebar();
     void refreshStale();
@@ -485,6 +493,9 @@ public:
     std::optional<bool> handleItemPaneKey(const QString &key);
     // Moves the list's selection by step rows (1 down, -1 up); see lastMoveAnimated.
     void moveSelection(ListModel &list, int step);
+    // How far "pagedown" and "pageup" move in a pane with pageSize rows or stops to a page, and
+    // "home" and "end" (to the first or last); none for any other key.
+    static std::optional<int> pagingStep(const QString &key, int pageSize);
 
     // How a request's failure is met: shown as a toast, or quiet. Either way a 401 signs out.
     enum class OnFailure { show, quiet };
@@ -623,6 +634,7 @@ private:
     QCoro::Task<> runPlanReturn(std::optional<CheckoutHint> hint);
     void fillSaveDraftFromClipboard();
     QCoro::Task<> runPlanRefresh(bool planShown);
+    QList<ViewID> reloadedViews() const;
     QCoro::Task<> endGoPrefixAfterWait(std::stop_source timer);
 
     // The optimistic edits (appmodeledits.cpp): what one edit changed, its request and its undo.

@@ -8,6 +8,9 @@
 
 #include <QPointer>
 
+#include <algorithm>
+#include <limits>
+
 namespace mavix {
 
 namespace {
@@ -38,6 +41,21 @@ struct AppModel::KeyContext
     std::optional<ItemRef> item; // currentItem()
 };
 
+std::optional<int> AppModel::pagingStep(const QString &key, int pageSize)
+{
+    // Far enough past either end for any list; the moves stop at the ends.
+    constexpr int toTheEnd = std::numeric_limits<int>::max() / 2;
+    if (key == QLatin1String("pagedown"))
+        return std::max(1, pageSize);
+    if (key == QLatin1String("pageup"))
+        return -std::max(1, pageSize);
+    if (key == QLatin1String("end"))
+        return toTheEnd;
+    if (key == QLatin1String("home"))
+        return -toTheEnd;
+    return std::nullopt;
+}
+
 bool AppModel::handleKey(const QString &key)
 {
     if (m_goPrefix)
@@ -58,9 +76,7 @@ bool AppModel::handleGoPrefixKey(const QString &key)
         startGoPrefix();
         return true;
     }
-    setGoPrefix(false);
-    if (goPrefixTimer)
-        goPrefixTimer->request_stop();
+    endGoPrefix();
     const std::optional<Place> target = goTarget(key);
     if (!target)
         return false;
@@ -85,6 +101,13 @@ std::optional<bool> AppModel::handleGlobalKey(const QString &key)
     else
         return std::nullopt;
     return true;
+}
+
+void AppModel::endGoPrefix()
+{
+    setGoPrefix(false);
+    if (goPrefixTimer)
+        goPrefixTimer->request_stop();
 }
 
 void AppModel::startGoPrefix()
@@ -199,6 +222,16 @@ std::optional<bool> AppModel::handleListKey(const QString &key, const KeyContext
         if (!context.list || context.list->rows().isEmpty())
             return false;
         moveSelection(*context.list, down ? 1 : -1);
+        return true;
+    }
+    if (const std::optional<int> step = pagingStep(key, listPageRows);
+        step && m_pane == Pane::list) {
+        if (!context.list || context.list->rows().isEmpty())
+            return false;
+        moveSelection(*context.list, *step);
+        // At the last loaded row End asks for the next page, as scrolling to the bottom does.
+        if (key == QLatin1String("end") && context.list->hasMore())
+            (void)context.list->loadMore();
         return true;
     }
     if (key == QLatin1String("escape"))

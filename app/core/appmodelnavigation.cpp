@@ -8,6 +8,7 @@
 #include "state/itemstore.h"
 #include "state/listmodel.h"
 #include "state/searchmodel.h"
+#include "state/sidebarcursor.h"
 
 #include <QPointer>
 
@@ -106,6 +107,15 @@ void AppModel::placeChangedFrom(const std::optional<Place> &)
     setItemPath({});
     setMenuFor(std::nullopt);
     setHomeYear(std::nullopt);
+    // While the sidebar has the keyboard its cursor is the highlight: it follows the place
+    // shown, whoever moved it (a key, a menu, Previous and Next List).
+    if (m_pane == Pane::sidebar && m_place) {
+        SidebarCursor &cursor = sidebarCursor();
+        if (cursor.stops().contains(SidebarStop::place(*m_place)))
+            cursor.syncTo(*m_place);
+        else
+            cursor.clear();
+    }
     if (const std::optional<ViewID> view = currentView())
         list(*view).refreshIfStale();
 }

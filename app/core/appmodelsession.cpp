@@ -137,22 +137,32 @@ void AppModel::settleStaleMarks(CountEditLog::RefreshMark mark, bool gotSidebar,
         setSidebarStale(m_sidebarStale + racedMark);
 }
 
+// The lists a reload asks for: the shown one, or on Home the two that Home shows.
+QList<ViewID> AppModel::reloadedViews() const
+{
+    if (homeShown())
+        return {ViewID::recent(), ViewID::viewed()};
+    if (const std::optional<ViewID> view = currentView())
+        return {*view};
+    return {};
+}
+
 QCoro::Task<> AppModel::reload()
 {
     if (m_openItem)
         m_items->markStale(m_openItem->id);
     setChangeCount(m_changeCount + 1);
     std::optional<QCoro::Task<>> insights;
-    std::optional<QCoro::Task<>> shownList;
     if (homeShown())
         insights = m_insights->refresh();
-    if (const std::optional<ViewID> view = currentView())
-        shownList = list(*view).refresh();
+    std::vector<QCoro::Task<>> lists;
+    for (const ViewID &view : reloadedViews())
+        lists.push_back(list(view).refresh());
     QCoro::Task<> sidebar = loadSidebar();
     if (insights)
         co_await std::move(*insights);
-    if (shownList)
-        co_await std::move(*shownList);
+    for (QCoro::Task<> &shown : lists)
+        co_await std::move(shown);
     co_await std::move(sidebar);
 }
 

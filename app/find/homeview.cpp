@@ -27,7 +27,6 @@
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QScrollArea>
-#include <QShortcut>
 #include <QShowEvent>
 #include <QVBoxLayout>
 
@@ -134,10 +133,6 @@ HomeView::HomeView(AppModel &model, HomeSlots pieces, QWidget *parent)
     body->addWidget(buildTopBar());
     body->addWidget(buildColumn(), 1);
     m_root->addWidget(m_body);
-
-    auto *refreshKey = new QShortcut(QKeySequence(Qt::Key_F5), this);
-    refreshKey->setContext(Qt::WidgetWithChildrenShortcut);
-    connect(refreshKey, &QShortcut::activated, this, [this] { (void)refresh(); });
 
     connect(&model, &AppModel::sidebarChanged, this, &HomeView::showLists);
     connect(&model, &AppModel::homeYearChanged, this, &HomeView::followYear);
@@ -353,20 +348,6 @@ void HomeView::askForWhatIsStale()
     (void)m_model.list(ViewID::recent()).refreshIfStale();
     (void)m_model.list(ViewID::viewed()).refreshIfStale();
     (void)m_model.plan().refreshIfStale();
-}
-
-QCoro::Task<> HomeView::refresh()
-{
-    const QPointer<AppModel> model(&m_model);
-    QCoro::Task<> insights = model->insights().refresh();
-    co_await model->list(ViewID::recent()).refresh();
-    if (!model)
-        co_return;
-    co_await model->list(ViewID::viewed()).refresh();
-    if (!model)
-        co_return;
-    co_await model->loadSidebar();
-    co_await std::move(insights);
 }
 
 } // namespace mavix

@@ -5,8 +5,6 @@
 #include <QPointer>
 #include <QWidget>
 
-#include <QCoroTask>
-
 class QScrollArea;
 class QVBoxLayout;
 
@@ -27,8 +25,8 @@ class MavixButton;
 //
 // The pieces that other parts build come from HomeSlots (docs/home.md); an empty slot leaves its
 // place empty. Shown (not by the window coming back from a minimise), the page asks for what is
-// stale: the insights, the two lists, the plan; hidden, it pauses the insights polling. F5 runs
-// the refresh while the page shows.
+// stale: the insights, the two lists, the plan; hidden, it pauses the insights polling. Reload
+// is the app model's (AppModel::reload()).
 class HomeView : public QWidget
 {
     Q_OBJECT
@@ -60,9 +58,6 @@ public:
     QWidget *insightsBlock() const { return m_insights; }
     QWidget *yearPage() const { return m_yearPage; }
     QWidget *pageBody() const { return m_body; }
-
-    // The refreshable action: the insights, both lists and the sidebar, together.
-    QCoro::Task<> refresh();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

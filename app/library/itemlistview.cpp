@@ -4,6 +4,7 @@
 #include "core/clock.h"
 #include "library/accessibleselection.h"
 #include "library/itemmenus.h"
+#include "library/itemrow.h"
 #include "library/itemrowdelegate.h"
 #include "library/listinteraction.h"
 #include "library/rowmenu.h"
@@ -16,6 +17,8 @@
 
 #include <QMouseEvent>
 #include <QScrollBar>
+
+#include <algorithm>
 
 namespace mavix {
 
@@ -121,6 +124,8 @@ void ItemListView::resizeEvent(QResizeEvent *event)
 {
     QListView::resizeEvent(event);
     placeFooter();
+    // Page Up and Page Down move by the rows that fill the view.
+    m_model.listPageRows = std::max(1, int(viewport()->height() / ItemRow::compactHeight));
 }
 
 bool ItemListView::eventFilter(QObject *watched, QEvent *event)

@@ -12,11 +12,14 @@
 #include "ui/mavixfield.h"
 #include "ui/palette.h"
 
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QListView>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace mavix {
 
@@ -94,6 +97,7 @@ QListView *SidebarPane::makeView(SidebarLinesModel *lines)
     view->viewport()->setAutoFillBackground(false);
     view->viewport()->setAttribute(Qt::WA_Hover);
     view->viewport()->installEventFilter(this);
+    view->installEventFilter(this);
     return view;
 }
 
@@ -118,7 +122,10 @@ void SidebarPane::connectModel()
             [this] { m_filter->setFocused(true); });
     connect(&cursor, &SidebarCursor::cursorChanged, this, [this] {
         updateHighlight();
-        scrollToCursor();
+        // The sidebar taking the keyboard by a click puts the cursor on the current place; the
+        // lines stay where the pointer found them.
+        if (!m_focusByPointer)
+            scrollToCursor();
     });
     connect(m_filter, &MavixField::textChanged, this,
             [&state](const QString &text) { state.setFilter(text); });
@@ -174,30 +181,72 @@ void SidebarPane::fitFooter()
 
 bool SidebarPane::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::MouseButtonRelease) {
-        const auto *mouse = static_cast<QMouseEvent *>(event);
-        for (QListView *view : {m_lineView, m_footerView}) {
-            if (watched == view->viewport() && mouse->button() == Qt::LeftButton) {
-                clickAt(view, mouse->position().toPoint());
-                return true;
+    switch (event->type()) {
+    case QEvent::FocusIn:
+        // Qt gives the focus before the press that caused it reaches the viewport.
+        if (watched == m_lineView || watched == m_footerView)
+            m_focusByPointer = static_cast<QFocusEvent *>(event)->reason() == Qt::MouseFocusReason;
+        break;
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+        if (QListView *view = viewOfViewport(watched)) {
+            const auto *mouse = static_cast<QMouseEvent *>(event);
+            m_focusByPointer = false;
+            if (mouse->button() != Qt::LeftButton)
+                break;
+            if (event->type() == QEvent::MouseButtonPress) {
+                m_pressed = pressAt(view, mouse->position().toPoint());
+                break;
             }
+            clickReleased(view, mouse->position().toPoint());
+            return true;
         }
+        break;
+    case QEvent::Resize:
+        if (watched == m_lineView->viewport())
+            m_model.sidebarPageStops
+                = std::max(1, m_lineView->viewport()->height() / SidebarRowDelegate::rowHeight);
+        break;
+    default:
+        break;
     }
     return QWidget::eventFilter(watched, event);
 }
 
-void SidebarPane::clickAt(QListView *view, const QPoint &position)
+QListView *SidebarPane::viewOfViewport(QObject *object) const
+{
+    for (QListView *view : {m_lineView, m_footerView})
+        if (object == view->viewport())
+            return view;
+    return nullptr;
+}
+
+std::optional<SidebarPane::Press> SidebarPane::pressAt(QListView *view, const QPoint &position)
 {
     const QModelIndex index = view->indexAt(position);
     if (!index.isValid())
-        return;
+        return std::nullopt;
     const auto *lines = static_cast<const SidebarLinesModel *>(view->model());
     const SidebarItem item = lines->item(index.row());
     const bool emphasised = index.data(SidebarLinesModel::IsCurrentRole).toBool()
         || index.data(SidebarLinesModel::IsCursorRole).toBool();
     const SidebarRowLayout layout
         = SidebarRowDelegate::layout(item, view->visualRect(index), emphasised, view->font());
-    switch (layout.regionAt(position)) {
+    return Press {view, item.id, layout.regionAt(position)};
+}
+
+void SidebarPane::clickReleased(QListView *view, const QPoint &position)
+{
+    const std::optional<Press> press = std::exchange(m_pressed, std::nullopt);
+    // A release away from the view (a drag out of it) runs nothing.
+    if (!press || press->view != view || !view->viewport()->rect().contains(position))
+        return;
+    const auto *lines = static_cast<const SidebarLinesModel *>(view->model());
+    const int row = lines->rowOf(press->lineID);
+    if (row < 0)
+        return;
+    const SidebarItem item = lines->item(row);
+    switch (press->region) {
     case SidebarRowLayout::Region::caret:
         if (item.caretKey)
             m_model.sidebarState().toggle(*item.caretKey);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/sidebaritem.h"
+#include "library/sidebarrowdelegate.h"
 
 #include <QWidget>
 
@@ -51,8 +52,18 @@ private:
     void updateHighlight();
     void scrollToCursor();
     void fitFooter();
-    // A click released on a view: runs the stop or flips the caret under it.
-    void clickAt(QListView *view, const QPoint &position);
+    // What a press of the left button found under the pointer: the line and where on it.
+    struct Press
+    {
+        QListView *view;
+        QString lineID;
+        SidebarRowLayout::Region region;
+    };
+    QListView *viewOfViewport(QObject *object) const;
+    std::optional<Press> pressAt(QListView *view, const QPoint &position);
+    // A click released on a view: runs the stop or flips the caret of the line found at the
+    // press, whatever moved under the pointer since.
+    void clickReleased(QListView *view, const QPoint &position);
     bool handleFilterKey(int key);
     // What Return in the filter field opens: the cursor's place, else the first place.
     std::optional<Place> placeForReturn() const;
@@ -68,6 +79,8 @@ private:
     QWidget *m_bottom;
     MavixField *m_filter;
     TypingSource *m_filterTyping;
+    std::optional<Press> m_pressed;
+    bool m_focusByPointer = false; // a line view took the focus from a press not yet seen
 };
 
 } // namespace mavix

@@ -4,7 +4,10 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QWidget>
+
+#include <algorithm>
 
 namespace mavix {
 
@@ -30,34 +33,42 @@ KeyMonitor::KeyMonitor(AppModel &model, QWidget *window)
     qApp->installEventFilter(this);
 }
 
+// The keys the dispatcher knows by name; every other key goes by the text it types.
+const QList<KeyMonitor::NamedKey> &KeyMonitor::namedKeys()
+{
+    static const QList<NamedKey> keys {
+        {Qt::Key_Return, QStringLiteral("return")}, {Qt::Key_Enter, QStringLiteral("return")},
+        {Qt::Key_Space, QStringLiteral("space")},   {Qt::Key_Backspace, QStringLiteral("delete")},
+        {Qt::Key_Delete, QStringLiteral("delete")}, {Qt::Key_Escape, QStringLiteral("escape")},
+        {Qt::Key_Left, QStringLiteral("left")},     {Qt::Key_Right, QStringLiteral("right")},
+        {Qt::Key_Down, QStringLiteral("down")},     {Qt::Key_Up, QStringLiteral("up")},
+        {Qt::Key_PageUp, QStringLiteral("pageup")}, {Qt::Key_PageDown, QStringLiteral("pagedown")},
+        {Qt::Key_Home, QStringLiteral("home")},     {Qt::Key_End, QStringLiteral("end")},
+    };
+    return keys;
+}
+
 std::optional<QString> KeyMonitor::keyName(const QKeyEvent &event)
 {
-    switch (event.key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        return QStringLiteral("return");
-    case Qt::Key_Space:
-        return QStringLiteral("space");
-    case Qt::Key_Backspace:
-    case Qt::Key_Delete:
-        return QStringLiteral("delete");
-    case Qt::Key_Escape:
-        return QStringLiteral("escape");
-    case Qt::Key_Left:
-        return QStringLiteral("left");
-    case Qt::Key_Right:
-        return QStringLiteral("right");
-    case Qt::Key_Down:
-        return QStringLiteral("down");
-    case Qt::Key_Up:
-        return QStringLiteral("up");
-    default:
-        break;
-    }
+    for (const NamedKey &named : namedKeys())
+        if (event.key() == named.key)
+            return named.name;
     const QString text = event.text();
     if (text.isEmpty() || !text.at(0).isPrint())
         return std::nullopt;
     return text.toLower();
+}
+
+QString KeyMonitor::shownKeys(const QStringList &names)
+{
+    QStringList shown;
+    for (const QString &name : names) {
+        const auto named = std::find_if(namedKeys().cbegin(), namedKeys().cend(),
+                                        [&name](const NamedKey &key) { return key.name == name; });
+        if (named != namedKeys().cend())
+            shown << QKeySequence(named->key).toString(QKeySequence::NativeText);
+    }
+    return shown.join(u' ');
 }
 
 bool KeyMonitor::eventFilter(QObject *watched, QEvent *event)
@@ -67,6 +78,11 @@ bool KeyMonitor::eventFilter(QObject *watched, QEvent *event)
     const auto &key = static_cast<const QKeyEvent &>(*event);
     if (!isOursToSee(watched, key))
         return false;
+    if (m_model.goPrefix() && isTextInput(QApplication::focusWidget())) {
+        // A text input gets its letters: the key is typed there and the wait ends.
+        m_model.endGoPrefix();
+        return false;
+    }
     return dispatch(key);
 }
 
@@ -86,7 +102,7 @@ bool KeyMonitor::isOursToSee(QObject *receiver, const QKeyEvent &event) const
         return false;
     if (!m_model.signedIn())
         return false;
-    // The key after "g" always goes to the dispatcher, which ends the wait with it.
+    // The key after "g" ends the wait (eventFilter); outside a text input the dispatcher uses it.
     if (m_model.goPrefix())
         return true;
     return !isTextInput(focus) && !isLeftToOthers();

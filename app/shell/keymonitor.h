@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QObject>
 #include <QString>
 
@@ -19,8 +20,9 @@ class AppModel;
 // and takes a key press only when its first receiver lies in its window, that window is the
 // active one, no modal dialog or popup is up and no Ctrl, Alt or Meta is held. The key is then
 // left alone while the focus is in a text input or the model shows find, a sheet, the actions
-// dialog or a menu, except while "g" waits for its second key: then every key goes to the
-// dispatcher. Shift+F asks the sidebar's filter for the keyboard instead.
+// dialog or a menu, except while "g" waits for its second key: then the key ends the wait, and
+// goes to the dispatcher unless a text input has the focus (which gets it typed). Shift+F asks
+// the sidebar's filter for the keyboard instead.
 class KeyMonitor : public QObject
 {
     Q_OBJECT
@@ -29,10 +31,19 @@ public:
     // Watches key presses for `window`, whose child it becomes.
     KeyMonitor(AppModel &model, QWidget *window);
 
-    // The dispatcher's name of the key: "return" (Return and keypad Enter), "space", "delete"
-    // (Backspace and Delete), "escape", "left", "right", "down", "up", else the typed text in
-    // lower case ("?" for Shift+/). None for a key that types nothing.
+    struct NamedKey
+    {
+        Qt::Key key;
+        QString name;
+    };
+    // The keys the dispatcher knows by name: "return" (Return and keypad Enter), "space",
+    // "delete" (Backspace and Delete), "escape", the arrows, "pageup", "pagedown", "home", "end".
+    static const QList<NamedKey> &namedKeys();
+    // The dispatcher's name of the key: its name in namedKeys(), else the typed text in lower
+    // case ("?" for Shift+/). None for a key that types nothing.
     static std::optional<QString> keyName(const QKeyEvent &event);
+    // The first key of each named key as this desktop writes it, space-separated ("PgUp PgDown").
+    static QString shownKeys(const QStringList &names);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -1,6 +1,7 @@
 #include "shell/keysview.h"
 
 #include "core/itemcommands.h"
+#include "shell/keymonitor.h"
 #include "shell/menucommands.h"
 #include "ui/keyhint.h"
 #include "ui/mavixbutton.h"
@@ -60,6 +61,10 @@ const QList<KeysView::Row> &KeysView::rows()
                     withShortcut ? QStringList {found.id} : QStringList {},
                     QStringLiteral("  or  ")};
     };
+    // Keys the dispatcher knows by name, written as the key monitor's table binds them.
+    const auto named = [](const char *what, const QStringList &keys) {
+        return Row {QString::fromUtf8(what), KeyMonitor::shownKeys(keys), {}};
+    };
     static const QList<Row> list {
         row("Find", "/", {"find"}),
         row("Search only in this list", "", {"searchList"}),
@@ -68,6 +73,8 @@ const QList<KeysView::Row> &KeysView::rows()
         row("Preview panel on / off", "P", {"preview"}),
         row("Add a link or a note", "C", {"add"}),
         row("Move", "↑ ↓  or  J K"),
+        named("Move a page", {"pageup", "pagedown"}),
+        named("To the first / last row", {"home", "end"}),
         row("Into the sidebar (↑ ↓ move, the list follows)", "←"),
         row("Back to the list; again for the preview panel", "→"),
         row("Previous / next list", "[ ]", {"previousList", "nextList"}),
@@ -95,20 +102,20 @@ const QList<KeysView::Row> &KeysView::rows()
     return list;
 }
 
-QKeySequence KeysView::shortcut(const QString &command)
+QList<QKeySequence> KeysView::shortcuts(const QString &command)
 {
     // The find palette's own key (it marks the chosen result): the find view reads it in its key
     // handler rather than through a command.
     if (command == QLatin1String("findChoose"))
-        return QKeySequence(Qt::CTRL | Qt::Key_Return);
-    return MenuCommands::shortcut(command);
+        return {QKeySequence(Qt::CTRL | Qt::Key_Return)};
+    return MenuCommands::shortcuts(command);
 }
 
 QString KeysView::Row::shown() const
 {
     QStringList chords;
     for (const QString &command : commands) {
-        if (const QKeySequence bound = shortcut(command); !bound.isEmpty())
+        for (const QKeySequence &bound : shortcuts(command))
             chords << bound.toString(QKeySequence::NativeText);
     }
     if (chords.isEmpty())

@@ -14,7 +14,8 @@ class MavixButton;
 // The sheet that lists the main window's keyboard shortcuts, one line each with its keys as key
 // caps, and a Done button (also Return). A line shows its single keys, then the shortcuts of the
 // menu commands it names, each as QKeySequence::NativeText writes it ("Ctrl+Shift+K"), read from
-// the table the menus are built from (MenuCommands::shortcut()).
+// the table the menus are built from (MenuCommands::shortcuts()); keys the dispatcher knows by
+// name read from the key monitor's table (KeyMonitor::shownKeys()).
 class KeysView : public QDialog
 {
     Q_OBJECT
@@ -24,7 +25,7 @@ public:
     {
         QString what;
         QString keys; // the single keys, as written ("E", "G A", "↑ ↓  or  J K"); may be empty
-        QStringList commands; // menu commands whose first shortcut follows the keys
+        QStringList commands; // menu commands whose shortcuts follow the keys
         QString joiner = QStringLiteral("  or  "); // between the keys and the shortcuts
         // The keys as shown: "E  or  Ctrl+E".
         QString shown() const;
@@ -40,9 +41,9 @@ public:
 
     // Every shortcut, in the order shown; made once.
     static const QList<Row> &rows();
-    // The shortcut a command this sheet names is bound to: a menu command's as the menus bind
-    // it, "findChoose" the find palette's; none when it has none.
-    static QKeySequence shortcut(const QString &command);
+    // The shortcuts a command this sheet names is bound to: a menu command's as the menus bind
+    // them, "findChoose" the find palette's; none when it has none.
+    static QList<QKeySequence> shortcuts(const QString &command);
 
     explicit KeysView(QWidget *parent = nullptr);
 

@@ -18,29 +18,30 @@ const char *const namePrefix = "command.";
 
 // The shortcuts of the commands that are not item commands (core/itemcommands.h holds theirs).
 // The keyboard shortcuts sheet reads them here too.
-const QHash<QString, QKeySequence> &menuShortcuts()
+const QHash<QString, QList<QKeySequence>> &menuShortcuts()
 {
-    static const QHash<QString, QKeySequence> shortcuts {
-        {QStringLiteral("settings"), QKeySequence(Qt::CTRL | Qt::Key_Comma)},
-        {QStringLiteral("add"), QKeySequence(Qt::CTRL | Qt::Key_N)},
-        {QStringLiteral("sidebar"), QKeySequence(Qt::CTRL | Qt::Key_0)},
-        {QStringLiteral("preview"), QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_P)},
-        {QStringLiteral("reload"), QKeySequence(Qt::CTRL | Qt::Key_R)},
-        {QStringLiteral("find"), QKeySequence(Qt::CTRL | Qt::Key_K)},
-        {QStringLiteral("searchList"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_K)},
-        {QStringLiteral("searchMode"), QKeySequence(Qt::CTRL | Qt::Key_Slash)},
-        {QStringLiteral("filter"), QKeySequence(Qt::CTRL | Qt::Key_F)},
-        {QStringLiteral("home"), QKeySequence(Qt::CTRL | Qt::Key_1)},
-        {QStringLiteral("everything"), QKeySequence(Qt::CTRL | Qt::Key_2)},
-        {QStringLiteral("recent"), QKeySequence(Qt::CTRL | Qt::Key_3)},
-        {QStringLiteral("viewed"), QKeySequence(Qt::CTRL | Qt::Key_4)},
-        {QStringLiteral("goArchive"), QKeySequence(Qt::CTRL | Qt::Key_5)},
-        {QStringLiteral("goTrash"), QKeySequence(Qt::CTRL | Qt::Key_6)},
+    static const QHash<QString, QList<QKeySequence>> shortcuts {
+        {QStringLiteral("settings"), {QKeySequence(Qt::CTRL | Qt::Key_Comma)}},
+        {QStringLiteral("add"), {QKeySequence(Qt::CTRL | Qt::Key_N)}},
+        {QStringLiteral("sidebar"), {QKeySequence(Qt::CTRL | Qt::Key_0)}},
+        {QStringLiteral("preview"), {QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_P)}},
+        // The desktop's reload key beside Ctrl+R: the same command, wherever Ctrl+R works.
+        {QStringLiteral("reload"), {QKeySequence(Qt::CTRL | Qt::Key_R), QKeySequence(Qt::Key_F5)}},
+        {QStringLiteral("find"), {QKeySequence(Qt::CTRL | Qt::Key_K)}},
+        {QStringLiteral("searchList"), {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_K)}},
+        {QStringLiteral("searchMode"), {QKeySequence(Qt::CTRL | Qt::Key_Slash)}},
+        {QStringLiteral("filter"), {QKeySequence(Qt::CTRL | Qt::Key_F)}},
+        {QStringLiteral("home"), {QKeySequence(Qt::CTRL | Qt::Key_1)}},
+        {QStringLiteral("everything"), {QKeySequence(Qt::CTRL | Qt::Key_2)}},
+        {QStringLiteral("recent"), {QKeySequence(Qt::CTRL | Qt::Key_3)}},
+        {QStringLiteral("viewed"), {QKeySequence(Qt::CTRL | Qt::Key_4)}},
+        {QStringLiteral("goArchive"), {QKeySequence(Qt::CTRL | Qt::Key_5)}},
+        {QStringLiteral("goTrash"), {QKeySequence(Qt::CTRL | Qt::Key_6)}},
         // Handed to "back" while an item page is open (MenuCommands::update()).
-        {QStringLiteral("previousList"), QKeySequence(Qt::CTRL | Qt::Key_BracketLeft)},
-        {QStringLiteral("nextList"), QKeySequence(Qt::CTRL | Qt::Key_BracketRight)},
+        {QStringLiteral("previousList"), {QKeySequence(Qt::CTRL | Qt::Key_BracketLeft)}},
+        {QStringLiteral("nextList"), {QKeySequence(Qt::CTRL | Qt::Key_BracketRight)}},
         // Qt's form of Ctrl+Shift+/: the shifted key's own character.
-        {QStringLiteral("keys"), QKeySequence(Qt::CTRL | Qt::Key_Question)},
+        {QStringLiteral("keys"), {QKeySequence(Qt::CTRL | Qt::Key_Question)}},
     };
     return shortcuts;
 }
@@ -58,12 +59,13 @@ MenuCommands::MenuCommands(AppModel &model, QObject *parent)
 {
 }
 
-QKeySequence MenuCommands::shortcut(const QString &name)
+QList<QKeySequence> MenuCommands::shortcuts(const QString &name)
 {
     for (const ItemCommand &command : ItemCommands::all()) {
         if (command.id == name)
-            return command.shortcuts.isEmpty() ? QKeySequence()
-                                               : QKeySequence(command.shortcuts.first());
+            return command.shortcuts.isEmpty()
+                ? QList<QKeySequence>()
+                : QList<QKeySequence> {QKeySequence(command.shortcuts.first())};
     }
     return menuShortcuts().value(name);
 }
@@ -74,7 +76,7 @@ QAction *MenuCommands::add(QMenu *menu, const QString &name, const QString &titl
         qFatal("two menu commands named \"%s\"", qPrintable(name));
     QAction *action = menu->addAction(title);
     action->setObjectName(namePrefix + name);
-    action->setShortcut(menuShortcuts().value(name));
+    action->setShortcuts(menuShortcuts().value(name));
     m_actions.insert(name, action);
     return action;
 }
@@ -256,9 +258,9 @@ void MenuCommands::update()
     action(QStringLiteral("filter"))->setEnabled(inAView);
 
     const bool pageOpen = !m_model.itemPath().isEmpty();
-    const QKeySequence back = menuShortcuts().value(QStringLiteral("previousList"));
-    action(QStringLiteral("back"))->setShortcut(pageOpen ? back : QKeySequence());
-    action(QStringLiteral("previousList"))->setShortcut(pageOpen ? QKeySequence() : back);
+    const QList<QKeySequence> back = menuShortcuts().value(QStringLiteral("previousList"));
+    action(QStringLiteral("back"))->setShortcuts(pageOpen ? back : QList<QKeySequence>());
+    action(QStringLiteral("previousList"))->setShortcuts(pageOpen ? QList<QKeySequence>() : back);
 
     watchCurrentList();
     updateItemCommands();

@@ -25,9 +25,10 @@ class ListModel;
 // again whenever a field they read changes.
 //
 // Shortcuts are the desktop's form of the commands' keys (Ctrl for the command key, Alt for
-// option); every one holds Ctrl, so no menu shortcut takes a single key from the window's key
-// dispatcher. Actions carry object names ("command.<name>", one per action) for tests and tools;
-// the Item menu's are the item commands' ids (core/itemcommands.h).
+// option); every one holds Ctrl or is a key that types nothing (F5 beside Ctrl+R), so no menu
+// shortcut takes a single key from the window's key dispatcher. Actions carry object names
+// ("command.<name>", one per action) for tests and tools; the Item menu's are the item commands'
+// ids (core/itemcommands.h).
 class MenuCommands : public QObject
 {
     Q_OBJECT
@@ -40,9 +41,9 @@ public:
     // Adds the File, View, Go, Item and Help menus to the bar.
     void addMenus(QMenuBar *bar);
 
-    // The shortcut the command with this name is built with (the first of an item command's),
-    // none for a command without one. The keyboard shortcuts sheet shows these.
-    static QKeySequence shortcut(const QString &name);
+    // The shortcuts the command with this name is built with (an item command's first), none
+    // for a command without one. The keyboard shortcuts sheet shows these.
+    static QList<QKeySequence> shortcuts(const QString &name);
 
     // The action with this name ("settings", "open", ...), or none.
     QAction *action(const QString &name) const;

@@ -1,6 +1,6 @@
 // The home page offscreen over an app model at the stand-in service: sections only with rows,
 // the lists grid by the sidebar and the width, where each action goes, the pieces the page
-// leaves to other parts, the year page, what showing, hiding and F5 ask for, and renders.
+// leaves to other parts, the year page, what showing and hiding ask for, and renders.
 
 #include "appmodelfixture.h"
 #include "awaittask.h"
@@ -211,20 +211,14 @@ private slots:
         QVERIFY(home.pageBody()->isVisible());
     }
 
-    void showingAsksForWhatIsStaleAndF5Refreshes()
+    void showingAsksForWhatIsStale()
     {
         HomeStage stage(2, 1);
         const qsizetype before = stage.requestsTo("/api/browse", "view=recent");
-        HomeView &home = stage.show();
+        stage.show();
         QTRY_VERIFY(stage.requestsTo("/api/browse", "view=recent") > before);
         QTRY_VERIFY(stage.requestsTo("/api/browse", "view=viewed") > 0);
         QTRY_VERIFY(stage.requestsTo("/api/billing/summary") > 0);
-
-        const qsizetype recent = stage.requestsTo("/api/browse", "view=recent");
-        const qsizetype sidebar = stage.requestsTo("/api/sidebar");
-        QTest::keyClick(&home, Qt::Key_F5);
-        QTRY_VERIFY(stage.requestsTo("/api/browse", "view=recent") > recent);
-        QTRY_VERIFY(stage.requestsTo("/api/sidebar") > sidebar);
     }
 
     // The page's own hide stops the insights' polling (the service is still building them, so

@@ -26,7 +26,7 @@ private slots:
     void namesKeys();
     void goThenTGoesToTrash();
     void typingInAFieldReachesTheField();
-    void theKeyAfterGAlwaysGoesToTheDispatcher();
+    void aFieldFocusedAfterGGetsTheNextKey();
     void leavesKeysAlone_data();
     void leavesKeysAlone();
     void shiftFFocusesTheSidebarFilter();
@@ -53,6 +53,14 @@ void TestKeyMonitor::namesKeys_data()
                             << "escape";
     QTest::newRow("down") << int(Qt::Key_Down) << 0 << ""
                           << "down";
+    QTest::newRow("page down") << int(Qt::Key_PageDown) << 0 << ""
+                               << "pagedown";
+    QTest::newRow("page up") << int(Qt::Key_PageUp) << 0 << ""
+                             << "pageup";
+    QTest::newRow("home") << int(Qt::Key_Home) << 0 << ""
+                          << "home";
+    QTest::newRow("end") << int(Qt::Key_End) << 0 << ""
+                         << "end";
     QTest::newRow("shift j") << int(Qt::Key_J) << int(Qt::ShiftModifier) << "J"
                              << "j";
     QTest::newRow("question mark") << int(Qt::Key_Question) << int(Qt::ShiftModifier) << "?"
@@ -105,26 +113,25 @@ void TestKeyMonitor::typingInAFieldReachesTheField()
     QVERIFY(!stage.model->goPrefix());
 }
 
-// "g" pressed in the list and a field that takes the focus before the second key: the prefix
-// ends with that key rather than typing it.
-void TestKeyMonitor::theKeyAfterGAlwaysGoesToTheDispatcher()
+// "g" pressed in the list and a field that takes the focus before the second key: the field
+// gets that key typed, and the prefix ends without going anywhere.
+void TestKeyMonitor::aFieldFocusedAfterGGetsTheNextKey()
 {
     WindowStage stage;
     QVERIFY(stage.active());
     stage.press(Qt::Key_G);
-    const QPointer<QLineEdit> filter
-        = stage.window->findChild<QLineEdit *>(QStringLiteral("list.filter"));
+    QVERIFY(stage.model->goPrefix());
+    auto *filter = stage.window->findChild<QLineEdit *>(QStringLiteral("list.filter"));
     QVERIFY(filter);
     filter->setFocus();
-    QTRY_COMPARE(QApplication::focusWidget(), filter.data());
+    QTRY_COMPARE(QApplication::focusWidget(), filter);
     stage.press(Qt::Key_A);
-    QCOMPARE(stage.model->place(), Place::view(ViewID::archived()));
-    // The place change replaces the list's top bar, filter and all: "a" went into neither.
-    QVERIFY(!filter || filter->text().isEmpty());
-    QTRY_VERIFY(!filter);
-    const auto *shown = stage.window->findChild<QLineEdit *>(QStringLiteral("list.filter"));
-    QVERIFY(shown);
-    QCOMPARE(shown->text(), QString());
+    QCOMPARE(filter->text(), QStringLiteral("a"));
+    QCOMPARE(stage.model->place(), Place::everything());
+    QVERIFY(!stage.model->goPrefix());
+    stage.press(Qt::Key_T);
+    QCOMPARE(filter->text(), QStringLiteral("at"));
+    QCOMPARE(stage.model->place(), Place::everything());
 }
 
 void TestKeyMonitor::leavesKeysAlone_data()

@@ -41,7 +41,7 @@ class TestKeysView : public QObject
     Q_OBJECT
 
 private slots:
-    void thirtyRowsWithDistinctIds();
+    void thirtyTwoRowsWithDistinctIds();
     void keysReadAsThisDesktopNamesThem_data();
     void keysReadAsThisDesktopNamesThem();
     void everyRowNamesTheKeyItsCommandIsBoundTo();
@@ -51,10 +51,10 @@ private slots:
     void renders();
 };
 
-void TestKeysView::thirtyRowsWithDistinctIds()
+void TestKeysView::thirtyTwoRowsWithDistinctIds()
 {
     const QList<KeysView::Row> &rows = KeysView::rows();
-    QCOMPARE(rows.size(), 30);
+    QCOMPARE(rows.size(), 32);
     QCOMPARE(rows.first().what, QStringLiteral("Find"));
     QCOMPARE(rows.last().keys, QStringLiteral("Esc"));
     QSet<QString> ids;
@@ -62,9 +62,9 @@ void TestKeysView::thirtyRowsWithDistinctIds()
         ids.insert(row.id());
     QCOMPARE(ids.size(), rows.size());
     // Two "Archive" rows and two "Settings" rows, told apart by their keys.
-    QCOMPARE(rows.at(15).id(), QStringLiteral("ArchiveE  or  Ctrl+E"));
-    QCOMPARE(rows.at(25).id(), QStringLiteral("ArchiveG A  ·  Ctrl+5"));
-    QVERIFY(rows.at(27).id() != rows.at(28).id());
+    QCOMPARE(rows.at(17).id(), QStringLiteral("ArchiveE  or  Ctrl+E"));
+    QCOMPARE(rows.at(27).id(), QStringLiteral("ArchiveG A  ·  Ctrl+5"));
+    QVERIFY(rows.at(29).id() != rows.at(30).id());
 }
 
 void TestKeysView::keysReadAsThisDesktopNamesThem_data()
@@ -91,6 +91,12 @@ void TestKeysView::keysReadAsThisDesktopNamesThem_data()
                                << "Esc";
     QTest::newRow("arrows") << "Move"
                             << "↑ ↓  or  J K";
+    QTest::newRow("paging keys") << "Move a page"
+                                 << "PgUp PgDown";
+    QTest::newRow("to the ends") << "To the first / last row"
+                                 << "Home End";
+    QTest::newRow("two shortcuts of one command") << "Reload: the list, the sidebar and the folders"
+                                                  << "Ctrl+R F5";
 }
 
 void TestKeysView::keysReadAsThisDesktopNamesThem()
@@ -190,15 +196,18 @@ void TestKeysView::everyRowNamesTheKeyItsCommandIsBoundTo()
         QStringList chords;
         for (const QString &name : row.commands) {
             const QAction *action = commands.action(name);
-            const QKeySequence bound
-                = action ? action->shortcut() : QKeySequence(Qt::CTRL | Qt::Key_Return);
+            const QList<QKeySequence> bound = action
+                ? action->shortcuts()
+                : QList<QKeySequence> {QKeySequence(Qt::CTRL | Qt::Key_Return)};
             QVERIFY2(action || name == QStringLiteral("findChoose"), qPrintable(name));
-            if (!bound.isEmpty())
-                chords << bound.toString(QKeySequence::NativeText);
             const auto item
                 = std::find_if(ItemCommands::all().begin(), ItemCommands::all().end(),
                                [&name](const ItemCommand &command) { return command.id == name; });
-            if (item == ItemCommands::all().end())
+            const bool isItemCommand = item != ItemCommands::all().end();
+            // An item command's line shows its first shortcut.
+            for (const QKeySequence &chord : isItemCommand ? bound.mid(0, 1) : bound)
+                chords << chord.toString(QKeySequence::NativeText);
+            if (!isItemCommand)
                 continue;
             QCOMPARE(row.keys, item->hint);
             QCOMPARE(ItemCommands::forKey(dispatcherKey(row.keys)), &*item);

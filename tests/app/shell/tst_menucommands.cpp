@@ -5,6 +5,7 @@
 #include "windowstage.h"
 
 #include "core/itemcommands.h"
+#include "insights/insightsmodel.h"
 #include "shell/menucommands.h"
 #include "state/searchmodel.h"
 #include "updates/widgets/checkforupdatesaction.h"
@@ -52,6 +53,8 @@ private slots:
     void itemCommandsWaitWhileTypingOrFinding();
     void listCommandsNeedAList();
     void ctrlBracketGoesBackOrStepsPlaces();
+    void reloadOnHomeAsksForAllHomeShows_data();
+    void reloadOnHomeAsksForAllHomeShows();
     void itemCommandsActOnTheirTarget();
     void addToFolderTakesThePointedRow();
     void settingsAndTheWeb();
@@ -73,11 +76,15 @@ void TestMenuCommands::menusInTheirPlaces()
     QCOMPARE(action(stage, "settings")->shortcut(), QKeySequence(QStringLiteral("Ctrl+,")));
     QCOMPARE(action(stage, "add")->shortcut(), QKeySequence(QStringLiteral("Ctrl+N")));
     QCOMPARE(action(stage, "open")->shortcut(), QKeySequence(QStringLiteral("Ctrl+Down")));
-    // No command takes a key without Ctrl from the key dispatcher.
+    // No command takes a key that types text from the key dispatcher: each holds Ctrl or is a
+    // function key.
     for (QAction *command : stage.window->findChildren<QAction *>())
-        for (const QKeySequence &shortcut : command->shortcuts())
-            QVERIFY2(shortcut[0].keyboardModifiers().testFlag(Qt::ControlModifier),
+        for (const QKeySequence &shortcut : command->shortcuts()) {
+            const Qt::Key key = shortcut[0].key();
+            QVERIFY2(shortcut[0].keyboardModifiers().testFlag(Qt::ControlModifier)
+                         || (key >= Qt::Key_F1 && key <= Qt::Key_F35),
                      qPrintable(shortcut.toString()));
+        }
 }
 
 void TestMenuCommands::titlesFollowTheModel()
@@ -161,6 +168,48 @@ void TestMenuCommands::listCommandsNeedAList()
     QVERIFY(!action(stage, "filter")->isEnabled());
     QVERIFY(!commands(stage).target());
     QVERIFY(!action(stage, "open")->isEnabled());
+}
+
+void TestMenuCommands::reloadOnHomeAsksForAllHomeShows_data()
+{
+    QTest::addColumn<QKeySequence>("chord");
+    QTest::newRow("Ctrl+R") << QKeySequence(Qt::CTRL | Qt::Key_R);
+    QTest::newRow("F5") << QKeySequence(Qt::Key_F5);
+}
+
+// Going Home leaves the focus where it was (outside the page): either key reloads the insights,
+// both lists of the page, the sidebar and the folders.
+void TestMenuCommands::reloadOnHomeAsksForAllHomeShows()
+{
+    QFETCH(QKeySequence, chord);
+    WindowStage stage;
+    QVERIFY(stage.active());
+    stage.model->go(Place::home());
+    const auto browsing = [&stage](const char *view) {
+        qsizetype count = 0;
+        for (const RecordedRequest &request : stage.fixture.service.requests())
+            count += request.path == "/api/browse"
+                    && request.query.contains(QByteArray("view=") + view)
+                ? 1
+                : 0;
+        return count;
+    };
+    QTRY_VERIFY(browsing("recent") > 0 && browsing("viewed") > 0);
+    QTRY_VERIFY(stage.fixture.requestsTo("/api/insights") > 0);
+    // A reload while the page's own first load runs would join it rather than ask again.
+    QTRY_VERIFY(!stage.model->insights().busy());
+    const qsizetype recent = browsing("recent");
+    const qsizetype viewed = browsing("viewed");
+    const qsizetype insights = stage.fixture.requestsTo("/api/insights");
+    const qsizetype sidebar = stage.fixture.requestsTo("/api/sidebar");
+    const qsizetype folders = stage.fixture.requestsTo("/api/folders");
+
+    stage.press(chord[0].key(), chord[0].keyboardModifiers());
+    QTRY_VERIFY(browsing("recent") > recent);
+    QTRY_VERIFY(browsing("viewed") > viewed);
+    QTRY_VERIFY(stage.fixture.requestsTo("/api/insights") > insights);
+    QTRY_VERIFY(stage.fixture.requestsTo("/api/sidebar") > sidebar);
+    QTRY_VERIFY(stage.fixture.requestsTo("/api/folders") > folders);
 }
 
 void TestMenuCommands::ctrlBracketGoesBackOrStepsPlaces()
