@@ -94,8 +94,6 @@ public:
             popoverRow()->press();
     }
 
-    QStringList keyBindingsForAction(const QString &) const override { return {}; }
-
 private:
     PopoverRow *popoverRow() const { return static_cast<PopoverRow *>(widget()); }
     bool isPressable() const
