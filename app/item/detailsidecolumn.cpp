@@ -6,7 +6,9 @@
 #include "records/calendar.h"
 #include "records/displaytexts.h"
 #include "records/mavixdate.h"
+#include "ui/clampedlabel.h"
 #include "ui/flowlayout.h"
+#include "ui/plaintooltip.h"
 #include "ui/sectionlabel.h"
 #include "ui/textlabel.h"
 #include "ui/textstyle.h"
@@ -21,6 +23,17 @@ namespace {
 constexpr int sideChipSpacing = 6;
 constexpr int sidePropSpacing = 8;
 constexpr int sideSavesSpacing = 6;
+
+// One line cut with "…" where the column is too narrow; the whole line is its tooltip and what
+// a screen reader reads.
+ClampedLabel *savedFromLine(const QString &text, qreal size)
+{
+    auto *label = new ClampedLabel(size, QFont::Normal, Palette::inkSecondary, 1);
+    label->setObjectName(QStringLiteral("item.savedFrom.line"));
+    label->setText(text);
+    setPlainToolTip(label, text);
+    return label;
+}
 
 QVBoxLayout *sideColumnLayout(QWidget *widget, int spacing)
 {
@@ -148,7 +161,8 @@ QWidget *DetailSideColumn::properties(const ItemDetail &detail, const QDateTime 
         column->addWidget(
             new Prop(QStringLiteral("Times saved"), QString::number(detail.saveCount)));
     if (detail.lang && *detail.lang != QLatin1String("en"))
-        column->addWidget(new Prop(QStringLiteral("Language"), *detail.lang));
+        column->addWidget(new Prop(QStringLiteral("Language"),
+                                   languageName(*detail.lang, calendar.effectiveLocale())));
     return widget;
 }
 
@@ -166,8 +180,7 @@ QWidget *DetailSideColumn::savedFrom(const QList<ReceivedSave> &saves, const QDa
         line->setContentsMargins(0, 0, 0, 0);
         line->setSpacing(sideSavesSpacing);
         const qreal size = textSize(TextStyle::callout);
-        line->addWidget(new TextLabel(save.line(), size, QFont::Normal, Palette::inkSecondary));
-        line->addStretch(1);
+        line->addWidget(savedFromLine(save.line(), size), 1);
         line->addWidget(new TextLabel(MavixDate::shortLabel(save.receivedAt, false, now, calendar),
                                       size, QFont::Normal, Palette::inkFaint));
         column->addWidget(row);

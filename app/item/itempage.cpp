@@ -5,6 +5,7 @@
 #include "item/itemactions.h"
 #include "item/itemdetailview.h"
 #include "state/itemstore.h"
+#include "state/listmodel.h"
 #include "ui/clampedlabel.h"
 #include "ui/iconbutton.h"
 #include "ui/palette.h"
@@ -88,6 +89,9 @@ ItemTopBar::ItemTopBar(AppModel &model, QString id, QWidget *parent)
             refresh();
     });
     connect(&model, &AppModel::changeCountChanged, this, &ItemTopBar::refresh);
+    // A list still loading may list the item after the bar is up.
+    for (const ListModel *list : model.lists())
+        connect(list, &ListModel::rowsChanged, this, &ItemTopBar::refresh);
     refresh();
     followMenuFlag();
 }

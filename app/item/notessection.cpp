@@ -42,6 +42,30 @@ TextLabel *calloutText(const QString &text, const PaletteColor &color)
     return label;
 }
 
+// A note's text asks for the width of its longest line, so that it wraps only where the card
+// ends (a word-wrapped QLabel asks for a narrow block of a few lines).
+class NoteBodyLabel : public TextLabel
+{
+public:
+    explicit NoteBodyLabel(const QString &text)
+        : TextLabel(text, textSize(TextStyle::callout), QFont::Normal, Palette::ink)
+    {
+        setFont(textFont(TextStyle::callout));
+        setWordWrap(true);
+    }
+
+    QSize sizeHint() const override
+    {
+        const QMargins margins = contentsMargins();
+        const int lines = fontMetrics()
+                              .boundingRect(QRect(0, 0, QWIDGETSIZE_MAX, QWIDGETSIZE_MAX),
+                                            Qt::AlignLeft | Qt::TextExpandTabs, text())
+                              .width();
+        const int width = lines + 1 + margins.left() + margins.right();
+        return QSize(width, heightForWidth(width));
+    }
+};
+
 MavixButton *cardButton(const QString &text, const QString &name, MavixButton::Kind kind)
 {
     auto *button = new MavixButton(text, kind, MavixButton::Size::Small);
@@ -65,7 +89,7 @@ MavixField::KeyHandler onEscape(std::function<void()> handled)
 
 NoteCard::NoteCard(const Note &note, const QString &date, QWidget *parent)
     : QWidget(parent)
-    , m_body(calloutText(note.body, Palette::ink))
+    , m_body(new NoteBodyLabel(note.body))
     , m_date(calloutText(date, Palette::inkFaint))
     , m_edit(cardButton(QStringLiteral("Edit"), QStringLiteral("item.note.editButton"),
                         MavixButton::Kind::Ghost))
@@ -73,7 +97,6 @@ NoteCard::NoteCard(const Note &note, const QString &date, QWidget *parent)
                           MavixButton::Kind::Ghost))
 {
     setObjectName(QStringLiteral("item.note.card"));
-    m_body->setWordWrap(true);
     m_body->setTextInteractionFlags(Qt::TextSelectableByMouse);
     // The text's first line sits level with the buttons' labels.
     const int lineOffset

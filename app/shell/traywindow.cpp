@@ -2,7 +2,7 @@
 
 #include "core/appmodel.h"
 #include "find/menubarview.h"
-#include "shell/accessiblepopup.h"
+#include "ui/accessiblepopup.h"
 #include "ui/palette.h"
 #include "ui/windowactivation.h"
 

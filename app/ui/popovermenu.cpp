@@ -1,5 +1,6 @@
 #include "ui/popovermenu.h"
 
+#include "ui/accessiblepopup.h"
 #include "ui/keyhint.h"
 #include "ui/painting.h"
 #include "ui/palette.h"
@@ -27,8 +28,40 @@ constexpr qreal popoverShadowOpacity = 0.12;
 constexpr int popoverShadowBlur = 14;
 constexpr int popoverShadowDrop = 6;
 
+// The menu hangs from the application, where its popup window is exposed while shown (its
+// anchor does not count it among its children); the row at the cursor has the focus.
+class PopoverMenuAccessible : public QAccessibleWidget
+{
+public:
+    explicit PopoverMenuAccessible(PopoverMenu *menu)
+        : QAccessibleWidget(menu, QAccessible::PopupMenu)
+    {
+    }
+
+    QAccessibleInterface *parent() const override
+    {
+        return QAccessible::queryAccessibleInterface(qApp);
+    }
+
+    QAccessibleInterface *focusChild() const override
+    {
+        const auto *menu = static_cast<const PopoverMenu *>(widget());
+        const std::optional<int> cursor = menu->cursorIndex();
+        PopoverRow *current = cursor ? menu->row(*cursor) : nullptr;
+        return current ? QAccessible::queryAccessibleInterface(current) : nullptr;
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        if (focusChild())
+            state.focused = false;
+        return state;
+    }
+};
+
 // An action row tells assistive tools whether it carries a check mark and whether the cursor
-// is on it.
+// is on it; pressing it runs its entry as a click does.
 class PopoverRowAccessible : public QAccessibleWidget
 {
 public:
@@ -41,12 +74,32 @@ public:
     QAccessible::State state() const override
     {
         QAccessible::State state = QAccessibleWidget::state();
-        const auto *row = static_cast<const PopoverRow *>(widget());
+        const PopoverRow *row = popoverRow();
         const std::optional<bool> checked = row->entry().checked;
         state.checkable = checked.has_value();
         state.checked = checked.value_or(false);
+        state.focusable = isPressable();
         state.focused = row->isHighlighted();
         return state;
+    }
+
+    QStringList actionNames() const override
+    {
+        return isPressable() ? QStringList {pressAction()} : QStringList {};
+    }
+
+    void doAction(const QString &actionName) override
+    {
+        if (actionName == pressAction() && isPressable())
+            popoverRow()->press();
+    }
+
+private:
+    PopoverRow *popoverRow() const { return static_cast<PopoverRow *>(widget()); }
+    bool isPressable() const
+    {
+        const MenuEntry &entry = popoverRow()->entry();
+        return entry.isAction() && entry.enabled;
     }
 };
 
@@ -56,11 +109,10 @@ QAccessibleInterface *popoverFactory(const QString &className, QObject *object)
 {
     if (!object || !object->isWidgetType())
         return nullptr;
-    auto *widget = static_cast<QWidget *>(object);
     if (className == QLatin1String("mavix::PopoverMenu"))
-        return new QAccessibleWidget(widget, QAccessible::PopupMenu);
+        return new PopoverMenuAccessible(static_cast<PopoverMenu *>(object));
     if (className == QLatin1String("mavix::PopoverRow"))
-        return new PopoverRowAccessible(static_cast<PopoverRow *>(widget));
+        return new PopoverRowAccessible(static_cast<PopoverRow *>(object));
     return nullptr;
 }
 
@@ -85,6 +137,7 @@ PopoverMenu::PopoverMenu(QList<MenuEntry> entries, QWidget *parent)
     , m_entries(std::move(entries))
 {
     installPopoverRoles();
+    exposePopup(this);
     setObjectName(QStringLiteral("popover.menu"));
     setAttribute(Qt::WA_TranslucentBackground);
     setAttribute(Qt::WA_DeleteOnClose, false);
@@ -200,9 +253,10 @@ void PopoverMenu::showEvent(QShowEvent *event)
     QWidget::showEvent(event);
     if (m_forced)
         return;
+    // The focus first: screen readers then move on to the row at the cursor.
+    setFocus(Qt::PopupFocusReason);
     const QList<int> indices = selectableIndices();
     setCursorIndex(indices.isEmpty() ? std::nullopt : std::optional(indices.first()));
-    setFocus(Qt::PopupFocusReason);
 }
 
 QSize PopoverMenu::sizeHint() const
@@ -379,10 +433,15 @@ void PopoverRow::leaveEvent(QEvent *event)
     m_menu.rowLeft(m_index);
 }
 
+void PopoverRow::press()
+{
+    m_menu.run(m_index);
+}
+
 void PopoverRow::mouseReleaseEvent(QMouseEvent *event)
 {
     if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
-        m_menu.run(m_index);
+        press();
 }
 
 } // namespace mavix

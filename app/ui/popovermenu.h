@@ -21,8 +21,9 @@ class PopoverRow;
 // Keys: Up and Down move the cursor over the actions, wrapping past dividers; Return runs the
 // entry at the cursor (none: the menu stays open); Escape dismisses. All four are taken in every
 // case. Running an entry dismisses first, then runs its action. Rows never take the focus.
-// The menu has the accessible role of a popup menu, its rows that of menu items named by their
-// titles; a row's object name is the entry's identifier ("" when none).
+// The menu has the accessible role of a popup menu and is a child of the application while it
+// is shown; its rows are menu items named by their titles, with a Press action, the one at the
+// cursor focused; a row's object name is the entry's identifier ("" when none).
 class PopoverMenu : public QWidget
 {
     Q_OBJECT
@@ -98,6 +99,8 @@ public:
     int index() const { return m_index; }
     const MenuEntry &entry() const;
     bool isHighlighted() const;
+    // Runs the row's entry, as a click on it does.
+    void press();
     QSize sizeHint() const override;
 
 protected:

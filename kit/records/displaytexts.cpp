@@ -1,6 +1,10 @@
 #include "displaytexts.h"
 
+#include "icuhelpers.h"
+
 #include <QHash>
+
+#include <unicode/locid.h>
 
 namespace mavix {
 
@@ -45,6 +49,25 @@ QString withoutScheme(const QString &address)
             return address.mid(scheme.size());
     }
     return address;
+}
+
+QString languageName(const QString &tag, const QLocale &locale)
+{
+    UErrorCode status = U_ZERO_ERROR;
+    const QByteArray bytes = tag.toUtf8();
+    const icu::Locale language = icu::Locale::forLanguageTag(
+        icu::StringPiece(bytes.constData(), int32_t(bytes.size())), status);
+    if (U_FAILURE(status) || language.isBogus() || qstrlen(language.getLanguage()) == 0)
+        return tag;
+    const icu::Locale shownIn(locale.name().toUtf8().constData());
+    icu::UnicodeString languageOnly;
+    language.getDisplayLanguage(shownIn, languageOnly);
+    // ICU names a language it does not know by its code.
+    if (icuhelpers::fromUnicode(languageOnly) == QLatin1String(language.getLanguage()))
+        return tag;
+    icu::UnicodeString name;
+    language.getDisplayName(shownIn, name);
+    return icuhelpers::fromUnicode(name);
 }
 
 } // namespace mavix

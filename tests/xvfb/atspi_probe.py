@@ -1,12 +1,14 @@
 """Reads one application's accessibility tree from the AT-SPI registry, as a screen reader does,
 or runs an accessible action in it. Used by tst_atspitree, which asserts on what this prints.
 
-  atspi_probe.py dump PID
+  atspi_probe.py dump PID [TOP]
       One JSON object per line for each node of the application's tree: path (child indexes
-      from the application), role, name, description, states, actions.
-  atspi_probe.py act PID ROLE NAME ACTION
+      from the application), role, name, description, states, actions. With TOP, only the
+      application's children of that role and what is under them (a popup menu, say, without
+      the main window, whose walk takes long).
+  atspi_probe.py act PID ROLE NAME ACTION [TOP]
       Runs ACTION (compared without case) on the first node of that role whose name starts
-      with NAME.
+      with NAME (under the application's children of role TOP, when given).
 
 Exit status: 0 done, 3 the application is not (yet) in the registry, 4 no such node or action,
 77 pyatspi is missing.
@@ -39,6 +41,17 @@ def walk(node, path):
             yield from walk(child, path + [index])
 
 
+def walk_application(app, top):
+    """The whole tree, or only the application's children of role `top` and below."""
+    if top is None:
+        yield from walk(app, [])
+        return
+    for index in range(app.childCount):
+        child = app.getChildAtIndex(index)
+        if child is not None and child.getRoleName() == top:
+            yield from walk(child, [index])
+
+
 def actions_of(node):
     try:
         action = node.queryAction()
@@ -66,12 +79,14 @@ def main(argv):
     if app is None:
         return 3
     if command == "dump":
-        for node, path in walk(app, []):
+        top = argv[3] if len(argv) > 3 else None
+        for node, path in walk_application(app, top):
             print(json.dumps(describe(node, path)))
         return 0
     if command == "act":
         role, name, wanted = argv[3], argv[4], argv[5].lower()
-        for node, _ in walk(app, []):
+        top = argv[6] if len(argv) > 6 else None
+        for node, _ in walk_application(app, top):
             if node.getRoleName() != role or not (node.name or "").startswith(name):
                 continue
             action = actions_of(node)

@@ -8,9 +8,12 @@
 #include "xcb/realkeys.h"
 
 #include "core/sidebarstate.h"
+#include "item/itempage.h"
 #include "library/sidebarpane.h"
 #include "shell/traywindow.h"
 #include "state/listmodel.h"
+#include "ui/iconbutton.h"
+#include "ui/popovermenu.h"
 #include "ui/windowactivation.h"
 
 #include <QDeadlineTimer>
@@ -87,15 +90,15 @@ public:
         return probe.exitStatus() == QProcess::NormalExit ? probe.exitCode() : -1;
     }
 
-    // The application's tree, once the application is in the registry.
-    QList<Node> tree()
+    // The application's tree, once the application is in the registry; with `top`, only its
+    // children of that role and what they hold.
+    QList<Node> tree(const QString &top = {})
     {
         QByteArray output;
-        int status = 3;
-        QDeadlineTimer deadline(60000);
-        // The bridge joins the registry on its own schedule: ask until it is there.
-        while (status == 3 && !deadline.hasExpired())
-            status = run({QStringLiteral("dump")}, &output);
+        QStringList arguments {QStringLiteral("dump")};
+        if (!top.isEmpty())
+            arguments << top;
+        const int status = runOnceRegistered(arguments, &output);
         QList<Node> nodes;
         if (status != 0)
             return nodes;
@@ -118,9 +121,23 @@ public:
         return nodes;
     }
 
-    int act(const QString &role, const QString &name, const QString &action)
+    int act(const QString &role, const QString &name, const QString &action,
+            const QString &top = {})
     {
-        return run({QStringLiteral("act"), role, name, action});
+        QStringList arguments {QStringLiteral("act"), role, name, action};
+        if (!top.isEmpty())
+            arguments << top;
+        return runOnceRegistered(arguments);
+    }
+
+    // The bridge joins the registry on its own schedule: asks until the application is there.
+    int runOnceRegistered(const QStringList &arguments, QByteArray *output = nullptr)
+    {
+        int status = 3;
+        QDeadlineTimer deadline(60000);
+        while (status == 3 && !deadline.hasExpired())
+            status = run(arguments, output);
+        return status;
     }
 
 private:
@@ -163,6 +180,27 @@ std::optional<Node> listHolding(const QList<Node> &nodes, const QString &name)
                 return list;
     }
     return std::nullopt;
+}
+
+// The top-level nodes (children of the application) of a role.
+QList<Node> topLevel(const QList<Node> &nodes, const QString &role)
+{
+    QList<Node> found;
+    for (const Node &node : nodes)
+        if (node.path.size() == 1 && node.role == role)
+            found << node;
+    return found;
+}
+
+// The names of the menu items right under `menu`, and of those that have the focus.
+QStringList menuItemNames(const QList<Node> &nodes, const Node &menu, bool focusedOnly = false)
+{
+    QStringList names;
+    for (const Node &node : nodes)
+        if (node.isUnder(menu) && node.role == QLatin1String("menu item")
+            && (!focusedOnly || node.has(QStringLiteral("focused"))))
+            names << node.name;
+    return names;
 }
 
 } // namespace
@@ -280,6 +318,75 @@ private slots:
         QVERIFY(std::any_of(controls.begin(), controls.end(), [](const Node &node) {
             return node.role == QLatin1String("text") && !node.name.isEmpty();
         }));
+    }
+
+    void anOpenPopoverIsAMenu_data()
+    {
+        QTest::addColumn<bool>("onPage");
+        QTest::addColumn<QStringList>("items");
+        QTest::newRow("item page's More")
+            << true
+            << QStringList {"Add to folder…", "Read again", "Copy link", "Share…", "Move to trash"};
+        QTest::newRow("row's actions")
+            << false << QStringList {"Open",    "Visit the page", "Mark as read", "Add to folder…",
+                                     "Archive", "Move to trash",  "Copy link"};
+    }
+
+    // An open popover menu is a menu of the application: its entries are menu items named by
+    // their titles that a screen reader can press, the one at the cursor focused; Down moves the
+    // focus, and pressing "Copy link" runs it.
+    void anOpenPopoverIsAMenu()
+    {
+        QFETCH(bool, onPage);
+        QFETCH(QStringList, items);
+        WindowStage stage;
+        QVERIFY(stage.active());
+        AppModel &model = *stage.model;
+        Probe probe(m_python);
+        const std::optional<BrowseRow> row = model.row(QStringLiteral("r0"));
+        QVERIFY(row);
+        if (onPage) {
+            model.open(QStringLiteral("r0"));
+            ItemPage *page = nullptr;
+            QTRY_VERIFY((page = stage.window->findChild<ItemPage *>()) != nullptr);
+            QTRY_VERIFY(page->topBar()->moreButton()->isVisible());
+            QCOMPARE(probe.act(QStringLiteral("push button"), QStringLiteral("More"),
+                               QStringLiteral("press")),
+                     0);
+            QTRY_VERIFY(model.itemMenuOpen());
+        } else {
+            model.openItemMenu(ItemRef::fromRow(*row));
+        }
+        PopoverMenu *menu = nullptr;
+        QTRY_VERIFY((menu = stage.window->findChild<PopoverMenu *>()) != nullptr);
+        QTRY_VERIFY(menu->isVisible());
+        QTRY_VERIFY(menu->hasFocus());
+
+        const QString popupMenu = QStringLiteral("popup menu");
+        QList<Node> tree = probe.tree(popupMenu);
+        QList<Node> menus = topLevel(tree, popupMenu);
+        QCOMPARE(menus.size(), 1);
+        QCOMPARE(menuItemNames(tree, menus.first()), items);
+        for (const Node &node : tree)
+            if (node.isUnder(menus.first()) && node.role == QLatin1String("menu item"))
+                QCOMPARE(node.actions, QStringList {QStringLiteral("Press")});
+        QCOMPARE(menuItemNames(tree, menus.first(), true), QStringList {items.first()});
+
+        QVERIFY(typeChord({}, XK_Down));
+        QTRY_COMPARE(menu->cursorIndex(), std::optional(1));
+        tree = probe.tree(popupMenu);
+        menus = topLevel(tree, popupMenu);
+        QCOMPARE(menus.size(), 1);
+        QCOMPARE(menuItemNames(tree, menus.first(), true), QStringList {items.at(1)});
+
+        QCOMPARE(probe.act(QStringLiteral("menu item"), QStringLiteral("Copy link"),
+                           QStringLiteral("press"), popupMenu),
+                 0);
+        QTRY_COMPARE(stage.fixture.desktop.copiedLinks,
+                     QList<QUrl> {QUrl(QStringLiteral("https://example.com/r0"))});
+        QTRY_VERIFY(!stage.window->findChild<PopoverMenu *>());
+        QVERIFY(!model.itemMenuOpen());
+        QVERIFY(!model.menuFor());
     }
 
 private:

@@ -1,13 +1,15 @@
-// The item page's building blocks: section labels, chips, property rows and a flow of chips,
-// what each draws, and renders light and dark.
+// The item page's building blocks: section labels, chips, property rows, a flow of chips and
+// a note's card, what each draws, and renders light and dark.
 
 #include "uitest.h"
 
 #include "item/chip.h"
+#include "item/notessection.h"
 #include "item/prop.h"
 #include "ui/flowlayout.h"
 #include "ui/palette.h"
 #include "ui/sectionlabel.h"
+#include "ui/textlabel.h"
 #include "ui/textstyle.h"
 
 #include <QAccessible>
@@ -40,6 +42,8 @@ private slots:
     void chipsAreOneAccessibleElement();
     void propHasANameColumn();
     void textIsPlain();
+    void noteTextTakesTheCardsWidth_data();
+    void noteTextTakesTheCardsWidth();
     void renders();
 };
 
@@ -135,6 +139,53 @@ void TestDetailBlocks::textIsPlain()
     const Chip one(QStringLiteral("R&D"));
     const Chip two(QStringLiteral("RD"));
     QVERIFY(one.sizeHint().width() > two.sizeHint().width());
+}
+
+void TestDetailBlocks::noteTextTakesTheCardsWidth_data()
+{
+    QTest::addColumn<QString>("body");
+    QTest::addColumn<bool>("fits");
+    QTest::newRow("short") << "for the weekend trip" << true;
+    QTest::newRow("two short lines") << "for the weekend trip\nand the one after" << true;
+    QTest::newRow("longer than the card")
+        << "Bring the blue tent, two sleeping bags, the small stove and enough coffee for the "
+           "whole weekend trip to the lake, and ask Sam about the canoe before Friday."
+        << false;
+}
+
+// A note's text wraps only at the card's edge (or at its own line breaks): text that fits
+// stays on its lines with the date right after it; longer text fills the card up to the date,
+// which keeps the least gap before the buttons.
+void TestDetailBlocks::noteTextTakesTheCardsWidth()
+{
+    QFETCH(QString, body);
+    QFETCH(bool, fits);
+    constexpr int leastGap = 8;
+    QWidget window;
+    window.setFixedWidth(550);
+    auto *column = new QVBoxLayout(&window);
+    column->setContentsMargins(0, 0, 0, 0);
+    auto *card
+        = new NoteCard(Note {QStringLiteral("n1"), body, {}}, QStringLiteral("  \u00B7 7 Mar"));
+    column->addWidget(card);
+    column->addStretch();
+    const QImage image = render(&window, false);
+    savePng(image, QStringLiteral("notecard-%1").arg(QTest::currentDataTag()).replace(u' ', u'-'));
+    const TextLabel *text = card->body();
+    int widest = 0;
+    for (const QString &line : body.split(u'\n'))
+        widest = std::max(widest, text->fontMetrics().horizontalAdvance(line));
+    // The text is drawn whole: its label is as tall as its lines at its width.
+    QVERIFY(text->height() >= text->heightForWidth(text->width()));
+    QCOMPARE(card->date()->x(), text->geometry().right() + 1);
+    const int gap = card->editButton()->x() - (card->date()->geometry().right() + 1);
+    if (fits) {
+        QVERIFY2(text->width() >= widest, qPrintable(QString::number(text->width())));
+        QCOMPARE(text->heightForWidth(text->width()), text->heightForWidth(100000));
+    } else {
+        QVERIFY2(gap <= leastGap, qPrintable(QString::number(gap)));
+    }
+    QVERIFY(gap >= leastGap);
 }
 
 void TestDetailBlocks::renders()

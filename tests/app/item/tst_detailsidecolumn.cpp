@@ -10,9 +10,11 @@
 #include "item/prop.h"
 #include "item/summarysection.h"
 #include "records/displaytexts.h"
+#include "ui/clampedlabel.h"
 #include "ui/sectionlabel.h"
 #include "ui/textlabel.h"
 
+#include <QAccessible>
 #include <QJsonDocument>
 #include <QLabel>
 #include <QTest>
@@ -83,6 +85,10 @@ class TestDetailSideColumn : public QObject
 private slots:
     void propertiesByDetail();
     void savedFromShowsTheLastSixNewestFirst();
+    void savedFromLinesAreWholeOrCut_data();
+    void savedFromLinesAreWholeOrCut();
+    void languageIsNamed_data();
+    void languageIsNamed();
     void tagsAndPhrases();
     void foldersGoAndAdd();
     void summarySection_data();
@@ -136,6 +142,89 @@ void TestDetailSideColumn::savedFromShowsTheLastSixNewestFirst()
     QCOMPARE(DetailSideColumn::savedFromLabel(1), QStringLiteral("Saved from"));
     detail.receivedSaves->resize(0);
     QVERIFY(!sectionLabels(DetailSideColumn(detail, model)).join(u' ').contains("SAVED FROM"));
+}
+
+void TestDetailSideColumn::savedFromLinesAreWholeOrCut_data()
+{
+    QTest::addColumn<QString>("folderPath");
+    QTest::addColumn<bool>("cut");
+    QTest::newRow("fits") << QString() << false;
+    QTest::newRow("wider than the column") << "Reading/Someday/Weekend trips and plans" << true;
+}
+
+// A "Saved from" line that is wider than the column is cut with "…" (never past the column's
+// edge), keeping the date beside it; the whole line is its tooltip and accessible name.
+void TestDetailSideColumn::savedFromLinesAreWholeOrCut()
+{
+    QFETCH(QString, folderPath);
+    QFETCH(bool, cut);
+    AppModelFixture fixture;
+    AppModel &model = fixture.make();
+    ItemDetail detail = baseDetail();
+    ReceivedSave saved = save(3);
+    saved.importLabel = QStringLiteral("Pocket");
+    if (!folderPath.isEmpty())
+        saved.importFolderPath = folderPath;
+    detail.receivedSaves = QList<ReceivedSave> {saved};
+    const QString whole = saved.line();
+    DetailSideColumn column(detail, model);
+    column.resize(260, 600);
+    savePng(render(&column, false),
+            QStringLiteral("detailsidecolumn-savedfrom-%1").arg(cut ? "cut" : "whole"));
+
+    const auto *row = column.findChild<QWidget *>(QStringLiteral("item.savedFrom.row"));
+    QVERIFY(row);
+    for (const QWidget *part : row->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+        QVERIFY2(row->rect().contains(part->geometry()),
+                 qPrintable(part->metaObject()->className()));
+    const auto *line = row->findChild<ClampedLabel *>();
+    QVERIFY(line);
+    const QStringList shown = line->shownLines();
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(line->isCut(), cut);
+    if (cut) {
+        QVERIFY2(shown.first().endsWith(QChar(0x2026)), qPrintable(shown.first()));
+        QVERIFY(whole.startsWith(shown.first().chopped(1).trimmed()));
+    } else {
+        QCOMPARE(shown.first(), whole);
+    }
+    QCOMPARE(line->toolTip(), whole);
+    QAccessibleInterface *face
+        = QAccessible::queryAccessibleInterface(const_cast<ClampedLabel *>(line));
+    QVERIFY(face);
+    QCOMPARE(face->text(QAccessible::Name), whole);
+}
+
+void TestDetailSideColumn::languageIsNamed_data()
+{
+    QTest::addColumn<QString>("tag");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("Japanese") << "ja"
+                              << "Japanese";
+    QTest::newRow("regional") << "en-GB"
+                              << "English (United Kingdom)";
+    QTest::newRow("no such language") << "xq"
+                                      << "xq";
+    QTest::newRow("not a tag") << "@@"
+                               << "@@";
+}
+
+// The "Language" row names the language in the user's locale; a code without a name stays.
+void TestDetailSideColumn::languageIsNamed()
+{
+    QFETCH(QString, tag);
+    QFETCH(QString, shown);
+    const QLocale before;
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    const auto restore = qScopeGuard([before] { QLocale::setDefault(before); });
+    AppModelFixture fixture;
+    AppModel &model = fixture.make();
+    ItemDetail detail = baseDetail();
+    detail.lang = tag;
+    const DetailSideColumn column(detail, model);
+    const QList<Prop *> props = column.findChildren<Prop *>();
+    QCOMPARE(props.last()->nameLabel()->text(), QStringLiteral("Language"));
+    QCOMPARE(qobject_cast<QLabel *>(props.last()->value())->text(), shown);
 }
 
 void TestDetailSideColumn::tagsAndPhrases()

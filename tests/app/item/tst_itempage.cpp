@@ -78,11 +78,14 @@ void TestItemPage::topBarBySource_data()
         << QStringList {"item.back", "item.folder", "item.read", "item.archive", "item.more"};
     QTest::newRow("list row") << "list row"
                               << "ITM_01" << all;
+    QTest::newRow("list row listed after the bar") << "list row later"
+                                                   << "ITM_01" << all;
     QTest::newRow("none") << "none"
                           << "" << QStringList {"item.back"};
 }
 
-// The top bar's item: the cached detail, else a listed row, else only the back button.
+// The top bar's item: the cached detail, else a listed row (also one listed once the bar is
+// up), else only the back button.
 void TestItemPage::topBarBySource()
 {
     QFETCH(QString, source);
@@ -105,11 +108,16 @@ void TestItemPage::topBarBySource()
         list.reload();
         QTRY_VERIFY(model.row(itemID));
     }
+    ListModel &loading = model.list(ViewID::everything());
     ItemTopBar bar(model, itemID);
     bar.resize(900, PanelTopBar::barHeight);
     bar.show();
-    QCOMPARE(bar.title()->text(), title);
-    QCOMPARE(shownButtons(bar), buttons);
+    if (source == QLatin1String("list row later")) {
+        QCOMPARE(shownButtons(bar), QStringList {"item.back"});
+        loading.reload();
+    }
+    QTRY_COMPARE(bar.title()->text(), title);
+    QTRY_COMPARE(shownButtons(bar), buttons);
     QCOMPARE(bar.backButton()->toolTip(), "Back (Esc)");
     QCOMPARE(bar.backButton()->accessibleName(), "Back");
     QTest::mouseClick(bar.backButton(), Qt::LeftButton);

@@ -209,9 +209,32 @@ void TestPopoverMenu::accessibleRoles()
     QCOMPARE(QAccessible::queryAccessibleInterface(menu->row(1))->role(), QAccessible::Separator);
     // The cursor is heard as the focus.
     QVERIFY(open->state().focused);
+    QCOMPARE(face->focusChild(), open);
+    QVERIFY(!face->state().focused);
     QVERIFY(press(menu.get(), Qt::Key_Down));
     QVERIFY(!open->state().focused);
-    QVERIFY(QAccessible::queryAccessibleInterface(menu->row(2))->state().focused);
+    QAccessibleInterface *archive = QAccessible::queryAccessibleInterface(menu->row(2));
+    QVERIFY(archive->state().focused);
+    QCOMPARE(face->focusChild(), archive);
+
+    // The shown menu is a child of the application, and its parent; hidden, it is not.
+    QAccessibleInterface *application = QAccessible::queryAccessibleInterface(qApp);
+    QCOMPARE(face->parent(), application);
+    const int index = application->indexOfChild(face);
+    QVERIFY(index >= 0);
+    QCOMPARE(application->child(index), face);
+
+    // An action row is pressed as it is clicked; a divider has nothing to press.
+    QAccessibleActionInterface *actions = archive->actionInterface();
+    QVERIFY(actions);
+    QCOMPARE(actions->actionNames(), QStringList {QAccessibleActionInterface::pressAction()});
+    QCOMPARE(QAccessible::queryAccessibleInterface(menu->row(1))->actionInterface()->actionNames(),
+             QStringList {});
+    actions->doAction(QAccessibleActionInterface::pressAction());
+    QCOMPARE(journal.steps, (QStringList {"dismiss", "run Archive"}));
+    menu->hide();
+    QCOMPARE(application->indexOfChild(face), -1);
+    journal.steps.clear();
 
     // A check mark is heard as the checked state.
     MenuEntry unchecked = actionEntry(QStringLiteral("Oldest first"), journal);

@@ -101,6 +101,46 @@ private slots:
         QCOMPARE(mavix::withoutScheme(address), shown);
     }
 
+    // A language tag is named in the locale asked for; a tag that names no known language, or
+    // is no tag, is shown as it came.
+    void languageName_data()
+    {
+        QTest::addColumn<QString>("tag");
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("in English") << "ja"
+                                    << "en_US"
+                                    << "Japanese";
+        QTest::newRow("in French") << "ja"
+                                   << "fr_FR"
+                                   << "japonais";
+        QTest::newRow("region") << "pt-BR"
+                                << "en_US"
+                                << "Portuguese (Brazil)";
+        QTest::newRow("script and region") << "zh-Hant-TW"
+                                           << "en_US"
+                                           << "Chinese (Traditional, Taiwan)";
+        QTest::newRow("underscore") << "en_GB"
+                                    << "en_US"
+                                    << "en_GB";
+        QTest::newRow("unknown language") << "xq"
+                                          << "en_US"
+                                          << "xq";
+        QTest::newRow("empty") << ""
+                               << "en_US"
+                               << "";
+        QTest::newRow("not a tag") << "<b>ja</b>"
+                                   << "en_US"
+                                   << "<b>ja</b>";
+    }
+    void languageName()
+    {
+        QFETCH(QString, tag);
+        QFETCH(QString, locale);
+        QFETCH(QString, shown);
+        QCOMPARE(mavix::languageName(tag, QLocale(locale)), shown);
+    }
+
     void tileLetter_data()
     {
         QTest::addColumn<QString>("name");

@@ -1,4 +1,4 @@
-#include "shell/accessiblepopup.h"
+#include "ui/accessiblepopup.h"
 
 #include <QAccessibleObject>
 #include <QAccessibleWidget>
@@ -11,26 +11,32 @@ namespace mavix {
 
 namespace {
 
-QList<QPointer<QWidget>> &exposedPopups()
+struct ExposedPopup
 {
-    static QList<QPointer<QWidget>> popups;
+    QPointer<QWidget> widget;
+    bool asWindow = false;
+};
+
+QList<ExposedPopup> &exposedPopups()
+{
+    static QList<ExposedPopup> popups;
     return popups;
 }
 
-bool isExposed(const QObject *object)
+bool isExposedAsWindow(const QObject *object)
 {
-    for (const QPointer<QWidget> &popup : std::as_const(exposedPopups()))
-        if (popup == object)
-            return true;
+    for (const ExposedPopup &popup : std::as_const(exposedPopups()))
+        if (popup.widget == object)
+            return popup.asWindow;
     return false;
 }
 
 QList<QWidget *> shownPopups()
 {
     QList<QWidget *> shown;
-    for (const QPointer<QWidget> &popup : std::as_const(exposedPopups()))
-        if (popup && popup->isVisible())
-            shown << popup;
+    for (const ExposedPopup &popup : std::as_const(exposedPopups()))
+        if (popup.widget && popup.widget->isVisible())
+            shown << popup.widget;
     return shown;
 }
 
@@ -70,7 +76,7 @@ QAccessibleInterface *popupFactory(const QString &className, QObject *object)
         return nullptr;
     if (object == qApp)
         return new ApplicationWithPopups;
-    if (isExposed(object))
+    if (isExposedAsWindow(object))
         return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::Window);
     return nullptr;
 }
@@ -84,20 +90,30 @@ void replaceInterface(QObject *object, bool (*isOurs)(QAccessibleInterface *))
         QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
 }
 
-} // namespace
-
-void exposePopupWindow(QWidget *popup)
+void addExposedPopup(QWidget *popup, bool asWindow)
 {
     static const bool installed = [] {
         QAccessible::installFactory(&popupFactory);
         return true;
     }();
     Q_UNUSED(installed);
-    exposedPopups().removeAll(nullptr);
-    exposedPopups() << popup;
+    exposedPopups().removeIf([](const ExposedPopup &popup) { return !popup.widget; });
+    exposedPopups().append({popup, asWindow});
     replaceInterface(qApp, [](QAccessibleInterface *made) {
         return dynamic_cast<ApplicationWithPopups *>(made) != nullptr;
     });
+}
+
+} // namespace
+
+void exposePopup(QWidget *popup)
+{
+    addExposedPopup(popup, false);
+}
+
+void exposePopupWindow(QWidget *popup)
+{
+    addExposedPopup(popup, true);
     replaceInterface(
         popup, [](QAccessibleInterface *made) { return made->role() == QAccessible::Window; });
 }
