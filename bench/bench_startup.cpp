@@ -1,12 +1,12 @@
 // Cold start to the first mapped window: `mavix` signed out in a fresh home against a bare Qt
-// Widgets window (barewindow.cpp), each started afresh as a new process, alternately, under one
-// private X server and one private session bus that holds no other service. A start ends when
-// the X server maps a top-level window of that process. Prints the medians and their ratio (the
-// goal is at most 1.2), and the hand-over: how long a second start takes to pass its request to
-// the running application and leave (the goal is under 200 ms).
+// Widgets window (barewindow.cpp), empty and with one line of text, each started afresh as a new
+// process, in turn, under one private X server and one private session bus that holds no other
+// service. A start ends when the X server maps a top-level window of that process. Prints the
+// medians and the ratios (the goal is at most 1.2), and the hand-over: how long a second start
+// takes to pass its request to the running application and leave (the goal is under 200 ms).
 //
 // MAVIX_BENCH_STARTS sets how many starts of each are measured (7 by default). Figures from a
-// sanitizer build say nothing: measure a release build.
+// sanitizer build say nothing: measure a release build on an otherwise idle machine.
 
 #include <QCoreApplication>
 #include <QDir>
@@ -139,7 +139,7 @@ private:
         const auto cookie = xcb_intern_atom(m_connection, 0, uint16_t(std::strlen(name)), name);
         std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> reply(
             xcb_intern_atom_reply(m_connection, cookie, nullptr), &std::free);
-        return reply ? reply->atom : XCB_ATOM_NONE;
+        return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
     }
 
     bool isTopLevelOf(const xcb_map_notify_event_t &mapped, uint32_t pid)
@@ -208,6 +208,7 @@ void stop(QProcess &process)
 // Milliseconds from the start of `program` to its first mapped window; none when it did not map
 // one. `then` runs while the program still runs, with the same fresh home.
 std::optional<double> startToWindow(Display &display, const QString &bus, const QString &program,
+                                    const QStringList &arguments = {},
                                     const std::function<void(const FreshHome &)> &then = {})
 {
     const FreshHome home(display, bus);
@@ -215,6 +216,7 @@ std::optional<double> startToWindow(Display &display, const QString &bus, const 
     QProcess process;
     process.setProcessEnvironment(home.environment());
     process.setProgram(program);
+    process.setArguments(arguments);
     QElapsedTimer clock;
     clock.start();
     process.start();
@@ -256,6 +258,7 @@ struct Figures
 {
     double appMs = 0;
     double bareMs = 0;
+    double bareTextMs = 0;
     double handOverMs = 0;
 };
 std::optional<Figures> measured;
@@ -285,28 +288,34 @@ void BM_StartToFirstWindow(benchmark::State &state)
     }
 
     for (auto _ : state) {
-        QList<double> app, bare, handOvers;
+        QList<double> app, bare, bareText, handOvers;
         for (int start = 0; start < starts; ++start) {
-            const std::optional<double> bareMs
-                = startToWindow(display, bus.address(), QStringLiteral(MAVIX_BARE_WINDOW));
+            const QString bareWindow = QStringLiteral(MAVIX_BARE_WINDOW);
+            const std::optional<double> bareMs = startToWindow(display, bus.address(), bareWindow);
+            const std::optional<double> bareTextMs
+                = startToWindow(display, bus.address(), bareWindow, {QStringLiteral("--text")});
             const std::optional<double> appMs
-                = startToWindow(display, bus.address(), QStringLiteral(MAVIX_APP_BINARY),
+                = startToWindow(display, bus.address(), QStringLiteral(MAVIX_APP_BINARY), {},
                                 [&handOvers](const FreshHome &home) {
                                     if (const std::optional<double> ms = handOver(home))
                                         handOvers << *ms;
                                 });
-            if (!bareMs || !appMs) {
+            if (!bareMs || !bareTextMs || !appMs) {
                 state.SkipWithError("a start mapped no window");
                 return;
             }
             bare << *bareMs;
+            bareText << *bareTextMs;
             app << *appMs;
         }
-        Figures figures {median(app), median(bare), handOvers.isEmpty() ? 0 : median(handOvers)};
+        const Figures figures {median(app), median(bare), median(bareText),
+                               handOvers.isEmpty() ? 0 : median(handOvers)};
         state.SetIterationTime(figures.appMs / 1000);
         state.counters["app_ms"] = figures.appMs;
         state.counters["bare_ms"] = figures.bareMs;
+        state.counters["bare_text_ms"] = figures.bareTextMs;
         state.counters["ratio"] = figures.appMs / figures.bareMs;
+        state.counters["ratio_text"] = figures.appMs / figures.bareTextMs;
         state.counters["handover_ms"] = figures.handOverMs;
         measured = figures;
     }
@@ -322,9 +331,11 @@ int main(int argc, char **argv)
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     if (measured)
-        std::printf("start to first window, mavix / bare window: %.0f ms / %.0f ms = %.2f (goal: "
-                    "at most 1.2); hand-over of a second start: %.0f ms (goal: under 200 ms)\n",
+        std::printf("start to first window: mavix %.0f ms; against a bare window %.0f ms: %.2f, "
+                    "with a line of text %.0f ms: %.2f (goal: at most 1.2); hand-over of a second "
+                    "start: %.0f ms (goal: under 200 ms)\n",
                     measured->appMs, measured->bareMs, measured->appMs / measured->bareMs,
+                    measured->bareTextMs, measured->appMs / measured->bareTextMs,
                     measured->handOverMs);
     return 0;
 }
