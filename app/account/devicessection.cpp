@@ -82,6 +82,10 @@ void DevicesSection::load()
         m_load->cancel();
     m_load = std::make_shared<ModelTask>();
     runLoad(m_load);
+    // The keyring may take long or never answer: the list shows without waiting, and the mark
+    // follows when the id arrives. One read at a time, so a hung keyring queues no more.
+    if (!m_readingID)
+        readStoredID();
 }
 
 QCoro::Task<> DevicesSection::runLoad(std::shared_ptr<ModelTask> task)
@@ -96,13 +100,24 @@ QCoro::Task<> DevicesSection::runLoad(std::shared_ptr<ModelTask> task)
         refresh();
         co_return;
     }
-    const std::optional<QString> storedID = co_await m_model.thisDeviceID();
-    if (!self || task->isCancelled())
-        co_return;
-    m_storedID = storedID;
     m_devices = *reply.value;
     m_failed = false;
     m_loaded = true;
+    refresh();
+}
+
+// Not tied to a load: the id marks whichever list is on screen when it arrives.
+QCoro::Task<> DevicesSection::readStoredID()
+{
+    const QPointer<DevicesSection> self(this);
+    m_readingID = true;
+    const std::optional<QString> storedID = co_await m_model.thisDeviceID();
+    if (!self)
+        co_return;
+    m_readingID = false;
+    if (storedID == m_storedID)
+        co_return;
+    m_storedID = storedID;
     refresh();
 }
 
@@ -240,10 +255,12 @@ void DevicesSection::showEvent(QShowEvent *event)
         load();
 }
 
+// A minimised window's hide and its restore's show come spontaneously: the section stays on
+// screen for the user, so its load runs on and no new one starts.
 void DevicesSection::hideEvent(QHideEvent *event)
 {
     FormSection::hideEvent(event);
-    if (m_load)
+    if (!event->spontaneous() && m_load)
         m_load->cancel();
 }
 

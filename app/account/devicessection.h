@@ -26,7 +26,9 @@ struct Calendar;
 //
 // The list loads each time the section comes on screen and after each rename the service took;
 // only the latest load's answer is applied (a newer load abandons the older one), and leaving
-// the screen abandons a running load. Until the first answer one line says "Loading…", or
+// the screen abandons a running load (minimising the window and restoring it does neither).
+// Rows show as soon as the list arrives; "This device" by stored id follows when the keyring
+// answers. Until the first answer one line says "Loading…", or
 // "Couldn't load devices." after a failure; a list that loaded empty shows no line. A failed
 // reload keeps the list on screen. A 401 signs the application out.
 class DevicesSection : public FormSection
@@ -86,6 +88,7 @@ protected:
 
 private:
     QCoro::Task<> runLoad(std::shared_ptr<ModelTask> task);
+    QCoro::Task<> readStoredID();
     QCoro::Task<> runRename(QString id, QString name);
     void closeRename();
     void refresh();
@@ -96,6 +99,7 @@ private:
     bool m_failed = false;
     bool m_loaded = false;
     std::optional<QString> m_storedID;
+    bool m_readingID = false;
     std::optional<DeviceSummary> m_renaming;
     std::shared_ptr<ModelTask> m_load;
 

@@ -16,6 +16,7 @@
 #include "records/webaddress.h"
 #include "shell/mainwindow.h"
 #include "shell/trayicon.h"
+#include "shell/traywindow.h"
 #include "spotlight/desktopsearch.h"
 #include "spotlight/searchindex.h"
 #include "ui/appicon.h"
@@ -29,6 +30,7 @@
 #include <QApplication>
 #include <QDBusConnection>
 #include <QDesktopServices>
+#include <QFontDatabase>
 #include <QSystemTrayIcon>
 #include <QTimer>
 
@@ -36,6 +38,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <thread>
 
 using namespace mavix;
 
@@ -132,7 +135,6 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QStringLiteral("mavix"));
     QApplication::setApplicationDisplayName(QStringLiteral("Mavix"));
     QGuiApplication::setDesktopFileName(QStringLiteral("mavix"));
-    QApplication::setWindowIcon(AppIcon::application());
     limitImageAllocations();
 
     // Links reach the app model through the inbox, which keeps one until the model exists;
@@ -157,29 +159,49 @@ int main(int argc, char *argv[])
     // SIGTERM (the session ending, `kill`) and SIGINT (Ctrl+C) leave like a quit: everything
     // below is destroyed in order, settings are written, the instance socket is removed.
     QuitSignals quitSignals;
+    // Fonts load on a thread of their own while the keyring is asked and the window is made;
+    // the first text to measure waits for them. Ends before the application.
+    const std::jthread fonts([] { QFontDatabase::families(); });
 
     FileSettings settings;
     auto index = std::make_shared<SearchIndex>(SearchIndex::defaultFilePath());
     AppModel model(modelSetup(index), settings);
     AppUpdater &updater = AppUpdater::shared();
     MainWindow window(model, updater);
-    TrayIcon tray(model, window.updatesAction());
-    // With a tray icon the application lives on without its window; a new start brings the
-    // window back.
-    QApplication::setQuitOnLastWindowClosed(!tray.isShown());
+    // The tray icon comes with the rest after the first window; a request for its window makes
+    // it at once.
+    std::unique_ptr<TrayIcon> tray;
+    const auto trayIcon = [&tray, &model, &window]() -> TrayIcon & {
+        if (!tray) {
+            tray = std::make_unique<TrayIcon>(model, window.updatesAction());
+            // With a tray icon the application lives on without its window; a new start brings
+            // the window back.
+            QApplication::setQuitOnLastWindowClosed(!tray->isShown());
+        }
+        return *tray;
+    };
 
     QObject::connect(&instance, &SingleInstance::activationRequested, &window,
                      [] { showMainWindow(); });
     QObject::connect(&instance, &SingleInstance::trayWindowRequested, &window,
-                     [&tray] { tray.showWindow(); });
+                     [&trayIcon] { trayIcon().showWindow(); });
 
     DesktopSearch search(*index, desktopSearchActions(model));
     search.onActivation([](const ActivationToken &token) { setNextActivation(token); });
-    search.registerOn(QDBusConnection::sessionBus());
 
-    if (QApplication::arguments().contains(trayWindowOption))
-        tray.showWindow();
-    else
+    QWidget *first = &window;
+    if (QApplication::arguments().contains(trayWindowOption)) {
+        trayIcon().showWindow();
+        first = trayIcon().window();
+    } else {
         window.show();
+    }
+    // What the first window does not show waits until it is on screen: the themed icon lookup,
+    // the tray and the desktop search's name on the session bus.
+    afterFirstExposure(first, [&trayIcon, &search] {
+        QApplication::setWindowIcon(AppIcon::application());
+        trayIcon();
+        search.registerOn(QDBusConnection::sessionBus());
+    });
     return app.exec();
 }

@@ -42,7 +42,6 @@ QIcon trayIcon()
 TrayIcon::TrayIcon(AppModel &model, QAction *updates, QObject *parent)
     : QObject(parent)
     , m_model(model)
-    , m_window(new TrayWindow(model))
 {
     if (!model.desktop().callHasTray())
         return;
@@ -75,10 +74,18 @@ bool TrayIcon::isShown() const
     return m_icon && m_icon->isVisible();
 }
 
+// Built at its first opening: most starts never open it.
+TrayWindow *TrayIcon::window()
+{
+    if (!m_window)
+        m_window = new TrayWindow(m_model);
+    return m_window;
+}
+
 void TrayIcon::showWindow()
 {
     const QRect place = m_icon ? m_icon->geometry() : QRect();
-    m_window->popUp(place.isValid() && !place.isEmpty() ? place
+    window()->popUp(place.isValid() && !place.isEmpty() ? place
                                                         : QRect(QCursor::pos(), QSize(1, 1)));
 }
 

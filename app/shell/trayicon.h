@@ -27,7 +27,8 @@ public:
 
     // Whether the icon is in the tray now.
     bool isShown() const;
-    TrayWindow *window() const { return m_window; }
+    // The tray window, made on first use.
+    TrayWindow *window();
 
     // Opens the tray window at the icon, or at the pointer where there is no icon.
     void showWindow();
@@ -36,7 +37,7 @@ private:
     AppModel &m_model;
     QSystemTrayIcon *m_icon = nullptr;
     QMenu *m_menu = nullptr;
-    TrayWindow *m_window;
+    TrayWindow *m_window = nullptr;
 };
 
 } // namespace mavix

@@ -3,6 +3,8 @@
 #include "ui/windowactivation.h"
 
 #include <QApplication>
+#include <QPointer>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 
@@ -47,6 +49,48 @@ bool showMainWindow()
         return true;
     }
     return false;
+}
+
+namespace {
+
+// Queues a step behind the first exposure of a window (whose drawing Qt does within it), then
+// goes.
+class StepAfterExposure : public QObject
+{
+public:
+    StepAfterExposure(QWidget *window, std::function<void()> step)
+        : QObject(window)
+        , m_window(window)
+        , m_step(std::move(step))
+    {
+        window->windowHandle()->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Expose && m_window->windowHandle() == watched
+            && m_window->windowHandle()->isExposed()) {
+            watched->removeEventFilter(this);
+            QTimer::singleShot(0, m_window, std::move(m_step));
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    QWidget *m_window;
+    std::function<void()> m_step;
+};
+
+} // namespace
+
+void afterFirstExposure(QWidget *window, std::function<void()> step)
+{
+    window->winId(); // the native window, made now if the window is not shown yet
+    if (window->windowHandle()->isExposed())
+        QTimer::singleShot(0, window, std::move(step));
+    else
+        new StepAfterExposure(window, std::move(step));
 }
 
 } // namespace mavix

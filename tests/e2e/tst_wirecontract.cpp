@@ -7,6 +7,7 @@
 
 #include "client/apiclient.h"
 #include "core/mavixconfig.h"
+#include "insights/insightsmath.h"
 #include "records/viewid.h"
 
 #include <QEventLoop>
@@ -392,6 +393,54 @@ private slots:
         QCOMPARE(
             refusalOf(client().insights(QStringLiteral("1332"), QStringLiteral("UTC")))->status(),
             400);
+    }
+
+    void insightsPutKindsInTheirSlots_data()
+    {
+        QTest::addColumn<QString>("source");
+        QTest::newRow("the library's kinds") << QStringLiteral("main");
+        QTest::newRow("the years' summaries") << QStringLiteral("summaries");
+        QTest::newRow("the year pages") << QStringLiteral("years");
+    }
+
+    // The seeded library's articles, videos and code reach their named slots of the kind charts;
+    // its podcasts and recipes, which have none, are "other".
+    void insightsPutKindsInTheirSlots()
+    {
+        QFETCH(QString, source);
+
+        const InsightsResponse insights
+            = await(client().insights(QStringLiteral("0101"), QStringLiteral("UTC")));
+        QVERIFY(insights.main);
+        QMap<QString, qint64> counted;
+        if (source == QLatin1String("main")) {
+            for (const NameCount &kind : insights.main->kinds)
+                counted[kind.name] += kind.n;
+        }
+        for (const InsightsMain::YearSummary &year : insights.main->years) {
+            if (source == QLatin1String("summaries")) {
+                for (auto kind = year.kinds.begin(); kind != year.kinds.end(); ++kind)
+                    counted[kind.key()] += kind.value();
+            } else if (source == QLatin1String("years")) {
+                const std::optional<YearInsights> page = await(client().insightsYear(year.y));
+                QVERIFY(page);
+                for (const NameCount &kind : page->kinds)
+                    counted[kind.name] += kind.n;
+            }
+        }
+
+        QList<InsightsMath::KindCount> kinds;
+        for (auto kind = counted.begin(); kind != counted.end(); ++kind)
+            kinds.append({kind.key(), kind.value()});
+        QMap<QString, qint64> inSlots;
+        for (const InsightsMath::KindCount &slot : InsightsMath::foldKinds(kinds))
+            inSlots.insert(slot.kind, slot.n);
+        for (const char *named : {"articles", "videos", "code"})
+            QVERIFY2(inSlots.value(QString::fromLatin1(named)) > 0, named);
+        QVERIFY(inSlots.value(QStringLiteral("articles")) > inSlots.value(QStringLiteral("other")));
+        QVERIFY(inSlots.value(QStringLiteral("other")) >= counted.value(QStringLiteral("podcasts"))
+                    + counted.value(QStringLiteral("recipes")));
+        QVERIFY(counted.value(QStringLiteral("podcasts")) > 0);
     }
 
     void runningOutOfDrebs()

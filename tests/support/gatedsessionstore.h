@@ -20,9 +20,32 @@
 
 namespace mavix::test {
 
-// A session store whose every call waits until the test lets it through, as a keyring daemon
-// that hangs would.
-class GatedSessionStore final : public SessionStoring
+// Keyring calls that each wait until the test lets them through, as a keyring daemon that
+// hangs would.
+class HeldCalls
+{
+public:
+    // Waits for a permit; called on the keyring thread.
+    void pass() const
+    {
+        ++m_started;
+        m_permits.acquire();
+        ++m_done;
+    }
+    // Lets the next `calls` calls through.
+    void allow(int calls) { m_permits.release(calls); }
+    void open() { allow(1000); }
+    int callsStarted() const { return m_started; }
+    int callsDone() const { return m_done; }
+
+private:
+    mutable std::counting_semaphore<> m_permits {0};
+    mutable std::atomic<int> m_started = 0;
+    mutable std::atomic<int> m_done = 0;
+};
+
+// A session store whose every call is held (HeldCalls).
+class GatedSessionStore final : public SessionStoring, public HeldCalls
 {
 public:
     explicit GatedSessionStore(std::optional<QString> token)
@@ -51,11 +74,6 @@ public:
         ++m_writes;
     }
 
-    // Lets the next `calls` calls through.
-    void allow(int calls) { m_permits.release(calls); }
-    void open() { allow(1000); }
-    int callsStarted() const { return m_started; }
-    int callsDone() const { return m_done; }
     int writes() const
     {
         const QMutexLocker locker(&m_lock);
@@ -63,19 +81,33 @@ public:
     }
 
 private:
-    void pass() const
-    {
-        ++m_started;
-        m_permits.acquire();
-        ++m_done;
-    }
-
-    mutable std::counting_semaphore<> m_permits {0};
-    mutable std::atomic<int> m_started = 0;
-    mutable std::atomic<int> m_done = 0;
     mutable QMutex m_lock;
     std::optional<QString> m_token;
     int m_writes = 0;
+};
+
+// A device id store whose every call is held (HeldCalls).
+class GatedDeviceIDStore final : public DeviceIDStoring, public HeldCalls
+{
+public:
+    explicit GatedDeviceIDStore(std::optional<QString> deviceID)
+        : m_stored(std::move(deviceID))
+    {
+    }
+
+    std::optional<QString> load() const override
+    {
+        pass();
+        return m_stored.load();
+    }
+    void save(const QString &deviceID) override
+    {
+        pass();
+        m_stored.save(deviceID);
+    }
+
+private:
+    MemoryDeviceIDStore m_stored;
 };
 
 // Whether this thread's event loop keeps turning, as it must while a keyring call is held: a

@@ -2,9 +2,32 @@
 
 #include "insightsroutes.h"
 
+#include <QHash>
 #include <QJsonDocument>
 
 namespace sample {
+
+namespace {
+
+// The insights count kinds by the keys of their answer, which are plural and name the kind
+// charts' slots; the library's kind ids are singular. An id without a key here goes out as it
+// is (the app draws it as "Other").
+QString insightsKind(const QString &kindID)
+{
+    static const QHash<QString, QString> keys = {
+        {QStringLiteral("article"), QStringLiteral("articles")},
+        {QStringLiteral("video"), QStringLiteral("videos")},
+        {QStringLiteral("repo"), QStringLiteral("code")},
+        {QStringLiteral("tool"), QStringLiteral("docs")},
+        {QStringLiteral("product"), QStringLiteral("products")},
+        {QStringLiteral("paper"), QStringLiteral("papers")},
+        {QStringLiteral("recipe"), QStringLiteral("recipes")},
+        {QStringLiteral("podcast"), QStringLiteral("podcasts")},
+    };
+    return keys.value(kindID, kindID);
+}
+
+} // namespace
 
 QList<InsightsRoutes::Fact> InsightsRoutes::facts(const QTimeZone &zone) const
 {
@@ -23,7 +46,7 @@ QList<InsightsRoutes::Fact> InsightsRoutes::facts(const QTimeZone &zone) const
         fact.title = rows.value(1).toString();
         fact.gist = rows.value(2).toString();
         fact.site = rows.value(3).toString();
-        fact.kind = rows.value(4).toString();
+        fact.kind = insightsKind(rows.value(4).toString());
         fact.state = rows.value(5).toString();
         fact.lang = rows.value(6).toString();
         fact.client = rows.value(7).toString();

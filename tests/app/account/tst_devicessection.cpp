@@ -3,6 +3,7 @@
 
 #include "appmodelfixture.h"
 #include "awaittask.h"
+#include "gatedsessionstore.h"
 #include "uitest.h"
 
 #include "account/devicessection.h"
@@ -19,7 +20,9 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QLineEdit>
+#include <QScopeGuard>
 #include <QTest>
+#include <QVBoxLayout>
 
 using namespace mavix;
 using namespace mavix::test;
@@ -62,12 +65,19 @@ ScriptedResponse devicesAnswer(const QList<DeviceSummary> &devices)
     return ScriptedResponse::json(200, QJsonValue(QJsonObject {{"devices", list}}));
 }
 
-// A signed-in app model at the stand-in service and the section over it, not yet shown.
+// A signed-in app model at the stand-in service and the section over it, not yet shown. The
+// device id is stored in `deviceStore` when one is given, else in memory.
 struct SectionFixture
 {
-    SectionFixture()
+    explicit SectionFixture(std::shared_ptr<DeviceIDStoring> deviceStore = nullptr)
     {
-        model = &fixture.make();
+        AppModelSetup setup = fixture.setup();
+        if (deviceStore)
+            setup.deviceStore = std::move(deviceStore);
+        // A held keyring call never times out on the manual clock.
+        setup.keyringLimit = {std::chrono::seconds(10), fixture.clock};
+        fixture.model = std::make_unique<AppModel>(std::move(setup), fixture.settings);
+        model = fixture.model.get();
         model->setSignedIn(true);
         section = std::make_unique<DevicesSection>(*model);
         section->resize(520, 300);
@@ -117,6 +127,9 @@ private slots:
     void firstLoadShowsOneLine();
     void failedReloadKeepsTheList();
     void olderAnswerLoses();
+    void minimisingKeepsTheLoad_data();
+    void minimisingKeepsTheLoad();
+    void rowsShowBeforeTheKeyringAnswers();
     void unauthorisedLoadSignsOut();
     void renameSendsTheTrimmedNameAndReloads();
     void emptyNameGoesOutAndARefusalToasts();
@@ -293,6 +306,73 @@ void TestDevicesSection::olderAnswerLoses()
     QCOMPARE(f.section->devices(), QList<DeviceSummary> {phone()});
     QCOMPARE(f.section->deviceRows().size(), 1);
     QVERIFY(f.rowNamed(QStringLiteral("Phone")));
+}
+
+void TestDevicesSection::minimisingKeepsTheLoad_data()
+{
+    QTest::addColumn<bool>("restored");
+
+    QTest::newRow("minimised") << false;
+    QTest::newRow("minimised and restored") << true;
+}
+
+// The window goes to the taskbar while the list is on its way; the answer still fills the
+// section, and the restore sends no second request.
+void TestDevicesSection::minimisingKeepsTheLoad()
+{
+    QFETCH(bool, restored);
+
+    QWidget window; // goes after the section, which leaves it when destroyed
+    SectionFixture f;
+    f.fixture.service.route("GET", devicesPath, devicesAnswer({desk(), phone()}).withDelay(1500ms));
+    auto *layout = new QVBoxLayout(&window);
+    layout->addWidget(f.section.get());
+    window.resize(520, 300);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(f.fixture.service.waitForRequests(1));
+
+    window.setWindowState(Qt::WindowMinimized);
+    if (restored)
+        window.setWindowState(Qt::WindowNoState);
+    QTRY_COMPARE_WITH_TIMEOUT(f.section->deviceRows().size(), 2, 10000);
+    QCOMPARE(f.section->statusText(), std::nullopt);
+    QCOMPARE(f.fixture.requestsTo(devicesPath), 1);
+}
+
+// A keyring that does not answer holds neither the list nor its reload after a rename; the
+// mark follows the stored id when it comes.
+void TestDevicesSection::rowsShowBeforeTheKeyringAnswers()
+{
+    const auto keyring = std::make_shared<GatedDeviceIDStore>(QStringLiteral("d/2"));
+    const auto released = qScopeGuard([keyring] {
+        keyring->open();
+        QTRY_COMPARE(keyring->callsDone(), keyring->callsStarted());
+    });
+    SectionFixture f(keyring);
+    DeviceSummary renamed = phone();
+    renamed.name = QStringLiteral("Pocket");
+    f.fixture.service.enqueue("GET", devicesPath, devicesAnswer({desk(), phone()}));
+    f.fixture.service.enqueue("GET", devicesPath, devicesAnswer({desk(), renamed}));
+    f.fixture.service.route("PATCH", "/api/devices/d%2F2", ScriptedResponse::empty());
+    f.section->show();
+
+    QTRY_COMPARE(f.section->deviceRows().size(), 2);
+    QCOMPARE(keyring->callsDone(), 0);
+    QCOMPARE(rowText(f.rowNamed(QStringLiteral("Phone")), "settings.device.this"), QString());
+
+    keyring->allow(1);
+    QTRY_COMPARE(rowText(f.rowNamed(QStringLiteral("Phone")), "settings.device.this"),
+                 DevicesSection::thisDeviceText);
+
+    f.section->requestRename(phone());
+    NameAlert *dialog = f.section->renameDialog();
+    QVERIFY(dialog);
+    dialog->nameField()->setText(QStringLiteral("Pocket"));
+    QTest::keyClick(dialog->nameField()->lineEdit(), Qt::Key_Return);
+    QTRY_VERIFY(f.rowNamed(QStringLiteral("Pocket")));
+    QCOMPARE(rowText(f.rowNamed(QStringLiteral("Pocket")), "settings.device.this"),
+             DevicesSection::thisDeviceText);
 }
 
 void TestDevicesSection::unauthorisedLoadSignsOut()

@@ -13,6 +13,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 using namespace mavix;
 using namespace std::chrono_literals;
@@ -190,6 +191,39 @@ private slots:
         QVERIFY(!showMainWindow());
         QCOMPARE(QApplication::activeWindow(), other);
         QVERIFY(!hidden->isVisible());
+    }
+
+    void stepsAfterFirstExposure_data()
+    {
+        QTest::addColumn<bool>("shownBefore");
+        QTest::newRow("window shown after") << false;
+        QTest::newRow("window already on screen") << true;
+    }
+
+    // Start-up work waits for the window to be on screen, and runs once, from the event loop.
+    void stepsAfterFirstExposure()
+    {
+        QFETCH(bool, shownBefore);
+
+        auto *window = new QWidget;
+        window->resize(100, 60);
+        if (shownBefore) {
+            window->show();
+            QVERIFY(QTest::qWaitForWindowExposed(window));
+        }
+        QList<bool> exposedAtRun;
+        afterFirstExposure(window, [window, &exposedAtRun] {
+            exposedAtRun << window->windowHandle()->isExposed();
+        });
+        QVERIFY(handOverPassed());
+        QCOMPARE(exposedAtRun.size(), shownBefore ? 1 : 0);
+        window->show();
+        QTRY_COMPARE(exposedAtRun, QList<bool> {true});
+        window->hide();
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QVERIFY(handOverPassed());
+        QCOMPARE(exposedAtRun.size(), 1);
     }
 };
 
