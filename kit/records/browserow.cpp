@@ -1,5 +1,6 @@
 #include "browserow.h"
 
+#include "records/itemdetail.h"
 #include "records/jsonreader.h"
 #include "records/jsonwriting.h"
 #include "records/recordhash.h"
@@ -151,6 +152,29 @@ BrowseRow BrowseRow::withState(const QString &newState) const
 {
     BrowseRow copy = *this;
     copy.state = newState;
+    return copy;
+}
+
+BrowseRow BrowseRow::withDetail(const ItemDetail &detail) const
+{
+    BrowseRow copy = *this;
+    copy.iconUrl = detail.iconUrl;
+    copy.kind = detail.kind;
+    copy.canonicalUrl = detail.canonicalUrl;
+    copy.state = detail.state;
+    if (detail.firstSavedAt)
+        copy.firstSavedAt = *detail.firstSavedAt;
+    copy.lastSavedAt = detail.lastSavedAt;
+    copy.originalAddedAt = detail.originalAddedAt;
+    copy.saveCount = detail.saveCount;
+    copy.readAt = detail.readAt;
+    copy.contentRating = detail.contentRating;
+    copy.title = detail.title;
+    copy.description = detail.description;
+    copy.gist = detail.gist;
+    copy.status = detail.status;
+    copy.pageType = detail.pageType;
+    copy.siteKey = detail.siteKey;
     return copy;
 }
 

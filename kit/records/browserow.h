@@ -11,6 +11,8 @@
 
 namespace mavix {
 
+struct ItemDetail;
+
 // One tag of a row as the list shows it: the name after the tag's prefix, and whether the
 // prefix was "intent" (the tags that put items on lists).
 struct RowTag
@@ -66,6 +68,10 @@ struct BrowseRow
     std::optional<QUrl> openURL() const;
     BrowseRow withReadAt(const std::optional<QString> &readAt) const;
     BrowseRow withState(const QString &state) const;
+    // The row with what a newer full record of the same item says about the fields both carry
+    // (title, texts, addresses, state, read date, kind, status, dates). The tags, the sidebar
+    // kind id, the raw address and the viewed flag stay: the record does not carry them.
+    BrowseRow withDetail(const ItemDetail &detail) const;
 
     bool operator==(const BrowseRow &) const = default;
 };
