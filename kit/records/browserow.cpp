@@ -4,6 +4,7 @@
 #include "records/jsonreader.h"
 #include "records/jsonwriting.h"
 #include "records/recordhash.h"
+#include "records/sharedtext.h"
 #include "records/webaddress.h"
 
 namespace mavix {
@@ -66,7 +67,25 @@ BrowseRow BrowseRow::decode(const QJsonValue &value, const QString &path)
     readKind(json.object().value(QLatin1String("kind_id")), row);
     readViewed(json.object().value(QLatin1String("viewed")),
                json.object().value(QLatin1String("opened")), row);
+    row.shareTexts();
     return row;
+}
+
+void BrowseRow::shareTexts()
+{
+    kind = sharedText(kind);
+    state = sharedText(state);
+    contentRating = sharedText(contentRating);
+    status = sharedText(status);
+    pageType = sharedText(pageType);
+    kindId = sharedText(kindId);
+    siteKey = sharedText(siteKey);
+    iconUrl = sharedText(iconUrl);
+    tags = sharedText(tags);
+    if (rawUrl && rawUrl == canonicalUrl)
+        rawUrl = canonicalUrl;
+    if (lastSavedAt == firstSavedAt)
+        lastSavedAt = firstSavedAt;
 }
 
 QJsonObject BrowseRow::toJson() const
