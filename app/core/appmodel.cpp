@@ -61,6 +61,11 @@ AppModel::AppModel(AppModelSetup setup, Settings &settings, QObject *parent)
     m_features = std::make_unique<FeaturesPrefs>(settings);
     m_sidebarState = std::make_unique<SidebarState>(settings);
     m_items = std::make_unique<ItemStore>(*m_api, itemCapacity, itemMaxAge, m_clock);
+    // A row must never contradict the item's newer copy shown beside it.
+    connect(m_items.get(), &ItemStore::received, this, [this](const ItemDetail &detail) {
+        for (ListModel *list : std::as_const(m_lists))
+            list->takeNewerCopy(detail);
+    });
     m_search
         = std::make_unique<SearchModel>(*m_api, SearchModel::appTiming(), &m_settings, m_clock);
 

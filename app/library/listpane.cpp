@@ -11,6 +11,7 @@
 #include <QPainter>
 
 #include <cmath>
+#include <utility>
 
 namespace mavix {
 
@@ -109,6 +110,7 @@ void ListPane::showView(const ViewID &view)
     column->addWidget(m_body, 1);
     m_previewWidth = -1;
     layoutPreview();
+    m_refreshWhenShown = !isVisible();
     if (isVisible())
         (void)list.refreshIfStale();
 }
@@ -116,7 +118,9 @@ void ListPane::showView(const ViewID &view)
 void ListPane::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    if (m_list)
+    // Only the list's first showing: a refresh of a stale list replaces its rows with the first
+    // page, which would cost the place the user left for an item page.
+    if (m_list && std::exchange(m_refreshWhenShown, false))
         (void)m_list->refreshIfStale();
 }
 

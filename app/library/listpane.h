@@ -18,8 +18,10 @@ class ListTopBar;
 // The middle column of the library window: the list of the current view (AppModel::place)
 // under its top bar, with room for the preview beside it when the window is wide enough.
 // It follows the app model: a new view builds a fresh top bar and rows over that view's
-// ListModel; a list that is stale is refreshed once the pane is on screen (never while it is
-// only built); sign-out empties it.
+// ListModel; a list that is stale is refreshed once the pane first shows it (never while it is
+// only built, and not when the pane shows again after an item page over it closed: going back
+// finds every loaded row, the scroll position and the selection as they were); sign-out
+// empties it.
 //
 // The preview takes min(room, max(300, W × fraction)) of the pane's width W, where room is
 // W − 360, and nothing when room is under 300; the pane says so in
@@ -74,6 +76,7 @@ private:
     QWidget *m_previewContent = nullptr;
     MakePreview m_makePreview;
     int m_previewWidth = 0;
+    bool m_refreshWhenShown = false; // the view's list waits for its first showing
 };
 
 } // namespace mavix

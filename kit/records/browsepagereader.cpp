@@ -447,6 +447,7 @@ bool Reader::row(BrowseRow &out)
         out.viewed = values[viewed].flag;
     else if (values[opened].kind == Scalar::integer && values[opened].number > 0)
         out.viewed = true;
+    out.shareTexts();
     return true;
 }
 

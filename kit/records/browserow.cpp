@@ -1,8 +1,10 @@
 #include "browserow.h"
 
+#include "records/itemdetail.h"
 #include "records/jsonreader.h"
 #include "records/jsonwriting.h"
 #include "records/recordhash.h"
+#include "records/sharedtext.h"
 #include "records/webaddress.h"
 
 namespace mavix {
@@ -65,7 +67,25 @@ BrowseRow BrowseRow::decode(const QJsonValue &value, const QString &path)
     readKind(json.object().value(QLatin1String("kind_id")), row);
     readViewed(json.object().value(QLatin1String("viewed")),
                json.object().value(QLatin1String("opened")), row);
+    row.shareTexts();
     return row;
+}
+
+void BrowseRow::shareTexts()
+{
+    kind = sharedText(kind);
+    state = sharedText(state);
+    contentRating = sharedText(contentRating);
+    status = sharedText(status);
+    pageType = sharedText(pageType);
+    kindId = sharedText(kindId);
+    siteKey = sharedText(siteKey);
+    iconUrl = sharedText(iconUrl);
+    tags = sharedText(tags);
+    if (rawUrl && rawUrl == canonicalUrl)
+        rawUrl = canonicalUrl;
+    if (lastSavedAt == firstSavedAt)
+        lastSavedAt = firstSavedAt;
 }
 
 QJsonObject BrowseRow::toJson() const
@@ -151,6 +171,29 @@ BrowseRow BrowseRow::withState(const QString &newState) const
 {
     BrowseRow copy = *this;
     copy.state = newState;
+    return copy;
+}
+
+BrowseRow BrowseRow::withDetail(const ItemDetail &detail) const
+{
+    BrowseRow copy = *this;
+    copy.iconUrl = detail.iconUrl;
+    copy.kind = detail.kind;
+    copy.canonicalUrl = detail.canonicalUrl;
+    copy.state = detail.state;
+    if (detail.firstSavedAt)
+        copy.firstSavedAt = *detail.firstSavedAt;
+    copy.lastSavedAt = detail.lastSavedAt;
+    copy.originalAddedAt = detail.originalAddedAt;
+    copy.saveCount = detail.saveCount;
+    copy.readAt = detail.readAt;
+    copy.contentRating = detail.contentRating;
+    copy.title = detail.title;
+    copy.description = detail.description;
+    copy.gist = detail.gist;
+    copy.status = detail.status;
+    copy.pageType = detail.pageType;
+    copy.siteKey = detail.siteKey;
     return copy;
 }
 

@@ -11,6 +11,8 @@
 
 namespace mavix {
 
+struct ItemDetail;
+
 // One tag of a row as the list shows it: the name after the tag's prefix, and whether the
 // prefix was "intent" (the tags that put items on lists).
 struct RowTag
@@ -49,7 +51,8 @@ struct BrowseRow
     bool kindKnown = false; // the answer said something (a text or null) about the kind
     std::optional<bool> viewed;
 
-    // Throws DecodingError naming the first strict field that fails.
+    // Throws DecodingError naming the first strict field that fails. The row comes with its
+    // texts shared (shareTexts()).
     static BrowseRow decode(const QJsonValue &value, const QString &path = {});
     // The cache form: snake-case keys, absent optionals left out, kind_known always written.
     QJsonObject toJson() const;
@@ -66,6 +69,17 @@ struct BrowseRow
     std::optional<QUrl> openURL() const;
     BrowseRow withReadAt(const std::optional<QString> &readAt) const;
     BrowseRow withState(const QString &state) const;
+    // The row with what a newer full record of the same item says about the fields both carry
+    // (title, texts, addresses, state, read date, kind, status, dates). The tags, the sidebar
+    // kind id, the raw address and the viewed flag stay: the record does not carry them.
+    BrowseRow withDetail(const ItemDetail &detail) const;
+
+    // Lets the row hold one copy of what it repeats, without changing any value: the texts that
+    // many rows repeat (kind, state, rating, status, page type, kind id, site, icon, tags) become
+    // the process's shared copy (sharedText()), and the raw address and the last save date, when
+    // equal to the canonical address and the first save date, share those. A long list then
+    // keeps each such text once.
+    void shareTexts();
 
     bool operator==(const BrowseRow &) const = default;
 };

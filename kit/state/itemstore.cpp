@@ -124,6 +124,7 @@ void ItemStore::put(const ItemDetail &detail)
         emit detailChanged(gone);
     if (changed)
         emit detailChanged(id);
+    emit received(detail);
 }
 
 void ItemStore::markStale(const QString &id)

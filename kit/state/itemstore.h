@@ -62,7 +62,7 @@ public:
     // ensure() without reporting for each id, in order.
     void prefetch(const QStringList &ids);
 
-    // Stores a detail under its own id, as new.
+    // Stores a detail under its own id, as new, and tells it as received.
     void put(const ItemDetail &detail);
     // Keeps the detail but makes the next ensure() fetch it; abandons its fetch in flight.
     void markStale(const QString &id);
@@ -81,6 +81,9 @@ public:
 signals:
     // The stored detail of the item was added, changed or removed.
     void detailChanged(const QString &id);
+    // A copy of the item came from the service (put), even one equal to the stored detail:
+    // copies of the item held elsewhere (list rows) may be older.
+    void received(const mavix::ItemDetail &detail);
     // The recorded failure of the item was set or removed.
     void failureChanged(const QString &id);
     void requestCountChanged();

@@ -440,6 +440,17 @@ void ListModel::setState(const QString &id, const QString &state)
         replaceRowAt(index, m_rows.at(index).withState(state));
 }
 
+void ListModel::takeNewerCopy(const ItemDetail &detail)
+{
+    if (!contains(detail.id))
+        return;
+    // A page may repeat an item: every row of it shows the same copy.
+    for (qsizetype index = 0; index < m_rows.size(); ++index) {
+        if (m_rows.at(index).id == detail.id)
+            replaceRowAt(index, m_rows.at(index).withDetail(detail));
+    }
+}
+
 bool ListModel::keeps(const QString &state) const
 {
     switch (m_view.which()) {

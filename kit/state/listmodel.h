@@ -4,6 +4,7 @@
 #include "core/clock.h"
 #include "records/browseresponse.h"
 #include "records/browserow.h"
+#include "records/itemdetail.h"
 #include "records/listsort.h"
 #include "records/rowgroup.h"
 #include "records/viewid.h"
@@ -164,6 +165,8 @@ public:
     void setRead(const QString &id, const std::optional<QDateTime> &at);
     // Gives the first row with this id the state ("active", "archived" or "trashed").
     void setState(const QString &id, const QString &state);
+    // Every row of the item takes what a newer full record of it says (BrowseRow::withDetail).
+    void takeNewerCopy(const ItemDetail &detail);
     // Whether a row in this state belongs in this view.
     bool keeps(const QString &state) const;
 

@@ -1,10 +1,12 @@
 // The item page in the main window at the sample service: Return on a row opens its page, a
 // note typed and added shows after the reload, Archive from the top bar archives the item, "."
 // opens More and Escape closes it, and Escape (once the note field has let go) goes back to the
-// list with its selection and scroll.
+// list with its selection and scroll, also when the list has grown older than its own maximum
+// age meanwhile, however many pages of it were loaded.
 
 #include "awaittask.h"
 #include "endtoendfixture.h"
+#include "testsupport.h"
 
 #include "core/appmodel.h"
 #include "item/detailpage.h"
@@ -23,6 +25,7 @@
 #include "updates/appupdater.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QScrollBar>
 #include <QTest>
 
@@ -61,6 +64,17 @@ class TestItemPageEndToEnd : public QObject
 
     EndToEndFixture m_fixture;
     AppUpdater m_updater {AppUpdater::Setup {}};
+    // How far the app model's date runs ahead of the system's: list ages are judged by it.
+    qint64 m_secondsLater = 0;
+
+    std::unique_ptr<AppModel> makeModelOnLaterDate()
+    {
+        AppModelSetup setup = m_fixture.setup();
+        setup.now = [this] {
+            return QDateTime::currentDateTimeUtc().addSecs(m_secondsLater);
+        };
+        return std::make_unique<AppModel>(std::move(setup), m_fixture.settings);
+    }
 
 private slots:
     void initTestCase()
@@ -144,6 +158,77 @@ private slots:
         QTRY_VERIFY(rows->isVisible());
         QCOMPARE(everything.selection(), selection);
         QCOMPARE(rows->verticalScrollBar()->value(), scrolled);
+    }
+
+    void goingBackKeepsThePlace_data()
+    {
+        QTest::addColumn<bool>("everyPage"); // scrolled to the end first, else one page
+        QTest::addColumn<int>("secondsAway"); // on the item page; a list is stale at 60
+
+        QTest::newRow("one page, back at once") << false << 0;
+        QTest::newRow("one page, back a minute later") << false << 61;
+        QTest::newRow("every page, back at once") << true << 0;
+        QTest::newRow("every page, back a minute later") << true << 61;
+    }
+
+    void goingBackKeepsThePlace()
+    {
+        QFETCH(bool, everyPage);
+        QFETCH(int, secondsAway);
+
+        m_secondsLater = 0;
+        std::unique_ptr<AppModel> model = makeModelOnLaterDate();
+        MainWindow window(*model, m_updater);
+        window.resize(1280, 800);
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        ListModel &everything = model->list(ViewID::everything());
+        QTRY_VERIFY_WITH_TIMEOUT(
+            everything.loadedAt() && !everything.loading() && shownRows(window), 10000);
+        ItemListView *rows = shownRows(window);
+        QScrollBar *bar = rows->verticalScrollBar();
+        QTRY_VERIFY(bar->maximum() > 0);
+        while (everyPage && everything.hasMore()) {
+            const qsizetype loaded = everything.rows().size();
+            bar->setValue(bar->maximum());
+            QTRY_VERIFY_WITH_TIMEOUT(everything.rows().size() > loaded || !everything.hasMore(),
+                                     10000);
+        }
+        QVERIFY(everything.rows().size() > (everyPage ? 100 : 0));
+
+        // A row three quarters down the loaded rows, clicked where it shows.
+        // The view lays a long list out in batches: the last row has its place once it is done.
+        QTRY_VERIFY(rows->rowRect(everything.rows().last().id).isValid());
+        const QString id = everything.rows().at(everything.rows().size() * 3 / 4).id;
+        rows->reveal(id);
+        QTRY_VERIFY(rows->viewport()->rect().contains(rows->rowRect(id)));
+        QTest::mouseClick(rows->viewport(), Qt::LeftButton, {}, rows->rowRect(id).center());
+        QCOMPARE(everything.selection(), id);
+        QVERIFY(!everything.loadingMore());
+        // The preview beside the list takes its width now, and the rows are laid out again.
+        QTRY_VERIFY(rows->rowRect(everything.rows().last().id).isValid());
+        const qsizetype loaded = everything.rows().size();
+        const int scrolled = bar->value();
+        const QRect placed = rows->rowRect(id);
+
+        pressKey(&window, Qt::Key_Return);
+        QTRY_COMPARE(model->itemPath(), QStringList {id});
+        auto *page = window.findChild<ItemPage *>(QStringLiteral("item.page"));
+        QVERIFY(page);
+        QTRY_VERIFY(page->isVisible() && !rows->isVisible());
+        m_secondsLater = secondsAway;
+
+        pressKey(&window, Qt::Key_Escape);
+        QTRY_VERIFY(model->itemPath().isEmpty());
+        QTRY_VERIFY(rows->isVisible());
+        // A reload the showing started would be under way by now; let it land.
+        QVERIFY(queuedCallsRan(&window));
+        QTRY_VERIFY_WITH_TIMEOUT(!everything.loading(), 10000);
+        QCOMPARE(everything.rows().size(), loaded);
+        QCOMPARE(everything.selection(), id);
+        QCOMPARE(bar->value(), scrolled);
+        QCOMPARE(rows->rowRect(id), placed);
     }
 };
 

@@ -5,7 +5,9 @@
 #include "awaittask.h"
 
 #include "client/cache.h"
+#include "state/itemstore.h"
 #include "state/listmodel.h"
+#include "state/listrowsmodel.h"
 
 #include <QCoreApplication>
 #include <QPointer>
@@ -22,6 +24,26 @@ QStringList numbered(int count)
     for (int i = 1; i <= count; ++i)
         ids << QStringLiteral("r%1").arg(i);
     return ids;
+}
+
+// A save the service has not read yet: its raw address for a title, "saved" ("Queued").
+BrowseRow queuedRow(const QString &id)
+{
+    BrowseRow row = sampleRow(id);
+    row.title.reset();
+    row.status = QStringLiteral("saved");
+    row.canonicalUrl = QStringLiteral("https://example.com/raw?") + id;
+    row.kind = QStringLiteral("link");
+    return row;
+}
+
+ScriptedResponse rowsAnswer(const QList<BrowseRow> &rows)
+{
+    BrowseResponse page;
+    page.items = rows;
+    page.total = rows.size();
+    page.limit = 50;
+    return ScriptedResponse::json(200, QJsonValue(page.toJson()));
 }
 
 QStringList idsOf(const QList<BrowseRow> &rows)
@@ -46,6 +68,8 @@ private slots:
     void filteredOrResortedListsHandOffNothing();
     void furtherPagesIndexNothing();
     void emptiedListsGiveNewModels();
+    void rowsTakeTheNewerCopy_data();
+    void rowsTakeTheNewerCopy();
 };
 
 void TestAppModelLists::oneModelPerView()
@@ -171,6 +195,73 @@ void TestAppModelLists::emptiedListsGiveNewModels()
     QVERIFY(before.isNull());
     model.list(ViewID::recent());
     QCOMPARE(model.lists().size(), 1);
+}
+
+void TestAppModelLists::rowsTakeTheNewerCopy_data()
+{
+    QTest::addColumn<bool>("itemPage"); // the item page's load; else the preview's fetch
+
+    QTest::newRow("the preview's fetch") << false;
+    QTest::newRow("the item page's load") << true;
+}
+
+// A new save listed as queued in two lists; the item's record comes back filed, read, archived
+// and of another kind: every row of it in every loaded list shows that copy.
+void TestAppModelLists::rowsTakeTheNewerCopy()
+{
+    QFETCH(bool, itemPage);
+
+    AppModelFixture fixture;
+    AppModel &model = fixture.make();
+    const QList<BrowseRow> listed {queuedRow("n1"), sampleRow("b"), queuedRow("n1")};
+    const QList<ViewID> holding {ViewID::everything(), ViewID::recent()};
+    for (const ViewID &view : holding) {
+        fixture.service.route("GET", "/api/browse", rowsAnswer(listed));
+        await(model.list(view).refresh());
+    }
+    fixture.service.route("GET", "/api/browse", rowsAnswer({sampleRow("c")}));
+    ListModel &other = model.list(ViewID::archived());
+    await(other.refresh());
+    const QList<BrowseRow> otherRows = other.rows();
+
+    ItemDetail filed;
+    filed.id = QStringLiteral("n1");
+    filed.kind = QStringLiteral("video");
+    filed.canonicalUrl = QStringLiteral("https://example.com/filed");
+    filed.state = QStringLiteral("archived");
+    filed.contentRating = QStringLiteral("safe");
+    filed.lastSavedAt = QStringLiteral("2026-03-01T10:00:00Z");
+    filed.readAt = QStringLiteral("2026-03-02T08:00:00Z");
+    filed.title = QStringLiteral("Filed under its own title");
+    filed.gist = QStringLiteral("What it is about");
+    filed.status = QStringLiteral("ok");
+    fixture.service.route("GET", "/api/items/n1",
+                          ScriptedResponse::json(200, QJsonValue(filed.toJson())));
+    if (itemPage) {
+        await(model.items().load(QStringLiteral("n1"), true));
+    } else {
+        model.items().ensure(QStringLiteral("n1"), true);
+        QTRY_VERIFY(model.items().cached(QStringLiteral("n1")));
+    }
+    QCOMPARE(fixture.requestsTo("/api/items/n1"), 1);
+
+    for (const ViewID &view : holding) {
+        const ListModel &list = model.list(view);
+        QCOMPARE(list.rows().size(), listed.size());
+        for (int index : {0, 2}) {
+            const BrowseRow &row = list.rows().at(index);
+            QCOMPARE(row.title, filed.title);
+            QCOMPARE(row.status, filed.status);
+            QCOMPARE(row.state, filed.state);
+            QCOMPARE(row.readAt, filed.readAt);
+            QCOMPARE(row.kind, filed.kind);
+            QCOMPARE(row.canonicalUrl, filed.canonicalUrl);
+            QCOMPARE(row.gist, filed.gist);
+            QCOMPARE(list.rowsModel()->index(index).data(Qt::DisplayRole).toString(), *filed.title);
+        }
+        QCOMPARE(list.rows().at(1), sampleRow("b"));
+    }
+    QCOMPARE(other.rows(), otherRows);
 }
 
 QTEST_GUILESS_MAIN(TestAppModelLists)
