@@ -1,0 +1,41 @@
+#include "ui/wrappinglabel.h"
+
+#include "ui/painting.h"
+
+#include <QResizeEvent>
+
+#include <algorithm>
+
+namespace mavix {
+
+WrappingLabel::WrappingLabel(const QString &text, qreal pixelSize, QFont::Weight weight,
+                             const PaletteColor &color, QWidget *parent)
+    : TextLabel(text, pixelSize, weight, color, parent)
+{
+    setWordWrap(true);
+}
+
+int WrappingLabel::lineWidth() const
+{
+    int widest = 0;
+    for (const QString &line : text().split(QLatin1Char('\n')))
+        widest = std::max(widest, painting::textWidth(font(), line));
+    const QMargins margins = contentsMargins();
+    return widest + margins.left() + margins.right() + 2 * margin();
+}
+
+QSize WrappingLabel::sizeHint() const
+{
+    const int line = lineWidth();
+    const int shown = width() > 0 ? std::min(width(), line) : line;
+    return QSize(line, heightForWidth(shown));
+}
+
+void WrappingLabel::resizeEvent(QResizeEvent *event)
+{
+    TextLabel::resizeEvent(event);
+    if (event->size().width() != event->oldSize().width())
+        updateGeometry();
+}
+
+} // namespace mavix
