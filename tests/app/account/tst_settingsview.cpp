@@ -97,6 +97,7 @@ private slots:
     void accountIsAskedOnlyWhenMissing();
     void unauthorisedAccountSignsOut();
     void planRowOnlyWithASummary();
+    void drebsTextWrapsInsideItsSection_data();
     void drebsTextWrapsInsideItsSection();
     void seeYourPlanBringsTheMainWindow();
     void pickerAndToggleWriteTheirSettings();
@@ -184,8 +185,16 @@ void TestSettingsView::planRowOnlyWithASummary()
 
 // At the free limit the plan's sentence is longer than the form is wide: it wraps inside its
 // section, whole.
+void TestSettingsView::drebsTextWrapsInsideItsSection_data()
+{
+    QTest::addColumn<bool>("dark");
+    QTest::newRow("light") << false;
+    QTest::newRow("dark") << true;
+}
+
 void TestSettingsView::drebsTextWrapsInsideItsSection()
 {
+    QFETCH(bool, dark);
     PageFixture f;
     const QJsonObject balance {
         {"links_left", 50}, {"links_total", 100}, {"item_count", 10000}, {"store_limit", 1000}};
@@ -200,7 +209,7 @@ void TestSettingsView::drebsTextWrapsInsideItsSection()
     QTRY_VERIFY(f.page->drebsRow()->isVisible());
     TextLabel *drebs = f.page->drebsLabel();
     QVERIFY(drebs->text().contains(QStringLiteral("Everything is still here and readable")));
-    render(f.page.get(), false);
+    render(f.page.get(), dark);
     auto *section = f.page->findChild<QWidget *>(QStringLiteral("settings.planSection"));
     // The new text reaches the page's layout level by level.
     QTRY_VERIFY(drebs->height() >= drebs->heightForWidth(drebs->width()));
@@ -210,6 +219,8 @@ void TestSettingsView::drebsTextWrapsInsideItsSection()
                             .arg(inSection.right())
                             .arg(section->width())));
     QVERIFY(drebs->height() >= 2 * drebs->fontMetrics().lineSpacing());
+    savePng(grab(f.page.get()),
+            QStringLiteral("settingsview-freelimit-") + (dark ? "dark" : "light"));
 }
 
 void TestSettingsView::seeYourPlanBringsTheMainWindow()
