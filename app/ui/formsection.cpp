@@ -92,7 +92,7 @@ FormSection::FormSection(const QString &header, QWidget *parent)
 QSize FormSection::sizeHint() const
 {
     QSize hint = QWidget::sizeHint();
-    if (width() > 0 && hasHeightForWidth())
+    if (testAttribute(Qt::WA_Resized) && hasHeightForWidth())
         hint.setHeight(heightForWidth(width()));
     return hint;
 }

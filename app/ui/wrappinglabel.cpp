@@ -27,7 +27,8 @@ int WrappingLabel::lineWidth() const
 QSize WrappingLabel::sizeHint() const
 {
     const int line = lineWidth();
-    const int shown = width() > 0 ? std::min(width(), line) : line;
+    // Before a layout has placed it, its width is Qt's default, not one it was given.
+    const int shown = testAttribute(Qt::WA_Resized) ? std::min(width(), line) : line;
     return QSize(line, heightForWidth(shown));
 }
 
