@@ -105,10 +105,8 @@ QWidget *DeviceNameView::buildContent()
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    // The sheet's own background shows through.
-    scroll->viewport()->setAutoFillBackground(false);
-    inner->setAutoFillBackground(false);
     scroll->setWidget(inner);
+    SheetFrame::showThrough(scroll);
     return scroll;
 }
 

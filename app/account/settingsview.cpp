@@ -1,6 +1,5 @@
 #include "account/settingsview.h"
 
-#include "account/accounttext.h"
 #include "account/devicessection.h"
 #include "core/appmodel.h"
 #include "core/featuresprefs.h"
@@ -13,6 +12,7 @@
 #include "ui/palette.h"
 #include "ui/paneltopbar.h"
 #include "ui/textlabel.h"
+#include "ui/wrappinglabel.h"
 #include "updates/widgets/checkforupdatesaction.h"
 
 #include <QCheckBox>
@@ -39,9 +39,13 @@ constexpr int settingsFormWidth = 640;
 constexpr int settingsCreditPadding = 10;
 constexpr int settingsLegalSpacing = 14;
 
+// A value at the trailing end of its row, wrapped where the row is too narrow for its line (the
+// plan's sentence at the free limit is longer than the form is wide).
 TextLabel *settingsValue(const QString &text, const QString &objectName)
 {
-    TextLabel *label = accountText(text, settingsValueSize, Palette::inkSecondary, objectName);
+    auto *label = new WrappingLabel(text, settingsValueSize, QFont::Normal, Palette::inkSecondary);
+    label->setObjectName(objectName);
+    label->setAlignment(Qt::AlignTrailing | Qt::AlignVCenter);
     label->setTextInteractionFlags(Qt::TextSelectableByMouse);
     return label;
 }

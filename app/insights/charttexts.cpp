@@ -2,6 +2,7 @@
 
 #include "insights/chartwords.h"
 #include "insights/insightsmath.h"
+#include "insights/insightswords.h"
 
 #include <QLocale>
 
@@ -45,7 +46,7 @@ QString yearCaption(const InsightsMain::YearSummary &year)
 {
     QString text = year.y + QStringLiteral(": ") + grouped(year.n) + QStringLiteral(" saved");
     if (year.dead >= 1)
-        text += QStringLiteral(", ") + grouped(year.dead) + QStringLiteral(" links now gone");
+        text += QStringLiteral(", ") + InsightsWords::counted(year.dead, InsightsWords::linkGone);
     return text + QStringLiteral(". Open the year \u2192");
 }
 
@@ -70,8 +71,8 @@ QString heatLabel(const QString &year, const HeatData &data)
     // year's: they are not read out under this one.
     if (data.year != year)
         return year;
-    return year + QStringLiteral(": ") + grouped(data.total) + QStringLiteral(" saves on ")
-        + grouped(data.activeDays) + QStringLiteral(" days");
+    return year + QStringLiteral(": ") + InsightsWords::counted(data.total, InsightsWords::save)
+        + QStringLiteral(" on ") + InsightsWords::counted(data.activeDays, InsightsWords::day);
 }
 
 bool hasWeekSaves(const WeekData &data)
@@ -104,8 +105,8 @@ QString weekSentence(const WeekData &data)
         return {};
     return QStringLiteral("Busiest: ") + weekdayNames().value(int(data.peak.weekday))
         + QStringLiteral("s around ") + QString::number(data.peak.hour)
-        + QStringLiteral(":00. From ") + grouped(data.total)
-        + QStringLiteral(" saves with a real time of day.");
+        + QStringLiteral(":00. From ") + InsightsWords::counted(data.total, InsightsWords::save)
+        + QStringLiteral(" with a real time of day.");
 }
 
 QString kindTip(const QString &kind, qint64 n, qint64 percent)
@@ -114,12 +115,13 @@ QString kindTip(const QString &kind, qint64 n, qint64 percent)
         + QString::number(percent) + QStringLiteral("%)");
 }
 
-QString sparkLabel(const QList<QPair<QString, qint64>> &values, const QString &noun)
+QString sparkLabel(const QList<QPair<QString, qint64>> &values, const CountNoun &noun)
 {
     QStringList parts;
     parts.reserve(values.size());
     for (const auto &[year, n] : values)
-        parts.append(year + QStringLiteral(": ") + QString::number(n) + QLatin1Char(' ') + noun);
+        parts.append(year + QStringLiteral(": ") + QString::number(n) + QLatin1Char(' ')
+                     + noun.of(n));
     return parts.join(QStringLiteral(", "));
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 
 #include "insights/heatdata.h"
-#include "records/insightsmain.h"
+#include "insights/insightswords.h"
 #include "insights/weekdata.h"
+#include "records/insightsmain.h"
 
 #include <QList>
 #include <QPair>
@@ -57,7 +58,7 @@ QString weekSentence(const WeekData &data);
 // "Videos: 1,204 (31%)"
 QString kindTip(const QString &kind, qint64 n, qint64 percent);
 // "2023: 14 new sites, 2024: 20 new sites"
-QString sparkLabel(const QList<QPair<QString, qint64>> &values, const QString &noun);
+QString sparkLabel(const QList<QPair<QString, qint64>> &values, const CountNoun &noun);
 
 } // namespace ChartTexts
 

@@ -2,6 +2,7 @@
 #include "insights/insightssections.h"
 
 #include "insights/blockpainting.h"
+#include "insights/insightswords.h"
 #include "insights/pageparts.h"
 #include "ui/painting.h"
 
@@ -26,8 +27,14 @@ QList<TileSpec> heroTileSpecs(const HeroTilesInputs &inputs, const InsightsActio
          QStringLiteral("this month"),
          formattedCount(inputs.months.lastMonth) + QStringLiteral(" last month"),
          {}},
-        {formattedCount(inputs.totals.sites), QStringLiteral("sites"), std::nullopt, {}},
-        {formattedCount(inputs.totals.topics), QStringLiteral("topics"), std::nullopt, {}},
+        {formattedCount(inputs.totals.sites),
+         InsightsWords::site.of(inputs.totals.sites),
+         std::nullopt,
+         {}},
+        {formattedCount(inputs.totals.topics),
+         InsightsWords::topic.of(inputs.totals.topics),
+         std::nullopt,
+         {}},
         {formattedCount(streak.len),
          QStringLiteral("day streak, best"),
          streak.len >= 1 ? std::optional<QString>(InsightsMath::longDate(streak.from, locale)
@@ -37,7 +44,7 @@ QList<TileSpec> heroTileSpecs(const HeroTilesInputs &inputs, const InsightsActio
          {}},
         {QString::number(InsightsMath::deadShare(inputs.totals)) + QLatin1Char('%'),
          QStringLiteral("links gone"),
-         formattedCount(inputs.totals.dead) + QStringLiteral(" saved links no longer load"),
+         InsightsWords::counted(inputs.totals.dead, InsightsWords::deadLink),
          {}},
     };
     if (inputs.mode == u"hidden" && inputs.hiddenCount >= 1) {
@@ -78,7 +85,7 @@ QWidget *heroHeadline(const HeadlineInputs &inputs)
 
     const QFont sentenceFont = PageParts::headlineSentenceFont();
     QList<SpansText::Span> spans {
-        {QStringLiteral("things saved")
+        {InsightsWords::thingSaved.of(inputs.items + added)
              + (inputs.firstYear ? QStringLiteral(" since ") + *inputs.firstYear : QString()),
          sentenceFont, Palette::inkSecondary}};
     if (added >= 1) {

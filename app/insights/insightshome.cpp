@@ -9,6 +9,7 @@
 #include "ui/painting.h"
 #include "ui/plaintooltip.h"
 #include "ui/textlabel.h"
+#include "ui/wrappinglabel.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
@@ -42,13 +43,12 @@ InsightsHome::InsightsHome(AppModel &model, InsightsActions actions, QWidget *pa
     , m_actions(std::move(actions))
     , m_column(PageParts::column(this, 14))
     , m_errorRow(new QWidget(this))
-    , m_errorText(new TextLabel({}, 13, QFont::Normal, Palette::inkFaint, m_errorRow))
+    , m_errorText(new WrappingLabel({}, 13, QFont::Normal, Palette::inkFaint, m_errorRow))
     , m_retry(new MavixButton(QStringLiteral("Retry"), MavixButton::Kind::Secondary,
                               MavixButton::Size::Small, m_errorRow))
     , m_message(PageParts::stateText({}, QStringLiteral("insights.loading")))
 {
     setObjectName(QStringLiteral("insights.home"));
-    m_errorText->setWordWrap(true);
     m_retry->setObjectName(QStringLiteral("insights.retry"));
     auto *row = new QHBoxLayout(m_errorRow);
     row->setSpacing(10);
@@ -161,8 +161,7 @@ QString InsightsFresh::text() const
 
 QSize InsightsFresh::sizeHint() const
 {
-    const QFontMetrics metrics(freshFont());
-    return QSize(metrics.horizontalAdvance(text()) + 1, metrics.height());
+    return QSize(painting::textWidth(freshFont(), text()), QFontMetrics(freshFont()).height());
 }
 
 QSize InsightsFresh::minimumSizeHint() const
@@ -172,11 +171,22 @@ QSize InsightsFresh::minimumSizeHint() const
 
 void InsightsFresh::paintEvent(QPaintEvent *)
 {
+    const QString shown = text();
+    // The age moves on between answers: a new text asks the layout for its width again.
+    if (shown != m_sizedText)
+        followText();
     QPainter painter(this);
     painter.setFont(freshFont());
     painter.setPen(Palette::inkFaint.resolved(this));
     painter.drawText(rect(), Qt::AlignLeading | Qt::AlignVCenter,
-                     fontMetrics().elidedText(text(), Qt::ElideRight, width()));
+                     fontMetrics().elidedText(shown, Qt::ElideRight, width()));
+}
+
+void InsightsFresh::followText()
+{
+    m_sizedText = text();
+    setAccessibleName(m_sizedText);
+    updateGeometry();
 }
 
 void InsightsFresh::refresh()
@@ -192,8 +202,7 @@ void InsightsFresh::refresh()
         }
     }
     setPlainToolTip(this, freshHelp + nextCheck);
-    setAccessibleName(text());
-    updateGeometry();
+    followText();
     QWidget::update();
 }
 

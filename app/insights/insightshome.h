@@ -13,6 +13,7 @@ class AppModel;
 class InsightsBody;
 class MavixButton;
 class TextLabel;
+class WrappingLabel;
 
 // The insights area of the Home page. Shows one of four states, decided in this order: the
 // page (InsightsBody) while the insights model holds an answer with a main part, under a
@@ -47,7 +48,7 @@ private:
     State m_state = State::loading;
     QVBoxLayout *m_column;
     QWidget *m_errorRow;
-    TextLabel *m_errorText;
+    WrappingLabel *m_errorText;
     MavixButton *m_retry;
     TextLabel *m_message;
     QPointer<InsightsBody> m_body;
@@ -74,8 +75,11 @@ protected:
 
 private:
     void refresh();
+    // Takes the text as it reads now as the one the layout sizes the line for.
+    void followText();
 
     AppModel &m_model;
+    QString m_sizedText;
 };
 
 // The centred note at the end of the Home page on how insights are rebuilt, with a notice when

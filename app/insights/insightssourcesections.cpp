@@ -7,6 +7,7 @@
 #include "insights/insightbars.h"
 #include "insights/insightchips.h"
 #include "insights/insightsection.h"
+#include "insights/insightswords.h"
 #include "insights/minicard.h"
 #include "insights/namecloud.h"
 #include "insights/pageparts.h"
@@ -46,7 +47,7 @@ QWidget *discoveredThisYear(const SourcesInputs &inputs, SparkChart *spark,
     for (auto it = inputs.discovered.cbegin(); it != inputs.discovered.cend(); ++it)
         series.append({it.key(), it.value()});
     if (!series.isEmpty()) {
-        spark->setValues(series, QStringLiteral("new sites"));
+        spark->setValues(series, InsightsWords::newSite);
         PageParts::place(layout, spark);
     }
     return PageParts::section(QStringLiteral("Discovered this year"),
@@ -93,7 +94,7 @@ QWidget *chatsSection(const InsightsMain::Messages &messages)
     for (const auto &[n, label] : QList<QPair<qint64, QString>> {
              {messages.received, QStringLiteral("sent to you")},
              {messages.sent, QStringLiteral("you sent")},
-             {messages.selfNotes, QStringLiteral("notes to self")},
+             {messages.selfNotes, InsightsWords::noteToSelf.of(messages.selfNotes)},
          }) {
         if (n >= 1)
             tiles.append({formattedCount(n), label, {}, {}});
@@ -117,11 +118,10 @@ QWidget *chatsSection(const InsightsMain::Messages &messages)
     }
     if (!groups.isEmpty())
         layout->addWidget(new ColumnGroups(groups));
-    return PageParts::container(
-        QStringLiteral("insights.chats"),
-        PageParts::section(
-            QStringLiteral("From your chats"),
-            formattedCount(messages.items) + QStringLiteral(" saves came from messages"), content));
+    return PageParts::container(QStringLiteral("insights.chats"),
+                                PageParts::section(QStringLiteral("From your chats"),
+                                                   InsightsWords::fromMessages(messages.items),
+                                                   content));
 }
 
 QWidget *namesSection(const NamesInputs &inputs,

@@ -4,9 +4,9 @@
 
 #include "insights/blockpainting.h"
 #include "insights/countchip.h"
-#include "ui/flowlayout.h"
 #include "insights/insightbars.h"
 #include "insights/insightsection.h"
+#include "insights/insightswords.h"
 #include "insights/kindmixbar.h"
 #include "insights/kindsbyyearchart.h"
 #include "insights/minicard.h"
@@ -14,6 +14,7 @@
 #include "insights/trendlist.h"
 #include "insights/twocolumn.h"
 #include "records/displaytexts.h"
+#include "ui/flowlayout.h"
 #include "ui/sectionlabel.h"
 #include "ui/textlabel.h"
 
@@ -85,7 +86,7 @@ QWidget *interestsOnTheMove(const AreasInputs &inputs, const InsightsActions &ac
           };
     const std::function<QString(const InsightsMain::Quiet &)> last
         = [](const InsightsMain::Quiet &q) {
-              return QString::number(q.n) + QStringLiteral(" saves, last in ") + q.last;
+              return InsightsWords::savesLastIn(q.n, q.last);
           };
     QVBoxLayout *layout = nullptr;
     QWidget *content = PageParts::stack(8, &layout);
@@ -125,19 +126,17 @@ QWidget *waitingForYou(const IntentsInputs &inputs, const InsightsActions &actio
     QWidget *content = PageParts::stack(10, &layout);
 
     QList<PageParts::TileSpec> tiles {{InsightsMath::hours(depth.readingMinutes),
-                                       QStringLiteral("of reading in ")
-                                           + formattedCount(depth.unreadArticles)
-                                           + QStringLiteral(" articles"),
+                                       InsightsWords::readingIn(depth.unreadArticles),
                                        {},
                                        {}}};
     if (depth.videoMinutes >= 1) {
         tiles.append({InsightsMath::hours(depth.videoMinutes),
-                      QStringLiteral("of video in ") + formattedCount(depth.videos)
-                          + QStringLiteral(" videos"),
+                      InsightsWords::videoIn(depth.videos),
                       {},
                       {}});
     }
-    tiles.append({formattedCount(depth.longReads), QStringLiteral("long reads (15 min+)"), {}, {}});
+    tiles.append(
+        {formattedCount(depth.longReads), InsightsWords::longRead.of(depth.longReads), {}, {}});
     layout->addWidget(PageParts::tileArea(QStringLiteral("insights.waiting.tiles"), tiles, false));
 
     if (depth.longest) {

@@ -6,6 +6,7 @@
 #include "insights/heatyearchart.h"
 #include "insights/insightchips.h"
 #include "insights/insightsection.h"
+#include "insights/insightswords.h"
 #include "insights/kindmixbar.h"
 #include "insights/kindsbyyearchart.h"
 #include "insights/pageparts.h"
@@ -32,6 +33,7 @@ namespace {
 using blockpainting::formattedCount;
 
 constexpr int busiestDateWidth = 104;
+constexpr int busiestCaptionPadding = 10;
 
 // One day of "Busiest days": its long date, then its count and what it was mostly about. One
 // element for assistive technology.
@@ -172,14 +174,10 @@ QWidget *yearsSection(const YearsInputs &inputs, YearBarsChart *chart)
         layout->addWidget(PageParts::faintText(QStringLiteral("No dated saves yet."), 13));
     }
     if (inputs.approxDates >= 1) {
-        layout->addWidget(PageParts::faintText(
-            formattedCount(inputs.approxDates)
-                + QStringLiteral(" items only have a sync date, not when you saved them, so "
-                                 "they’re left out of the time charts."),
-            12));
+        layout->addWidget(PageParts::faintText(InsightsWords::undatedNote(inputs.approxDates), 12));
     }
     return PageParts::section(QStringLiteral("Year by year"),
-                              QStringLiteral("Tap a year to open it"), content);
+                              QStringLiteral("Click a year to open it"), content);
 }
 
 QWidget *heatSection(const HeatInputs &inputs, HeatYearChart *chart,
@@ -203,19 +201,21 @@ QWidget *rhythmPair(const RhythmInputs &inputs, WeekGridChart *chart)
     QVBoxLayout *layout = nullptr;
     QWidget *rhythm = PageParts::stack(6, &layout);
     if (inputs.streak.len >= 2) {
-        layout->addWidget(bulletLine(QString::number(inputs.streak.len) + QStringLiteral(" days"),
+        layout->addWidget(bulletLine(InsightsWords::streakDays(inputs.streak.len),
                                      QStringLiteral(" in a row was your longest streak, ending ")
                                          + InsightsMath::longDate(inputs.streak.to, locale)
                                          + QLatin1Char('.')));
     }
     if (inputs.gap.days >= 1) {
         layout->addWidget(bulletLine(
-            formattedCount(inputs.gap.days) + QStringLiteral(" days"),
+            InsightsWords::counted(inputs.gap.days, InsightsWords::day),
             QStringLiteral(" was your longest break, from ")
                 + InsightsMath::longDate(inputs.gap.from, locale) + QStringLiteral(" to ")
                 + InsightsMath::longDate(inputs.gap.to, locale) + QLatin1Char('.')));
     }
-    layout->addSpacing(10 - 6);
+    // The caption is padded 10 above, 16 from the lines: the stack puts its spacing once
+    // between the lines and the caption (a spacer takes none of its own).
+    layout->addSpacing(busiestCaptionPadding);
     layout->addWidget(new SectionLabel(QStringLiteral("Busiest days")));
     layout->addSpacing(2);
     for (const InsightsMain::Busiest &day : inputs.busiest) {

@@ -13,6 +13,7 @@
 #include "ui/palette.h"
 #include "ui/paneltopbar.h"
 #include "ui/textlabel.h"
+#include "ui/wrappinglabel.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -232,11 +233,10 @@ void InsightsYearPage::showState()
             auto *layout = new QHBoxLayout(row);
             layout->setContentsMargins(0, 30, 0, 30);
             layout->setSpacing(10);
-            auto *text = new TextLabel(QStringLiteral("Couldn’t load ") + m_year
-                                           + QStringLiteral(": ") + state.message,
-                                       13, QFont::Normal, Palette::inkFaint);
+            auto *text = new WrappingLabel(QStringLiteral("Couldn’t load ") + m_year
+                                               + QStringLiteral(": ") + state.message,
+                                           13, QFont::Normal, Palette::inkFaint);
             text->setObjectName(QStringLiteral("insights.year.failure"));
-            text->setWordWrap(true);
             auto *retry = new MavixButton(QStringLiteral("Retry"), MavixButton::Kind::Secondary,
                                           MavixButton::Size::Small);
             retry->setObjectName(QStringLiteral("insights.year.retry"));

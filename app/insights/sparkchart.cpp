@@ -31,7 +31,7 @@ SparkChart::SparkChart(QWidget *parent)
     layout->addWidget(m_plot);
 }
 
-void SparkChart::setValues(const Values &values, const QString &noun)
+void SparkChart::setValues(const Values &values, const CountNoun &noun)
 {
     m_values = values;
     qint64 top = 1;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "insights/chartwidget.h"
+#include "insights/insightswords.h"
 
 #include <QList>
 #include <QPair>
@@ -20,7 +21,7 @@ public:
 
     explicit SparkChart(QWidget *parent = nullptr);
 
-    void setValues(const Values &values, const QString &noun);
+    void setValues(const Values &values, const CountNoun &noun);
     const Values &values() const { return m_values; }
     const BarPlot *plot() const { return m_plot; }
 

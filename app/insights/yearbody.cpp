@@ -5,6 +5,7 @@
 #include "insights/insightbars.h"
 #include "insights/insightsection.h"
 #include "insights/insightsmath.h"
+#include "insights/insightswords.h"
 #include "insights/kindmixbar.h"
 #include "insights/minicard.h"
 #include "insights/monthbarschart.h"
@@ -31,8 +32,8 @@ constexpr int picksColumnWidth = 260;
 QList<PageParts::TileSpec> yearTiles(const YearInsights &year)
 {
     QList<PageParts::TileSpec> tiles {
-        {formattedCount(year.activeDays), QStringLiteral("days you saved something"), {}, {}},
-        {formattedCount(year.newSites), QStringLiteral("new sites found"), {}, {}},
+        {formattedCount(year.activeDays), InsightsWords::activeDay.of(year.activeDays), {}, {}},
+        {formattedCount(year.newSites), InsightsWords::newSiteFound.of(year.newSites), {}, {}},
         {QString::number(InsightsMath::percent(year.dead, year.n)) + QLatin1Char('%'),
          QStringLiteral("links gone since"),
          {},
@@ -68,7 +69,7 @@ QWidget *yearHero(const YearInsights &year, QWidget **tilesHolder)
     total->setObjectName(QStringLiteral("insights.year.total"));
     const QFont sentenceFont = PageParts::headlineSentenceFont();
     auto *sentence = new SpansText(
-        {{QStringLiteral("things saved in ") + year.y
+        {{InsightsWords::thingSaved.of(year.n) + QStringLiteral(" in ") + year.y
               + (year.signature ? QStringLiteral(" · the year of ") + year.signature->name
                                 : QString()),
           sentenceFont, Palette::inkSecondary}});

@@ -148,7 +148,6 @@ QWidget *FolderPicker::buildContent()
     innerColumn->addWidget(m_empty);
     innerColumn->addWidget(rows);
     innerColumn->addStretch(1);
-    inner->setAutoFillBackground(false);
 
     m_scroll = new QScrollArea;
     m_scroll->setObjectName(QStringLiteral("folder.scroll"));
@@ -156,9 +155,8 @@ QWidget *FolderPicker::buildContent()
     m_scroll->setWidgetResizable(true);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    // The sheet's own background shows through.
-    m_scroll->viewport()->setAutoFillBackground(false);
     m_scroll->setWidget(inner);
+    SheetFrame::showThrough(m_scroll);
     column->addWidget(m_scroll, 1);
     return content;
 }

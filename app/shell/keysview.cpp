@@ -138,11 +138,12 @@ KeysView::KeysView(QWidget *parent)
     m_list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_list->setWidgetResizable(true);
     m_list->setWidget(buildRows());
-    m_list->viewport()->setAutoFillBackground(false);
+    SheetFrame::showThrough(m_list);
 
     m_done->setObjectName(QStringLiteral("keys.done"));
     auto *frame = new SheetFrame(windowTitle());
-    frame->setContent(m_list);
+    // The list takes the sheet's height, less its title and footer.
+    frame->setContent(m_list, true);
     frame->addFooterItem(m_done);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -166,7 +167,6 @@ void KeysView::keyPressEvent(QKeyEvent *event)
 QWidget *KeysView::buildRows()
 {
     auto *rowsWidget = new QWidget;
-    rowsWidget->setAutoFillBackground(false);
     auto *column = new QVBoxLayout(rowsWidget);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);

@@ -7,6 +7,7 @@
 
 #include <QHBoxLayout>
 #include <QPainter>
+#include <QResizeEvent>
 #include <QVBoxLayout>
 
 namespace mavix {
@@ -82,9 +83,25 @@ FormSection::FormSection(const QString &header, QWidget *parent)
     m_footer->setContentsMargins(formHeaderInset, 0, formHeaderInset, 0);
     m_footer->hide();
     column->addWidget(m_footer);
-    // A section never grows beyond what it holds; a page's extra height stays below its sections.
+    // A section never grows beyond what it holds (sizeHint); a page's extra height stays below
+    // its sections. No alignment on the column: an aligned layout keeps to its one-line hint
+    // and would cut a row that wraps.
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
-    column->setAlignment(Qt::AlignTop);
+}
+
+QSize FormSection::sizeHint() const
+{
+    QSize hint = QWidget::sizeHint();
+    if (testAttribute(Qt::WA_Resized) && hasHeightForWidth())
+        hint.setHeight(heightForWidth(width()));
+    return hint;
+}
+
+void FormSection::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    if (event->size().width() != event->oldSize().width() && hasHeightForWidth())
+        updateGeometry();
 }
 
 void FormSection::setFooter(const QString &text)

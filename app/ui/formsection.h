@@ -45,6 +45,13 @@ public:
     // A row holding the widgets side by side from the leading edge.
     static QWidget *plainRow(const QList<QWidget *> &items);
 
+    // As tall as its rows at the width it has: a section never grows beyond its hint, and a
+    // row that wraps (a long value) needs more than its one-line hint where the form is narrow.
+    QSize sizeHint() const override;
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
     HeadingLabel *m_header = nullptr;
     QWidget *m_box = nullptr;

@@ -1,10 +1,12 @@
 #include "ui/painting.h"
 
 #include <QApplication>
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QScreen>
 
 #include <algorithm>
+#include <cmath>
 
 namespace mavix::painting {
 
@@ -99,6 +101,11 @@ QFont systemFont(qreal designSize, QFont::Weight weight)
     }
     font.setWeight(weight);
     return font;
+}
+
+int textWidth(const QFont &font, const QString &text)
+{
+    return int(std::ceil(QFontMetricsF(font).horizontalAdvance(text)));
 }
 
 } // namespace mavix::painting

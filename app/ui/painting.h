@@ -38,4 +38,9 @@ int scaledForText(int length);
 // scaled by textScale(), so every text of the kit follows the user's font size.
 QFont systemFont(qreal pixelSize, QFont::Weight weight = QFont::Normal);
 
+// The width a line of text takes as drawn in a font, letter spacing included, in whole pixels
+// and never short of it: QFontMetrics rounds to the nearest pixel, and a text given that width
+// may be elided or wrapped.
+int textWidth(const QFont &font, const QString &text);
+
 } // namespace mavix::painting

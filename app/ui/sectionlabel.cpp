@@ -1,5 +1,6 @@
 #include "ui/sectionlabel.h"
 
+#include "ui/painting.h"
 #include "ui/palette.h"
 #include "ui/textstyle.h"
 
@@ -20,8 +21,7 @@ SectionLabel::SectionLabel(const QString &text, QWidget *parent)
 
 QSize SectionLabel::sizeHint() const
 {
-    const QFontMetrics metrics = fontMetrics();
-    return QSize(metrics.horizontalAdvance(m_text), metrics.height());
+    return QSize(painting::textWidth(font(), m_text), fontMetrics().height());
 }
 
 QSize SectionLabel::minimumSizeHint() const

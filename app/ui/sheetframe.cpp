@@ -5,6 +5,7 @@
 
 #include <QHBoxLayout>
 #include <QPainter>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace mavix {
@@ -48,6 +49,13 @@ void SheetFrame::setContent(QWidget *content, bool fill)
 void SheetFrame::addFooterItem(QWidget *item)
 {
     m_footer->addWidget(item);
+}
+
+void SheetFrame::showThrough(QScrollArea *scroll)
+{
+    scroll->viewport()->setAutoFillBackground(false);
+    if (QWidget *scrolled = scroll->widget())
+        scrolled->setAutoFillBackground(false);
 }
 
 void SheetFrame::paintEvent(QPaintEvent *)

@@ -3,6 +3,7 @@
 #include <QWidget>
 
 class QHBoxLayout;
+class QScrollArea;
 class QVBoxLayout;
 
 namespace mavix {
@@ -31,6 +32,10 @@ public:
     void setContent(QWidget *content, bool fill = false);
     QWidget *content() const { return m_content; }
     void addFooterItem(QWidget *item);
+    // Lets the sheet's surface show through a scroll area on it, once its widget is set: the
+    // viewport and the scrolled widget draw no background (QScrollArea::setWidget turns the
+    // widget's on, in the window colour).
+    static void showThrough(QScrollArea *scroll);
 
     HeadingLabel *titleLabel() const { return m_title; }
 

@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QJsonObject>
 #include <QLineEdit>
+#include <QScrollArea>
 #include <QTest>
 
 using namespace mavix;
@@ -100,6 +101,8 @@ private slots:
     void answerOfAnEndedSessionShowsNothing_data();
     void answerOfAnEndedSessionShowsNothing();
     void rowsShowTheOtherDevices();
+    void scrollShowsTheSheetsSurface_data();
+    void scrollShowsTheSheetsSurface();
     void renders();
 };
 
@@ -349,6 +352,24 @@ void TestDeviceNameView::rowsShowTheOtherDevices()
     QVERIFY(alone.sheet->deviceRows().isEmpty());
     QVERIFY(!alone.sheet->findChild<TextLabel *>(QStringLiteral("device.othersNote")));
     QVERIFY(fixture.sheet->findChild<TextLabel *>(QStringLiteral("device.othersNote")));
+}
+
+void TestDeviceNameView::scrollShowsTheSheetsSurface_data()
+{
+    QTest::addColumn<bool>("dark");
+    QTest::newRow("light") << false;
+    QTest::newRow("dark") << true;
+}
+
+void TestDeviceNameView::scrollShowsTheSheetsSurface()
+{
+    QFETCH(bool, dark);
+    SheetFixture fixture;
+    const QImage image = renderInDesktopPalette(fixture.sheet.get(), dark);
+    auto *scroll = fixture.sheet->findChild<QScrollArea *>(QStringLiteral("device.scroll"));
+    QVERIFY(scroll);
+    MAVIX_COMPARE_COLOR(backgroundOf(image, fixture.sheet.get(), scroll->viewport()),
+                        Palette::canvas.resolved(fixture.sheet.get()));
 }
 
 void TestDeviceNameView::renders()

@@ -97,6 +97,8 @@ private slots:
     void accountIsAskedOnlyWhenMissing();
     void unauthorisedAccountSignsOut();
     void planRowOnlyWithASummary();
+    void drebsTextWrapsInsideItsSection_data();
+    void drebsTextWrapsInsideItsSection();
     void seeYourPlanBringsTheMainWindow();
     void pickerAndToggleWriteTheirSettings();
     void shortcutsShowTheSheetOnce();
@@ -179,6 +181,46 @@ void TestSettingsView::planRowOnlyWithASummary()
     QVERIFY(!expected.isEmpty());
     QCOMPARE(f.page->drebsLabel()->text(), expected);
     QCOMPARE(plan::requestsTo(f.fixture.service, plan::summaryPath), 2);
+}
+
+// At the free limit the plan's sentence is longer than the form is wide: it wraps inside its
+// section, whole.
+void TestSettingsView::drebsTextWrapsInsideItsSection_data()
+{
+    QTest::addColumn<bool>("dark");
+    QTest::newRow("light") << false;
+    QTest::newRow("dark") << true;
+}
+
+void TestSettingsView::drebsTextWrapsInsideItsSection()
+{
+    QFETCH(bool, dark);
+    PageFixture f;
+    const QJsonObject balance {
+        {"links_left", 50}, {"links_total", 100}, {"item_count", 10000}, {"store_limit", 1000}};
+    f.fixture.service.route(
+        "GET", plan::summaryPath,
+        ScriptedResponse::json(
+            200,
+            QJsonObject {
+                {"balance", balance},
+                {"grants", QJsonArray {plan::grantJSON("w", "welcome", 100, "2026-01-01")}}}));
+    f.showLoaded();
+    QTRY_VERIFY(f.page->drebsRow()->isVisible());
+    TextLabel *drebs = f.page->drebsLabel();
+    QVERIFY(drebs->text().contains(QStringLiteral("Everything is still here and readable")));
+    render(f.page.get(), dark);
+    auto *section = f.page->findChild<QWidget *>(QStringLiteral("settings.planSection"));
+    // The new text reaches the page's layout level by level.
+    QTRY_VERIFY(drebs->height() >= drebs->heightForWidth(drebs->width()));
+    const QRect inSection(drebs->mapTo(section, QPoint()), drebs->size());
+    QVERIFY2(section->rect().contains(inSection),
+             qPrintable(QStringLiteral("label right edge %1, section width %2")
+                            .arg(inSection.right())
+                            .arg(section->width())));
+    QVERIFY(drebs->height() >= 2 * drebs->fontMetrics().lineSpacing());
+    savePng(grab(f.page.get()),
+            QStringLiteral("settingsview-freelimit-") + (dark ? "dark" : "light"));
 }
 
 void TestSettingsView::seeYourPlanBringsTheMainWindow()
@@ -365,7 +407,7 @@ void TestSettingsView::serverShowsTheHost()
         AppModel::webPageOf(QUrl(QStringLiteral("https://mavix.app/")), QStringLiteral("terms")),
         QUrl(QStringLiteral("https://mavix.app/terms")));
     QCOMPARE(AppModel::webPageOf(QUrl(QStringLiteral("https://example.com/mavix")),
-                                   QStringLiteral("docs")),
+                                 QStringLiteral("docs")),
              QUrl(QStringLiteral("https://example.com/mavix/docs")));
 
     PageFixture f;

@@ -17,6 +17,7 @@
 #include "state/searchmodel.h"
 #include "ui/mavixbutton.h"
 #include "ui/motion.h"
+#include "ui/sectionlabel.h"
 
 #include <QAccessible>
 #include <QScrollArea>
@@ -107,6 +108,31 @@ private slots:
         QTRY_VERIFY(!empty.model->list(ViewID::viewed()).loading());
         QVERIFY(!bare.recentSection()->isVisible());
         QVERIFY(!bare.viewedSection()->isVisible());
+    }
+
+    // Each heading gets the width of its text as drawn, letter spacing and all, so none is
+    // elided where the row has room.
+    void sectionHeadingsAreWhole()
+    {
+        HomeStage stage(8, 2);
+        HomeView &home = stage.show();
+        QTRY_COMPARE(home.recentSection()->shownIDs().size(), HomeRecentSection::shownRows);
+        QTRY_COMPARE(home.viewedSection()->shownIDs().size(), 2);
+        render(&home, false);
+        QStringList headings;
+        for (SectionLabel *label : home.findChildren<SectionLabel *>()) {
+            if (!label->isVisible())
+                continue;
+            headings << label->text();
+            const qreal drawn = QFontMetricsF(label->font()).horizontalAdvance(label->text());
+            QVERIFY2(label->width() >= drawn,
+                     qPrintable(label->text()
+                                + QStringLiteral(": %1 < %2").arg(label->width()).arg(drawn)));
+            QCOMPARE(label->fontMetrics().elidedText(label->text(), Qt::ElideRight, label->width()),
+                     label->text());
+        }
+        QVERIFY(headings.contains(QStringLiteral("RECENTLY ADDED")));
+        QVERIFY(headings.contains(QStringLiteral("RECENTLY VIEWED")));
     }
 
     void actionsGoWhereTheyShould()

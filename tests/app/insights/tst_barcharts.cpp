@@ -372,6 +372,8 @@ private slots:
         QTest::addColumn<QString>("label");
         QTest::newRow("two years") << SparkChart::Values {{"2023", 14}, {"2024", 2000}}
                                    << "2023: 14 new sites, 2024: 2000 new sites";
+        QTest::newRow("one and none") << SparkChart::Values {{"2022", 1}, {"2023", 0}}
+                                      << "2022: 1 new site, 2023: 0 new sites";
         QTest::newRow("none") << SparkChart::Values() << "";
     }
 
@@ -380,7 +382,7 @@ private slots:
         QFETCH(SparkChart::Values, values);
         QFETCH(QString, label);
         Stage<SparkChart> stage;
-        stage.chart->setValues(values, QStringLiteral("new sites"));
+        stage.chart->setValues(values, InsightsWords::newSite);
         QAccessibleInterface *chart = QAccessible::queryAccessibleInterface(stage.chart);
         QCOMPARE(chart->text(QAccessible::Name), label);
         QCOMPARE(chart->childCount(), 0);
@@ -429,7 +431,7 @@ private slots:
         SparkChart::Values discovered;
         for (auto it = main.discovered.cbegin(); it != main.discovered.cend(); ++it)
             discovered.append({it.key(), it.value()});
-        spark.chart->setValues(discovered, QStringLiteral("new sites"));
+        spark.chart->setValues(discovered, InsightsWords::newSite);
         realistic.add(test::render(&spark.window, dark), "new sites per year, " + appearance);
 
         Stage<KindMixBar> mix;

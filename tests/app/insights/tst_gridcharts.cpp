@@ -149,6 +149,47 @@ private slots:
         QCOMPARE(ChartTexts::heatCaption(day), caption);
     }
 
+    // The charts' counted texts: the heat map's label over one day of n saves, the week grid's
+    // sentence over one square of n saves, a year's caption with n dead links.
+    void countTextsAgreeWithTheirNouns_data()
+    {
+        QTest::addColumn<int>("n");
+        QTest::addColumn<QStringList>("texts");
+        const QString open = ". Open the year →";
+        QTest::newRow("0") << 0
+                           << QStringList {"2024: 0 saves on 0 days", "",
+                                           "2024: 5,000 saved" + open};
+        QTest::newRow("1") << 1
+                           << QStringList {"2024: 1 save on 1 day",
+                                           "Busiest: Tuesdays around 14:00. From 1 save with a "
+                                           "real time of day.",
+                                           "2024: 5,000 saved, 1 link now gone" + open};
+        QTest::newRow("2") << 2
+                           << QStringList {"2024: 2 saves on 1 day",
+                                           "Busiest: Tuesdays around 14:00. From 2 saves with a "
+                                           "real time of day.",
+                                           "2024: 5,000 saved, 2 links now gone" + open};
+        QTest::newRow("1,000") << 1000
+                               << QStringList {"2024: 1,000 saves on 1 day",
+                                               "Busiest: Tuesdays around 14:00. From 1,000 saves "
+                                               "with a real time of day.",
+                                               "2024: 5,000 saved, 1,000 links now gone" + open};
+    }
+    void countTextsAgreeWithTheirNouns()
+    {
+        QFETCH(int, n);
+        QFETCH(QStringList, texts);
+        QList<QList<qint64>> grid = zeros();
+        grid[1][14] = n;
+        const InsightsMain::YearSummary year {QStringLiteral("2024"), 5000, n, {}};
+        QCOMPARE(
+            (QStringList {ChartTexts::heatLabel(QStringLiteral("2024"),
+                                                HeatData(QStringLiteral("2024"),
+                                                         {{QStringLiteral("2024-03-05"), n}})),
+                          ChartTexts::weekSentence(WeekData(grid)), ChartTexts::yearCaption(year)}),
+            texts);
+    }
+
     void weekTexts_data()
     {
         QTest::addColumn<QList<QList<qint64>>>("grid");

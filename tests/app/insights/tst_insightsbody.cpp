@@ -5,6 +5,7 @@
 #include "insights/insightsection.h"
 #include "insights/minicard.h"
 #include "insights/pageparts.h"
+#include "insights/sparkchart.h"
 #include "insights/squaregrid.h"
 #include "insights/stattile.h"
 #include "insights/yearbarschart.h"
@@ -112,6 +113,32 @@ struct BodyStage
             return label->text();
         return widget ? widget->accessibleName() : QStringLiteral("missing ") + objectName;
     }
+    // The page's counted texts in page order: the hero's sentence, its site and topic tiles and
+    // its dead-link help, the undated note, the rhythm's lines, the chats' note and tiles, the
+    // reading tiles, the quiet topic "Perl" and the new-sites chart. Parts not shown are left out.
+    QStringList countedTexts() const
+    {
+        QStringList texts {textOf("insights.hero.sentence")};
+        const QList<StatTile *> hero
+            = body->findChild<QWidget *>("insights.hero.tiles")->findChildren<StatTile *>();
+        texts << hero[1]->accessibleName() << hero[2]->accessibleName() << hero[4]->toolTip();
+        for (QLabel *label : section("Year by year")->findChildren<QLabel *>()) {
+            if (label->text().contains("sync date"))
+                texts << label->text();
+        }
+        for (SpansText *line : section("Rhythm")->findChildren<SpansText *>())
+            texts << line->text();
+        if (auto *note = qobject_cast<QLabel *>(section("From your chats")->note()))
+            texts << note->text();
+        texts << spoken<StatTile>("From your chats") << spoken<StatTile>("Waiting for you");
+        for (const QString &name : spoken<QAbstractButton>("Interests on the move")) {
+            if (name.startsWith("Perl, "))
+                texts << name;
+        }
+        texts << body->findChild<SparkChart *>()->accessibleName();
+        return texts;
+    }
+
     void click(QWidget *widget)
     {
         QVERIFY(widget);
@@ -136,6 +163,35 @@ const QStringList allTitles {"On this day",
                              "Names that keep coming up",
                              "Link rot",
                              "Firsts"};
+
+// The realistic answer with every count below set to n: the totals, the streak and the break,
+// the saves from messages (all notes to self), the unread articles, videos and long reads, the
+// quiet topic "Perl" and the new sites of 2024. No live part.
+QJsonObject countedEverywhere(int n)
+{
+    QJsonObject json = realisticAnswerJson();
+    json.remove("live");
+    QJsonObject totals = json.value("main").toObject().value("totals").toObject();
+    for (const char *key : {"items", "sites", "topics", "dead", "approxDates"})
+        totals.insert(key, n);
+    json = withMain(json, "totals", totals);
+    json = withMain(json, "streak",
+                    QJsonObject {{"len", n}, {"from", "2024-10-02"}, {"to", "2024-10-24"}});
+    json = withMain(json, "gap",
+                    QJsonObject {{"days", n}, {"from", "2024-08-03"}, {"to", "2024-08-19"}});
+    json = withMain(json, "messages",
+                    QJsonObject {{"items", n}, {"self", n}, {"sent", 0}, {"received", 0}});
+    json = withMain(json, "depth",
+                    QJsonObject {{"readingMinutes", 45},
+                                 {"unreadArticles", n},
+                                 {"longReads", n},
+                                 {"videoMinutes", 150},
+                                 {"videos", n}});
+    json = withMain(
+        json, "quiet",
+        QJsonArray {QJsonObject {{"id", "t3"}, {"name", "Perl"}, {"n", n}, {"last", "2019"}}});
+    return withMain(json, "discovered", QJsonObject {{"2024", n}});
+}
 
 QJsonObject card(const QString &id, const QString &at)
 {
@@ -186,6 +242,9 @@ private slots:
     void yearsAndTheHeatMap()
     {
         BodyStage stage;
+        auto *yearsNote = qobject_cast<QLabel *>(stage.section("Year by year")->note());
+        QVERIFY(yearsNote);
+        QCOMPARE(yearsNote->text(), QStringLiteral("Click a year to open it"));
         QCOMPARE(stage.body->heatBuilds(), 1);
         QCOMPARE(stage.body->weekBuilds(), 1);
         QVERIFY(!stage.body->viewState().week.cells.isEmpty());
@@ -397,6 +456,79 @@ private slots:
         for (QWidget *row : stage.section("Rhythm")->findChildren<QWidget *>("insights.busiest"))
             shown << row->accessibleName();
         QCOMPARE(shown, lines);
+    }
+
+    void countsAgreeWithTheirNouns_data()
+    {
+        QTest::addColumn<int>("n");
+        QTest::addColumn<QStringList>("texts");
+        const QLocale locale;
+        const QString breakDates = " was your longest break, from "
+            + InsightsMath::longDate("2024-08-03", locale) + " to "
+            + InsightsMath::longDate("2024-08-19", locale) + ".";
+        const QString streakEnd = " in a row was your longest streak, ending "
+            + InsightsMath::longDate("2024-10-24", locale) + ".";
+        // Shown at any count of 2 or more, and at 0 where the page shows a zero.
+        const auto plural = [&](int n) {
+            const QString count = locale.toString(n);
+            QStringList texts {"things saved since 2015", count + " sites", count + " topics",
+                               count + " saved links no longer load"};
+            if (n >= 1) {
+                texts << count
+                        + " items only have a sync date, not when you saved them, so they’re "
+                          "left out of the time charts."
+                      << QString::number(n) + " days" + streakEnd << count + " days" + breakDates;
+            }
+            texts << count + " saves came from messages";
+            if (n >= 1)
+                texts << count + " notes to self";
+            return texts << "45 min of reading in " + count + " articles"
+                         << "3 h of video in " + count + " videos"
+                         << count + " long reads (15 min+)"
+                         << "Perl, " + QString::number(n) + " saves, last in 2019"
+                         << "2024: " + QString::number(n) + " new sites";
+        };
+        QTest::newRow("0") << 0 << plural(0);
+        QTest::newRow("1") << 1
+                           << QStringList {"thing saved since 2015",
+                                           "1 site",
+                                           "1 topic",
+                                           "1 saved link no longer loads",
+                                           "1 item only has a sync date, not when you saved it, "
+                                           "so it’s left out of the time charts.",
+                                           "1 day" + breakDates,
+                                           "1 save came from messages",
+                                           "1 note to self",
+                                           "45 min of reading in 1 article",
+                                           "3 h of video in 1 video",
+                                           "1 long read (15 min+)",
+                                           "Perl, 1 save, last in 2019",
+                                           "2024: 1 new site"};
+        QTest::newRow("2") << 2 << plural(2);
+        QTest::newRow("1,000") << 1000 << plural(1000);
+    }
+    void countsAgreeWithTheirNouns()
+    {
+        QFETCH(int, n);
+        QFETCH(QStringList, texts);
+        BodyStage stage(countedEverywhere(n));
+        QCOMPARE(stage.countedTexts(), texts);
+    }
+
+    // The caption is padded 10 above: 16 below the lines before it, with the stack's spacing.
+    void busiestDaysCaptionStandsApart()
+    {
+        BodyStage stage;
+        InsightSection *rhythm = stage.section("Rhythm");
+        SectionLabel *caption = nullptr;
+        for (SectionLabel *label : rhythm->findChildren<SectionLabel *>())
+            caption = label->text() == QStringLiteral("BUSIEST DAYS") ? label : caption;
+        QVERIFY(caption);
+        const QList<SpansText *> lines = rhythm->findChildren<SpansText *>();
+        QCOMPARE(lines.size(), 2);
+        QWidget *lastLine = lines.last()->parentWidget();
+        QCOMPARE(lastLine->parentWidget(), caption->parentWidget());
+        QCOMPARE(caption->geometry().top() - lastLine->geometry().bottom() - 1, 16);
     }
 
     void trendNotes()

@@ -4,10 +4,12 @@
 #include "insights/insightshome.h"
 #include "insightspagefixture.h"
 #include "ui/mavixbutton.h"
+#include "ui/painting.h"
 #include "ui/textlabel.h"
 #include "uitest.h"
 
 #include <QJsonArray>
+#include <QLabel>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -165,6 +167,63 @@ private slots:
         f.now = QDateTime(QDate(2025, 6, 15), QTime(9, 30), Qt::UTC).addSecs(60 * minutesLater);
         // Worked out when drawn: no new answer is needed.
         QCOMPARE(stage.views.fresh->text(), text);
+    }
+
+    // The age moves on with no new answer; a paint, as any hover or resize brings, gives the
+    // line the width of what it reads now.
+    void freshLineFitsItsTextAsTheAgeMovesOn_data()
+    {
+        QTest::addColumn<int>("minutesLater");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("45 minutes") << 45 << "Updated 45 min ago";
+        QTest::newRow("12 days") << 12 * 24 * 60 << "Updated 12 days ago";
+    }
+    void freshLineFitsItsTextAsTheAgeMovesOn()
+    {
+        QFETCH(int, minutesLater);
+        QFETCH(QString, text);
+        InsightsPageFixture f;
+        HomeStage stage(*f.model);
+        f.load();
+        render(&stage.window, false);
+        InsightsFresh *fresh = stage.views.fresh;
+        QCOMPARE(fresh->text(), QStringLiteral("Updated just now"));
+        f.now = QDateTime(QDate(2025, 6, 15), QTime(9, 30), Qt::UTC).addSecs(60 * minutesLater);
+        stage.window.repaint();
+        QCOMPARE(fresh->text(), text);
+        QTRY_VERIFY2(fresh->width() >= painting::textWidth(fresh->font(), text),
+                     qPrintable(QString::number(fresh->width())));
+        QCOMPARE(fresh->accessibleName(), text);
+    }
+
+    // An error row keeps to one line where the page has room for it, and wraps, whole, where
+    // it has not.
+    void errorRowKeepsToOneLineWhereItFits_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<QByteArray>("message");
+        QTest::addColumn<bool>("oneLine");
+        QTest::newRow("short message, wide page") << 1000 << QByteArray("Service asleep") << true;
+        QTest::newRow("long message, narrow page")
+            << 360 << QByteArray("The service is asleep and will not answer for a while yet")
+            << false;
+    }
+    void errorRowKeepsToOneLineWhereItFits()
+    {
+        QFETCH(int, width);
+        QFETCH(QByteArray, message);
+        QFETCH(bool, oneLine);
+        InsightsPageFixture f;
+        HomeStage stage(*f.model, width);
+        answerOnce(f, failureOf(message));
+        render(&stage.window, false);
+        auto *text = stage.views.home->errorRow()->findChild<QLabel *>();
+        QCOMPARE(text->text(), QStringLiteral("Couldn’t load insights: ") + message);
+        const int lineHeight = text->fontMetrics().lineSpacing();
+        QCOMPARE(text->height() < 2 * lineHeight, oneLine);
+        // Whole either way: the lines fit the label, and the label the page.
+        QVERIFY(text->height() >= text->heightForWidth(text->width()));
+        QVERIFY(text->mapTo(&stage.window, QPoint(text->width(), 0)).x() <= width);
     }
 
     void freshLineSaysUpdatingWhileLoading()

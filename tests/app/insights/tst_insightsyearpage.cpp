@@ -166,6 +166,11 @@ private slots:
         QTRY_COMPARE(stage.stateText(), QStringLiteral("Couldn’t load 2024: Service asleep"));
         QCOMPARE(stage.asked("2024"), 1);
         QCOMPARE(stage.switcher(), QStringLiteral("|"));
+        // One line on a page with room for it.
+        render(&stage.window, false);
+        auto *failure = page.findChild<QLabel *>("insights.year.failure");
+        QVERIFY2(failure->height() < 2 * failure->fontMetrics().lineSpacing(),
+                 qPrintable(QString::number(failure->height())));
 
         // Shown again before the retry time: the automatic load waits.
         page.hide();
@@ -355,6 +360,40 @@ private slots:
         QCOMPARE(shown.size() == 4 ? shown[3]->toolTip() : QString(), help);
         QCOMPARE(shown[2]->accessibleName(),
                  QString::number(InsightsMath::percent(56, 935)) + "% links gone since");
+    }
+
+    void heroCountsAgreeWithTheirNouns_data()
+    {
+        QTest::addColumn<int>("n");
+        QTest::addColumn<QStringList>("texts");
+        QTest::newRow("0") << 0
+                           << QStringList {"things saved in 2024", "0 days you saved something",
+                                           "0 new sites found"};
+        QTest::newRow("1") << 1
+                           << QStringList {"thing saved in 2024", "1 day you saved something",
+                                           "1 new site found"};
+        QTest::newRow("2") << 2
+                           << QStringList {"things saved in 2024", "2 days you saved something",
+                                           "2 new sites found"};
+        QTest::newRow("1,000") << 1000
+                               << QStringList {"things saved in 2024",
+                                               QLocale().toString(1000)
+                                                   + " days you saved something",
+                                               QLocale().toString(1000) + " new sites found"};
+    }
+    void heroCountsAgreeWithTheirNouns()
+    {
+        QFETCH(int, n);
+        QFETCH(QStringList, texts);
+        QJsonObject json = realisticYearJson();
+        json.remove("signature");
+        for (const char *key : {"n", "activeDays", "newSites"})
+            json.insert(key, n);
+        YearBody body(YearInsights::decode(QJsonValue(InsightsPageFixture::local(json))), {});
+        const QList<StatTile *> tiles = body.findChildren<StatTile *>();
+        QCOMPARE((QStringList {body.findChild<SpansText *>("insights.year.sentence")->text(),
+                               tiles[0]->accessibleName(), tiles[1]->accessibleName()}),
+                 texts);
     }
 
     void bodySectionsAndClicks()

@@ -9,11 +9,13 @@
 #include "item/folderpickerrows.h"
 #include "ui/mavixbutton.h"
 #include "ui/mavixfield.h"
+#include "ui/palette.h"
 #include "ui/sheetrow.h"
 #include "ui/textediting.h"
 #include "ui/textlabel.h"
 
 #include <QLineEdit>
+#include <QScrollArea>
 #include <QTest>
 
 using namespace mavix;
@@ -106,6 +108,8 @@ private slots:
     void escapeSendsNothing();
     void rowsFollowAFolderReload();
     void fieldTakesTheFocusPastAPopover();
+    void scrollShowsTheSheetsSurface_data();
+    void scrollShowsTheSheetsSurface();
     void renders();
 };
 
@@ -379,6 +383,28 @@ void TestFolderPicker::fieldTakesTheFocusPastAPopover()
     fixture.clock->advance(FolderPicker::focusAgainDelay);
     QTRY_VERIFY(picker.field()->isFocused());
     QVERIFY(!popoverJustClosed(*fixture.clock));
+}
+
+void TestFolderPicker::scrollShowsTheSheetsSurface_data()
+{
+    QTest::addColumn<bool>("dark");
+    QTest::newRow("light") << false;
+    QTest::newRow("dark") << true;
+}
+
+void TestFolderPicker::scrollShowsTheSheetsSurface()
+{
+    QFETCH(bool, dark);
+    AppModelFixture fixture(std::nullopt);
+    AppModel &model = fixture.make();
+    model.setFolders(nestedTree());
+    FolderPicker picker(model, target());
+    picker.resize(FolderPicker::minimumWidth, FolderPicker::minimumHeight);
+    const QImage image = renderInDesktopPalette(&picker, dark);
+    auto *scroll = picker.findChild<QScrollArea *>(QStringLiteral("folder.scroll"));
+    QVERIFY(scroll);
+    MAVIX_COMPARE_COLOR(backgroundOf(image, &picker, scroll->viewport()),
+                        Palette::canvas.resolved(&picker));
 }
 
 void TestFolderPicker::renders()

@@ -11,6 +11,8 @@
 #include "shell/rootview.h"
 #include "ui/keyhint.h"
 #include "ui/mavixbutton.h"
+#include "ui/palette.h"
+#include "ui/sheetframe.h"
 
 #include <QAction>
 #include <QMenu>
@@ -48,6 +50,8 @@ private slots:
     void singleKeysDoWhatTheirRowsCommandsDo();
     void everyRowIsShown();
     void returnClosesAndClearsTheFlag();
+    void listFillsTheSheetOnItsSurface_data();
+    void listFillsTheSheetOnItsSurface();
     void renders();
 };
 
@@ -289,6 +293,32 @@ void TestKeysView::returnClosesAndClearsTheFlag()
     sheet = root.keysSheet();
     qobject_cast<KeysView *>(sheet.data())->doneButton()->click();
     QVERIFY(!model.showKeys());
+}
+
+void TestKeysView::listFillsTheSheetOnItsSurface_data()
+{
+    QTest::addColumn<bool>("dark");
+    QTest::newRow("light") << false;
+    QTest::newRow("dark") << true;
+}
+
+// The list reaches down to the footer, one spacing above Done, and shows the sheet's surface
+// between its rows.
+void TestKeysView::listFillsTheSheetOnItsSurface()
+{
+    QFETCH(bool, dark);
+    KeysView keys;
+    keys.resize(KeysView::minimumWidth, KeysView::minimumHeight + 200);
+    const QImage image = renderInDesktopPalette(&keys, dark);
+    QScrollArea *list = keys.list();
+    const int listBottom = list->mapTo(&keys, QPoint(0, list->height())).y();
+    const int doneTop = keys.doneButton()->mapTo(&keys, QPoint()).y();
+    QVERIFY2(
+        doneTop - listBottom <= SheetFrame::spacing,
+        qPrintable(
+            QStringLiteral("list ends at %1, Done starts at %2").arg(listBottom).arg(doneTop)));
+    MAVIX_COMPARE_COLOR(backgroundOf(image, &keys, list->viewport()),
+                        Palette::canvas.resolved(&keys));
 }
 
 void TestKeysView::renders()

@@ -8,6 +8,7 @@
 #include <QCursor>
 #include <QDir>
 #include <QEnterEvent>
+#include <QHash>
 #include <QLayout>
 #include <QMouseEvent>
 #include <QPainter>
@@ -26,6 +27,16 @@ QImage render(QWidget *window, bool dark)
     window->setAutoFillBackground(true);
     if (window->layout())
         window->layout()->activate();
+    window->show();
+    if (!QTest::qWaitForWindowExposed(window))
+        qWarning("window not exposed");
+    return grab(window);
+}
+
+QImage renderInDesktopPalette(QWidget *window, bool dark)
+{
+    QCursor::setPos(QPoint(5000, 5000));
+    window->setPalette(QPalette(dark ? QColor(0x35, 0x35, 0x35) : QColor(0xef, 0xef, 0xef)));
     window->show();
     if (!QTest::qWaitForWindowExposed(window))
         qWarning("window not exposed");
@@ -51,6 +62,29 @@ bool closeTo(const QColor &a, const QColor &b, int tolerance)
 {
     return qAbs(a.red() - b.red()) <= tolerance && qAbs(a.green() - b.green()) <= tolerance
         && qAbs(a.blue() - b.blue()) <= tolerance && qAbs(a.alpha() - b.alpha()) <= tolerance;
+}
+
+QColor backgroundOf(const QImage &image, const QWidget *window, const QWidget *widget)
+{
+    const qreal ratio = image.devicePixelRatio();
+    const QRect area(widget->mapTo(window, QPoint()), widget->size());
+    const QRect pixels = QRect(QPoint(qRound(area.left() * ratio), qRound(area.top() * ratio)),
+                               QSize(qRound(area.width() * ratio), qRound(area.height() * ratio)))
+                             .intersected(image.rect());
+    QHash<QRgb, qint64> counts;
+    for (int y = pixels.top(); y <= pixels.bottom(); ++y) {
+        for (int x = pixels.left(); x <= pixels.right(); ++x)
+            ++counts[image.pixel(x, y)];
+    }
+    QRgb most = 0;
+    qint64 mostCount = -1;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+        if (it.value() > mostCount) {
+            most = it.key();
+            mostCount = it.value();
+        }
+    }
+    return QColor::fromRgba(most);
 }
 
 bool drawnIn(const QImage &image, bool dark)

@@ -19,6 +19,10 @@ namespace mavix::test {
 // Gives a top-level widget the Qt palette of one appearance, shows it on the offscreen screen,
 // lays it out and returns what it draws.
 QImage render(QWidget *window, bool dark);
+// Like render, in a desktop's own palette rather than the app's: its window colour is a grey
+// of the appearance, not Palette::canvas, so a widget that should show a surface of the app's
+// but fills with the window colour stands out.
+QImage renderInDesktopPalette(QWidget *window, bool dark);
 // What a shown widget draws now.
 QImage grab(QWidget *widget);
 // Writes `image` as <name>.png into MAVIX_TEST_PNG_DIR when that is set.
@@ -29,6 +33,10 @@ QString describe(const QColor &color);
 // Whether a render is in the appearance asked for, judged by its mean grey over every fourth
 // pixel: below a third for dark, above two thirds for light.
 bool drawnIn(const QImage &image, bool dark);
+
+// The colour most pixels of `widget` have in `image`, the render of `window` that holds it: the
+// background that shows where nothing is drawn.
+QColor backgroundOf(const QImage &image, const QWidget *window, const QWidget *widget);
 
 // A contact sheet of renders, each under its caption, drawn twice as large; written with
 // savePng so that a person can compare the states of an element at a glance.

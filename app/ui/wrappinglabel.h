@@ -1,0 +1,30 @@
+#pragma once
+
+#include "ui/textlabel.h"
+
+namespace mavix {
+
+// A TextLabel on one line where its text fits and wrapped at word boundaries where it does not.
+// It asks for the width of its longest line as drawn (QLabel's own hint for a wrapping label is
+// a fraction of that, so a short text breaks with room to spare) and for the height of its lines
+// at the width it has now, so that a layout that keeps to size hints (a form section) still
+// gives it every line; it asks again when its width changes.
+class WrappingLabel : public TextLabel
+{
+    Q_OBJECT
+
+public:
+    WrappingLabel(const QString &text, qreal pixelSize, QFont::Weight weight,
+                  const PaletteColor &color, QWidget *parent = nullptr);
+
+    QSize sizeHint() const override;
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    // The widest line of the text as drawn, with the margins.
+    int lineWidth() const;
+};
+
+} // namespace mavix
