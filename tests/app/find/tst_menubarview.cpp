@@ -52,6 +52,16 @@ struct TrayStage
         return count;
     }
 
+    // The session's own loads may still be on their way: only the suggestions count here.
+    QByteArray lastSuggestQuery() const
+    {
+        QByteArray query;
+        for (const RecordedRequest &request : fixture.service.requests())
+            if (request.path == "/api/suggest")
+                query = request.query;
+        return query;
+    }
+
     AppModelFixture fixture;
     AppModel *model = nullptr;
     std::unique_ptr<MenuBarView> view;
@@ -142,7 +152,7 @@ private slots:
         stage.fixture.clock->advance(MenuBarView::suggestWait);
         QTRY_COMPARE(stage.view->hits().size(), 2);
         QCOMPARE(stage.suggestRequests(), 1);
-        QVERIFY(stage.fixture.service.lastRequest().query.contains("q=tea"));
+        QVERIFY(stage.lastSuggestQuery().contains("q=tea"));
 
         // "tea" asks slowly; "teak" comes after and answers first: "tea"'s answer stays unseen.
         stage.fixture.service.route("GET", "/api/suggest", [](const RecordedRequest &request) {
@@ -152,7 +162,7 @@ private slots:
         });
         QTest::keyClick(query, Qt::Key_Space);
         stage.fixture.clock->advance(MenuBarView::suggestWait);
-        QVERIFY(stage.fixture.service.waitForRequests(2));
+        QTRY_COMPARE(stage.suggestRequests(), 2);
         query->setText(QStringLiteral("teak"));
         stage.fixture.clock->advance(MenuBarView::suggestWait);
         QTRY_COMPARE(stage.view->hits().size(), 1);
