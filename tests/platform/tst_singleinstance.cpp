@@ -30,6 +30,14 @@ namespace {
 
 const QUrl origin(QStringLiteral("https://mavix.example"));
 
+// The link parked in the process's inbox is this one. Compared without an optional of it:
+// GCC's -O1 warns of an uninitialised member when a temporary link is wrapped in one.
+bool parkedIs(const DeepLink &link)
+{
+    const std::optional<DeepLink> parked = DeepLinkInbox::shared().parked();
+    return parked && *parked == link;
+}
+
 // A running instance whose links go to the process's inbox.
 struct Running
 {
@@ -181,15 +189,14 @@ void TestSingleInstance::laterStartForwardsItsLink()
     const DeepLink link(DeepLink::Item {QStringLiteral("it em/1")});
     SingleInstance second(origin, path());
     QCOMPARE(second.start(link.urlText()), SingleInstance::Role::forwarded);
-    QCOMPARE(DeepLinkInbox::shared().parked(), std::optional(link));
+    QVERIFY(parkedIs(link));
     QVERIFY(!second.isListening());
 
     // The service's own web links count too.
     SingleInstance third(origin, path());
     QCOMPARE(third.start(QStringLiteral("https://mavix.example/item/abc")),
              SingleInstance::Role::forwarded);
-    QCOMPARE(DeepLinkInbox::shared().parked(),
-             std::optional(DeepLink(DeepLink::Item {QStringLiteral("abc")})));
+    QVERIFY(parkedIs(DeepLink(DeepLink::Item {QStringLiteral("abc")})));
 }
 
 void TestSingleInstance::textThatIsNoLinkChangesNothing_data()
@@ -261,8 +268,7 @@ void TestSingleInstance::staleSocketIsReplaced()
     QCOMPARE(first.instance.start(QStringLiteral("mavix://item/x")), SingleInstance::Role::primary);
     QVERIFY(first.instance.isListening());
     // Its own link goes the same way as a forwarded one.
-    QCOMPARE(DeepLinkInbox::shared().parked(),
-             std::optional(DeepLink(DeepLink::Item {QStringLiteral("x")})));
+    QVERIFY(parkedIs(DeepLink(DeepLink::Item {QStringLiteral("x")})));
 }
 
 void TestSingleInstance::oversizedMessageIsDropped()
@@ -484,8 +490,7 @@ void TestSingleInstance::tokenFieldsAtTheSocket()
     QTRY_COMPARE(tokens.size(), 1);
     QCOMPARE(tokens.first().first().value<ActivationToken>(),
              (ActivationToken {QStringLiteral("good-token"), {}, 1234}));
-    QCOMPARE(DeepLinkInbox::shared().parked(),
-             std::optional(DeepLink(DeepLink::Item {QStringLiteral("x")})));
+    QVERIFY(parkedIs(DeepLink(DeepLink::Item {QStringLiteral("x")})));
 }
 
 QTEST_GUILESS_MAIN(TestSingleInstance)
