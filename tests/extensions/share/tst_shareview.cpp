@@ -80,6 +80,17 @@ void driveTo(ViewFixture &f, const QString &phase)
         f.load({"https://example.com/soup"});
 }
 
+// Leaves the window the way a row of cancelEndsOnce_data names.
+void closeBy(ViewFixture &f, const QString &how)
+{
+    if (how == "button")
+        QTest::mouseClick(f.view.cancelButton(), Qt::LeftButton);
+    else if (how == "escape")
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    else
+        f.view.close();
+}
+
 } // namespace
 
 class TestShareView : public QObject
@@ -191,12 +202,7 @@ private slots:
         f.view.show();
         QVERIFY(QTest::qWaitForWindowActive(&f.view));
         f.load({"https://example.com"});
-        if (how == "button")
-            QTest::mouseClick(f.view.cancelButton(), Qt::LeftButton);
-        else if (how == "escape")
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
-        else
-            f.view.close();
+        closeBy(f, how);
         QCOMPARE(f.finished, QList<bool> {true});
         QCOMPARE(f.model.phase(), Phase::ready);
         f.view.close();
@@ -249,12 +255,7 @@ private slots:
         f.view.show();
         QVERIFY(QTest::qWaitForWindowActive(&f.view));
         driveTo(f, "done");
-        if (how == "button")
-            QTest::mouseClick(f.view.cancelButton(), Qt::LeftButton);
-        else if (how == "escape")
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
-        else
-            f.view.close();
+        closeBy(f, how);
         QCOMPARE(f.finished, QList<bool> {false});
         QCOMPARE(f.client.service.requestCount(), 1);
     }
