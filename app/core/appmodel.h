@@ -10,6 +10,7 @@
 #include "core/pane.h"
 #include "core/reply.h"
 #include "core/savedraft.h"
+#include "core/sessionguard.h"
 #include "core/sidebaritem.h"
 #include "core/toast.h"
 #include "records/browserow.h"
@@ -90,8 +91,8 @@ struct AppModelSetup
 // and visits (appmodelfolders.cpp), an item's notes (appmodelnotes.cpp), single keys
 // (appmodelkeys.cpp), the account and its devices (appmodelaccount.cpp).
 //
-// Lives on the GUI thread. Work it starts checks a session generation after every wait, so
-// nothing begun before a sign-out writes anything after it.
+// Lives on the GUI thread. Work it starts checks its session token (session()) after every
+// wait, so nothing begun before a sign-out writes anything after it.
 class AppModel : public QObject
 {
     Q_OBJECT
@@ -216,6 +217,9 @@ public:
     // The keyboard cursor over the sidebar, made on first use.
     SidebarCursor &sidebarCursor();
     const DesktopHooks &desktop() const { return m_desktop; }
+    // Ended by every sign-out: work that talks to the service takes a token when it starts and
+    // writes nothing once the token is no longer current.
+    const SessionGuard &session() const { return m_session; }
     const QUrl &origin() const { return m_origin; }
     // Where the service's web pages live (plan, settings, help): the build's MAVIX_WEB_URL when
     // set, else the service's origin.
@@ -609,13 +613,13 @@ private:
     {
         QPointer<AppModel> model;
         std::stop_token life;
-        quint64 session = 0;
+        SessionGuard::Token session;
         bool current() const
         {
-            return !life.stop_requested() && model && model->m_session == session;
+            return !life.stop_requested() && model && model->m_session.current(session);
         }
     };
-    Watch watch() { return {this, m_lifetime.get_token(), m_session}; }
+    Watch watch() { return {this, m_lifetime.get_token(), m_session.token()}; }
     std::stop_token life() const { return m_lifetime.get_token(); }
 
     // Awaits one request of a task begun under `watching`: the answer or the failure, or a
@@ -696,8 +700,8 @@ private:
     quint64 m_linkHandlerToken = 0;
     // Stopped first thing on destruction: wakes the model's sleeps and aborts its requests.
     std::stop_source m_lifetime;
-    // Raised by every sign-out: work that began under an older session writes nothing.
-    quint64 m_session = 0;
+    // Ended by every sign-out: work that began under an older session writes nothing.
+    SessionGuard m_session;
     bool m_signingOut = false;
     // A first load of this session has ended (with or without a sidebar).
     bool m_sessionLoaded = false;

@@ -199,7 +199,7 @@ void AppModel::signOut()
     if (m_signingOut)
         return;
     m_signingOut = true;
-    ++m_session;
+    m_session.end();
     // The session's removal is queued on the keyring thread; every later read sees it gone.
     m_api->endSession();
     m_items->clear();

@@ -4,9 +4,9 @@
 #include "client/apierror.h"
 #include "client/billingerrortext.h"
 #include "client/recheckgate.h"
+#include "core/modeltask.h"
 #include "core/settings.h"
 #include "records/checkouttexts.h"
-#include "core/modeltask.h"
 
 #include <QHostAddress>
 #include <QPointer>
@@ -62,12 +62,11 @@ PlanModel::PlanModel(APIClient &api, Settings &settings, std::shared_ptr<Clock> 
 PlanModel::~PlanModel()
 {
     // What still runs ends without touching the model.
-    ++m_generation;
+    m_session.end();
     if (m_allTask)
         m_allTask->cancel();
     if (m_recheckTask)
         m_recheckTask->cancel();
-    m_sessionStop.request_stop();
 }
 
 bool PlanModel::rechecking() const
@@ -79,30 +78,30 @@ bool PlanModel::rechecking() const
 
 QCoro::Task<bool> PlanModel::loadSummary()
 {
-    co_return co_await loadSummary(sessionToken());
+    co_return co_await loadSummary(m_session.token().stop());
 }
 
 QCoro::Task<void> PlanModel::loadHistory()
 {
-    co_await loadHistory(sessionToken());
+    co_await loadHistory(m_session.token().stop());
 }
 
 QCoro::Task<void> PlanModel::loadUsage()
 {
-    co_await loadUsage(sessionToken());
+    co_await loadUsage(m_session.token().stop());
 }
 
 QCoro::Task<bool> PlanModel::loadSummary(std::stop_token stop)
 {
     const QPointer<PlanModel> self(this);
-    const quint64 generation = m_generation;
+    const SessionGuard::Token session = m_session.token();
     std::optional<BillingSummary> answer;
     try {
         answer = co_await m_api.billingSummary(stop);
     } catch (...) {
         // Only the flag tells; the plan page words it.
     }
-    if (!self || generation != m_generation || stop.stop_requested())
+    if (!self || !m_session.current(session) || stop.stop_requested())
         co_return false;
     if (!answer) {
         if (!m_summary)
@@ -118,13 +117,13 @@ QCoro::Task<bool> PlanModel::loadSummary(std::stop_token stop)
 QCoro::Task<void> PlanModel::loadHistory(std::stop_token stop)
 {
     const QPointer<PlanModel> self(this);
-    const quint64 generation = m_generation;
+    const SessionGuard::Token session = m_session.token();
     std::optional<QList<BillingPurchase>> answer;
     try {
         answer = co_await m_api.billingHistory(stop);
     } catch (...) {
     }
-    if (!self || generation != m_generation || stop.stop_requested())
+    if (!self || !m_session.current(session) || stop.stop_requested())
         co_return;
     if (answer)
         setPurchases(answer);
@@ -134,13 +133,13 @@ QCoro::Task<void> PlanModel::loadHistory(std::stop_token stop)
 QCoro::Task<void> PlanModel::loadUsage(std::stop_token stop)
 {
     const QPointer<PlanModel> self(this);
-    const quint64 generation = m_generation;
+    const SessionGuard::Token session = m_session.token();
     std::optional<BillingUsage> answer;
     try {
         answer = co_await m_api.billingUsage(stop);
     } catch (...) {
     }
-    if (!self || generation != m_generation || stop.stop_requested())
+    if (!self || !m_session.current(session) || stop.stop_requested())
         co_return;
     if (answer)
         setUsage(answer);
@@ -186,11 +185,11 @@ QCoro::Task<void> PlanModel::drebAll()
     if (m_busy || !m_summary)
         co_return;
     const QPointer<PlanModel> self(this);
-    const quint64 generation = m_generation;
-    const std::stop_token stop = sessionToken();
+    const SessionGuard::Token session = m_session.token();
+    const std::stop_token stop = session.stop();
     setBusy(drebKey);
     const QString text = co_await m_api.drebAll(m_summary->balance.heldCount, stop);
-    if (!self || generation != m_generation)
+    if (!self || !m_session.current(session))
         co_return;
     setDrebMessage(text);
     setBusy(std::nullopt);
@@ -210,7 +209,7 @@ QCoro::Task<void> PlanModel::open(QString product)
     if (m_busy)
         co_return;
     const QPointer<PlanModel> self(this);
-    const quint64 generation = m_generation;
+    const SessionGuard::Token session = m_session.token();
     setBusy(product);
     setMessage(std::nullopt);
     const bool checkout = product != portalKey;
@@ -220,8 +219,8 @@ QCoro::Task<void> PlanModel::open(QString product)
         if (m_summary)
             setPending(PendingCheckout::fromSummary(product, *m_summary, m_now()));
     }
-    const std::optional<QUrl> page = co_await requestPage(product, generation);
-    if (!self || generation != m_generation || !page)
+    const std::optional<QUrl> page = co_await requestPage(product, session);
+    if (!self || !m_session.current(session) || !page)
         co_return;
     if (!checkout)
         setPortalPending(true);
@@ -230,10 +229,11 @@ QCoro::Task<void> PlanModel::open(QString product)
     setBusy(std::nullopt);
 }
 
-QCoro::Task<std::optional<QUrl>> PlanModel::requestPage(QString product, quint64 generation)
+QCoro::Task<std::optional<QUrl>> PlanModel::requestPage(QString product,
+                                                        SessionGuard::Token session)
 {
     const QPointer<PlanModel> self(this);
-    const std::stop_token stop = sessionToken();
+    const std::stop_token stop = session.stop();
     const bool checkout = product != portalKey;
     QString failure;
     try {
@@ -249,13 +249,13 @@ QCoro::Task<std::optional<QUrl>> PlanModel::requestPage(QString product, quint64
     } catch (...) {
         failure = billingText(std::current_exception());
     }
-    if (!self || generation != m_generation)
+    if (!self || !m_session.current(session))
         co_return std::nullopt;
     setMessage(failure);
     if (checkout)
         setPending(std::nullopt);
     co_await loadSummary(stop);
-    if (self && generation == m_generation)
+    if (self && m_session.current(session))
         setBusy(std::nullopt);
     co_return std::nullopt;
 }
@@ -265,7 +265,7 @@ QCoro::Task<void> PlanModel::handleReturn(std::optional<CheckoutHint> hint)
     if (m_recheckTask)
         m_recheckTask->cancel();
     const QPointer<PlanModel> self(this);
-    const quint64 generation = m_generation;
+    const SessionGuard::Token session = m_session.token();
     const bool hadPending = m_pending.has_value();
     std::optional<PendingCheckout> baseline = m_pending;
     if (!baseline && m_summary)
@@ -273,7 +273,7 @@ QCoro::Task<void> PlanModel::handleReturn(std::optional<CheckoutHint> hint)
     setBanner(std::nullopt);
 
     co_await loadAll();
-    if (!self || generation != m_generation)
+    if (!self || !m_session.current(session))
         co_return;
 
     if (!hint)
@@ -321,13 +321,13 @@ QCoro::Task<void> PlanModel::refreshOnActive(bool planShown)
     if (!fresh && !m_portalPending && !planShown)
         co_return;
     const QPointer<PlanModel> self(this);
-    const quint64 generation = m_generation;
+    const SessionGuard::Token session = m_session.token();
     setPortalPending(false);
     if (planShown)
         co_await loadAll();
     else
         co_await loadSummary();
-    if (!self || generation != m_generation || !m_pending || !m_summary)
+    if (!self || !m_session.current(session) || !m_pending || !m_summary)
         co_return;
     const std::optional<CheckoutBanner> banner
         = checkoutBanner(CheckoutHint::done, m_pending, *m_summary);
@@ -340,17 +340,18 @@ void PlanModel::startRecheck(std::optional<PendingCheckout> baseline)
     if (m_recheckTask)
         m_recheckTask->cancel();
     m_recheckTask = std::make_shared<ModelTask>();
-    (void)runRecheck(m_recheckTask, std::move(baseline), m_generation);
+    (void)runRecheck(m_recheckTask, std::move(baseline), m_session.token());
 }
 
 QCoro::Task<void> PlanModel::runRecheck(std::shared_ptr<ModelTask> task,
-                                        std::optional<PendingCheckout> baseline, quint64 generation)
+                                        std::optional<PendingCheckout> baseline,
+                                        SessionGuard::Token session)
 {
     const auto finishing = qScopeGuard([task] { task->finish(); });
     const QPointer<PlanModel> self(this);
     const std::shared_ptr<Clock> clock = m_clock;
     const auto ended = [&] {
-        return !self || task->isCancelled() || generation != m_generation;
+        return !self || task->isCancelled() || !m_session.current(session);
     };
     for (int attempt = 0; attempt < recheckAttempts; ++attempt) {
         try {
@@ -394,9 +395,7 @@ std::optional<QString> PlanModel::recentArrival() const
 
 void PlanModel::signOut()
 {
-    ++m_generation;
-    m_sessionStop.request_stop();
-    m_sessionStop = std::stop_source();
+    m_session.end();
     if (m_recheckTask)
         m_recheckTask->cancel();
     if (m_allTask) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/clock.h"
+#include "core/sessionguard.h"
 #include "records/billingrecords.h"
 #include "records/checkouthint.h"
 #include "records/pendingcheckout.h"
@@ -154,14 +155,14 @@ private:
     QCoro::Task<void> loadUsage(std::stop_token stop);
     QCoro::Task<void> runAll(std::shared_ptr<ModelTask> task);
     QCoro::Task<void> runRecheck(std::shared_ptr<ModelTask> task,
-                                 std::optional<PendingCheckout> baseline, quint64 generation);
+                                 std::optional<PendingCheckout> baseline,
+                                 SessionGuard::Token session);
     // Asks for the page's address; none after a failure, which it has already handled.
-    QCoro::Task<std::optional<QUrl>> requestPage(QString product, quint64 generation);
+    QCoro::Task<std::optional<QUrl>> requestPage(QString product, SessionGuard::Token session);
 
     // Shows that the purchase arrived, forgets the pending checkout and remembers the arrival.
     void showArrival(const QString &text);
     std::optional<QString> recentArrival() const;
-    std::stop_token sessionToken() const { return m_sessionStop.get_token(); }
 
     void setSummary(const std::optional<BillingSummary> &summary);
     void setPurchases(const std::optional<QList<BillingPurchase>> &purchases);
@@ -203,10 +204,9 @@ private:
 
     std::shared_ptr<ModelTask> m_allTask;
     std::shared_ptr<ModelTask> m_recheckTask;
-    // Raised by every sign-out; an operation started before it writes nothing after.
-    quint64 m_generation = 0;
-    // Stopped by every sign-out: aborts the requests that run outside the two tasks.
-    std::stop_source m_sessionStop;
+    // Ended by every sign-out: an operation started before it writes nothing after, and the
+    // requests that run outside the two tasks are aborted through its stop token.
+    SessionGuard m_session;
 };
 
 } // namespace mavix

@@ -193,6 +193,14 @@ struct AppModelFixture
         return count;
     }
 
+    // Ends the model's session and starts the next one at once, as a sign-out followed by a new
+    // sign-in does.
+    void signOutAndIn()
+    {
+        model->signOut();
+        model->setSignedIn(true);
+    }
+
     // One round trip through the model's client (clientfixture.h): a test that nothing was sent
     // counts after it.
     void roundTrip()

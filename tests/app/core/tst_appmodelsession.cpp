@@ -4,8 +4,11 @@
 #include "appmodelfixture.h"
 #include "awaittask.h"
 #include "gatedsessionstore.h"
+#include "heldanswers.h"
+#include "planservice.h"
 
 #include "client/apierror.h"
+#include "core/planmodel.h"
 #include "core/savedraft.h"
 #include "insights/insightsmodel.h"
 #include "state/listmodel.h"
@@ -25,6 +28,23 @@ void settle()
 {
     for (int i = 0; i < 5; ++i)
         QCoreApplication::processEvents();
+}
+
+// Work of the model and of the plan model it owns, each awaiting one answer.
+enum class SessionWork { account, plan };
+
+} // namespace
+
+Q_DECLARE_METATYPE(SessionWork)
+
+namespace {
+
+QCoro::Task<> startWork(AppModel &model, SessionWork work)
+{
+    if (work == SessionWork::account)
+        co_await model.loadMe({});
+    else
+        co_await model.plan().loadSummary();
 }
 
 ScriptedResponse unauthorised()
@@ -52,6 +72,8 @@ private slots:
     void unauthorisedAnswersSignOutOnce();
     void signOutForgetsTheSession();
     void answersAfterSignOutChangeNothing();
+    void anAnswerOfAnEndedSessionChangesNothing_data();
+    void anAnswerOfAnEndedSessionChangesNothing();
     void startSignedOutEmptiesTheDesktopIndex_data();
     void startSignedOutEmptiesTheDesktopIndex();
     void aHungKeyringStartsSignedIn();
@@ -355,6 +377,42 @@ void TestAppModelSession::answersAfterSignOutChangeNothing()
     QCOMPARE(model.sidebar(), std::nullopt);
     QCOMPARE(model.lastSidebarRefresh, std::nullopt);
     QVERIFY(!model.signedIn());
+}
+
+void TestAppModelSession::anAnswerOfAnEndedSessionChangesNothing_data()
+{
+    QTest::addColumn<SessionWork>("work");
+    QTest::addColumn<QByteArray>("path");
+    QTest::newRow("account") << SessionWork::account << QByteArray("/api/me");
+    QTest::newRow("plan") << SessionWork::plan << plan::summaryPath;
+}
+
+// The answer is held at the service while the session ends and the next one begins; once it
+// is out and a round trip begun after it is back, the new session holds none of it.
+void TestAppModelSession::anAnswerOfAnEndedSessionChangesNothing()
+{
+    QFETCH(SessionWork, work);
+    QFETCH(QByteArray, path);
+    AppModelFixture fixture;
+    HeldAnswers held({work == SessionWork::account
+                          ? ScriptedResponse::json(200, QJsonValue(sampleMe().toJson()))
+                          : plan::summaryAnswer()});
+    fixture.service.route("GET", path, held.handler());
+    AppModel &model = fixture.make();
+    QCoro::Task<> running = startWork(model, work);
+    QVERIFY(fixture.service.waitForRequests(1));
+
+    fixture.signOutAndIn();
+    held.releaseAll();
+    await(std::move(running));
+    QVERIFY(fixture.service.waitForAnswers(1));
+    fixture.roundTrip();
+
+    QVERIFY(model.signedIn());
+    QCOMPARE(model.me(), std::nullopt);
+    QCOMPARE(model.plan().summary(), std::nullopt);
+    QVERIFY(!model.plan().failed());
+    QCOMPARE(model.toast(), std::nullopt);
 }
 
 // A sign-out made by another program leaves the desktop index behind: a start without a
