@@ -1,12 +1,7 @@
 #include "account/signinview.h"
 
 #include "account/accounttext.h"
-#include "client/apiclient.h"
-#include "client/deviceinfo.h"
 #include "core/appmodel.h"
-#include "core/typedtext.h"
-#include "records/mavixclient.h"
-#include "state/failuretext.h"
 #include "ui/mavixbutton.h"
 #include "ui/mavixfield.h"
 #include "ui/painting.h"
@@ -69,6 +64,7 @@ MavixButton *wideButton(const QString &text, const QString &objectName)
 SignInView::SignInView(AppModel &model, QWidget *parent)
     : QWidget(parent)
     , m_model(model)
+    , m_flow(new SignInFlow(model, this))
 {
     setObjectName(QStringLiteral("signin"));
 
@@ -96,13 +92,18 @@ SignInView::SignInView(AppModel &model, QWidget *parent)
     frame->addLayout(row);
     frame->addStretch(1);
 
+    connect(m_flow, &SignInFlow::changed, this, &SignInView::refresh);
+    connect(m_flow, &SignInFlow::busyChanged, this, &SignInView::refresh);
+    connect(m_flow, &SignInFlow::stageChanged, this, [this] {
+        refresh();
+        focusStageLater();
+    });
     refresh();
 }
 
 SignInView::~SignInView()
 {
     m_life.request_stop();
-    m_check.request_stop();
     m_focusRun.request_stop();
 }
 
@@ -140,12 +141,9 @@ QWidget *SignInView::buildEmailStage()
     column->addWidget(m_sendButton);
     column->addWidget(m_sendErrorLabel);
 
-    connect(m_emailField, &MavixField::textChanged, this, [this](const QString &text) {
-        m_email = text;
-        refresh();
-    });
-    connect(m_emailField, &MavixField::submitted, this, &SignInView::sendCode);
-    connect(m_sendButton, &MavixButton::clicked, this, &SignInView::sendCode);
+    connect(m_emailField, &MavixField::textChanged, m_flow, &SignInFlow::setEmail);
+    connect(m_emailField, &MavixField::submitted, m_flow, &SignInFlow::sendCode);
+    connect(m_sendButton, &MavixButton::clicked, m_flow, &SignInFlow::sendCode);
     return stage;
 }
 
@@ -176,169 +174,46 @@ QWidget *SignInView::buildCodeStage()
     column->addWidget(m_startOverButton, 0, Qt::AlignLeft);
 
     connect(m_codeField, &MavixField::textChanged, this, &SignInView::codeEdited);
-    connect(m_codeField, &MavixField::submitted, this, &SignInView::verifyCode);
-    connect(m_verifyButton, &MavixButton::clicked, this, &SignInView::verifyCode);
-    connect(m_startOverButton, &MavixButton::clicked, this, &SignInView::startOver);
+    connect(m_codeField, &MavixField::submitted, m_flow, &SignInFlow::verifyCode);
+    connect(m_verifyButton, &MavixButton::clicked, m_flow, &SignInFlow::verifyCode);
+    connect(m_startOverButton, &MavixButton::clicked, m_flow, &SignInFlow::startOver);
     return stage;
-}
-
-QString SignInView::codeSentSentence() const
-{
-    return QStringLiteral("If ") + m_email
-        + QStringLiteral(" can sign in, a code is on its way. It expires in 10 minutes.");
-}
-
-QString SignInView::filteredCode(const QString &typed)
-{
-    QString digits;
-    for (const QChar c : typed) {
-        if (digits.size() == codeLength)
-            break;
-        if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
-            digits.append(c);
-    }
-    return digits;
 }
 
 // Every change of the field passes through here. Storing the filtered text changes the field
 // again, and that second pass finds nothing to remove; only a new code starts a check.
 void SignInView::codeEdited(const QString &typed)
 {
-    const QString kept = filteredCode(typed);
+    const QString kept = SignInFlow::filteredCode(typed);
     if (kept != typed) {
         m_codeField->setText(kept);
         return;
     }
-    if (kept == m_code)
-        return;
-    m_code = kept;
-    refresh();
-    if (m_code.size() == codeLength)
-        verifyCode();
-}
-
-void SignInView::sendCode()
-{
-    if (!m_email.contains(QLatin1Char('@')) || m_busy)
-        return;
-    m_sendError.reset();
-    setBusy(true);
-    runSend(TypedText::trimmedOfBlanks(m_email), m_life.get_token());
-}
-
-QCoro::Task<> SignInView::runSend(QString address, std::stop_token life)
-{
-    const QPointer<SignInView> self(this);
-    APIClient &api = m_model.api();
-    std::exception_ptr failure;
-    try {
-        co_await api.requestCode(address, life);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (life.stop_requested() || !self)
-        co_return;
-    if (failure) {
-        // Only a code that went out moves on; the address stays for another try.
-        m_sendError = Failure::description(failure);
-        setBusy(false);
-        co_return;
-    }
-    setBusy(false);
-    setStage(Stage::code);
-}
-
-void SignInView::verifyCode()
-{
-    if (m_code.size() != codeLength || m_busy)
-        return;
-    m_error.reset();
-    m_check = std::stop_source();
-    setBusy(true);
-    runCheck(TypedText::trimmedOfBlanks(m_email), m_code, m_check.get_token(), m_life.get_token());
-}
-
-QCoro::Task<> SignInView::runCheck(QString address, QString code, std::stop_token abandoned,
-                                   std::stop_token life)
-{
-    const QPointer<SignInView> self(this);
-    const QPointer<AppModel> model(&m_model);
-    std::optional<SignInDevice> device;
-    bool failed = false;
-    try {
-        device = co_await m_model.api().verify(address, code, DeviceInfo::current(),
-                                               MavixClient::mac, abandoned);
-    } catch (...) {
-        failed = true;
-    }
-    if (!model)
-        co_return;
-    if (abandoned.stop_requested()) {
-        // The user went back (or the screen went): a session that came back all the same is
-        // ended at the service and here, and nobody is signed in.
-        if (!failed)
-            co_await model->api().signOut();
-        co_return;
-    }
-    if (life.stop_requested() || !self)
-        co_return;
-    if (failed) {
-        m_error = codeFailedText;
-        setBusy(false);
-        co_return;
-    }
-    // Signing in may replace this screen at once.
-    model->didSignIn(device);
-    if (self)
-        setBusy(false);
-}
-
-void SignInView::startOver()
-{
-    m_check.request_stop();
-    m_error.reset();
-    m_codeField->setText(QString());
-    m_code.clear();
-    setBusy(false);
-    setStage(Stage::email);
-}
-
-void SignInView::setStage(Stage stage)
-{
-    const bool changed = stage != m_stage;
-    m_stage = stage;
-    refresh();
-    if (!changed)
-        return;
-    focusStageLater();
-    emit stageChanged();
-}
-
-void SignInView::setBusy(bool busy)
-{
-    const bool changed = busy != m_busy;
-    m_busy = busy;
-    refresh();
-    if (changed)
-        emit busyChanged();
+    m_flow->setCode(kept);
 }
 
 void SignInView::refresh()
 {
-    const bool emailStage = m_stage == Stage::email;
+    const SignInFlow &flow = *m_flow;
+    const bool emailStage = flow.stage() == SignInFlow::Stage::email;
     m_emailStage->setVisible(emailStage);
     m_codeStage->setVisible(!emailStage);
+    // The fields follow the flow only where it changed them itself (going back empties the code).
+    if (m_emailField->text() != flow.email())
+        m_emailField->setText(flow.email());
+    if (m_codeField->text() != flow.code())
+        m_codeField->setText(flow.code());
 
-    m_sendButton->setText(m_busy && emailStage ? sendingText : sendText);
-    m_sendButton->setEnabled(!m_busy && m_email.contains(QLatin1Char('@')));
-    m_sendErrorLabel->setText(m_sendError.value_or(QString()));
-    m_sendErrorLabel->setVisible(m_sendError.has_value());
+    m_sendButton->setText(flow.busy() && emailStage ? sendingText : sendText);
+    m_sendButton->setEnabled(flow.canSend());
+    m_sendErrorLabel->setText(flow.sendError().value_or(QString()));
+    m_sendErrorLabel->setVisible(flow.sendError().has_value());
 
-    m_sentence->setText(codeSentSentence());
-    m_verifyButton->setText(m_busy && !emailStage ? checkingText : verifyText);
-    m_verifyButton->setEnabled(!m_busy && m_code.size() == codeLength);
-    m_errorLabel->setText(m_error.value_or(QString()));
-    m_errorLabel->setVisible(m_error.has_value());
+    m_sentence->setText(flow.codeSentSentence());
+    m_verifyButton->setText(flow.busy() && !emailStage ? checkingText : verifyText);
+    m_verifyButton->setEnabled(flow.canVerify());
+    m_errorLabel->setText(flow.error().value_or(QString()));
+    m_errorLabel->setVisible(flow.error().has_value());
 }
 
 void SignInView::focusStageLater()
@@ -356,7 +231,7 @@ QCoro::Task<> SignInView::focusAfterDelay(std::stop_token replaced, std::stop_to
     co_await clock->sleep(focusDelay, replaced);
     if (life.stop_requested() || !self)
         co_return;
-    (m_stage == Stage::email ? m_emailField : m_codeField)->setFocused(true);
+    (m_flow->stage() == SignInFlow::Stage::email ? m_emailField : m_codeField)->setFocused(true);
 }
 
 void SignInView::showEvent(QShowEvent *event)

@@ -1,13 +1,13 @@
 #pragma once
 
 #include "core/clock.h"
+#include "core/signinflow.h"
 
 #include <QString>
 #include <QWidget>
 
 #include <QCoroTask>
 
-#include <optional>
 #include <stop_token>
 
 namespace mavix {
@@ -17,23 +17,15 @@ class MavixButton;
 class MavixField;
 class TextLabel;
 
-// The whole window while nobody is signed in: the user asks the service for a six-digit code
-// by e-mail, then types the code, which signs the application in through the app model. The
-// root view makes a fresh screen each time it shows it.
-//
-// One request at a time: `busy` covers both stages. A failed code request stays in the e-mail
-// stage with its message; a failed check shows one text of its own and keeps the digits. Going
-// back with "Use a different email" abandons a check still in flight: its answer is dropped and
-// a session it may already have obtained is ended at the service, so the application never
-// signs in to an address the user has left. The code is a credential and is never logged.
+// The whole window while nobody is signed in: the e-mail stage and the code stage of a
+// SignInFlow of its own, which runs the steps; the screen only shows the flow's state and hands
+// it what is typed and pressed. The root view makes a fresh screen each time it shows it;
+// destroying the screen abandons a check in flight, as going back does.
 class SignInView : public QWidget
 {
     Q_OBJECT
 
 public:
-    enum class Stage { email, code };
-    Q_ENUM(Stage)
-
     static inline const QString emailPrompt
         = QStringLiteral("Sign in with your email. We'll send you a 6-digit code.");
     static inline const QString sendText = QStringLiteral("Send code");
@@ -41,9 +33,6 @@ public:
     static inline const QString verifyText = QStringLiteral("Sign in");
     static inline const QString checkingText = QStringLiteral("Checking…");
     static inline const QString startOverText = QStringLiteral("Use a different email");
-    static inline const QString codeFailedText
-        = QStringLiteral("That code didn't work. Check it, or send a new one.");
-    static constexpr int codeLength = 6;
     static constexpr int columnWidth = 340;
     static constexpr int columnPadding = 28;
     // The wait before the field of a new stage takes the keyboard focus.
@@ -51,30 +40,11 @@ public:
 
     // The model gives the service client and takes the sign-in; it must outlive the screen.
     explicit SignInView(AppModel &model, QWidget *parent = nullptr);
-    // Abandons a check in flight, as going back does.
     ~SignInView() override;
 
-    Stage stage() const { return m_stage; }
-    // The address as typed, and the code as kept by the filter.
-    QString email() const { return m_email; }
-    QString code() const { return m_code; }
-    bool busy() const { return m_busy; }
-    // Why the last code request failed (e-mail stage), and why the last check failed (code
-    // stage).
-    const std::optional<QString> &sendError() const { return m_sendError; }
-    const std::optional<QString> &error() const { return m_error; }
-    // The sentence of the code stage, with the address as typed.
-    QString codeSentSentence() const;
-
-    // Asks the service to mail a code (the button, Return in the e-mail field).
-    void sendCode();
-    // Checks the code (the button, Return in the code field, the sixth digit).
-    void verifyCode();
-    // Back to the e-mail stage, keeping the address; abandons a check in flight.
-    void startOver();
-
-    // The ASCII digits of what was typed or pasted, in order, at most six.
-    static QString filteredCode(const QString &typed);
+    // The steps behind the screen: the send button and Return in the e-mail field send the
+    // code; the sign-in button, Return in the code field and the sixth digit check it.
+    SignInFlow &flow() const { return *m_flow; }
 
     MavixField *emailField() const { return m_emailField; }
     MavixField *codeField() const { return m_codeField; }
@@ -85,10 +55,6 @@ public:
     TextLabel *sendErrorLabel() const { return m_sendErrorLabel; }
     TextLabel *errorLabel() const { return m_errorLabel; }
 
-signals:
-    void stageChanged();
-    void busyChanged();
-
 protected:
     void showEvent(QShowEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
@@ -98,29 +64,17 @@ private:
     QWidget *buildEmailStage();
     QWidget *buildCodeStage();
     void codeEdited(const QString &typed);
-    void setStage(Stage stage);
-    void setBusy(bool busy);
     void refresh();
     void focusStageLater();
 
-    QCoro::Task<> runSend(QString address, std::stop_token life);
-    QCoro::Task<> runCheck(QString address, QString code, std::stop_token abandoned,
-                           std::stop_token life);
     QCoro::Task<> focusAfterDelay(std::stop_token replaced, std::stop_token life);
 
     AppModel &m_model;
-    QString m_email;
-    QString m_code;
-    Stage m_stage = Stage::email;
-    bool m_busy = false;
-    std::optional<QString> m_sendError;
-    std::optional<QString> m_error;
+    SignInFlow *m_flow = nullptr;
     bool m_shownOnce = false;
 
-    // Stopped when the screen goes: wakes its waits and aborts its requests.
+    // Stopped when the screen goes: wakes its waits.
     std::stop_source m_life;
-    // The running check; stopped when the user goes back.
-    std::stop_source m_check;
     // The pending focus move; replaced on every stage change.
     std::stop_source m_focusRun;
 

@@ -52,17 +52,17 @@ private slots:
         SignInView view(*m_model);
         view.show();
         view.emailField()->setText(QStringLiteral(" ") + email);
-        view.sendCode();
-        QTRY_COMPARE(view.stage(), SignInView::Stage::code);
-        QCOMPARE(view.sendError(), std::nullopt);
+        view.flow().sendCode();
+        QTRY_COMPARE(view.flow().stage(), SignInFlow::Stage::code);
+        QCOMPARE(view.flow().sendError(), std::nullopt);
 
         const std::optional<QString> code = m_fixture.service.codeFor(email);
         QVERIFY2(code.has_value(), "the service printed a code");
         // Typing the sixth digit starts the check.
         view.codeField()->setText(*code);
-        QVERIFY(view.busy());
+        QVERIFY(view.flow().busy());
         QTRY_VERIFY(m_model->signedIn());
-        QCOMPARE(view.error(), std::nullopt);
+        QCOMPARE(view.flow().error(), std::nullopt);
         QVERIFY2(m_fixture.sessionStore->load().has_value(), "a session is kept");
         QTRY_VERIFY(m_model->me().has_value());
         QCOMPARE(m_model->me()->email, email);

@@ -1,6 +1,7 @@
 // The sign-in screen offscreen, signing in through an app model at the stand-in service.
 
 #include "appmodelfixture.h"
+#include "heldanswers.h"
 #include "uitest.h"
 
 #include "account/signinview.h"
@@ -61,8 +62,8 @@ struct SignInFixture
     bool reachCodeStage(const QString &email = QStringLiteral("ada@example.com"))
     {
         view->emailField()->setText(email);
-        view->sendCode();
-        return QTest::qWaitFor([this] { return view->stage() == SignInView::Stage::code; });
+        view->flow().sendCode();
+        return QTest::qWaitFor([this] { return view->flow().stage() == SignInFlow::Stage::code; });
     }
 
     QList<RecordedRequest> requestsTo(const QByteArray &path) const
@@ -102,6 +103,8 @@ private slots:
     void checkSignsInWithThisMachine();
     void oneRequestAtATime();
     void usingADifferentEmailAbandonsASlowCheck();
+    void anAnswerOfAnEndedSessionChangesNothing_data();
+    void anAnswerOfAnEndedSessionChangesNothing();
     void fieldsTakeTheFocusAfterTheDelay();
     void renders();
     void rendersAtTheUsersFontSize();
@@ -130,8 +133,8 @@ void TestSignInView::sendCodeWaitsForAnAt()
     if (sendable)
         return;
     QTest::keyClick(signIn.view->emailField()->lineEdit(), Qt::Key_Return);
-    signIn.view->sendCode();
-    QVERIFY(!signIn.view->busy());
+    signIn.view->flow().sendCode();
+    QVERIFY(!signIn.view->flow().busy());
     QCoreApplication::processEvents();
     QCOMPARE(signIn.fixture.service.requestCount(), 0);
 }
@@ -143,11 +146,11 @@ void TestSignInView::addressGoesOutTrimmedAndShowsAsTyped()
     const QString typed = QStringLiteral(" \tada@example.com  ");
     signIn.view->emailField()->setText(typed);
     QTest::keyClick(signIn.view->emailField()->lineEdit(), Qt::Key_Return);
-    QVERIFY(signIn.view->busy());
+    QVERIFY(signIn.view->flow().busy());
     QCOMPARE(signIn.view->sendButton()->text(), SignInView::sendingText);
 
-    QTRY_COMPARE(signIn.view->stage(), SignInView::Stage::code);
-    QVERIFY(!signIn.view->busy());
+    QTRY_COMPARE(signIn.view->flow().stage(), SignInFlow::Stage::code);
+    QVERIFY(!signIn.view->flow().busy());
     const QList<RecordedRequest> sent = signIn.requestsTo(codePath);
     QCOMPARE(sent.size(), 1);
     QCOMPARE(sent.first().json().toObject(), QJsonObject({{"email", "ada@example.com"}}));
@@ -183,10 +186,10 @@ void TestSignInView::failedCodeRequestStaysWithItsText()
     signIn.fixture.service.route("POST", codePath, ScriptedResponse::json(status, body));
     QVERIFY(signIn.showActive());
     signIn.view->emailField()->setText(QStringLiteral("ada@example.com"));
-    signIn.view->sendCode();
-    QTRY_VERIFY(!signIn.view->busy());
+    signIn.view->flow().sendCode();
+    QTRY_VERIFY(!signIn.view->flow().busy());
 
-    QCOMPARE(signIn.view->stage(), SignInView::Stage::email);
+    QCOMPARE(signIn.view->flow().stage(), SignInFlow::Stage::email);
     QVERIFY(signIn.view->sendErrorLabel()->isVisible());
     QCOMPARE(signIn.view->sendErrorLabel()->text(), shown);
     MAVIX_COMPARE_COLOR(signIn.view->sendErrorLabel()->palette().color(QPalette::WindowText),
@@ -196,9 +199,9 @@ void TestSignInView::failedCodeRequestStaysWithItsText()
 
     // The next send clears it, and a success moves on.
     signIn.fixture.service.route("POST", codePath, ScriptedResponse::empty().withDelay(100ms));
-    signIn.view->sendCode();
+    signIn.view->flow().sendCode();
     QVERIFY(!signIn.view->sendErrorLabel()->isVisible());
-    QTRY_COMPARE(signIn.view->stage(), SignInView::Stage::code);
+    QTRY_COMPARE(signIn.view->flow().stage(), SignInFlow::Stage::code);
 }
 
 void TestSignInView::codeFilterKeepsAsciiDigits_data()
@@ -221,7 +224,7 @@ void TestSignInView::codeFilterKeepsAsciiDigits()
     QFETCH(QString, kept);
 
     // Codes are compared without printing them.
-    QVERIFY2(SignInView::filteredCode(typed) == kept, "the filter keeps the ASCII digits");
+    QVERIFY2(SignInFlow::filteredCode(typed) == kept, "the filter keeps the ASCII digits");
 
     SignInFixture signIn;
     signIn.fixture.service.route("POST", verifyPath, wrongCode());
@@ -229,8 +232,8 @@ void TestSignInView::codeFilterKeepsAsciiDigits()
     signIn.view->codeField()->setText(typed);
     QVERIFY2(signIn.view->codeField()->text() == kept, "the field holds what the filter kept");
     QVERIFY2(signIn.view->codeField()->lineEdit()->text() == kept, "and so does its entry");
-    QVERIFY(signIn.view->code() == kept);
-    QCOMPARE(signIn.view->busy(), kept.size() == SignInView::codeLength);
+    QVERIFY(signIn.view->flow().code() == kept);
+    QCOMPARE(signIn.view->flow().busy(), kept.size() == SignInFlow::codeLength);
 }
 
 void TestSignInView::pastedCodeStartsTheCheckAtOnce()
@@ -243,8 +246,8 @@ void TestSignInView::pastedCodeStartsTheCheckAtOnce()
     entry->setFocus();
     entry->insert(QStringLiteral("12 34 56"));
 
-    QVERIFY2(signIn.view->code() == QLatin1String("123456"), "the six digits stay");
-    QVERIFY(signIn.view->busy());
+    QVERIFY2(signIn.view->flow().code() == QLatin1String("123456"), "the six digits stay");
+    QVERIFY(signIn.view->flow().busy());
     QCOMPARE(signIn.view->verifyButton()->text(), SignInView::checkingText);
     QVERIFY(!signIn.view->verifyButton()->isEnabled());
     QTRY_VERIFY(signIn.model->signedIn());
@@ -260,11 +263,11 @@ void TestSignInView::seventhDigitIsDroppedWithoutANewCheck()
     QLineEdit *entry = signIn.view->codeField()->lineEdit();
     entry->setFocus();
     QTest::keyClicks(entry, QStringLiteral("123456"));
-    QTRY_VERIFY(signIn.view->error().has_value());
+    QTRY_VERIFY(signIn.view->flow().error().has_value());
 
     QTest::keyClicks(entry, QStringLiteral("7x"));
-    QVERIFY2(signIn.view->code() == QLatin1String("123456"), "a seventh digit is dropped");
-    QVERIFY(!signIn.view->busy());
+    QVERIFY2(signIn.view->flow().code() == QLatin1String("123456"), "a seventh digit is dropped");
+    QVERIFY(!signIn.view->flow().busy());
     QCoreApplication::processEvents();
     QCOMPARE(signIn.requestsTo(verifyPath).size(), 1);
 }
@@ -276,14 +279,14 @@ void TestSignInView::failedCheckKeepsTheDigitsAndRetriesOnANewCode()
     QVERIFY(signIn.showActive());
     QVERIFY(signIn.reachCodeStage());
     signIn.view->codeField()->setText(QStringLiteral("111111"));
-    QTRY_VERIFY(!signIn.view->busy());
+    QTRY_VERIFY(!signIn.view->flow().busy());
 
-    QCOMPARE(signIn.view->error(), std::optional(SignInView::codeFailedText));
+    QCOMPARE(signIn.view->flow().error(), std::optional(SignInFlow::codeFailedText));
     QVERIFY(signIn.view->errorLabel()->isVisible());
-    QCOMPARE(signIn.view->errorLabel()->text(), SignInView::codeFailedText);
+    QCOMPARE(signIn.view->errorLabel()->text(), SignInFlow::codeFailedText);
     MAVIX_COMPARE_COLOR(signIn.view->errorLabel()->palette().color(QPalette::WindowText),
                         Palette::danger.resolved(false));
-    QVERIFY2(signIn.view->code() == QLatin1String("111111"), "the digits stay");
+    QVERIFY2(signIn.view->flow().code() == QLatin1String("111111"), "the digits stay");
     QVERIFY(signIn.view->verifyButton()->isEnabled());
     QVERIFY(!signIn.model->signedIn());
 
@@ -293,10 +296,10 @@ void TestSignInView::failedCheckKeepsTheDigitsAndRetriesOnANewCode()
     entry->setFocus();
     entry->end(false);
     QTest::keyClick(entry, Qt::Key_Backspace);
-    QVERIFY(!signIn.view->busy());
+    QVERIFY(!signIn.view->flow().busy());
     QTest::keyClick(entry, Qt::Key_2);
-    QVERIFY(signIn.view->busy());
-    QCOMPARE(signIn.view->error(), std::nullopt);
+    QVERIFY(signIn.view->flow().busy());
+    QCOMPARE(signIn.view->flow().error(), std::nullopt);
     QVERIFY(!signIn.view->errorLabel()->isVisible());
     QTRY_VERIFY(signIn.model->signedIn());
     const QList<RecordedRequest> checks = signIn.requestsTo(verifyPath);
@@ -337,18 +340,18 @@ void TestSignInView::oneRequestAtATime()
     signIn.fixture.service.route("POST", verifyPath, wrongCode().withDelay(200ms));
     QVERIFY(signIn.showActive());
     signIn.view->emailField()->setText(QStringLiteral("ada@example.com"));
-    signIn.view->sendCode();
+    signIn.view->flow().sendCode();
     QVERIFY(!signIn.view->sendButton()->isEnabled());
     QTest::keyClick(signIn.view->emailField()->lineEdit(), Qt::Key_Return);
-    signIn.view->sendCode();
-    QTRY_COMPARE(signIn.view->stage(), SignInView::Stage::code);
+    signIn.view->flow().sendCode();
+    QTRY_COMPARE(signIn.view->flow().stage(), SignInFlow::Stage::code);
     QCOMPARE(signIn.requestsTo(codePath).size(), 1);
 
     signIn.view->codeField()->setText(QStringLiteral("123456"));
-    QVERIFY(signIn.view->busy());
+    QVERIFY(signIn.view->flow().busy());
     QTest::keyClick(signIn.view->codeField()->lineEdit(), Qt::Key_Return);
-    signIn.view->verifyCode();
-    QTRY_VERIFY(!signIn.view->busy());
+    signIn.view->flow().verifyCode();
+    QTRY_VERIFY(!signIn.view->flow().busy());
     QCOMPARE(signIn.requestsTo(verifyPath).size(), 1);
 }
 
@@ -360,15 +363,15 @@ void TestSignInView::usingADifferentEmailAbandonsASlowCheck()
     QVERIFY(signIn.showActive());
     QVERIFY(signIn.reachCodeStage());
     signIn.view->codeField()->setText(QStringLiteral("123456"));
-    QVERIFY(signIn.view->busy());
+    QVERIFY(signIn.view->flow().busy());
     QVERIFY(signIn.fixture.service.waitForRequests(2));
 
     QTest::mouseClick(signIn.view->startOverButton(), Qt::LeftButton);
-    QCOMPARE(signIn.view->stage(), SignInView::Stage::email);
-    QVERIFY(!signIn.view->busy());
-    QVERIFY(signIn.view->code().isEmpty());
+    QCOMPARE(signIn.view->flow().stage(), SignInFlow::Stage::email);
+    QVERIFY(!signIn.view->flow().busy());
+    QVERIFY(signIn.view->flow().code().isEmpty());
     QVERIFY(signIn.view->codeField()->text().isEmpty());
-    QCOMPARE(signIn.view->error(), std::nullopt);
+    QCOMPARE(signIn.view->flow().error(), std::nullopt);
     QCOMPARE(signIn.view->emailField()->text(), QStringLiteral("ada@example.com"));
     QVERIFY(signIn.view->sendButton()->isEnabled());
 
@@ -379,8 +382,68 @@ void TestSignInView::usingADifferentEmailAbandonsASlowCheck()
     QVERIFY(!signIn.model->signedIn());
     QCOMPARE(signIn.fixture.sessionStore->load(), std::nullopt);
     QCOMPARE(signIn.model->namingDevice(), std::nullopt);
-    QCOMPARE(signIn.view->stage(), SignInView::Stage::email);
-    QCOMPARE(signIn.view->error(), std::nullopt);
+    QCOMPARE(signIn.view->flow().stage(), SignInFlow::Stage::email);
+    QCOMPARE(signIn.view->flow().error(), std::nullopt);
+}
+
+void TestSignInView::anAnswerOfAnEndedSessionChangesNothing_data()
+{
+    QTest::addColumn<QByteArray>("path");
+    QTest::addColumn<int>("status");
+
+    QTest::newRow("code sent") << codePath << 200;
+    QTest::newRow("code refused") << codePath << 500;
+    QTest::newRow("check refused") << verifyPath << 401;
+    QTest::newRow("check taken") << verifyPath << 200;
+}
+
+// The answer is held at the service while the app model's session ends and the next one
+// begins; once it is out, and a round trip begun after it is back, the steps show what they
+// showed before, and a session the check obtained is ended again.
+void TestSignInView::anAnswerOfAnEndedSessionChangesNothing()
+{
+    QFETCH(QByteArray, path);
+    QFETCH(int, status);
+
+    SignInFixture signIn;
+    StandInService &service = signIn.fixture.service;
+    SignInFlow &flow = signIn.view->flow();
+    const bool check = path == verifyPath;
+    const ScriptedResponse answer = check
+        ? (status == 200 ? verified() : wrongCode())
+        : (status == 200
+               ? ScriptedResponse::empty()
+               : ScriptedResponse::json(status, QByteArray(R"({"error":"Mail is down"})")));
+    HeldAnswers held({answer});
+    service.route("POST", "/auth/logout", ScriptedResponse::empty());
+    if (check) {
+        QVERIFY(signIn.reachCodeStage());
+        service.route("POST", verifyPath, held.handler());
+        signIn.view->codeField()->setText(QStringLiteral("424242"));
+    } else {
+        service.route("POST", codePath, held.handler());
+        signIn.view->emailField()->setText(QStringLiteral("ada@example.com"));
+        flow.sendCode();
+    }
+    QVERIFY(flow.busy());
+    QVERIFY(service.waitForRequests(check ? 2 : 1));
+    const SignInFlow::Stage stage = flow.stage();
+
+    signIn.fixture.signOutAndIn();
+    const qsizetype answered = service.answerCount();
+    held.releaseAll();
+    QVERIFY(service.waitForAnswers(answered + 1));
+    if (check && status == 200)
+        QTRY_COMPARE(signIn.requestsTo("/auth/logout").size(), 1);
+    signIn.fixture.roundTrip();
+
+    QCOMPARE(flow.stage(), stage);
+    QVERIFY(flow.busy());
+    QCOMPARE(flow.sendError(), std::nullopt);
+    QCOMPARE(flow.error(), std::nullopt);
+    QVERIFY(!signIn.view->sendErrorLabel()->isVisible());
+    QVERIFY(!signIn.view->errorLabel()->isVisible());
+    QCOMPARE(signIn.model->namingDevice(), std::nullopt);
 }
 
 void TestSignInView::fieldsTakeTheFocusAfterTheDelay()
@@ -402,7 +465,7 @@ void TestSignInView::fieldsTakeTheFocusAfterTheDelay()
     clock.advance(SignInView::focusDelay);
     QVERIFY(signIn.view->codeField()->isFocused());
 
-    signIn.view->startOver();
+    signIn.view->flow().startOver();
     clock.advance(SignInView::focusDelay);
     QVERIFY(signIn.view->emailField()->isFocused());
 }
@@ -427,8 +490,8 @@ void TestSignInView::renders()
             ScriptedResponse::json(500, QByteArray(R"({"error":"Mail is down"})")));
         render(sendFailed.view.get(), dark);
         sendFailed.view->emailField()->setText(QStringLiteral("ada@example.com"));
-        sendFailed.view->sendCode();
-        QTRY_VERIFY(!sendFailed.view->busy());
+        sendFailed.view->flow().sendCode();
+        QTRY_VERIFY(!sendFailed.view->flow().busy());
         images << grab(sendFailed.view.get());
         contact.add(images.last(), look + QStringLiteral("send failed"));
 
@@ -443,7 +506,7 @@ void TestSignInView::renders()
         render(checkFailed.view.get(), dark);
         QVERIFY(checkFailed.reachCodeStage());
         checkFailed.view->codeField()->setText(QStringLiteral("123456"));
-        QTRY_VERIFY(checkFailed.view->error().has_value());
+        QTRY_VERIFY(checkFailed.view->flow().error().has_value());
         images << grab(checkFailed.view.get());
         contact.add(images.last(), look + QStringLiteral("check failed"));
 

@@ -69,9 +69,9 @@ void TestRootView::signedOutShowsTheSignIn()
     QCOMPARE(faceName(root), QStringLiteral("root.signedOut"));
     auto *signIn = qobject_cast<SignInView *>(root.face());
     QVERIFY(signIn);
-    QCOMPARE(signIn->stage(), SignInView::Stage::email);
-    QVERIFY(signIn->email().isEmpty());
-    QVERIFY(!signIn->busy());
+    QCOMPARE(signIn->flow().stage(), SignInFlow::Stage::email);
+    QVERIFY(signIn->flow().email().isEmpty());
+    QVERIFY(!signIn->flow().busy());
     QCOMPARE(root.stack()->count(), 1);
     fixture.roundTrip();
     QCOMPARE(fixture.modelRequests(), 0);
@@ -95,8 +95,8 @@ void TestRootView::signingInOnTheScreenShowsTheLibraryAndTheNamingSheet()
     QPointer<SignInView> signIn = qobject_cast<SignInView *>(root.face());
     QVERIFY(signIn);
     signIn->emailField()->setText(QStringLiteral("ada@example.com"));
-    signIn->sendCode();
-    QTRY_COMPARE(signIn->stage(), SignInView::Stage::code);
+    signIn->flow().sendCode();
+    QTRY_COMPARE(signIn->flow().stage(), SignInFlow::Stage::code);
     signIn->codeField()->setText(QStringLiteral("123456"));
 
     QTRY_VERIFY(model.signedIn());
@@ -114,8 +114,8 @@ void TestRootView::signingInOnTheScreenShowsTheLibraryAndTheNamingSheet()
     model.signOut();
     signIn = qobject_cast<SignInView *>(root.face());
     QVERIFY(signIn);
-    QCOMPARE(signIn->stage(), SignInView::Stage::email);
-    QVERIFY(signIn->email().isEmpty());
+    QCOMPARE(signIn->flow().stage(), SignInFlow::Stage::email);
+    QVERIFY(signIn->flow().email().isEmpty());
 }
 
 void TestRootView::signedInLoadsTheAccountOnce()
