@@ -2,6 +2,7 @@
 
 #include "client/apiclient.h"
 #include "core/appmodel.h"
+#include "core/sessionguard.h"
 #include "records/deeplink.h"
 #include "records/saveinput.h"
 #include "records/savesurface.h"
@@ -31,21 +32,6 @@ constexpr int trayPadding = 14;
 constexpr int traySpacing = 10;
 constexpr qreal trayCaptionSize = 11;
 
-// Spaces and tabs off both ends; line breaks stay.
-QString trimSpacesAndTabs(const QString &text)
-{
-    qsizetype start = 0;
-    qsizetype end = text.size();
-    const auto blank = [](QChar c) {
-        return c == QLatin1Char(' ') || c == QLatin1Char('\t');
-    };
-    while (start < end && blank(text.at(start)))
-        ++start;
-    while (end > start && blank(text.at(end - 1)))
-        --end;
-    return text.mid(start, end - start);
-}
-
 QString suggestionTitle(const Suggestion &suggestion)
 {
     if (suggestion.title)
@@ -69,6 +55,9 @@ QString suggestionTileKey(const Suggestion &suggestion)
 MenuBarView::MenuBarView(AppModel &model, QWidget *parent)
     : QWidget(parent)
     , m_model(model)
+    , m_search(new SearchModel(model.api(), SearchModel::Tiers::suggestionsOnly,
+                               {.quick = suggestWait, .full = {}, .keyword = {}}, nullptr,
+                               model.clock(), this))
     , m_quit([] { QCoreApplication::quit(); })
 {
     setObjectName(QStringLiteral("tray.view"));
@@ -90,23 +79,21 @@ MenuBarView::MenuBarView(AppModel &model, QWidget *parent)
             m_quit();
     });
 
+    connect(m_search, &SearchModel::quickChanged, this, &MenuBarView::showHits);
     connect(&model, &AppModel::signedInChanged, this, &MenuBarView::build);
     build();
 }
 
-MenuBarView::~MenuBarView()
+MenuBarView::~MenuBarView() = default;
+
+QList<Suggestion> MenuBarView::hits() const
 {
-    if (m_hitsStop)
-        m_hitsStop->request_stop();
+    return m_search->quick();
 }
 
 // The whole content follows the sign-in: what was typed belongs to the account it was typed for.
 void MenuBarView::build()
 {
-    if (m_hitsStop)
-        m_hitsStop->request_stop();
-    m_hitsStop.reset();
-    ++m_form;
     if (m_content) {
         m_content->hide();
         m_content->deleteLater();
@@ -116,7 +103,7 @@ void MenuBarView::build()
     m_outcome = nullptr;
     m_hitBox = nullptr;
     m_hitRows.clear();
-    m_hits.clear();
+    m_search->reset();
     m_saved.reset();
     m_failed = false;
 
@@ -194,7 +181,7 @@ QWidget *MenuBarView::buildSignedIn()
     m_queryField->setFieldID(QStringLiteral("tray.query"));
     m_queryField->setAccessibleName(QStringLiteral("Find"));
     connect(m_queryField, &MavixField::submitted, this, &MenuBarView::find);
-    connect(m_queryField, &MavixField::textChanged, this, &MenuBarView::queryChanged);
+    connect(m_queryField, &MavixField::textChanged, m_search, &SearchModel::setText);
     column->addWidget(m_queryField);
     m_hitBox = new QWidget(box);
     auto *hits = new QVBoxLayout(m_hitBox);
@@ -270,7 +257,8 @@ QCoro::Task<> MenuBarView::runSave(QString value, QString note)
 {
     const QPointer<MenuBarView> self(this);
     const QPointer<AppModel> model(&m_model);
-    const quint64 form = m_form;
+    // A sign-out rebuilds the form: the old form's outcome is not written into the new one.
+    const SessionGuard::Token session = m_model.session().token();
     std::optional<SaveResult> result;
     std::exception_ptr failure;
     try {
@@ -278,7 +266,7 @@ QCoro::Task<> MenuBarView::runSave(QString value, QString note)
     } catch (...) {
         failure = std::current_exception();
     }
-    if (!self || !model || form != m_form)
+    if (!self || !model || !model->session().current(session))
         co_return;
     m_busy = false;
     if (result) {
@@ -302,45 +290,6 @@ void MenuBarView::paste()
         m_value->setText(*text);
 }
 
-void MenuBarView::queryChanged()
-{
-    if (m_hitsStop)
-        m_hitsStop->request_stop();
-    m_hitsStop.reset();
-    const quint64 generation = ++m_queries;
-    const QString query = trimSpacesAndTabs(m_queryField->text());
-    if (query.isEmpty()) {
-        m_hits.clear();
-        showHits();
-        return;
-    }
-    m_hitsStop.emplace();
-    (void)loadHits(query, generation, m_hitsStop->get_token());
-}
-
-// Writes the hits only while this is still the current query: a stopped or superseded request
-// leaves the newer query's hits alone.
-QCoro::Task<> MenuBarView::loadHits(QString query, quint64 generation, std::stop_token stop)
-{
-    const QPointer<MenuBarView> self(this);
-    const std::shared_ptr<Clock> clock = m_model.clock();
-    APIClient &api = m_model.api();
-    const QPointer<AppModel> model(&m_model);
-    const bool rested = co_await clock->sleep(suggestWait, stop);
-    if (!rested || !self || !model || stop.stop_requested())
-        co_return;
-    QList<Suggestion> answer;
-    try {
-        answer = co_await api.suggest(query, std::nullopt, stop);
-    } catch (...) {
-        answer.clear();
-    }
-    if (!self || stop.stop_requested() || generation != self->m_queries)
-        co_return;
-    m_hits = answer;
-    showHits();
-}
-
 void MenuBarView::showHits()
 {
     if (!m_hitBox)
@@ -351,7 +300,7 @@ void MenuBarView::showHits()
     }
     m_hitRows.clear();
     auto *layout = static_cast<QVBoxLayout *>(m_hitBox->layout());
-    for (const Suggestion &suggestion : m_hits.mid(0, shownHits)) {
+    for (const Suggestion &suggestion : m_search->quick().mid(0, shownHits)) {
         auto *row = new PressButton(6, m_hitBox);
         row->setObjectName(QStringLiteral("tray.hit.") + suggestion.id);
         row->setAccessibleName(suggestionTitle(suggestion));

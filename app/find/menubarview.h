@@ -9,7 +9,6 @@
 
 #include <functional>
 #include <optional>
-#include <stop_token>
 
 class QVBoxLayout;
 
@@ -18,6 +17,7 @@ namespace mavix {
 class AppModel;
 class MavixButton;
 class MavixField;
+class SearchModel;
 class TextLabel;
 
 // The tray window's content, 340 wide. Signed out: "Sign in to Mavix first." and "Open Mavix".
@@ -27,9 +27,9 @@ class TextLabel;
 // and "Quit" (Ctrl+Q, a shortcut of this window).
 //
 // The outcome line reads "Saved" or "Already saved" in green, a failure's message in amber; a
-// failure keeps what was typed. Suggestions are asked 0.12 s (on the model's clock) after the
-// query last changed; a newer query stops the older request, and only the current query's
-// answer is ever shown.
+// failure keeps what was typed. The quick find is a SearchModel of the window's own, for
+// suggestions only: they are asked 0.12 s (on the model's clock) after the query last changed;
+// a newer query stops the older request, and only the current query's answer is ever shown.
 class MenuBarView : public QWidget
 {
     Q_OBJECT
@@ -56,7 +56,9 @@ public:
     bool busy() const { return m_busy; }
     const std::optional<QString> &outcome() const { return m_saved; }
     bool outcomeFailed() const { return m_failed; }
-    const QList<Suggestion> &hits() const { return m_hits; }
+    QList<Suggestion> hits() const;
+    // The quick find's state.
+    SearchModel &search() const { return *m_search; }
     // The rows of the suggestions shown (at most six).
     QList<QWidget *> hitRows() const { return m_hitRows; }
 
@@ -81,11 +83,10 @@ private:
     void showOutcome();
     void showSaveButton();
     void showHits();
-    void queryChanged();
     QCoro::Task<> runSave(QString value, QString note);
-    QCoro::Task<> loadHits(QString query, quint64 generation, std::stop_token stop);
 
     AppModel &m_model;
+    SearchModel *m_search = nullptr;
     std::function<void()> m_quit;
     QVBoxLayout *m_column = nullptr;
     QWidget *m_content = nullptr;
@@ -102,10 +103,6 @@ private:
     bool m_busy = false;
     std::optional<QString> m_saved;
     bool m_failed = false;
-    QList<Suggestion> m_hits;
-    quint64 m_form = 0; // counts the forms built: one per sign-in state
-    quint64 m_queries = 0; // counts the queries typed
-    std::optional<std::stop_source> m_hitsStop;
 };
 
 } // namespace mavix

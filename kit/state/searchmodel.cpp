@@ -18,6 +18,21 @@ namespace {
 // Meaning-mode searches of fewer user-perceived characters are not sent; a scope alone is.
 constexpr qsizetype shortestMeaningQuery = 3;
 
+// Spaces and tabs off both ends; line breaks stay.
+QString trimmedOfSpacesAndTabs(const QString &text)
+{
+    qsizetype start = 0;
+    qsizetype end = text.size();
+    const auto blank = [](QChar c) {
+        return c == QLatin1Char(' ') || c == QLatin1Char('\t');
+    };
+    while (start < end && blank(text.at(start)))
+        ++start;
+    while (end > start && blank(text.at(end - 1)))
+        --end;
+    return text.mid(start, end - start);
+}
+
 QCoro::Task<void> reportActivity(LibraryAPI &api, QString kind, QString itemId,
                                  std::optional<QString> searchId, QString query,
                                  std::optional<qint64> rank)
@@ -41,8 +56,15 @@ SearchModel::Timing SearchModel::appTiming()
 
 SearchModel::SearchModel(LibraryAPI &api, Timing timing, Settings *defaults,
                          std::shared_ptr<Clock> clock, QObject *parent)
+    : SearchModel(api, Tiers::both, timing, defaults, std::move(clock), parent)
+{
+}
+
+SearchModel::SearchModel(LibraryAPI &api, Tiers tiers, Timing timing, Settings *defaults,
+                         std::shared_ptr<Clock> clock, QObject *parent)
     : QObject(parent)
     , m_api(api)
+    , m_tiers(tiers)
     , m_timing(timing)
     , m_defaults(defaults)
     , m_clock(std::move(clock))
@@ -103,7 +125,7 @@ void SearchModel::setSelection(qsizetype selection)
 
 QString SearchModel::query() const
 {
-    return m_text.trimmed();
+    return m_tiers == Tiers::suggestionsOnly ? trimmedOfSpacesAndTabs(m_text) : m_text.trimmed();
 }
 
 QList<Hit> SearchModel::hits() const
@@ -166,7 +188,7 @@ void SearchModel::move(qsizetype delta)
 void SearchModel::submit()
 {
     const QString q = query();
-    if (q.isEmpty())
+    if (q.isEmpty() || m_tiers == Tiers::suggestionsOnly)
         return;
     if (m_fullTask)
         m_fullTask->cancel();
@@ -223,6 +245,10 @@ void SearchModel::restart()
     setFull(std::nullopt);
 
     const QString q = query();
+    if (m_tiers == Tiers::suggestionsOnly) {
+        startQuickAlone(q);
+        return;
+    }
     if (!q.isEmpty()) {
         if (m_keyword) {
             setQuick({});
@@ -248,6 +274,17 @@ void SearchModel::restart()
         : m_keyword                           ? m_timing.keyword
                                               : m_timing.full;
     startFull(q, delay);
+}
+
+void SearchModel::startQuickAlone(const QString &query)
+{
+    setBusy(false);
+    if (query.isEmpty()) {
+        setQuick({});
+        return;
+    }
+    m_quickTask = std::make_shared<ModelTask>();
+    (void)runQuick(m_quickTask, query, m_scope);
 }
 
 void SearchModel::cancelTasks()
@@ -277,7 +314,11 @@ QCoro::Task<void> SearchModel::runQuick(std::shared_ptr<ModelTask> task, QString
     try {
         answer = co_await m_api.suggest(std::move(query), std::move(scope), task->token());
     } catch (...) {
-        co_return; // a failed suggestion request leaves no trace
+        // A failed suggestion request leaves no trace, but for a model of suggestions alone,
+        // which then shows none.
+        if (self && !task->isCancelled() && m_tiers == Tiers::suggestionsOnly)
+            setQuick({});
+        co_return;
     }
     // A full answer that came first wins over late suggestions.
     if (!self || task->isCancelled() || m_full)

@@ -27,6 +27,10 @@ class Settings;
 // text, scope or mode cancels both running tiers, and a cancelled tier writes nothing after it
 // was cancelled. The mode is remembered under "mavix.mode" ("keyword" or "full").
 //
+// A model made for suggestions only (the tray window's quick find) runs the quick tier alone,
+// in either mode, for the text with only spaces and tabs trimmed (line breaks stay); a failed
+// request there empties the suggestions.
+//
 // Lives on the GUI thread. Properties notify only when their value really changes; `hits` and
 // what derives from it are rebuilt on every read.
 class SearchModel : public QObject
@@ -57,9 +61,13 @@ public:
 
     static inline const QString modeKey = QStringLiteral("mavix.mode");
 
+    enum class Tiers { both, suggestionsOnly };
+
     // The api, the settings and the clock must outlive the model. Without settings the model
     // starts in meaning mode and remembers nothing.
     SearchModel(LibraryAPI &api, Timing timing, Settings *defaults = nullptr,
+                std::shared_ptr<Clock> clock = Clock::steady(), QObject *parent = nullptr);
+    SearchModel(LibraryAPI &api, Tiers tiers, Timing timing, Settings *defaults = nullptr,
                 std::shared_ptr<Clock> clock = Clock::steady(), QObject *parent = nullptr);
     ~SearchModel() override;
 
@@ -78,7 +86,8 @@ public:
     qsizetype selection() const { return m_selection; }
     void setSelection(qsizetype selection);
 
-    // The text without white space and line breaks at either end.
+    // The text without white space and line breaks at either end (suggestions only: without
+    // spaces and tabs).
     QString query() const;
     // The rows come from the full search.
     bool isFinal() const { return m_full.has_value(); }
@@ -119,6 +128,7 @@ signals:
 
 private:
     void restart();
+    void startQuickAlone(const QString &query);
     void cancelTasks();
     void startFull(QString query, Clock::Duration delay);
     QCoro::Task<void> runQuick(std::shared_ptr<ModelTask> task, QString query,
@@ -133,6 +143,7 @@ private:
     void setFailed(const std::optional<QString> &failed);
 
     LibraryAPI &m_api;
+    const Tiers m_tiers = Tiers::both;
     const Timing m_timing;
     Settings *const m_defaults;
     const std::shared_ptr<Clock> m_clock;

@@ -1,10 +1,11 @@
 // The tray window's content offscreen over an app model at the stand-in service: the signed-out
 // and signed-in forms, a save with the tray's surface and its outcome, a failure in amber that
-// keeps the fields, quick typing asking once, a late answer for an older query never shown, and
-// find and a suggestion acting in the main window; renders.
+// keeps the fields, quick typing asking once, a late answer for an older query or an ended
+// session never shown, and find and a suggestion acting in the main window; renders.
 
 #include "appmodelfixture.h"
 #include "awaittask.h"
+#include "heldanswers.h"
 #include "searchanswers.h"
 #include "uitest.h"
 
@@ -173,6 +174,30 @@ private slots:
 
         query->setText(QStringLiteral("   "));
         QVERIFY(stage.view->hits().isEmpty());
+    }
+
+    // Suggestions are held at the service while the session ends and the next one begins; once
+    // they are out, and a round trip begun after them is back, the new form shows none.
+    void anAnswerOfAnEndedSessionChangesNothing()
+    {
+        TrayStage stage;
+        HeldAnswers held({suggestionsAnswer({"old1", "old2", "old3"})});
+        stage.fixture.service.route("GET", "/api/suggest", held.handler());
+        stage.show();
+        QTest::keyClicks(stage.view->queryField()->lineEdit(), QStringLiteral("tea"));
+        stage.fixture.clock->advance(MenuBarView::suggestWait);
+        QTRY_COMPARE(stage.suggestRequests(), 1);
+
+        stage.fixture.signOutAndIn();
+        const qsizetype answered = stage.fixture.service.answerCount();
+        held.releaseAll();
+        QVERIFY(stage.fixture.service.waitForAnswers(answered + 1));
+        stage.fixture.roundTrip();
+
+        QVERIFY(stage.view->hits().isEmpty());
+        QVERIFY(stage.view->hitRows().isEmpty());
+        QCOMPARE(stage.view->queryField()->text(), QString());
+        QCOMPARE(stage.suggestRequests(), 1);
     }
 
     void findAndASuggestionActInTheMainWindow()

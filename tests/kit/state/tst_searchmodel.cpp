@@ -339,6 +339,41 @@ private slots:
         QVERIFY(f.model->quick().isEmpty());
     }
 
+    // The tray window's quick find: suggestions in either mode, for the text with spaces and
+    // tabs trimmed, never a full search, and none shown after a failure.
+    void aModelOfSuggestionsAloneNeverSearches()
+    {
+        FakeLibraryAPI api;
+        const auto clock = std::make_shared<ManualClock>();
+        SearchModel model(api, SearchModel::Tiers::suggestionsOnly, SearchModel::appTiming(),
+                          nullptr, clock);
+        model.setKeyword(true);
+        model.setText(" \tab cd\t ");
+        clock->advance(60ms);
+        QCOMPARE(api.suggestCalls.size(), 1);
+        QCOMPARE(api.suggestCalls[0]->args.text, "ab cd");
+        api.suggestCalls[0]->answer({suggestion("x")});
+        QCOMPARE(ids(model.hits()), QStringList {"x"});
+        model.submit();
+        clock->advance(10s);
+        QCOMPARE(api.searchCalls.size(), 0);
+        QVERIFY(!model.busy());
+
+        model.setText("ab\n");
+        clock->advance(60ms);
+        QCOMPARE(api.suggestCalls.size(), 2);
+        QCOMPARE(api.suggestCalls[1]->args.text, "ab\n");
+        QCOMPARE(ids(model.hits()), QStringList {"x"});
+        api.suggestCalls[1]->fail(std::runtime_error("offline"));
+        QVERIFY(model.quick().isEmpty());
+        QCOMPARE(model.failed(), std::nullopt);
+
+        model.setText(" \t");
+        clock->advance(10s);
+        QCOMPARE(api.suggestCalls.size(), 2);
+        QCOMPARE(api.searchCalls.size(), 0);
+    }
+
     void move_data()
     {
         QTest::addColumn<qsizetype>("rows");
