@@ -3,6 +3,7 @@
 #include "client/apierror.h"
 #include "client/recheckgate.h"
 #include "core/appmodel.h"
+#include "core/sessionguard.h"
 #include "state/failuretext.h"
 #include "state/itemstore.h"
 
@@ -125,6 +126,7 @@ QCoro::Task<bool> ItemDetailLoader::load(bool view)
     const QPointer<ItemDetailLoader> self(this);
     AppModel *model = &m_model;
     const QString id = m_id;
+    const SessionGuard::Token session = model->session().token();
     std::exception_ptr failure;
     std::optional<ItemDetail> loaded;
     try {
@@ -134,6 +136,10 @@ QCoro::Task<bool> ItemDetailLoader::load(bool view)
     }
     if (!self)
         co_return loaded.has_value();
+    // An answer of an ended session belongs to nobody on screen now; a 401 in it must not sign
+    // out the next session.
+    if (!m_model.session().current(session))
+        co_return false;
     if (loaded) {
         if (!m_preview && m_onScreen)
             m_model.setOpenItem(ItemRef::fromDetail(*loaded));
@@ -159,22 +165,26 @@ QCoro::Task<> ItemDetailLoader::watchLoad(std::shared_ptr<ModelTask> task)
     const auto finishing = qScopeGuard([task] { task->finish(); });
     const QPointer<ItemDetailLoader> self(this);
     const std::shared_ptr<Clock> clock = m_model.clock();
+    const SessionGuard::Token session = m_model.session().token();
+    const auto ended = [&] {
+        return !self || task->isCancelled() || !m_model.session().current(session);
+    };
     setFailed(std::nullopt);
     if (!m_preview) {
         co_await load(true);
-        if (!self || task->isCancelled())
+        if (ended())
             co_return;
     }
     for (int looks = 0; looks < maxLooks; ++looks) {
         co_await clock->sleep(lookInterval, task->token());
-        if (!self || task->isCancelled())
+        if (ended())
             co_return;
         const std::optional<ItemDetail> cached = m_model.items().cached(m_id);
         if (cached) {
             if (!cached->isWorking() || !m_model.gate().take())
                 co_return;
             const bool loaded = co_await load(false);
-            if (!self || task->isCancelled() || !loaded)
+            if (ended() || !loaded)
                 co_return;
         } else if (!m_preview || m_model.items().failure(m_id)) {
             co_return;

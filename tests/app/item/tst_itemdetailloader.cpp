@@ -1,9 +1,11 @@
 // The item detail view's decisions without widgets, at the stand-in service with a manual
-// clock: the page's first fetch and its re-asks while the item is worked on, failures, a change
-// elsewhere and a finished "Read again", the open item, and which content shows.
+// clock: the page's first fetch and its re-asks while the item is worked on, failures, an answer
+// of an ended session, a change elsewhere and a finished "Read again", the open item, and which
+// content shows.
 
 #include "appmodelfixture.h"
 #include "awaittask.h"
+#include "heldanswers.h"
 #include "testsupport.h"
 
 #include "item/itemdetailloader.h"
@@ -72,6 +74,8 @@ private slots:
     void failuresOfThePage_data();
     void failuresOfThePage();
     void signedOutByThePage();
+    void anAnswerOfAnEndedSessionChangesNothing_data();
+    void anAnswerOfAnEndedSessionChangesNothing();
     void changesAndRereadsFetchAgain();
     void openItemFollowsThePage();
     void previewWaitsForTheStore_data();
@@ -151,6 +155,43 @@ void TestItemDetailLoader::signedOutByThePage()
     ItemDetailLoader loader(model, QStringLiteral("itm_01"), false);
     QTRY_VERIFY(!model.signedIn());
     QCOMPARE(loader.failed(), std::nullopt);
+}
+
+void TestItemDetailLoader::anAnswerOfAnEndedSessionChangesNothing_data()
+{
+    QTest::addColumn<int>("status");
+    QTest::newRow("taken") << 200;
+    QTest::newRow("signed out") << 401;
+    QTest::newRow("failed") << 500;
+}
+
+// The page's first answer is held at the service while the session ends and the next one
+// begins; once it is out, the new session has no open item and no failure, is still signed
+// in, and the loop has ended.
+void TestItemDetailLoader::anAnswerOfAnEndedSessionChangesNothing()
+{
+    QFETCH(int, status);
+    AppModelFixture fixture;
+    HeldAnswers held({status == 200
+                          ? ScriptedResponse::json(200, detailWithStatus(QStringLiteral("reading")))
+                          : ScriptedResponse::json(status, QByteArray(R"({"error":"Resting"})"))});
+    fixture.service.route("GET", "/api/items/itm_01", held.handler());
+    AppModel &model = fixture.make();
+    ItemDetailLoader loader(model, QStringLiteral("itm_01"), false);
+    loader.appear();
+    QVERIFY(fixture.service.waitForRequests(1));
+
+    fixture.signOutAndIn();
+    const qsizetype answered = fixture.service.answerCount();
+    held.releaseAll();
+    QVERIFY(fixture.service.waitForAnswers(answered + 1));
+    QTRY_VERIFY(loader.loop()->isFinished());
+    fixture.roundTrip();
+
+    QVERIFY(model.signedIn());
+    QCOMPARE(model.openItem(), std::nullopt);
+    QCOMPARE(loader.failed(), std::nullopt);
+    QCOMPARE(itemQueries(fixture).size(), 1);
 }
 
 void TestItemDetailLoader::changesAndRereadsFetchAgain()
