@@ -10,8 +10,9 @@ namespace mavix {
 
 class AppModel;
 
-// The insights pages' only ways out: what the user opens from them. An empty closure does
-// nothing.
+// What the user opens from the insights pages' sections and charts: an item, a topic, a site, a
+// library view or a year's page. An empty closure does nothing. The year page's own frame (its
+// breadcrumb back to Home and its year switcher) moves between the pages through the app model.
 struct InsightsActions
 {
     std::function<void(const QString &itemID)> openItem;

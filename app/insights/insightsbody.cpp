@@ -124,16 +124,6 @@ void InsightsBody::pickEntityTab(const QString &title)
     refresh();
 }
 
-QList<int> InsightsBody::elementBuilds() const
-{
-    QList<int> builds;
-    for (const RebuiltSlot *each :
-         {m_headline, m_heroTiles, m_days, m_years, m_heat, m_rhythm, m_kinds, m_areas, m_intents,
-          m_sources, m_chats, m_names, m_history})
-        builds << each->builds();
-    return builds;
-}
-
 bool InsightsBody::event(QEvent *event)
 {
     if ((event->type() == EnvironmentChangeEvent::eventType()

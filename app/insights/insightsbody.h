@@ -57,9 +57,6 @@ public:
     // How often the heat-map and the week-grid data were computed.
     int heatBuilds() const { return m_heatBuilds; }
     int weekBuilds() const { return m_weekBuilds; }
-    // How often each element of the column was built, in page order (the hero as its headline
-    // and its tiles).
-    QList<int> elementBuilds() const;
     const InsightsSections::Charts &charts() const { return m_charts; }
 
 protected:

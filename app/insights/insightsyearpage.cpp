@@ -181,11 +181,6 @@ QWidget *InsightsYearPage::body() const
     return qobject_cast<YearBody *>(m_state->content());
 }
 
-int InsightsYearPage::bodyBuilds() const
-{
-    return m_state->builds();
-}
-
 // Asks for the year when the key of the load differs from the one last run, while shown.
 void InsightsYearPage::runLoad()
 {

@@ -39,8 +39,6 @@ public:
     QWidget *headerRow() const { return m_headerRow; }
     // The year body while the year is loaded.
     QWidget *body() const;
-    // How often the body was built.
-    int bodyBuilds() const;
 
 protected:
     bool event(QEvent *event) override;

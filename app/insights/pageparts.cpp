@@ -488,7 +488,6 @@ void RebuiltSlot::returnFocus()
 void RebuiltSlot::replace(QWidget *content)
 {
     release();
-    ++m_builds;
     m_content = content;
     if (content) {
         layout()->addWidget(content);

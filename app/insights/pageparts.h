@@ -192,8 +192,6 @@ public:
     void clear();
 
     QWidget *content() const { return m_content; }
-    // How often the content was built.
-    int builds() const { return m_builds; }
 
 private:
     struct AnyKey
@@ -230,7 +228,6 @@ private:
     QWidget *m_content = nullptr;
     std::optional<FocusMark> m_heldFocus;
     QList<QPointer<QWidget>> m_kept;
-    int m_builds = 0;
 };
 
 } // namespace mavix

@@ -162,10 +162,10 @@ PreviewHeader::PreviewHeader(QWidget *parent)
 
 bool PreviewHeader::setTexts(const PreviewHeaderTexts &texts)
 {
-    if (texts == m_texts && m_redraws > 0)
+    if (texts == m_texts && m_filled)
         return false;
     m_texts = texts;
-    ++m_redraws;
+    m_filled = true;
     m_title->setText(texts.title);
     static_cast<MiddleCutLine *>(m_site)->setText(texts.site.value_or(QString()));
     m_site->setVisible(texts.site.has_value());

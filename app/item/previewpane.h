@@ -51,15 +51,13 @@ public:
     const PreviewHeaderTexts &texts() const { return m_texts; }
     // Shows `texts`; false (and nothing redrawn) when they are the ones shown.
     bool setTexts(const PreviewHeaderTexts &texts);
-    // How many times new texts were put in.
-    int redraws() const { return m_redraws; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
     PreviewHeaderTexts m_texts;
-    int m_redraws = 0;
+    bool m_filled = false;
     ClampedLabel *m_title;
     QWidget *m_site;
     TextLabel *m_date;

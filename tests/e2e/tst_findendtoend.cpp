@@ -3,16 +3,13 @@
 // closes find from any of its controls; the backdrop closes it too.
 
 #include "endtoendfixture.h"
+#include "mainwindowstage.h"
 
-#include "core/appmodel.h"
 #include "find/findview.h"
 #include "shell/findpalette.h"
-#include "shell/mainwindow.h"
-#include "state/listmodel.h"
 #include "state/searchmodel.h"
 #include "ui/mavixfield.h"
 #include "ui/motion.h"
-#include "updates/appupdater.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -27,39 +24,8 @@ class TestFindEndToEnd : public QObject
     Q_OBJECT
 
     EndToEndFixture m_fixture;
-    AppUpdater m_updater {AppUpdater::Setup {}};
-
-    // Presses a key where the window system delivers it: the focused widget, else the window.
-    static void press(MainWindow &window, Qt::Key key)
-    {
-        QWidget *focus = QApplication::focusWidget();
-        QTest::keyClick(focus ? focus : &window, key);
-    }
 
     static FindPalette *palette(MainWindow &window) { return window.findChild<FindPalette *>(); }
-
-    struct Stage
-    {
-        std::unique_ptr<AppModel> model;
-        std::unique_ptr<MainWindow> window;
-        ListModel *everything = nullptr;
-    };
-
-    Stage openWindow()
-    {
-        Stage stage;
-        stage.model = m_fixture.makeModel();
-        stage.window = std::make_unique<MainWindow>(*stage.model, m_updater);
-        stage.window->show();
-        stage.window->activateWindow();
-        if (!QTest::qWaitForWindowActive(stage.window.get())
-            || !QTest::qWaitFor([&] { return stage.model->sidebar().has_value(); }, 10000))
-            return stage;
-        ListModel &everything = stage.model->list(ViewID::everything());
-        if (QTest::qWaitFor([&] { return !everything.rows().isEmpty(); }, 10000))
-            stage.everything = &everything;
-        return stage;
-    }
 
 private slots:
     void initTestCase()
@@ -71,34 +37,34 @@ private slots:
 
     void slashThenEscapeLeavesWorkingKeys()
     {
-        Stage stage = openWindow();
-        QVERIFY(stage.everything);
-        MainWindow &window = *stage.window;
-        stage.everything->setSelection(std::nullopt);
+        MainWindowStage stage(m_fixture);
+        QVERIFY(stage.openAtEverything());
+        MainWindow &window = stage.window();
+        stage.everything().setSelection(std::nullopt);
 
-        press(window, Qt::Key_Slash);
-        QVERIFY(stage.model->findOpen());
+        stage.press(Qt::Key_Slash);
+        QVERIFY(stage.model().findOpen());
         FindPalette *shown = palette(window);
         QVERIFY(shown && shown->isVisible());
         QLineEdit *field = shown->findView()->field()->lineEdit();
         QTRY_VERIFY(field->hasFocus());
 
         // Keys go to the field now: "j" is typed, not a list move.
-        press(window, Qt::Key_J);
+        stage.press(Qt::Key_J);
         QCOMPARE(field->text(), QStringLiteral("j"));
-        QVERIFY(!stage.everything->selection());
+        QVERIFY(!stage.everything().selection());
 
         // The first Escape empties the field, the second closes find.
-        press(window, Qt::Key_Escape);
-        QVERIFY(stage.model->findOpen());
-        QCOMPARE(stage.model->search().text(), QString());
-        press(window, Qt::Key_Escape);
-        QVERIFY(!stage.model->findOpen());
+        stage.press(Qt::Key_Escape);
+        QVERIFY(stage.model().findOpen());
+        QCOMPARE(stage.model().search().text(), QString());
+        stage.press(Qt::Key_Escape);
+        QVERIFY(!stage.model().findOpen());
         QVERIFY(!shown->isVisible());
         QVERIFY(!field->hasFocus());
 
-        press(window, Qt::Key_J);
-        QCOMPARE(stage.everything->selection(), stage.everything->rows().first().id);
+        stage.press(Qt::Key_J);
+        QCOMPARE(stage.everything().selection(), stage.everything().rows().first().id);
     }
 
     // Tab and Shift+Tab go round the panel's controls and never reach the list under the
@@ -116,12 +82,12 @@ private slots:
     void tabStaysInFindAndEscapeClosesItFromAnyControl()
     {
         QFETCH(int, steps);
-        Stage stage = openWindow();
-        QVERIFY(stage.everything);
-        MainWindow &window = *stage.window;
-        stage.everything->setSelection(std::nullopt);
+        MainWindowStage stage(m_fixture);
+        QVERIFY(stage.openAtEverything());
+        MainWindow &window = stage.window();
+        stage.everything().setSelection(std::nullopt);
         QWidget *before = QApplication::focusWidget();
-        press(window, Qt::Key_Slash);
+        stage.press(Qt::Key_Slash);
         FindPalette *shown = palette(window);
         QVERIFY(shown && shown->isVisible());
         QLineEdit *field = shown->findView()->field()->lineEdit();
@@ -140,29 +106,29 @@ private slots:
             QVERIFY2(focusInPanel(), qPrintable(QStringLiteral("step %1").arg(step + 1)));
         }
         const bool inField = field->hasFocus();
-        press(window, Qt::Key_X);
-        QVERIFY(stage.model->findOpen());
+        stage.press(Qt::Key_X);
+        QVERIFY(stage.model().findOpen());
         QVERIFY(focusInPanel());
-        QCOMPARE(stage.model->search().text(), inField ? QStringLiteral("x") : QString());
+        QCOMPARE(stage.model().search().text(), inField ? QStringLiteral("x") : QString());
 
-        press(window, Qt::Key_Escape);
-        QCOMPARE(stage.model->findOpen(), inField);
+        stage.press(Qt::Key_Escape);
+        QCOMPARE(stage.model().findOpen(), inField);
         if (inField)
-            press(window, Qt::Key_Escape);
-        QVERIFY(!stage.model->findOpen());
+            stage.press(Qt::Key_Escape);
+        QVERIFY(!stage.model().findOpen());
         QCOMPARE(QApplication::focusWidget(), before);
         // Single keys work again ("j" may start from a row the pointer rests over).
-        press(window, Qt::Key_J);
-        QVERIFY(stage.everything->selection().has_value());
+        stage.press(Qt::Key_J);
+        QVERIFY(stage.everything().selection().has_value());
     }
 
     void theBackdropClosesAndTheSearchStartsEmpty()
     {
-        Stage stage = openWindow();
-        QVERIFY(stage.everything);
-        MainWindow &window = *stage.window;
-        stage.everything->setSelection(std::nullopt);
-        press(window, Qt::Key_Slash);
+        MainWindowStage stage(m_fixture);
+        QVERIFY(stage.openAtEverything());
+        MainWindow &window = stage.window();
+        stage.everything().setSelection(std::nullopt);
+        stage.press(Qt::Key_Slash);
         FindPalette *shown = palette(window);
         QVERIFY(shown && shown->isVisible());
         QTRY_VERIFY(shown->findView()->field()->lineEdit()->hasFocus());
@@ -170,60 +136,60 @@ private slots:
 
         // A click inside the panel keeps find open; one beside it closes it.
         QTest::mouseClick(shown->panel(), Qt::LeftButton, {}, QPoint(40, 200));
-        QVERIFY(stage.model->findOpen());
+        QVERIFY(stage.model().findOpen());
         QTest::mouseClick(shown->backdrop(), Qt::LeftButton, {}, QPoint(8, 400));
-        QVERIFY(!stage.model->findOpen());
-        QCOMPARE(stage.model->search().text(), QString());
+        QVERIFY(!stage.model().findOpen());
+        QCOMPARE(stage.model().search().text(), QString());
 
         // The pointer last rested over the rows, so "j" may start from the row under it.
-        press(window, Qt::Key_J);
-        QVERIFY(stage.everything->selection().has_value());
+        stage.press(Qt::Key_J);
+        QVERIFY(stage.everything().selection().has_value());
     }
 
     // Words of a seeded title find it; Return opens its page; find is closed again after.
     void typedWordsFindASeededItemAndReturnOpensIt()
     {
-        Stage stage = openWindow();
-        QVERIFY(stage.everything);
-        MainWindow &window = *stage.window;
+        MainWindowStage stage(m_fixture);
+        QVERIFY(stage.openAtEverything());
+        MainWindow &window = stage.window();
         const BrowseRow seeded = [&] {
-            for (const BrowseRow &row : stage.everything->rows())
+            for (const BrowseRow &row : stage.everything().rows())
                 if (row.title && row.title->split(QLatin1Char(' ')).size() >= 2)
                     return row;
-            return stage.everything->rows().first();
+            return stage.everything().rows().first();
         }();
         QVERIFY(seeded.title);
         const QStringList words = seeded.title->split(QLatin1Char(' '), Qt::SkipEmptyParts);
         const QString typed = words.mid(0, 2).join(QLatin1Char(' '));
 
-        press(window, Qt::Key_Slash);
+        stage.press(Qt::Key_Slash);
         FindView *view = palette(window)->findView();
         QLineEdit *field = view->field()->lineEdit();
         QTRY_VERIFY(field->hasFocus());
         QTest::keyClicks(field, typed);
-        QTRY_VERIFY_WITH_TIMEOUT(stage.model->search().isFinal(), 10000);
-        const QList<Hit> hits = stage.model->search().hits();
+        QTRY_VERIFY_WITH_TIMEOUT(stage.model().search().isFinal(), 10000);
+        const QList<Hit> hits = stage.model().search().hits();
         QVERIFY(!hits.isEmpty());
         const auto found = std::find_if(hits.cbegin(), hits.cend(),
                                         [&](const Hit &hit) { return hit.id == seeded.id; });
         QVERIFY2(found != hits.cend(), qPrintable(typed));
-        while (stage.model->search().selected()->id != seeded.id)
+        while (stage.model().search().selected()->id != seeded.id)
             QTest::keyClick(field, Qt::Key_Down);
 
         QTest::keyClick(field, Qt::Key_Return);
-        QVERIFY(!stage.model->findOpen());
-        QCOMPARE(stage.model->itemPath(), QStringList {seeded.id});
+        QVERIFY(!stage.model().findOpen());
+        QCOMPARE(stage.model().itemPath(), QStringList {seeded.id});
         QVERIFY(!palette(window)->isVisible());
     }
 
     void signingOutClosesFind()
     {
-        Stage stage = openWindow();
-        QVERIFY(stage.everything);
-        press(*stage.window, Qt::Key_Slash);
-        QVERIFY(stage.model->findOpen());
-        stage.model->signOut();
-        QVERIFY(!stage.model->findOpen());
+        MainWindowStage stage(m_fixture);
+        QVERIFY(stage.openAtEverything());
+        stage.press(Qt::Key_Slash);
+        QVERIFY(stage.model().findOpen());
+        stage.model().signOut();
+        QVERIFY(!stage.model().findOpen());
     }
 };
 

@@ -3,17 +3,12 @@
 // with its count.
 
 #include "endtoendfixture.h"
-#include "mainwindowsteps.h"
+#include "mainwindowstage.h"
 
-#include "core/appmodel.h"
 #include "item/folderpicker.h"
-#include "shell/mainwindow.h"
 #include "shell/rootview.h"
-#include "state/listmodel.h"
 #include "ui/mavixfield.h"
-#include "updates/appupdater.h"
 
-#include <QApplication>
 #include <QLineEdit>
 #include <QTest>
 
@@ -25,7 +20,6 @@ class TestFolderPickerEndToEnd : public QObject
     Q_OBJECT
 
     EndToEndFixture m_fixture;
-    AppUpdater m_updater {AppUpdater::Setup {}};
 
     static std::optional<Folder> folderNamed(const AppModel &model, const QString &name)
     {
@@ -44,22 +38,21 @@ private slots:
 
     void newFolderByKeys()
     {
-        std::unique_ptr<AppModel> model = m_fixture.makeModel();
-        MainWindow window(*model, m_updater);
-        window.show();
-        window.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&window));
-        QTRY_VERIFY(model->sidebar().has_value());
-        QTRY_VERIFY(!model->folders().isEmpty());
-        ListModel &everything = model->list(ViewID::everything());
+        MainWindowStage stage(m_fixture);
+        QVERIFY(stage.open());
+        AppModel &model = stage.model();
+        MainWindow &window = stage.window();
+        QTRY_VERIFY(model.sidebar().has_value());
+        QTRY_VERIFY(!model.folders().isEmpty());
+        ListModel &everything = model.list(ViewID::everything());
         QTRY_VERIFY(!everything.rows().isEmpty());
         everything.setSelection(std::nullopt);
-        pressInWindow(window, Qt::Key_J);
+        stage.press(Qt::Key_J);
         const QString item = everything.rows().first().id;
         QCOMPARE(everything.selection(), item);
 
-        pressInWindow(window, Qt::Key_A);
-        QCOMPARE(model->folderPickerFor().value_or(ItemRef {}).id, item);
+        stage.press(Qt::Key_A);
+        QCOMPARE(model.folderPickerFor().value_or(ItemRef {}).id, item);
         auto *picker = window.findChild<FolderPicker *>();
         QVERIFY(picker);
         QTRY_VERIFY(picker->isVisible());
@@ -69,13 +62,13 @@ private slots:
         QTest::keyClicks(picker->field()->lineEdit(), name);
         QCOMPARE(picker->field()->text(), name);
         QTest::keyClick(picker->field()->lineEdit(), Qt::Key_Return);
-        QVERIFY(!model->folderPickerFor());
+        QVERIFY(!model.folderPickerFor());
 
-        QTRY_VERIFY(folderNamed(*model, name).has_value());
-        const QString id = folderNamed(*model, name)->id;
-        QTRY_VERIFY(model->toast());
-        QCOMPARE(model->toast()->text, QStringLiteral("Added to ") + name);
-        QTRY_COMPARE(sidebarLineText(window, "mine:" + id), name + QStringLiteral(", 1"));
+        QTRY_VERIFY(folderNamed(model, name).has_value());
+        const QString id = folderNamed(model, name)->id;
+        QTRY_VERIFY(model.toast());
+        QCOMPARE(model.toast()->text, QStringLiteral("Added to ") + name);
+        QTRY_COMPARE(stage.sidebarLineText("mine:" + id), name + QStringLiteral(", 1"));
     }
 };
 

@@ -3,6 +3,7 @@
 // brings the closed main window back and finds there.
 
 #include "endtoendfixture.h"
+#include "mainwindowstage.h"
 
 #include "core/appmodel.h"
 #include "find/cardgridlayout.h"
@@ -16,7 +17,6 @@
 #include "ui/mavixfield.h"
 #include "ui/motion.h"
 #include "ui/windowutils.h"
-#include "updates/appupdater.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -31,7 +31,6 @@ class TestHomeEndToEnd : public QObject
     Q_OBJECT
 
     EndToEndFixture m_fixture;
-    AppUpdater m_updater {AppUpdater::Setup {}};
 
 private slots:
     void initTestCase()
@@ -49,10 +48,10 @@ private slots:
         setup.desktop.showMainWindow = [] {
             showMainWindow();
         };
-        AppModel model(setup, m_fixture.settings);
-        MainWindow window(model, m_updater);
-        window.show();
-        QVERIFY(QTest::qWaitForWindowActive(&window));
+        MainWindowStage stage(std::make_unique<AppModel>(setup, m_fixture.settings));
+        QVERIFY(stage.open());
+        AppModel &model = stage.model();
+        MainWindow &window = stage.window();
         QTRY_VERIFY_WITH_TIMEOUT(model.sidebar().has_value(), 10000);
         model.go(Place::home());
         HomeView *home = nullptr;

@@ -6,6 +6,7 @@
 
 #include "awaittask.h"
 #include "endtoendfixture.h"
+#include "mainwindowstage.h"
 #include "testsupport.h"
 
 #include "core/appmodel.h"
@@ -22,9 +23,7 @@
 #include "ui/popovermenu.h"
 #include "ui/popoverpresenter.h"
 #include "ui/textlabel.h"
-#include "updates/appupdater.h"
 
-#include <QApplication>
 #include <QDateTime>
 #include <QScrollBar>
 #include <QTest>
@@ -33,20 +32,6 @@ using namespace mavix;
 using namespace mavix::test;
 
 namespace {
-
-ItemListView *shownRows(MainWindow &window)
-{
-    for (ItemListView *rows : window.findChildren<ItemListView *>())
-        if (rows->isVisible())
-            return rows;
-    return nullptr;
-}
-
-void pressKey(QWidget *fallback, Qt::Key key)
-{
-    QWidget *focus = QApplication::focusWidget();
-    QTest::keyClick(focus ? focus : fallback, key);
-}
 
 QStringList noteTexts(const NotesSection &notes)
 {
@@ -63,7 +48,6 @@ class TestItemPageEndToEnd : public QObject
     Q_OBJECT
 
     EndToEndFixture m_fixture;
-    AppUpdater m_updater {AppUpdater::Setup {}};
     // How far the app model's date runs ahead of the system's: list ages are judged by it.
     qint64 m_secondsLater = 0;
 
@@ -85,15 +69,13 @@ private slots:
 
     void noteArchiveAndBack()
     {
-        std::unique_ptr<AppModel> model = m_fixture.makeModel();
-        MainWindow window(*model, m_updater);
-        window.resize(1280, 800);
-        window.show();
-        window.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&window));
-        ListModel &everything = model->list(ViewID::everything());
-        QTRY_VERIFY_WITH_TIMEOUT(!everything.rows().isEmpty() && shownRows(window), 10000);
-        ItemListView *rows = shownRows(window);
+        MainWindowStage stage(m_fixture, {1280, 800});
+        QVERIFY(stage.open());
+        AppModel &model = stage.model();
+        MainWindow &window = stage.window();
+        ListModel &everything = stage.everything();
+        QTRY_VERIFY_WITH_TIMEOUT(!everything.rows().isEmpty() && stage.shownRows(), 10000);
+        ItemListView *rows = stage.shownRows();
 
         // The list scrolled halfway, the row in the middle of the view selected.
         QTRY_VERIFY(rows->verticalScrollBar()->maximum() > 0);
@@ -109,13 +91,13 @@ private slots:
         rows->setFocus();
         QCOMPARE(rows->verticalScrollBar()->value(), scrolled);
 
-        pressKey(&window, Qt::Key_Return);
-        QTRY_COMPARE(model->itemPath(), QStringList {id});
+        stage.press(Qt::Key_Return);
+        QTRY_COMPARE(model.itemPath(), QStringList {id});
         auto *page = window.findChild<ItemPage *>(QStringLiteral("item.page"));
         QVERIFY(page);
         QTRY_VERIFY(page->isVisible());
         QTRY_VERIFY_WITH_TIMEOUT(page->detailView()->page(), 10000);
-        QTRY_VERIFY(model->openItem() && model->openItem()->id == id);
+        QTRY_VERIFY(model.openItem() && model.openItem()->id == id);
 
         NotesSection *notes = page->detailView()->page()->notes();
         const QString text = QStringLiteral("Read this again in spring & summer");
@@ -131,30 +113,30 @@ private slots:
         QVERIFY(archive);
         QCOMPARE(archive->accessibleName(), QStringLiteral("Archive"));
         QTest::mouseClick(archive, Qt::LeftButton);
-        QTRY_VERIFY(model->toast() && model->toast()->text == AppModel::archivedText);
-        QTRY_VERIFY(model->openItem() && model->openItem()->state == QLatin1String("archived"));
-        ListModel &archived = model->list(ViewID::archived());
+        QTRY_VERIFY(model.toast() && model.toast()->text == AppModel::archivedText);
+        QTRY_VERIFY(model.openItem() && model.openItem()->state == QLatin1String("archived"));
+        ListModel &archived = model.list(ViewID::archived());
         await(archived.refresh());
         QVERIFY(archived.indexOf(id) >= 0);
 
         // The note field still has the keyboard: its Escape only lets go, the next goes back.
         const std::optional<QString> selection = everything.selection();
         if (page->detailView()->hasNoteFocus()) {
-            pressKey(&window, Qt::Key_Escape);
-            QCOMPARE(model->itemPath(), QStringList {id});
+            stage.press(Qt::Key_Escape);
+            QCOMPARE(model.itemPath(), QStringList {id});
             QVERIFY(!page->detailView()->hasNoteFocus());
         }
         // "." opens the top bar's More; its Escape closes it, and Escape works again after.
-        pressKey(&window, Qt::Key_Period);
-        QVERIFY(model->itemMenuOpen());
+        stage.press(Qt::Key_Period);
+        QVERIFY(model.itemMenuOpen());
         PopoverPresenter *more = page->topBar()->menu();
         QTRY_VERIFY(more->menu() && more->menu()->isVisible());
         QTest::keyClick(more->menu(), Qt::Key_Escape);
         QTRY_VERIFY(!more->menu());
-        QVERIFY(!model->itemMenuOpen());
-        QCOMPARE(model->itemPath(), QStringList {id});
-        pressKey(&window, Qt::Key_Escape);
-        QTRY_VERIFY(model->itemPath().isEmpty());
+        QVERIFY(!model.itemMenuOpen());
+        QCOMPARE(model.itemPath(), QStringList {id});
+        stage.press(Qt::Key_Escape);
+        QTRY_VERIFY(model.itemPath().isEmpty());
         QTRY_VERIFY(rows->isVisible());
         QCOMPARE(everything.selection(), selection);
         QCOMPARE(rows->verticalScrollBar()->value(), scrolled);
@@ -177,16 +159,14 @@ private slots:
         QFETCH(int, secondsAway);
 
         m_secondsLater = 0;
-        std::unique_ptr<AppModel> model = makeModelOnLaterDate();
-        MainWindow window(*model, m_updater);
-        window.resize(1280, 800);
-        window.show();
-        window.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&window));
-        ListModel &everything = model->list(ViewID::everything());
+        MainWindowStage stage(makeModelOnLaterDate(), {1280, 800});
+        QVERIFY(stage.open());
+        AppModel &model = stage.model();
+        MainWindow &window = stage.window();
+        ListModel &everything = stage.everything();
         QTRY_VERIFY_WITH_TIMEOUT(
-            everything.loadedAt() && !everything.loading() && shownRows(window), 10000);
-        ItemListView *rows = shownRows(window);
+            everything.loadedAt() && !everything.loading() && stage.shownRows(), 10000);
+        ItemListView *rows = stage.shownRows();
         QScrollBar *bar = rows->verticalScrollBar();
         QTRY_VERIFY(bar->maximum() > 0);
         while (everyPage && everything.hasMore()) {
@@ -212,15 +192,15 @@ private slots:
         const int scrolled = bar->value();
         const QRect placed = rows->rowRect(id);
 
-        pressKey(&window, Qt::Key_Return);
-        QTRY_COMPARE(model->itemPath(), QStringList {id});
+        stage.press(Qt::Key_Return);
+        QTRY_COMPARE(model.itemPath(), QStringList {id});
         auto *page = window.findChild<ItemPage *>(QStringLiteral("item.page"));
         QVERIFY(page);
         QTRY_VERIFY(page->isVisible() && !rows->isVisible());
         m_secondsLater = secondsAway;
 
-        pressKey(&window, Qt::Key_Escape);
-        QTRY_VERIFY(model->itemPath().isEmpty());
+        stage.press(Qt::Key_Escape);
+        QTRY_VERIFY(model.itemPath().isEmpty());
         QTRY_VERIFY(rows->isVisible());
         // A reload the showing started would be under way by now; let it land.
         QVERIFY(queuedCallsRan(&window));

@@ -4,20 +4,15 @@
 // the item's detail lists among its folders; switched off and on, the preview starts afresh.
 
 #include "endtoendfixture.h"
-#include "mainwindowsteps.h"
+#include "mainwindowstage.h"
 
-#include "core/appmodel.h"
 #include "item/folderpicker.h"
 #include "item/itemdetailview.h"
 #include "item/previewpane.h"
 #include "library/listpane.h"
-#include "shell/mainwindow.h"
 #include "state/itemstore.h"
-#include "state/listmodel.h"
 #include "ui/mavixfield.h"
-#include "updates/appupdater.h"
 
-#include <QApplication>
 #include <QLineEdit>
 #include <QTest>
 
@@ -29,7 +24,6 @@ class TestPreviewEndToEnd : public QObject
     Q_OBJECT
 
     EndToEndFixture m_fixture;
-    AppUpdater m_updater {AppUpdater::Setup {}};
 
     static QString previewedID(const PreviewPane &pane)
     {
@@ -58,15 +52,13 @@ private slots:
 
     void stepThroughAndFile()
     {
-        std::unique_ptr<AppModel> model = m_fixture.makeModel();
-        MainWindow window(*model, m_updater);
-        window.resize(1400, 900);
-        window.show();
-        window.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&window));
-        QTRY_VERIFY(model->sidebar().has_value());
-        QTRY_VERIFY(!model->folders().isEmpty());
-        ListModel &everything = model->list(ViewID::everything());
+        MainWindowStage stage(m_fixture, {1400, 900});
+        QVERIFY(stage.open());
+        AppModel &model = stage.model();
+        MainWindow &window = stage.window();
+        QTRY_VERIFY(model.sidebar().has_value());
+        QTRY_VERIFY(!model.folders().isEmpty());
+        ListModel &everything = model.list(ViewID::everything());
         QTRY_VERIFY(!everything.rows().isEmpty());
 
         // The list pane of Everything holds the preview in its column.
@@ -81,39 +73,39 @@ private slots:
         QTRY_VERIFY(pane->emptyState()->isVisible());
         const QList<BrowseRow> rows = everything.rows();
         for (const BrowseRow &row : rows) {
-            pressInWindow(window, Qt::Key_J);
+            stage.press(Qt::Key_J);
             QCOMPARE(everything.selection(), row.id);
             QTRY_COMPARE(previewedID(*pane), row.id);
             QVERIFY(pane->detailView()->isPreview());
-            QTRY_VERIFY2(model->items().cached(row.id) || model->items().failure(row.id),
+            QTRY_VERIFY2(model.items().cached(row.id) || model.items().failure(row.id),
                          qPrintable(row.id));
         }
         const QString item = rows.last().id;
-        QTRY_VERIFY(model->items().cached(item));
+        QTRY_VERIFY(model.items().cached(item));
 
-        pressInWindow(window, Qt::Key_A);
-        QCOMPARE(model->folderPickerFor().value_or(ItemRef {}).id, item);
+        stage.press(Qt::Key_A);
+        QCOMPARE(model.folderPickerFor().value_or(ItemRef {}).id, item);
         auto *picker = window.findChild<FolderPicker *>();
         QVERIFY(picker);
         QTRY_VERIFY(picker->field()->isFocused());
         const QString name = QStringLiteral("Read beside the list");
         QTest::keyClicks(picker->field()->lineEdit(), name);
         QTest::keyClick(picker->field()->lineEdit(), Qt::Key_Return);
-        QVERIFY(!model->folderPickerFor());
+        QVERIFY(!model.folderPickerFor());
 
-        QTRY_VERIFY(detailFolderID(*model, item, name).has_value());
-        const QString folder = *detailFolderID(*model, item, name);
-        QTRY_COMPARE(sidebarLineText(window, "mine:" + folder), name + QStringLiteral(", 1"));
+        QTRY_VERIFY(detailFolderID(model, item, name).has_value());
+        const QString folder = *detailFolderID(model, item, name);
+        QTRY_COMPARE(stage.sidebarLineText("mine:" + folder), name + QStringLiteral(", 1"));
         // The preview still shows the item it filed.
         QCOMPARE(previewedID(*pane), item);
 
         // Switched off, the preview lets go of the item; switched on, it shows the selection at
         // once.
-        model->setShowPreview(false);
+        model.setShowPreview(false);
         QTRY_VERIFY(!pane->isVisible());
         QVERIFY(!pane->shown());
         QVERIFY(!pane->detailView());
-        model->setShowPreview(true);
+        model.setShowPreview(true);
         QTRY_VERIFY(pane->isVisible());
         QCOMPARE(previewedID(*pane), item);
     }

@@ -4,6 +4,7 @@
 // sheet that the root view presents shows its toast.
 
 #include "endtoendfixture.h"
+#include "mainwindowstage.h"
 
 #include "client/sessionstore.h"
 #include "core/appmodel.h"
@@ -13,7 +14,6 @@
 #include "shell/mainwindow.h"
 #include "shell/rootview.h"
 #include "shell/toastview.h"
-#include "updates/appupdater.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -38,7 +38,6 @@ class TestRootViewEndToEnd : public QObject
     Q_OBJECT
 
     EndToEndFixture m_fixture;
-    AppUpdater m_updater {AppUpdater::Setup {}};
     std::optional<QString> m_token;
 
     struct Program
@@ -46,8 +45,10 @@ class TestRootViewEndToEnd : public QObject
         QTemporaryDir cacheRoot;
         MemorySettings settings;
         std::shared_ptr<MemorySessionStore> store;
-        std::unique_ptr<AppModel> model;
-        std::unique_ptr<MainWindow> window;
+        std::optional<MainWindowStage> stage;
+
+        AppModel &model() const { return stage->model(); }
+        MainWindow &window() const { return stage->window(); }
     };
 
     // The program as it starts on a computer of its own: a model over the session store, then
@@ -60,9 +61,9 @@ class TestRootViewEndToEnd : public QObject
         setup.sessionStore = program->store;
         setup.deviceStore = std::make_shared<MemoryDeviceIDStore>();
         setup.cacheBase = program->cacheRoot.path();
-        program->model = std::make_unique<AppModel>(setup, program->settings);
-        program->window = std::make_unique<MainWindow>(*program->model, m_updater);
-        program->window->show();
+        program->stage.emplace(std::make_unique<AppModel>(setup, program->settings));
+        if (!program->stage->open())
+            qFatal("the main window did not become active");
         return program;
     }
 
@@ -79,50 +80,50 @@ private slots:
     void withoutASessionTheSignInShows()
     {
         const auto program = start(std::nullopt);
-        QCOMPARE(faceName(*program->window), QStringLiteral("root.signedOut"));
-        QVERIFY(!program->model->signedIn());
-        QVERIFY(!program->model->me());
+        QCOMPARE(faceName(program->window()), QStringLiteral("root.signedOut"));
+        QVERIFY(!program->model().signedIn());
+        QVERIFY(!program->model().me());
         // The sign-in asks for the address first.
-        QVERIFY(program->window->findChild<QWidget *>(QStringLiteral("signin.email")));
+        QVERIFY(program->window().findChild<QWidget *>(QStringLiteral("signin.email")));
     }
 
     void aSessionShowsTheLibraryAfterItsLoadThenSigningOutSwapsBack()
     {
         const auto program = start(m_token);
-        AppModel &model = *program->model;
-        QCOMPARE(faceName(*program->window), QStringLiteral("root.signedIn"));
+        AppModel &model = program->model();
+        QCOMPARE(faceName(program->window()), QStringLiteral("root.signedIn"));
         QTRY_VERIFY(model.me().has_value());
         QCOMPARE(model.me()->email, email);
         QTRY_VERIFY(model.sidebar().has_value());
         QVERIFY(model.sidebar()->counts.everything > 0);
 
         model.signOut();
-        QCOMPARE(faceName(*program->window), QStringLiteral("root.signedOut"));
+        QCOMPARE(faceName(program->window()), QStringLiteral("root.signedOut"));
         QVERIFY(!program->store->load());
     }
 
     void aLinkFromOutsideOpensItsItem()
     {
         const auto program = start(m_token);
-        QTRY_VERIFY(program->model->sidebar().has_value());
+        QTRY_VERIFY(program->model().sidebar().has_value());
         DeepLinkInbox::shared().deliver(DeepLink(DeepLink::Item {QStringLiteral("abc")}));
-        QCOMPARE(program->model->itemPath(), QStringList {QStringLiteral("abc")});
+        QCOMPARE(program->model().itemPath(), QStringList {QStringLiteral("abc")});
     }
 
     void aSaveThroughThePresentedSheetShowsItsToast()
     {
         const auto program = start(m_token);
-        AppModel &model = *program->model;
+        AppModel &model = program->model();
         QTRY_VERIFY(model.sidebar().has_value());
         model.setSaveDraft(SaveDraft::make(QStringLiteral("https://end-to-end.example/root-view")));
-        auto *sheet = qobject_cast<SaveView *>(program->window->rootView()->saveSheet());
+        auto *sheet = qobject_cast<SaveView *>(program->window().rootView()->saveSheet());
         QVERIFY(sheet);
         sheet->submit();
         QTRY_VERIFY(model.toast().has_value());
         QCOMPARE(model.toast()->text, AppModel::savedNewText);
         QVERIFY(!model.saveDraft());
-        QVERIFY(!program->window->rootView()->saveSheet());
-        QTRY_COMPARE(program->window->rootView()->toast()->text(), AppModel::savedNewText);
+        QVERIFY(!program->window().rootView()->saveSheet());
+        QTRY_COMPARE(program->window().rootView()->toast()->text(), AppModel::savedNewText);
     }
 };
 

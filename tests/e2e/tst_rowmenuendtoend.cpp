@@ -4,17 +4,12 @@
 
 #include "awaittask.h"
 #include "endtoendfixture.h"
+#include "mainwindowstage.h"
 
-#include "core/appmodel.h"
-#include "library/itemlistview.h"
 #include "library/rowmenu.h"
-#include "shell/mainwindow.h"
-#include "state/listmodel.h"
 #include "ui/popovermenu.h"
-#include "updates/appupdater.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QTest>
 
 using namespace mavix;
@@ -25,43 +20,6 @@ class TestRowMenuEndToEnd : public QObject
     Q_OBJECT
 
     EndToEndFixture m_fixture;
-    AppUpdater m_updater {AppUpdater::Setup {}};
-
-    // The main window signed in, active, with Everything loaded and its rows on screen.
-    struct Stage
-    {
-        std::unique_ptr<AppModel> model;
-        std::unique_ptr<MainWindow> window;
-        ListModel *everything = nullptr;
-        ItemListView *rows = nullptr;
-    };
-    Stage stage()
-    {
-        Stage made;
-        made.model = m_fixture.makeModel();
-        made.window = std::make_unique<MainWindow>(*made.model, m_updater);
-        made.window->show();
-        made.window->activateWindow();
-        if (!QTest::qWaitForWindowActive(made.window.get()))
-            qFatal("the main window did not become active");
-        made.everything = &made.model->list(ViewID::everything());
-        const bool listed = QTest::qWaitFor(
-            [&made] { return !made.everything->rows().isEmpty() && shownRows(*made.window); },
-            10000);
-        if (!listed)
-            qFatal("Everything did not list its rows");
-        made.rows = shownRows(*made.window);
-        return made;
-    }
-
-    static ItemListView *shownRows(MainWindow &window)
-    {
-        for (ItemListView *rows : window.findChildren<ItemListView *>()) {
-            if (rows->isVisible())
-                return rows;
-        }
-        return nullptr;
-    }
 
 private slots:
     void initTestCase()
@@ -72,20 +30,20 @@ private slots:
 
     void dotOpensThePopoverAndReturnArchives()
     {
-        Stage shown = stage();
-        AppModel *model = shown.model.get();
-        ListModel &everything = *shown.everything;
-        ItemListView *rows = shown.rows;
+        MainWindowStage stage(m_fixture);
+        QVERIFY(stage.openAtEverything());
+        AppModel &model = stage.model();
+        ListModel &everything = stage.everything();
+        ItemListView *rows = stage.shownRows();
         const QString first = everything.rows().first().id;
         everything.setSelection(first);
 
-        QWidget *focus = QApplication::focusWidget();
-        QTest::keyClick(focus ? focus : shown.window.get(), Qt::Key_Period);
-        QCOMPARE(model->menuFor(), std::optional<QString>(first));
+        stage.press(Qt::Key_Period);
+        QCOMPARE(model.menuFor(), std::optional<QString>(first));
         QTRY_VERIFY(rows->shownMenu() && rows->shownMenu()->isVisible());
         PopoverMenu *menu = rows->shownMenu();
         QCOMPARE(menu->cursorIndex(), 0);
-        QVERIFY(model->menuAttached());
+        QVERIFY(model.menuAttached());
         qsizetype archive = -1;
         for (qsizetype i = 0; i < menu->entries().size(); ++i) {
             if (menu->entries().at(i).title == QLatin1String("Archive"))
@@ -95,23 +53,24 @@ private slots:
         while (menu->cursorIndex() != archive)
             QTest::keyClick(menu, Qt::Key_Down);
         QTest::keyClick(menu, Qt::Key_Return);
-        QVERIFY(!model->menuFor());
-        QVERIFY(!model->menuAttached());
+        QVERIFY(!model.menuFor());
+        QVERIFY(!model.menuAttached());
         QCOMPARE(everything.indexOf(first), -1);
-        QTRY_VERIFY(model->toast());
-        QCOMPARE(model->toast()->text, AppModel::archivedText);
+        QTRY_VERIFY(model.toast());
+        QCOMPARE(model.toast()->text, AppModel::archivedText);
         // The service kept it: Archive lists it.
-        ListModel &archived = model->list(ViewID::archived());
+        ListModel &archived = model.list(ViewID::archived());
         await(archived.refresh());
         QVERIFY(archived.indexOf(first) >= 0);
     }
 
     void rightClickOpensTheContextMenu()
     {
-        Stage shown = stage();
-        AppModel *model = shown.model.get();
-        ListModel &everything = *shown.everything;
-        ItemListView *rows = shown.rows;
+        MainWindowStage stage(m_fixture);
+        QVERIFY(stage.openAtEverything());
+        AppModel &model = stage.model();
+        ListModel &everything = stage.everything();
+        ItemListView *rows = stage.shownRows();
         const QString second = everything.rows().value(1, everything.rows().first()).id;
         QTRY_VERIFY(rows->rowRect(second).isValid());
         QTest::mouseClick(rows->viewport(), Qt::RightButton, {}, rows->rowRect(second).center());
@@ -119,9 +78,9 @@ private slots:
         QTRY_VERIFY(rows->contextMenu() && rows->contextMenu()->isVisible());
         QCOMPARE(rows->contextMenu()->item().id, second);
         QCOMPARE(rows->contextMenu()->actions().first()->text(), QStringLiteral("Open\t↩"));
-        QVERIFY(model->menuAttached());
+        QVERIFY(model.menuAttached());
         rows->contextMenu()->close();
-        QVERIFY(!model->menuAttached());
+        QVERIFY(!model.menuAttached());
     }
 };
 

@@ -3,6 +3,7 @@
 
 #include "awaittask.h"
 #include "endtoendfixture.h"
+#include "mainwindowstage.h"
 
 #include "account/devicessection.h"
 #include "account/settingsview.h"
@@ -14,7 +15,6 @@
 #include "ui/mavixfield.h"
 #include "ui/namealert.h"
 #include "ui/textlabel.h"
-#include "updates/appupdater.h"
 
 #include <QMessageBox>
 #include <QPushButton>
@@ -45,23 +45,22 @@ class TestSettingsEndToEnd : public QObject
     Q_OBJECT
 
     EndToEndFixture m_fixture;
-    AppUpdater m_updater {AppUpdater::Setup {}};
 
 private slots:
     void initTestCase() { QVERIFY2(m_fixture.isRunning(), qPrintable(m_fixture.failure())); }
 
     void markRenameAndSignOut()
     {
-        std::unique_ptr<AppModel> model = m_fixture.makeModel();
-        MainWindow window(*model, m_updater);
-        window.resize(1180, 900);
-        window.show();
-        const std::optional<SignInDevice> signIn = m_fixture.signIn(*model, settingsEmail);
+        MainWindowStage stage(m_fixture, {1180, 900});
+        QVERIFY(stage.open());
+        AppModel &model = stage.model();
+        MainWindow &window = stage.window();
+        const std::optional<SignInDevice> signIn = m_fixture.signIn(model, settingsEmail);
         QVERIFY(signIn.has_value());
-        model->setNamingDevice(std::nullopt);
-        QTRY_VERIFY(model->me().has_value());
+        model.setNamingDevice(std::nullopt);
+        QTRY_VERIFY(model.me().has_value());
 
-        model->go(Place::settings());
+        model.go(Place::settings());
         SettingsView *page = nullptr;
         QTRY_VERIFY((page = window.findChild<SettingsView *>()) != nullptr);
         QTRY_COMPARE(page->emailLabel()->text(), settingsEmail);
@@ -90,7 +89,7 @@ private slots:
         QVERIFY(box);
         QTest::mouseClick(box->findChild<QPushButton *>(QStringLiteral("settings.signOut.confirm")),
                           Qt::LeftButton);
-        QTRY_VERIFY(!model->signedIn());
+        QTRY_VERIFY(!model.signedIn());
         QCOMPARE(m_fixture.sessionStore->load(), std::nullopt);
         QTRY_COMPARE(window.rootView()->face()->objectName(), QStringLiteral("root.signedOut"));
     }

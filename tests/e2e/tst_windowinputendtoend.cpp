@@ -3,7 +3,7 @@
 // and the sidebar, and the sidebar's highlight after stepping from Home or a year page.
 
 #include "endtoendfixture.h"
-#include "mainwindowsteps.h"
+#include "mainwindowstage.h"
 
 #include "core/appmodel.h"
 #include "library/itemlistview.h"
@@ -15,7 +15,6 @@
 #include "state/listmodel.h"
 #include "state/sidebarcursor.h"
 #include "ui/motion.h"
-#include "updates/appupdater.h"
 
 #include <QListView>
 #include <QScrollBar>
@@ -38,19 +37,11 @@ class TestWindowInputEndToEnd : public QObject
     Q_OBJECT
 
     EndToEndFixture m_fixture;
-    AppUpdater m_updater {AppUpdater::Setup {}};
-    std::unique_ptr<AppModel> m_model;
-    std::unique_ptr<MainWindow> m_window;
+    std::unique_ptr<MainWindowStage> m_stage;
 
-    SidebarPane &sidebar() { return *m_window->findChild<SidebarPane *>(); }
+    AppModel &model() const { return m_stage->model(); }
 
-    ItemListView *shownRows()
-    {
-        for (ItemListView *rows : m_window->findChildren<ItemListView *>())
-            if (rows->isVisible())
-                return rows;
-        return nullptr;
-    }
+    SidebarPane &sidebar() { return *m_stage->window().findChild<SidebarPane *>(); }
 
     // The ids of the sidebar lines drawn filled (the selected look).
     QStringList filledLines()
@@ -73,31 +64,21 @@ class TestWindowInputEndToEnd : public QObject
         return ids;
     }
 
-    void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
-    {
-        QWidget *focus = QApplication::focusWidget();
-        QTest::keyClick(focus ? focus : m_window.get(), key, modifiers);
-    }
-
     // A fresh start of the program at Everything with the item list holding the keyboard.
     void startAtEverything()
     {
-        m_window.reset();
-        m_model = m_fixture.makeModel();
-        m_window = std::make_unique<MainWindow>(*m_model, m_updater);
-        m_window->resize(smallWindow);
-        m_window->show();
-        m_window->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
-        QTRY_VERIFY(m_model->sidebar().has_value());
-        QTRY_VERIFY(!m_model->folders().isEmpty());
+        m_stage.reset();
+        m_stage = std::make_unique<MainWindowStage>(m_fixture, smallWindow);
+        QVERIFY(m_stage->open());
+        QTRY_VERIFY(model().sidebar().has_value());
+        QTRY_VERIFY(!model().folders().isEmpty());
         // The first page from the service, not the copy kept from the last start.
-        const ListModel &everything = m_model->list(ViewID::everything());
+        const ListModel &everything = model().list(ViewID::everything());
         QTRY_VERIFY(!everything.fromCache() && !everything.loading());
         QVERIFY(everything.rows().size() > 1);
-        QTRY_VERIFY(shownRows());
-        QCOMPARE(m_model->place(), Place::everything());
-        QCOMPARE(m_model->pane(), Pane::list);
+        QTRY_VERIFY(m_stage->shownRows());
+        QCOMPARE(model().place(), Place::everything());
+        QCOMPARE(model().pane(), Pane::list);
     }
 
 private slots:
@@ -143,7 +124,7 @@ private slots:
         QTest::mousePress(view->viewport(), Qt::LeftButton, {}, point);
         QCOMPARE(scroll->value(), scrolled);
         QTest::mouseRelease(view->viewport(), Qt::LeftButton, {}, point);
-        QCOMPARE(m_model->place(), target->place);
+        QCOMPARE(model().place(), target->place);
     }
 
     void pagingKeysMove_data()
@@ -179,18 +160,18 @@ private slots:
         QFETCH(int, target);
         const auto goal = Target(target);
 
-        ListModel &everything = m_model->list(ViewID::everything());
-        SidebarCursor &cursor = m_model->sidebarCursor();
+        ListModel &everything = model().list(ViewID::everything());
+        SidebarCursor &cursor = model().sidebarCursor();
         // A page: the rows or lines that fill the view.
         const int page = inSidebar
             ? sidebar().lineView()->viewport()->height() / SidebarRowDelegate::rowHeight
-            : int(shownRows()->viewport()->height() / ItemRow::compactHeight);
+            : int(m_stage->shownRows()->viewport()->height() / ItemRow::compactHeight);
         QVERIFY(page > 1);
         // From the first row of the list, or the current place's line of the sidebar.
-        press(Qt::Key_Down);
+        m_stage->press(Qt::Key_Down);
         if (inSidebar) {
-            press(Qt::Key_Left);
-            QCOMPARE(m_model->pane(), Pane::sidebar);
+            m_stage->press(Qt::Key_Left);
+            QCOMPARE(model().pane(), Pane::sidebar);
         }
         const auto position = [&]() -> qsizetype {
             if (inSidebar)
@@ -198,12 +179,12 @@ private slots:
             return everything.selection() ? everything.indexOf(*everything.selection()) : -1;
         };
         for (const int step : before)
-            press(Qt::Key(step));
+            m_stage->press(Qt::Key(step));
         const qsizetype start = position();
         QVERIFY(start >= 0);
         const qsizetype count = inSidebar ? cursor.stops().size() : everything.rows().size();
 
-        press(Qt::Key(key));
+        m_stage->press(Qt::Key(key));
         qsizetype expected = 0;
         switch (goal) {
         case Target::pageAhead:
@@ -242,24 +223,23 @@ private slots:
         QFETCH(bool, onYear);
         QFETCH(int, key);
 
-        press(Qt::Key_Left);
-        QCOMPARE(m_model->pane(), Pane::sidebar);
-        press(Qt::Key_Up);
-        QTRY_COMPARE(m_model->place(), Place::home());
+        m_stage->press(Qt::Key_Left);
+        QCOMPARE(model().pane(), Pane::sidebar);
+        m_stage->press(Qt::Key_Up);
+        QTRY_COMPARE(model().place(), Place::home());
         if (onYear)
-            m_model->openYear(QStringLiteral("2025"));
+            model().openYear(QStringLiteral("2025"));
         QCOMPARE(filledLines(), QStringList {QStringLiteral("home")});
 
-        press(Qt::Key(key), Qt::ControlModifier);
-        QVERIFY(m_model->place() != Place::home());
-        QVERIFY(!m_model->homeYear());
-        QCOMPARE(filledLines(), linesOfPlace(*m_model->place()));
+        m_stage->press(Qt::Key(key), Qt::ControlModifier);
+        QVERIFY(model().place() != Place::home());
+        QVERIFY(!model().homeYear());
+        QCOMPARE(filledLines(), linesOfPlace(*model().place()));
     }
 
     void cleanupTestCase()
     {
-        m_window.reset();
-        m_model.reset();
+        m_stage.reset();
         QVERIFY(m_fixture.service.stop());
     }
 };

@@ -512,6 +512,8 @@ void TestSignInView::renders()
 
         for (int i = 0; i < images.size(); ++i)
             savePng(images[i], QStringLiteral("signin-%1%2").arg(look.trimmed()).arg(i));
+        for (const QImage &image : std::as_const(images))
+            QVERIFY(drawnIn(image, dark));
         if (!dark)
             light = images;
         else

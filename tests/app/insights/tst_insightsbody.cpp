@@ -20,6 +20,7 @@
 #include <QGridLayout>
 #include <QJsonArray>
 #include <QLabel>
+#include <QPointer>
 #include <QScrollArea>
 #include <QTest>
 #include <QVBoxLayout>
@@ -28,6 +29,28 @@ using namespace mavix;
 using namespace mavix::test;
 
 namespace {
+
+// What each element of the column shows, in page order (the hero as its headline and its tiles).
+QList<QPointer<QWidget>> elementContents(const InsightsBody &body)
+{
+    QList<QPointer<QWidget>> contents;
+    for (const RebuiltSlot *element : body.findChildren<RebuiltSlot *>())
+        contents << element->content();
+    return contents;
+}
+
+// The elements built again since `before`: a new build is a new widget, and the one it replaced
+// is either still waiting for the event loop to end it or gone.
+QList<int> rebuiltSince(const QList<QPointer<QWidget>> &before, const InsightsBody &body)
+{
+    const QList<QPointer<QWidget>> now = elementContents(body);
+    QList<int> rebuilt;
+    for (int i = 0; i < now.size(); ++i) {
+        if (now[i].data() != before.value(i).data())
+            rebuilt << i;
+    }
+    return rebuilt;
+}
 
 // The moment the page is measured against: a day after the realistic answer was computed.
 const QDateTime pageNow(QDate(2025, 6, 16), QTime(10, 0), Qt::UTC);
@@ -263,7 +286,7 @@ private slots:
         QCOMPARE(stage.section("Every day of 2020") != nullptr, true);
 
         // The same build again (a live count moved): nothing is computed again.
-        const QList<int> builds = stage.body->elementBuilds();
+        const QList<QPointer<QWidget>> contents = elementContents(*stage.body);
         QJsonObject again = realisticAnswerJson();
         again.insert("live", QJsonObject {{"newSince", 9}});
         stage.body->shuffleAgain();
@@ -277,11 +300,7 @@ private slots:
         QCOMPARE(stage.body->weekBuilds(), 1);
         // Only the hero's headline (live count), the Rediscover pair (shuffle) and the names
         // (tab) were built again.
-        QList<int> expected = builds;
-        expected[0] += 1;
-        expected[2] += 1;
-        expected[11] += 1;
-        QCOMPARE(stage.body->elementBuilds(), expected);
+        QCOMPARE(rebuiltSince(contents, *stage.body), (QList<int> {0, 2, 11}));
 
         // A new build: both records again; the view state stays.
         stage.show(withMain(again, "computedAt", "2025-06-16T09:30:00Z"));

@@ -4,6 +4,7 @@
 #include "insights/insightbars.h"
 #include "insights/insightsection.h"
 #include "insights/insightsmath.h"
+#include "insights/insightsmodel.h"
 #include "insights/insightsyearpage.h"
 #include "insights/minicard.h"
 #include "insights/pageparts.h"
@@ -20,6 +21,7 @@
 #include <QApplication>
 #include <QJsonArray>
 #include <QLabel>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
@@ -118,16 +120,22 @@ private slots:
         InsightsYearPage &page = stage.show("2024");
         QTRY_COMPARE(stage.stateText(), QStringLiteral("body"));
         QCOMPARE(stage.asked("2024"), 1);
-        const int builds = page.bodyBuilds();
+        // A rebuilt body is a new widget; the one replaced stays until the event loop ends it.
+        const QPointer<QWidget> body = page.body();
+        QVERIFY(body);
 
         // Hidden and shown again with the same build: the loaded year is shown, nothing asked.
         page.hide();
         page.show();
         QCoreApplication::processEvents();
         QCOMPARE(stage.asked("2024"), 1);
-        // Other signals of the model keep the body.
+        // Other signals of the model keep the body: another year loading and loaded, a mark.
+        stage.serveYear("2023");
+        stage.f.insights().loadYear(QStringLiteral("2023"), false);
+        QTRY_COMPARE(stage.f.insights().yearState(QStringLiteral("2023")).kind,
+                     InsightsModel::YearState::Kind::loaded);
         stage.f.insights().markStale();
-        QCOMPARE(page.bodyBuilds(), builds);
+        QCOMPARE(page.body(), body.data());
 
         // A new build of the main insights: the open page asks again by itself.
         stage.f.load(withMain(realisticAnswerJson(), "computedAt", "2025-06-16T09:30:00Z"));

@@ -211,6 +211,7 @@ void TestDetailBlocks::renders()
         column->addWidget(new Prop(QStringLiteral("Site"), QStringLiteral("bakery.example")));
         column->addStretch();
         const QImage image = render(&window, dark);
+        QVERIFY(drawnIn(image, dark));
         const QString name = QStringLiteral("detailblocks-%1").arg(dark ? "dark" : "light");
         savePng(image, name);
         sheet.add(image, name);

@@ -314,6 +314,7 @@ void TestDetailSideColumn::renders()
         DetailSideColumn column(detail, model);
         column.resize(260, 420);
         const QImage image = render(&column, dark);
+        QVERIFY(drawnIn(image, dark));
         savePng(image, QStringLiteral("detailsidecolumn-%1").arg(dark ? "dark" : "light"));
         images << image;
     }

@@ -51,12 +51,15 @@ struct PreviewFixture : AppModelFixture
         list->setSelection(std::nullopt); // a loaded list selects its first row
     }
 
-    void serveRows(const QStringList &ids, const QString &titleSuffix = {})
+    // Rows with `titleSuffix` after the titles of `edited`, of every row when none is named.
+    void serveRows(const QStringList &ids, const QString &titleSuffix = {},
+                   const QStringList &edited = {})
     {
         BrowseResponse page;
         for (const QString &id : ids) {
             BrowseRow row = sampleRow(id);
-            row.title = *row.title + titleSuffix;
+            if (edited.isEmpty() || edited.contains(id))
+                row.title = *row.title + titleSuffix;
             row.gist = QStringLiteral("What ") + id + QStringLiteral(" is about, in a sentence.");
             page.items << row;
         }
@@ -92,6 +95,38 @@ struct PreviewFixture : AppModelFixture
 
     ListModel *list = nullptr;
     std::unique_ptr<PreviewPane> pane;
+};
+
+// Counts the paint events of a widget and of the widgets in it.
+class PaintCount : public QObject
+{
+public:
+    explicit PaintCount(QWidget *widget)
+    {
+        widget->installEventFilter(this);
+        for (QWidget *inside : widget->findChildren<QWidget *>())
+            inside->installEventFilter(this);
+    }
+
+    // The paints so far, once what waits has been laid out and drawn (a layout can ask for
+    // more drawing, which asks for an update of the window).
+    int drawn()
+    {
+        for (int round = 0; round < 3; ++round)
+            QCoreApplication::sendPostedEvents();
+        return m_paints;
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++m_paints;
+        return false;
+    }
+
+private:
+    int m_paints = 0;
 };
 
 } // namespace
@@ -269,18 +304,24 @@ void TestPreviewPane::newRowsRedrawTheHeaderOnly()
     f.list->setSelection(QStringLiteral("r0"));
     f.clock->advance(PreviewPane::followPause);
     f.list->setSelection(QStringLiteral("r1"));
-    const int redraws = pane.header()->redraws();
+    PaintCount paints(pane.header());
+    const int drawn = paints.drawn();
     const qint64 asked = f.model->items().requestCount();
     f.clock->advance(PreviewPane::followPause / 2);
 
     // The same rows again: nothing to redraw.
     await(f.list->refresh());
-    QCOMPARE(pane.header()->redraws(), redraws);
-    // A new title for the selected row: one redraw, and the wait goes on where it was.
+    QCOMPARE(paints.drawn(), drawn);
+    // Another row's new title: the rows changed, the header's texts did not.
+    f.serveRows({"r0", "r1"}, QStringLiteral(" (edited)"), {"r0"});
+    await(f.list->refresh());
+    QCOMPARE(f.list->rows().first().title.value_or(QString()), QStringLiteral("R0 (edited)"));
+    QCOMPARE(paints.drawn(), drawn);
+    // A new title for the selected row: drawn again, and the wait goes on where it was.
     f.serveRows({"r0", "r1"}, QStringLiteral(" (edited)"));
     await(f.list->refresh());
     QCOMPARE(pane.header()->texts().title, QStringLiteral("R1 (edited)"));
-    QCOMPARE(pane.header()->redraws(), redraws + 1);
+    QVERIFY(paints.drawn() > drawn);
     QCOMPARE(f.model->items().requestCount(), asked);
     f.clock->advance(PreviewPane::followPause / 2);
     QCOMPARE(f.shownID(), QStringLiteral("r1"));

@@ -452,6 +452,7 @@ private slots:
             f.model().sidebarState().setOpen({QStringLiteral("f:F1"), QStringLiteral("f:F2")});
             f.model().setPane(Pane::sidebar);
             const QImage image = f.show(dark);
+            QVERIFY(drawnIn(image, dark));
             sheet.add(image, dark ? QStringLiteral("dark") : QStringLiteral("light"));
             savePng(image,
                     dark ? QStringLiteral("sidebarpane-dark")

@@ -327,6 +327,33 @@ private slots:
         QCOMPARE(field.entry()->objectName(), QStringLiteral("signin.email"));
     }
 
+    // A render counts as drawn only when something shows on the window colour, in the
+    // appearance asked for: an empty window of either appearance never does.
+    void drawnInWantsSomethingShown_data()
+    {
+        QTest::addColumn<bool>("withField");
+        QTest::addColumn<bool>("dark");
+        QTest::addColumn<bool>("judgedDark");
+        QTest::addColumn<bool>("drawn");
+        QTest::newRow("empty, light") << false << false << false << false;
+        QTest::newRow("empty, dark") << false << true << true << false;
+        QTest::newRow("field, light") << true << false << false << true;
+        QTest::newRow("field, dark") << true << true << true << true;
+        QTest::newRow("field, light judged as dark") << true << false << true << false;
+        QTest::newRow("field, dark judged as light") << true << true << false << false;
+    }
+    void drawnInWantsSomethingShown()
+    {
+        QFETCH(bool, withField);
+        QFETCH(bool, dark);
+        QFETCH(bool, judgedDark);
+        QFETCH(bool, drawn);
+        Stage stage;
+        stage.field->setText(QStringLiteral("cats and dogs"));
+        stage.field->setVisible(withField);
+        QCOMPARE(test::drawnIn(test::render(&stage.window, dark), judgedDark), drawn);
+    }
+
     void darkRenders()
     {
         Stage empty;

@@ -472,6 +472,7 @@ private slots:
                               .arg(type.id, full ? "full" : "empty", dark ? "dark" : "light");
                     savePng(image, name);
                     sheet.add(image, name);
+                    QVERIFY(drawnIn(image, dark));
                     if (dark)
                         QVERIFY(image != light);
                     light = image;

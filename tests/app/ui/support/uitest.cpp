@@ -18,6 +18,37 @@
 
 namespace mavix::test {
 
+namespace {
+
+// What render() gives for an empty widget of the image's size: the window colour alone.
+QImage blankRender(const QImage &image, bool dark)
+{
+    QWidget blank;
+    blank.setPalette(qtPalette(dark));
+    blank.setAutoFillBackground(true);
+    blank.resize(image.deviceIndependentSize().toSize());
+    QImage drawn(image.size(), QImage::Format_ARGB32);
+    drawn.setDevicePixelRatio(image.devicePixelRatio());
+    drawn.fill(Qt::transparent);
+    blank.render(&drawn);
+    return drawn;
+}
+
+// Whether a pixel of the render differs from the blank render's.
+bool somethingDrawn(const QImage &image, bool dark)
+{
+    const QImage blank = blankRender(image, dark);
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (!closeTo(image.pixelColor(x, y), blank.pixelColor(x, y)))
+                return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
 QImage render(QWidget *window, bool dark)
 {
     // The offscreen pointer rests where new windows appear; keep it off them so that nothing
@@ -89,6 +120,8 @@ QColor backgroundOf(const QImage &image, const QWidget *window, const QWidget *w
 
 bool drawnIn(const QImage &image, bool dark)
 {
+    if (image.isNull() || !somethingDrawn(image, dark))
+        return false;
     qint64 sum = 0;
     qint64 count = 0;
     for (int y = 0; y < image.height(); y += 4) {
@@ -97,8 +130,6 @@ bool drawnIn(const QImage &image, bool dark)
             ++count;
         }
     }
-    if (count == 0)
-        return false;
     const double mean = double(sum) / double(count) / 255;
     return dark ? mean < 1.0 / 3 : mean > 2.0 / 3;
 }

@@ -30,8 +30,9 @@ void savePng(const QImage &image, const QString &name);
 // A colour as drawn into an image: an opaque palette colour over the window background.
 bool closeTo(const QColor &a, const QColor &b, int tolerance = 2);
 QString describe(const QColor &color);
-// Whether a render is in the appearance asked for, judged by its mean grey over every fourth
-// pixel: below a third for dark, above two thirds for light.
+// Whether a render shows something in the appearance asked for: it differs from the render of
+// an empty widget of the same size and palette, and its mean grey over every fourth pixel is
+// below a third for dark, above two thirds for light.
 bool drawnIn(const QImage &image, bool dark);
 
 // The colour most pixels of `widget` have in `image`, the render of `window` that holds it: the
