@@ -180,20 +180,25 @@ public:
             = {{"XDG_CONFIG_HOME", "/.config"},
                {"XDG_CACHE_HOME", "/.cache"},
                {"XDG_DATA_HOME", "/.local/share"},
-               {"XDG_STATE_HOME", "/.local/state"},
-               {"XDG_RUNTIME_DIR", "/run"}};
+               {"XDG_STATE_HOME", "/.local/state"}};
         for (const auto &[name, path] : folders) {
             QDir().mkpath(home + QLatin1String(path));
             m_environment.insert(QString::fromLatin1(name), home + QLatin1String(path));
         }
-        QFile::setPermissions(home + QStringLiteral("/run"),
-                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        // The runtime folder lives in memory, as the desktop's /run/user/<uid> does: files
+        // synced to disk there (the instance lock) cost nothing.
+        const QString runtime
+            = m_runtimeFolder.isValid() ? m_runtimeFolder.path() : home + QStringLiteral("/run");
+        QDir().mkpath(runtime);
+        QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        m_environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
     }
 
     const QProcessEnvironment &environment() const { return m_environment; }
 
 private:
     QTemporaryDir m_folder;
+    QTemporaryDir m_runtimeFolder {QStringLiteral("/dev/shm/mavix-bench-XXXXXX")};
     QProcessEnvironment m_environment;
 };
 

@@ -5,6 +5,7 @@
 // the tray icon, and serves the desktop's search.
 
 #include "client/keychainstore.h"
+#include "client/readaheadsessionstore.h"
 #include "core/appmodel.h"
 #include "core/deeplinkinbox.h"
 #include "core/mavixconfig.h"
@@ -28,12 +29,17 @@
 #include "updates/widgets/checkforupdatesaction.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QDBusConnection>
 #include <QDesktopServices>
 #include <QFontDatabase>
+#include <QImageReader>
 #include <QSystemTrayIcon>
 #include <QTimer>
 
+#include <fontconfig/fontconfig.h>
+
+#include <chrono>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -85,6 +91,15 @@ void whenApplicationActive(std::function<void()> step)
     QTimer::singleShot(std::chrono::seconds(3), waiter, finish);
 }
 
+// Asks every image format plug-in whether it reads a PNG image, which loads them all.
+void loadImageFormatPlugins()
+{
+    QByteArray png("\x89PNG\r\n\x1a\n", 8);
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader::imageFormat(&buffer);
+}
+
 DesktopHooks desktopHooks(std::shared_ptr<SearchIndex> index)
 {
     DesktopHooks hooks;
@@ -112,13 +127,18 @@ DesktopHooks desktopHooks(std::shared_ptr<SearchIndex> index)
     return hooks;
 }
 
-AppModelSetup modelSetup(std::shared_ptr<SearchIndex> index)
+// How long a start that leaves early (it handed its request over) waits for the session read it
+// began: a keyring that hangs must not hold up the hand-over.
+constexpr std::chrono::seconds sessionReadSettleLimit(1);
+
+AppModelSetup modelSetup(std::shared_ptr<SessionStoring> sessionStore,
+                         std::shared_ptr<SearchIndex> index)
 {
     AppModelSetup setup;
     setup.origin = MavixConfig::baseURL();
-    const std::optional<QString> group = KeychainSessionStore::defaultGroup();
-    setup.sessionStore = std::make_shared<KeychainSessionStore>(group);
-    setup.deviceStore = std::make_shared<KeychainDeviceIDStore>(group);
+    setup.sessionStore = std::move(sessionStore);
+    setup.deviceStore
+        = std::make_shared<KeychainDeviceIDStore>(KeychainSessionStore::defaultGroup());
     setup.desktop = desktopHooks(std::move(index));
     return setup;
 }
@@ -130,6 +150,16 @@ int main(int argc, char *argv[])
     // Before any window system or instance check: an intent never becomes the running instance.
     if (isIntentCommandLine(argc, argv))
         return runIntentProgram(argc, argv);
+
+    // Fontconfig reads its configuration and font caches on a thread of its own while the
+    // window system is set up (the most of a first window's cost); Qt's font database, filled
+    // below, then finds it ready.
+    const std::jthread fontconfig([] { FcInit(); });
+    // The session's first read starts now, on the keyring thread, and runs while the window
+    // system is set up; the app model takes its answer.
+    const auto sessionStore = std::make_shared<ReadAheadSessionStore>(
+        std::make_shared<KeychainSessionStore>(KeychainSessionStore::defaultGroup()),
+        sessionReadSettleLimit);
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("mavix"));
@@ -159,13 +189,16 @@ int main(int argc, char *argv[])
     // SIGTERM (the session ending, `kill`) and SIGINT (Ctrl+C) leave like a quit: everything
     // below is destroyed in order, settings are written, the instance socket is removed.
     QuitSignals quitSignals;
-    // Fonts load on a thread of their own while the keyring is asked and the window is made;
-    // the first text to measure waits for them. Ends before the application.
+    // Qt's font database fills on a thread of its own while the window is made; the first text
+    // to measure waits for it. Ends before the application.
     const std::jthread fonts([] { QFontDatabase::families(); });
+    // The menu bar's own icons are read by content, which loads every image format plug-in
+    // before the built-in formats are tried; they load on a thread of their own meanwhile.
+    const std::jthread imageFormats([] { loadImageFormatPlugins(); });
 
     FileSettings settings;
     auto index = std::make_shared<SearchIndex>(SearchIndex::defaultFilePath());
-    AppModel model(modelSetup(index), settings);
+    AppModel model(modelSetup(sessionStore, index), settings);
     AppUpdater &updater = AppUpdater::shared();
     MainWindow window(model, updater);
     // The tray icon comes with the rest after the first window; a request for its window makes

@@ -10,6 +10,7 @@
 #include <libsecret/secret.h>
 #pragma pop_macro("signals")
 
+#include <dlfcn.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -19,6 +20,71 @@
 namespace mavix {
 
 namespace {
+
+// libsecret, with the GLib object and bus libraries it brings, loads at the first keychain call
+// (on the keyring thread) instead of with the program: they cost a start a noticeable share
+// of its dynamic linking, and most of a start does not need them yet. GLib itself comes with Qt.
+struct SecretLibrary
+{
+    decltype(&::g_bus_get_sync) g_bus_get_sync = nullptr;
+    decltype(&::g_dbus_connection_set_exit_on_close) g_dbus_connection_set_exit_on_close = nullptr;
+    decltype(&::g_object_unref) g_object_unref = nullptr;
+    decltype(&::secret_service_get_type) secret_service_get_type = nullptr;
+    decltype(&::secret_service_open_sync) secret_service_open_sync = nullptr;
+    decltype(&::secret_service_search_sync) secret_service_search_sync = nullptr;
+    decltype(&::secret_item_get_attributes) secret_item_get_attributes = nullptr;
+    decltype(&::secret_item_get_locked) secret_item_get_locked = nullptr;
+    decltype(&::secret_item_load_secret_sync) secret_item_load_secret_sync = nullptr;
+    decltype(&::secret_item_get_secret) secret_item_get_secret = nullptr;
+    decltype(&::secret_item_delete_sync) secret_item_delete_sync = nullptr;
+    decltype(&::secret_item_create_sync) secret_item_create_sync = nullptr;
+    decltype(&::secret_collection_for_alias_sync) secret_collection_for_alias_sync = nullptr;
+    decltype(&::secret_collection_get_locked) secret_collection_get_locked = nullptr;
+    decltype(&::secret_value_new) secret_value_new = nullptr;
+    decltype(&::secret_value_get) secret_value_get = nullptr;
+    decltype(&::secret_value_unref) secret_value_unref = nullptr;
+};
+
+template<typename Function>
+bool resolve(void *library, const char *name, Function *&function)
+{
+    function = reinterpret_cast<Function *>(::dlsym(library, name));
+    return function != nullptr;
+}
+
+SecretLibrary loadSecretLibrary()
+{
+    // Never closed: the GLib types it registers live as long as the process.
+    void *library = ::dlopen("libsecret-1.so.0", RTLD_NOW | RTLD_LOCAL);
+    if (!library)
+        return {};
+    SecretLibrary loaded;
+#define MAVIX_RESOLVE(name) resolve(library, #name, loaded.name)
+    const bool complete = MAVIX_RESOLVE(g_bus_get_sync)
+        && MAVIX_RESOLVE(g_dbus_connection_set_exit_on_close) && MAVIX_RESOLVE(g_object_unref)
+        && MAVIX_RESOLVE(secret_service_get_type) && MAVIX_RESOLVE(secret_service_open_sync)
+        && MAVIX_RESOLVE(secret_service_search_sync) && MAVIX_RESOLVE(secret_item_get_attributes)
+        && MAVIX_RESOLVE(secret_item_get_locked) && MAVIX_RESOLVE(secret_item_load_secret_sync)
+        && MAVIX_RESOLVE(secret_item_get_secret) && MAVIX_RESOLVE(secret_item_delete_sync)
+        && MAVIX_RESOLVE(secret_item_create_sync) && MAVIX_RESOLVE(secret_collection_for_alias_sync)
+        && MAVIX_RESOLVE(secret_collection_get_locked) && MAVIX_RESOLVE(secret_value_new)
+        && MAVIX_RESOLVE(secret_value_get) && MAVIX_RESOLVE(secret_value_unref);
+#undef MAVIX_RESOLVE
+    return complete ? loaded : SecretLibrary {};
+}
+
+// The library, or none when it is not installed: then there is no keychain.
+const SecretLibrary *secretLibrary()
+{
+    static const SecretLibrary library = loadSecretLibrary();
+    return library.secret_value_unref ? &library : nullptr;
+}
+
+// The loaded library; called only where a SecretServiceSession has found it.
+const SecretLibrary &secret()
+{
+    return *secretLibrary();
+}
 
 constexpr const char *serviceAttribute = "service";
 constexpr const char *accountAttribute = "account";
@@ -41,7 +107,7 @@ const SecretSchema *itemSchema()
 
 struct ObjectUnref
 {
-    void operator()(gpointer object) const { g_object_unref(object); }
+    void operator()(gpointer object) const { secret().g_object_unref(object); }
 };
 template<typename T>
 using ObjectPtr = std::unique_ptr<T, ObjectUnref>;
@@ -54,7 +120,7 @@ using HashTablePtr = std::unique_ptr<GHashTable, HashTableUnref>;
 
 struct SecretValueUnref
 {
-    void operator()(SecretValue *value) const { secret_value_unref(value); }
+    void operator()(SecretValue *value) const { secret().secret_value_unref(value); }
 };
 using SecretValuePtr = std::unique_ptr<SecretValue, SecretValueUnref>;
 
@@ -88,22 +154,22 @@ public:
         : m_context(g_main_context_new())
     {
         g_main_context_push_thread_default(m_context);
-        if (!sessionBusConfigured())
+        if (!secretLibrary() || !sessionBusConfigured())
             return;
-        m_bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
+        m_bus = secret().g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
         if (!m_bus)
             return;
-        g_dbus_connection_set_exit_on_close(m_bus, FALSE);
-        m_service = secret_service_open_sync(SECRET_TYPE_SERVICE, nullptr, SECRET_SERVICE_NONE,
-                                             nullptr, nullptr);
+        secret().g_dbus_connection_set_exit_on_close(m_bus, FALSE);
+        m_service = secret().secret_service_open_sync(secret().secret_service_get_type(), nullptr,
+                                                      SECRET_SERVICE_NONE, nullptr, nullptr);
     }
 
     ~SecretServiceSession()
     {
         if (m_service)
-            g_object_unref(m_service);
+            secret().g_object_unref(m_service);
         if (m_bus)
-            g_object_unref(m_bus);
+            secret().g_object_unref(m_bus);
         // The released proxies free their signal subscriptions from idle callbacks in this
         // context; run them before the context goes.
         while (g_main_context_iteration(m_context, FALSE)) { }
@@ -139,7 +205,7 @@ HashTablePtr searchAttributes(const QString &account, const std::optional<QStrin
 // whose group is exactly ours (or, without a group, that has none) is ours.
 bool hasGroup(SecretItem *item, const std::optional<QString> &group)
 {
-    const HashTablePtr attributes(secret_item_get_attributes(item));
+    const HashTablePtr attributes(secret().secret_item_get_attributes(item));
     const auto *found
         = static_cast<const char *>(g_hash_table_lookup(attributes.get(), groupAttribute));
     if (!group)
@@ -151,11 +217,11 @@ std::vector<ObjectPtr<SecretItem>> matchingItems(SecretService *service, const Q
                                                  const std::optional<QString> &group)
 {
     const HashTablePtr attributes = searchAttributes(account, group);
-    GList *found = secret_service_search_sync(service, itemSchema(), attributes.get(),
-                                              SECRET_SEARCH_ALL, nullptr, nullptr);
+    GList *found = secret().secret_service_search_sync(service, itemSchema(), attributes.get(),
+                                                       SECRET_SEARCH_ALL, nullptr, nullptr);
     std::vector<ObjectPtr<SecretItem>> items;
     for (GList *entry = found; entry; entry = entry->next) {
-        ObjectPtr<SecretItem> item(SECRET_ITEM(entry->data));
+        ObjectPtr<SecretItem> item(static_cast<SecretItem *>(entry->data));
         if (hasGroup(item.get(), group))
             items.push_back(std::move(item));
     }
@@ -178,13 +244,13 @@ std::optional<QString> decodeUtf8(const char *data, gsize size)
 
 std::optional<QString> secretText(SecretItem *item)
 {
-    if (!secret_item_load_secret_sync(item, nullptr, nullptr))
+    if (!secret().secret_item_load_secret_sync(item, nullptr, nullptr))
         return std::nullopt;
-    const SecretValuePtr value(secret_item_get_secret(item));
+    const SecretValuePtr value(secret().secret_item_get_secret(item));
     if (!value)
         return std::nullopt;
     gsize size = 0;
-    const char *data = secret_value_get(value.get(), &size);
+    const char *data = secret().secret_value_get(value.get(), &size);
     return data ? decodeUtf8(data, size) : std::nullopt;
 }
 
@@ -192,7 +258,7 @@ void removeItems(SecretService *service, const QString &account,
                  const std::optional<QString> &group)
 {
     for (const auto &item : matchingItems(service, account, group))
-        secret_item_delete_sync(item.get(), nullptr, nullptr);
+        secret().secret_item_delete_sync(item.get(), nullptr, nullptr);
 }
 
 } // namespace
@@ -211,7 +277,7 @@ std::optional<QString> KeychainItem::load() const
         return std::nullopt;
     // Locked items stay locked: unlocking would prompt the user from inside a request.
     for (const auto &item : matchingItems(session.service(), m_account, m_group)) {
-        if (!secret_item_get_locked(item.get()))
+        if (!secret().secret_item_get_locked(item.get()))
             return secretText(item.get());
     }
     return std::nullopt;
@@ -226,19 +292,20 @@ void KeychainItem::save(const QString &value) const
 
     // A missing default collection is not created and a locked one not unlocked: both would
     // prompt the user. The value is then simply not stored.
-    const ObjectPtr<SecretCollection> collection(secret_collection_for_alias_sync(
+    const ObjectPtr<SecretCollection> collection(secret().secret_collection_for_alias_sync(
         session.service(), SECRET_COLLECTION_DEFAULT, SECRET_COLLECTION_NONE, nullptr, nullptr));
-    if (!collection || secret_collection_get_locked(collection.get()))
+    if (!collection || secret().secret_collection_get_locked(collection.get()))
         return;
 
     const QByteArray bytes = value.toUtf8();
-    const SecretValuePtr secret(secret_value_new(bytes.constData(), bytes.size(), "text/plain"));
+    const SecretValuePtr stored(
+        secret().secret_value_new(bytes.constData(), bytes.size(), "text/plain"));
     const HashTablePtr attributes = searchAttributes(m_account, m_group);
     // Never "replace": the service would overwrite any item that has our attributes among its
     // own, such as the same account in another group.
-    const ObjectPtr<SecretItem> added(secret_item_create_sync(
+    const ObjectPtr<SecretItem> added(secret().secret_item_create_sync(
         collection.get(), itemSchema(), attributes.get(), m_label.toUtf8().constData(),
-        secret.get(), SECRET_ITEM_CREATE_NONE, nullptr, nullptr));
+        stored.get(), SECRET_ITEM_CREATE_NONE, nullptr, nullptr));
 }
 
 void KeychainItem::remove() const

@@ -125,7 +125,12 @@ bool SearchIndex::remove(const QStringList &ids)
 bool SearchIndex::removeDomain(const QString &domain)
 {
     QList<SearchableItem> all = items();
-    all.removeIf([&](const SearchableItem &item) { return item.domain == domain; });
+    const auto removed
+        = all.removeIf([&](const SearchableItem &item) { return item.domain == domain; });
+    // No index yet: nothing to remove, and no file to write and sync to disk (a signed-out first
+    // start asks for this before its window shows).
+    if (removed == 0 && !QFileInfo::exists(m_filePath))
+        return true;
     return write(all);
 }
 

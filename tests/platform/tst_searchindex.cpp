@@ -84,6 +84,15 @@ private slots:
         QCOMPARE(ids(index.items()), QStringList({"x"}));
     }
 
+    void removingADomainFromNoIndexMakesNoFile()
+    {
+        QTemporaryDir dir;
+        SearchIndex index(dir.filePath("search-index.json"));
+        QVERIFY(index.removeDomain("codes.brenz.mavix.items"));
+        QVERIFY(!QFile::exists(index.filePath()));
+        QVERIFY(index.items().isEmpty());
+    }
+
     void damagedFilesReadAsEmpty_data()
     {
         QTest::addColumn<QByteArray>("content");

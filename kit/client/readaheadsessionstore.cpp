@@ -1,0 +1,44 @@
+#include "readaheadsessionstore.h"
+
+#include "client/keyringcall.h"
+
+namespace mavix {
+
+ReadAheadSessionStore::ReadAheadSessionStore(std::shared_ptr<SessionStoring> store,
+                                             std::chrono::milliseconds settleLimit)
+    : m_store(std::move(store))
+    , m_settleLimit(settleLimit)
+    , m_readAhead(detail::startKeyring([store = m_store] { return store->load(); }))
+{
+}
+
+ReadAheadSessionStore::~ReadAheadSessionStore()
+{
+    const QMutexLocker locker(&m_lock);
+    if (m_readAhead)
+        m_readAhead->wait_for(m_settleLimit);
+}
+
+std::optional<QString> ReadAheadSessionStore::load() const
+{
+    const QMutexLocker locker(&m_lock);
+    if (m_readAhead)
+        return std::exchange(m_readAhead, std::nullopt)->get();
+    return m_store->load();
+}
+
+void ReadAheadSessionStore::save(const QString &token)
+{
+    const QMutexLocker locker(&m_lock);
+    m_readAhead.reset();
+    m_store->save(token);
+}
+
+void ReadAheadSessionStore::clear()
+{
+    const QMutexLocker locker(&m_lock);
+    m_readAhead.reset();
+    m_store->clear();
+}
+
+} // namespace mavix
