@@ -24,4 +24,11 @@ std::optional<QString> sharedText(const std::optional<QString> &text)
     return sharedText(*text);
 }
 
+OptionalText sharedText(const OptionalText &text)
+{
+    if (!text)
+        return std::nullopt;
+    return sharedText(*text);
+}
+
 } // namespace mavix

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "records/optionaltext.h"
+
 #include <QString>
 
 #include <optional>
@@ -18,5 +20,6 @@ inline constexpr qsizetype sharedTextLength = 256;
 
 QString sharedText(const QString &text);
 std::optional<QString> sharedText(const std::optional<QString> &text);
+OptionalText sharedText(const OptionalText &text);
 
 } // namespace mavix
