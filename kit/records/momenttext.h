@@ -44,6 +44,16 @@ public:
 
     friend bool operator==(const MomentText &a, const MomentText &b);
     friend bool operator==(const MomentText &a, const QString &b) { return a == MomentText(b); }
+    template<typename Text>
+    requires(
+        std::constructible_from<
+            QString,
+            const Text
+                &> && !std::same_as<Text, QString> && !std::same_as<Text, MomentText>) friend bool
+    operator==(const MomentText &a, const Text &b)
+    {
+        return a == QString(b);
+    }
 
     // Agrees with ==: equal texts hash alike.
     size_t hash(size_t seed) const;

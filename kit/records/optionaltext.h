@@ -79,6 +79,13 @@ public:
     {
         return a.has_value() == b.has_value() && (!b || a.m_text == *b);
     }
+    template<typename Text>
+    requires(
+        std::constructible_from<QString, const Text &> && !std::same_as<Text, QString>) friend bool
+    operator==(const OptionalText &a, const Text &b)
+    {
+        return a == QString(b);
+    }
 
 private:
     // A null QString would read as absent: a present one is made a non-null empty text.

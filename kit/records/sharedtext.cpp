@@ -17,13 +17,6 @@ QString sharedText(const QString &text)
     return text;
 }
 
-std::optional<QString> sharedText(const std::optional<QString> &text)
-{
-    if (!text)
-        return std::nullopt;
-    return sharedText(*text);
-}
-
 OptionalText sharedText(const OptionalText &text)
 {
     if (!text)
