@@ -126,9 +126,8 @@ PreviewHeaderTexts PreviewHeaderTexts::of(const BrowseRow &row, const QDateTime 
     texts.title = row.displayTitle();
     if (row.canonicalUrl)
         texts.site = QString(*row.canonicalUrl).remove(scheme);
-    texts.date = MavixDate::shortLabel(row.originalAddedAt ? row.originalAddedAt
-                                                           : std::optional(row.firstSavedAt),
-                                       false, now, calendar);
+    texts.date = MavixDate::shortLabel(
+        std::optional(row.originalAddedAt.value_or(row.firstSavedAt)), false, now, calendar);
     texts.gist = row.gist ? row.gist : row.description;
     return texts;
 }

@@ -379,7 +379,15 @@ bool requiredText(Scalar &value, QString &out)
     return true;
 }
 
-bool optionalText(Scalar &value, std::optional<QString> &out)
+bool requiredMoment(Scalar &value, MomentText &out)
+{
+    if (value.kind != Scalar::string)
+        return false;
+    out = MomentText(value.text);
+    return true;
+}
+
+bool optionalText(Scalar &value, OptionalText &out)
 {
     if (value.kind == Scalar::string)
         out = std::move(value.text);
@@ -420,8 +428,8 @@ bool Reader::row(BrowseRow &out)
         && optionalText(values[iconUrl], out.iconUrl) && requiredText(values[kind], out.kind)
         && optionalText(values[canonicalUrl], out.canonicalUrl)
         && requiredText(values[state], out.state)
-        && requiredText(values[firstSavedAt], out.firstSavedAt)
-        && requiredText(values[lastSavedAt], out.lastSavedAt)
+        && requiredMoment(values[firstSavedAt], out.firstSavedAt)
+        && requiredMoment(values[lastSavedAt], out.lastSavedAt)
         && optionalText(values[originalAddedAt], out.originalAddedAt)
         && optionalText(values[readAt], out.readAt)
         && requiredText(values[contentRating], out.contentRating)

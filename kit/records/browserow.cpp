@@ -96,8 +96,8 @@ QJsonObject BrowseRow::toJson() const
     object.insert(QLatin1String("kind"), kind);
     putOptional(object, QLatin1String("canonical_url"), canonicalUrl);
     object.insert(QLatin1String("state"), state);
-    object.insert(QLatin1String("first_saved_at"), firstSavedAt);
-    object.insert(QLatin1String("last_saved_at"), lastSavedAt);
+    object.insert(QLatin1String("first_saved_at"), firstSavedAt.toString());
+    object.insert(QLatin1String("last_saved_at"), lastSavedAt.toString());
     putOptional(object, QLatin1String("original_added_at"), originalAddedAt);
     object.insert(QLatin1String("save_count"), saveCount);
     putOptional(object, QLatin1String("read_at"), readAt);

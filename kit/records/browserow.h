@@ -1,5 +1,8 @@
 #pragma once
 
+#include "records/momenttext.h"
+#include "records/optionaltext.h"
+
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QList>
@@ -29,25 +32,25 @@ struct RowTag
 struct BrowseRow
 {
     QString id;
-    std::optional<QString> iconUrl;
+    OptionalText iconUrl;
     QString kind;
-    std::optional<QString> canonicalUrl;
+    OptionalText canonicalUrl;
     QString state; // "active", "archived", "trashed"
-    QString firstSavedAt;
-    QString lastSavedAt;
-    std::optional<QString> originalAddedAt;
+    MomentText firstSavedAt;
+    MomentText lastSavedAt;
+    OptionalText originalAddedAt;
     qint64 saveCount = 0;
-    std::optional<QString> readAt;
+    OptionalText readAt;
     QString contentRating;
-    std::optional<QString> title;
-    std::optional<QString> description;
-    std::optional<QString> gist;
+    OptionalText title;
+    OptionalText description;
+    OptionalText gist;
     QString status;
-    std::optional<QString> pageType;
-    std::optional<QString> siteKey;
-    std::optional<QString> rawUrl;
-    std::optional<QString> tags; // "topic:Cooking|intent:Later|news"
-    std::optional<QString> kindId; // a sidebar kind id; "none" means no kind
+    OptionalText pageType;
+    OptionalText siteKey;
+    OptionalText rawUrl;
+    OptionalText tags; // "topic:Cooking|intent:Later|news"
+    OptionalText kindId; // a sidebar kind id; "none" means no kind
     bool kindKnown = false; // the answer said something (a text or null) about the kind
     std::optional<bool> viewed;
 
@@ -88,7 +91,7 @@ size_t qHash(const BrowseRow &row, size_t seed = 0);
 
 } // namespace mavix
 
-// Every member is a QString, a std::optional of one, a number or a flag, none of which points
-// into itself, so lists of rows (pages of thousands) may grow by moving memory instead of
+// Every member is a QString, an OptionalText, a MomentText, a number or a flag, none of which
+// points into itself, so lists of rows (pages of thousands) may grow by moving memory instead of
 // moving each row.
 Q_DECLARE_TYPEINFO(mavix::BrowseRow, Q_RELOCATABLE_TYPE);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "records/optionaltext.h"
+
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QJsonValue>
@@ -13,6 +15,12 @@ namespace mavix {
 // Helpers for the records' encoders: an absent optional is left out, never written as null.
 template<typename T>
 void putOptional(QJsonObject &object, QLatin1String key, const std::optional<T> &value)
+{
+    if (value)
+        object.insert(key, QJsonValue(*value));
+}
+
+inline void putOptional(QJsonObject &object, QLatin1String key, const OptionalText &value)
 {
     if (value)
         object.insert(key, QJsonValue(*value));

@@ -17,7 +17,7 @@ QString sharedText(const QString &text)
     return text;
 }
 
-std::optional<QString> sharedText(const std::optional<QString> &text)
+OptionalText sharedText(const OptionalText &text)
 {
     if (!text)
         return std::nullopt;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "records/optionaltext.h"
+
 #include <QString>
 
 #include <optional>
@@ -17,6 +19,6 @@ inline constexpr qsizetype sharedTextLimit = 4096;
 inline constexpr qsizetype sharedTextLength = 256;
 
 QString sharedText(const QString &text);
-std::optional<QString> sharedText(const std::optional<QString> &text);
+OptionalText sharedText(const OptionalText &text);
 
 } // namespace mavix

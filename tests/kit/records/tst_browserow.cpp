@@ -1,3 +1,4 @@
+#include "records/browsepagereader.h"
 #include "records/browseresponse.h"
 #include "records/browserow.h"
 #include "records/me.h"
@@ -329,6 +330,59 @@ private slots:
         const BrowseRow row = rowWith(patch);
         const QByteArray written = QJsonDocument(row.toJson()).toJson(QJsonDocument::Compact);
         QCOMPARE(BrowseRow::decode(parseJson(written)), row);
+    }
+
+    // Stamps and texts come back out exactly as they came in, whichever way the row was read
+    // and however the row keeps them.
+    void writesTextsAsRead_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("milliseconds") << QStringLiteral("2021-07-30T01:35:30.606Z");
+        QTest::newRow("seconds") << QStringLiteral("2024-03-05T14:07:09Z");
+        QTest::newRow("zero milliseconds") << QStringLiteral("2024-03-05T14:07:09.000Z");
+        QTest::newRow("before 1970") << QStringLiteral("1969-12-31T23:59:59.999Z");
+        QTest::newRow("first year") << QStringLiteral("0001-01-01T00:00:00Z");
+        QTest::newRow("last moment") << QStringLiteral("9999-12-31T23:59:59.999Z");
+        QTest::newRow("leap day") << QStringLiteral("2024-02-29T12:00:00Z");
+        QTest::newRow("two fraction digits") << QStringLiteral("2024-03-05T14:07:09.60Z");
+        QTest::newRow("microseconds") << QStringLiteral("2024-03-05T14:07:09.606123Z");
+        QTest::newRow("offset") << QStringLiteral("2024-03-05T14:07:09+02:00");
+        QTest::newRow("lower-case z") << QStringLiteral("2024-03-05T14:07:09z");
+        QTest::newRow("space for T") << QStringLiteral("2024-03-05 14:07:09Z");
+        QTest::newRow("leap second") << QStringLiteral("2016-12-31T23:59:60Z");
+        QTest::newRow("no such day") << QStringLiteral("2023-02-29T12:00:00Z");
+        QTest::newRow("year zero") << QStringLiteral("0000-01-01T00:00:00Z");
+        QTest::newRow("hour 24") << QStringLiteral("2024-03-05T24:00:00Z");
+        QTest::newRow("other digits") << QStringLiteral("2024-03-05T14:07:0\u0669Z");
+        QTest::newRow("date only") << QStringLiteral("2024-03-05");
+        QTest::newRow("not a date") << QStringLiteral("yesterday");
+        QTest::newRow("empty") << QString(QLatin1StringView(""));
+    }
+    void writesTextsAsRead()
+    {
+        QFETCH(QString, text);
+        const QStringList keys {"first_saved_at", "last_saved_at", "read_at", "original_added_at",
+                                "title"};
+        QJsonObject written = baseRow();
+        for (const QString &key : keys)
+            written.insert(key, text);
+        written.insert("gist", QString(QLatin1StringView("")));
+
+        const std::optional<BrowseResponse> quick = readBrowsePageQuickly(
+            "{\"items\":[" + QJsonDocument(written).toJson(QJsonDocument::Compact)
+            + "],\"offset\":0,\"limit\":1}");
+        QVERIFY(quick.has_value());
+        const QList<BrowseRow> rows {BrowseRow::decode(written), quick->items.value(0)};
+        for (const BrowseRow &row : rows) {
+            const QJsonObject again = row.toJson();
+            for (const QString &key : keys)
+                QCOMPARE(again.value(key).toString(), text);
+            QVERIFY(again.value("gist").isString()); // an empty text stays apart from none
+            QCOMPARE(again.value("gist").toString(), QString());
+            QVERIFY(!again.contains("description"));
+            QCOMPARE(BrowseRow::decode(again), row);
+            QCOMPARE(qHash(BrowseRow::decode(again)), qHash(row));
+        }
     }
 
     void encodingWritesSnakeCaseKeys()
