@@ -18,7 +18,7 @@ namespace mavix {
 
 class AnimatedValue;
 class AppModel;
-class ClampedLabel;
+class ElidedText;
 class ItemDetailView;
 class ListModel;
 class ModelTask;
@@ -60,10 +60,10 @@ protected:
 private:
     PreviewHeaderTexts m_texts;
     int m_redraws = 0;
-    ClampedLabel *m_title;
-    QWidget *m_site;
+    ElidedText *m_title;
+    ElidedText *m_site;
     TextLabel *m_date;
-    ClampedLabel *m_gist;
+    ElidedText *m_gist;
 };
 
 // The preview beside the list rows: the empty state without a selection; else the header of
