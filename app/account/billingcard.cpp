@@ -8,6 +8,7 @@
 #include "ui/painting.h"
 #include "ui/symbols.h"
 #include "ui/textlabel.h"
+#include "ui/textstyle.h"
 
 #include <QAbstractButton>
 #include <QHBoxLayout>
@@ -18,7 +19,7 @@ namespace mavix {
 
 namespace {
 
-constexpr qreal quietPixelSize = 12.5;
+constexpr TextStyle quietStyle = TextStyle::control;
 constexpr qreal symbolPixelSize = 15;
 
 // The quiet line: its text in the faint colour, a pointing hand, no frame.
@@ -28,7 +29,7 @@ public:
     explicit QuietLine(QWidget *parent)
         : QAbstractButton(parent)
     {
-        setFont(painting::systemFont(quietPixelSize));
+        setFont(textFont(quietStyle));
         setCursor(Qt::PointingHandCursor);
         setFocusPolicy(Qt::TabFocus);
         setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
@@ -103,8 +104,8 @@ BillingCard::BillingCard(AppModel &model, QWidget *parent)
     , m_model(model)
     , m_quiet(new QuietLine(this))
     , m_card(new CardFrame(this))
-    , m_text(new TextLabel({}, 13, QFont::Normal, Palette::ink, m_card))
-    , m_message(new TextLabel({}, 12, QFont::Normal, Palette::inkFaint, m_card))
+    , m_text(new TextLabel({}, TextStyle::body, QFont::Normal, Palette::ink, m_card))
+    , m_message(new TextLabel({}, TextStyle::callout, QFont::Normal, Palette::inkFaint, m_card))
     , m_notNow(smallButton(QStringLiteral("Not now"), MavixButton::Kind::Ghost, {}))
     , m_drebAll(smallButton(QStringLiteral("Dreb all"), MavixButton::Kind::Secondary,
                             QStringLiteral("home.billing.dreball")))

@@ -8,13 +8,14 @@
 #include "records/mavixclient.h"
 #include "records/mavixdate.h"
 #include "state/failuretext.h"
+#include "ui/elidedtext.h"
 #include "ui/mavixbutton.h"
 #include "ui/mavixfield.h"
 #include "ui/palette.h"
-#include "ui/sectionlabel.h"
 #include "ui/sheetframe.h"
 #include "ui/sheetrow.h"
 #include "ui/textlabel.h"
+#include "ui/textstyle.h"
 
 #include <QCloseEvent>
 #include <QHBoxLayout>
@@ -30,12 +31,12 @@ namespace {
 constexpr int contentSpacing = 10;
 constexpr int othersTopPadding = 8;
 constexpr int rowSpacing = 2;
-constexpr qreal noteSize = 12;
-constexpr qreal rowNameSize = 13;
+constexpr TextStyle noteStyle = TextStyle::callout;
+constexpr TextStyle rowNameStyle = TextStyle::body;
 
 TextLabel *note(const QString &text, const PaletteColor &color, const QString &objectName)
 {
-    return accountText(text, noteSize, color, objectName, true);
+    return accountText(text, noteStyle, color, objectName, true);
 }
 
 } // namespace
@@ -145,14 +146,14 @@ SheetRow *DeviceNameView::deviceRow(const DeviceSummary &device)
 
     auto *text = new QVBoxLayout;
     text->setContentsMargins(0, 4, 0, 4);
-    auto *name = new TextLabel(device.name, rowNameSize, QFont::Normal, Palette::ink);
+    auto *name = new TextLabel(device.name, rowNameStyle, QFont::Normal, Palette::ink);
     name->setObjectName(QStringLiteral("device.other.name"));
     text->addWidget(name);
     const QString lastUsed
         = MavixDate::shortLabel(device.lastSeenAt, true, m_model.now(), Calendar::current());
     if (!lastUsed.isEmpty()) {
-        auto *seen = new TextLabel(QStringLiteral("Last used ") + lastUsed, noteSize, QFont::Normal,
-                                   Palette::inkFaint);
+        auto *seen = new TextLabel(QStringLiteral("Last used ") + lastUsed, noteStyle,
+                                   QFont::Normal, Palette::inkFaint);
         seen->setObjectName(QStringLiteral("device.other.lastUsed"));
         text->addWidget(seen);
     }

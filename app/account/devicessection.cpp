@@ -12,6 +12,7 @@
 #include "ui/namealert.h"
 #include "ui/palette.h"
 #include "ui/textlabel.h"
+#include "ui/textstyle.h"
 
 #include <QHBoxLayout>
 #include <QPointer>
@@ -23,9 +24,9 @@ namespace mavix {
 
 namespace {
 
-constexpr qreal deviceNameSize = 13;
-constexpr qreal deviceDetailSize = 11.5; // the caption text style
-constexpr qreal thisDeviceSize = 10.5; // the caption-2 text style
+constexpr TextStyle deviceNameStyle = TextStyle::body;
+constexpr TextStyle deviceDetailStyle = TextStyle::detail;
+constexpr TextStyle thisDeviceStyle = TextStyle::mini;
 constexpr int deviceLineSpacing = 2;
 constexpr int deviceNameSpacing = 6;
 constexpr int deviceRowPadding = 6;
@@ -38,7 +39,7 @@ DevicesSection::DevicesSection(AppModel &model, QWidget *parent)
 {
     setObjectName(QStringLiteral("settings.devices"));
     setFooter(footerText);
-    m_status = accountText({}, deviceNameSize, Palette::inkFaint,
+    m_status = accountText({}, deviceNameStyle, Palette::inkFaint,
                            QStringLiteral("settings.devices.status"));
     addRow(plainRow({m_status}));
     refresh();
@@ -225,15 +226,15 @@ QWidget *DevicesSection::deviceRow(const DeviceSummary &device)
     lines->setSpacing(deviceLineSpacing);
     auto *nameLine = new QHBoxLayout;
     nameLine->setSpacing(deviceNameSpacing);
-    nameLine->addWidget(accountText(device.name, deviceNameSize, Palette::ink,
+    nameLine->addWidget(accountText(device.name, deviceNameStyle, Palette::ink,
                                     QStringLiteral("settings.device.name")));
     if (isThisDevice(device))
-        nameLine->addWidget(accountText(thisDeviceText, thisDeviceSize, Palette::inkFaint,
+        nameLine->addWidget(accountText(thisDeviceText, thisDeviceStyle, Palette::inkFaint,
                                         QStringLiteral("settings.device.this")));
     nameLine->addStretch(1);
     lines->addLayout(nameLine);
     const QString detail = detailLine(device, m_model.now(), Calendar::current());
-    auto *detailLabel = accountText(detail, deviceDetailSize, Palette::inkFaint,
+    auto *detailLabel = accountText(detail, deviceDetailStyle, Palette::inkFaint,
                                     QStringLiteral("settings.device.detail"));
     detailLabel->setVisible(!detail.isEmpty());
     lines->addWidget(detailLabel);

@@ -7,6 +7,7 @@
 #include "records/plantexts.h"
 #include "ui/mavixbutton.h"
 #include "ui/textlabel.h"
+#include "ui/textstyle.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>
@@ -15,7 +16,7 @@ namespace mavix {
 
 namespace {
 
-constexpr qreal cardTextSize = 13.5;
+constexpr TextStyle cardStyle = TextStyle::bodyLarge;
 
 QHBoxLayout *cardRow(int spacing)
 {
@@ -31,24 +32,24 @@ PlanCardView::PlanCardView(AppModel &model, QWidget *parent)
     : QWidget(parent)
     , m_model(model)
     , m_chip(new PlanChip)
-    , m_figure(PlanText::label({}, 28, Palette::ink, QFont::DemiBold))
+    , m_figure(PlanText::label({}, TextStyle::largeFigure, Palette::ink, QFont::DemiBold))
     , m_drebTip(new InfoTip(drebTipLabel, DREB_TIP))
     , m_meter(new Meter)
     , m_lines(new QWidget)
-    , m_waiting(PlanText::label({}, cardTextSize, Palette::inkFaint))
+    , m_waiting(PlanText::label({}, cardStyle, Palette::inkFaint))
     , m_drebRow(new QWidget)
     , m_drebAll(new MavixButton(QStringLiteral("Dreb all"), MavixButton::Kind::Secondary,
                                 MavixButton::Size::Small))
-    , m_drebMessage(PlanText::label({}, 13, Palette::inkFaint, QFont::Normal, true))
-    , m_storage(PlanText::label({}, cardTextSize, Palette::inkFaint, QFont::Normal, true))
+    , m_drebMessage(PlanText::label({}, TextStyle::body, Palette::inkFaint, QFont::Normal, true))
+    , m_storage(PlanText::label({}, cardStyle, Palette::inkFaint, QFont::Normal, true))
     , m_linkTip(new InfoTip(linkTipLabel, LINK_TIP))
     , m_manage(
           new MavixButton(manageText, MavixButton::Kind::Secondary, MavixButton::Size::Regular))
-    , m_error(PlanText::label({}, cardTextSize, Palette::danger, QFont::Normal, true))
+    , m_error(PlanText::label({}, cardStyle, Palette::danger, QFont::Normal, true))
 {
     m_chip->setObjectName(QStringLiteral("plan.chip"));
     m_figure->setObjectName(QStringLiteral("plan.figure"));
-    m_figure->setFont(PlanText::tracked(28, QFont::DemiBold, -0.4));
+    m_figure->setFont(PlanText::tracked(TextStyle::largeFigure, QFont::DemiBold, -0.4));
     m_meter->setObjectName(QStringLiteral("plan.meter"));
     m_lines->setObjectName(QStringLiteral("plan.lines"));
     m_waiting->setObjectName(QStringLiteral("plan.waiting"));
@@ -123,7 +124,7 @@ void PlanCardView::refresh(const PlanCard &card, bool showManage)
         for (QWidget *old : m_lines->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
             delete old;
         for (const QString &line : card.lines) {
-            TextLabel *label = PlanText::label(line, cardTextSize, Palette::inkSecondary);
+            TextLabel *label = PlanText::label(line, cardStyle, Palette::inkSecondary);
             label->setObjectName(QStringLiteral("plan.line"));
             m_lines->layout()->addWidget(label);
         }

@@ -1,11 +1,13 @@
 #include "account/planparts.h"
 
-#include "ui/headinglabel.h"
+#include "ui/accessiblehiding.h"
+#include "ui/elidedtext.h"
 #include "ui/iconbutton.h"
 #include "ui/mavixbutton.h"
 #include "ui/painting.h"
 #include "ui/plaintooltip.h"
 #include "ui/textlabel.h"
+#include "ui/textstyle.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -18,27 +20,18 @@ namespace mavix {
 
 namespace {
 
-constexpr qreal chipPixelSize = 12;
+constexpr TextStyle chipStyle = TextStyle::callout;
 constexpr int chipPadX = 9;
 constexpr int chipPadY = 3;
-constexpr qreal bannerPixelSize = 13.5;
+constexpr TextStyle bannerStyle = TextStyle::bodyLarge;
 constexpr QMargins bannerPadding {14, 10, 12, 10};
-constexpr qreal tipPixelSize = 12.5;
+constexpr TextStyle tipStyle = TextStyle::control;
 constexpr int tipPadding = 12;
 constexpr int tipGap = 4;
 
 QFont chipFont()
 {
-    return PlanText::tracked(chipPixelSize, QFont::DemiBold, 0.1);
-}
-
-int wrappedTextHeight(const QFont &font, const QString &text, int width)
-{
-    if (text.isEmpty())
-        return 0;
-    return QFontMetrics(font)
-        .boundingRect(QRect(0, 0, qMax(1, width), 100000), Qt::TextWordWrap, text)
-        .height();
+    return PlanText::tracked(chipStyle, QFont::DemiBold, 0.1);
 }
 
 } // namespace
@@ -142,62 +135,19 @@ void Meter::paintEvent(QPaintEvent *)
         painting::fillRounded(painter, filled, radius, Palette::inkSecondary.resolved(this));
 }
 
-// --- PaintedText ---
-
-PaintedText::PaintedText(qreal pixelSize, const PaletteColor &color, QWidget *parent)
-    : QWidget(parent)
-    , m_color(color)
-{
-    setFont(painting::systemFont(pixelSize));
-    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
-    policy.setHeightForWidth(true);
-    setSizePolicy(policy);
-}
-
-void PaintedText::setText(const QString &text)
-{
-    if (text == m_text)
-        return;
-    m_text = text;
-    updateGeometry();
-    update();
-}
-
-int PaintedText::heightForWidth(int width) const
-{
-    return wrappedTextHeight(font(), m_text, width);
-}
-
-QSize PaintedText::sizeHint() const
-{
-    const int width = qMin(QFontMetrics(font()).horizontalAdvance(m_text) + 1, 600);
-    return {width, heightForWidth(width)};
-}
-
-QSize PaintedText::minimumSizeHint() const
-{
-    return {40, QFontMetrics(font()).height()};
-}
-
-void PaintedText::paintEvent(QPaintEvent *)
-{
-    QPainter painter(this);
-    painter.setPen(m_color.resolved(this));
-    painter.drawText(rect(), Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, m_text);
-}
-
 // --- Banner ---
 
 Banner::Banner(QWidget *parent)
     : QWidget(parent)
-    , m_text(new PaintedText(bannerPixelSize, Palette::inkSecondary, this))
+    , m_text(new ElidedText({}, bannerStyle, QFont::Normal, Palette::inkSecondary,
+                            ElidedText::unlimited, this))
 {
     setObjectName(QStringLiteral("plan.banner"));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(bannerPadding);
     layout->addWidget(m_text);
-    // The painted text has no accessible text of its own: the banner reads as one element.
-    m_text->setAccessibleName({});
+    // The banner reads as one element.
+    makeInvisibleToAccessibility(m_text);
 }
 
 QString Banner::text() const
@@ -261,7 +211,7 @@ void InfoTip::open()
     auto *layout = new QVBoxLayout(popup);
     layout->setContentsMargins(tipPadding, tipPadding, tipPadding, tipPadding);
     layout->addWidget(
-        PlanText::label(m_text, tipPixelSize, Palette::inkSecondary, QFont::Normal, true));
+        PlanText::label(m_text, tipStyle, Palette::inkSecondary, QFont::Normal, true));
     // A wrapped text takes the height it needs at the popup's width.
     popup->setFixedSize(popupWidth, popup->heightForWidth(popupWidth));
 
@@ -284,7 +234,7 @@ FailureRow::FailureRow(const QString &text, const QString &action, QWidget *pare
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(8);
-    row->addWidget(PlanText::label(text, 13, Palette::inkFaint));
+    row->addWidget(PlanText::label(text, TextStyle::body, Palette::inkFaint));
     row->addWidget(m_button);
     row->addStretch(1);
 }
@@ -298,22 +248,22 @@ void followBusy(MavixButton *button, const QString &key, const QString &title,
 
 // --- PlanText ---
 
-TextLabel *PlanText::label(const QString &text, qreal pixelSize, const PaletteColor &color,
+TextLabel *PlanText::label(const QString &text, TextStyle style, const PaletteColor &color,
                            QFont::Weight weight, bool wrap)
 {
-    auto *label = new TextLabel(text, pixelSize, weight, color);
+    auto *label = new TextLabel(text, style, weight, color);
     label->setWordWrap(wrap);
     return label;
 }
 
 QWidget *PlanText::header(const QString &text)
 {
-    return new HeadingLabel(text, 12, QFont::Medium, Palette::inkFaint);
+    return headingText(text, TextStyle::callout, QFont::Medium, Palette::inkFaint);
 }
 
-QFont PlanText::tracked(qreal pixelSize, QFont::Weight weight, qreal tracking)
+QFont PlanText::tracked(TextStyle style, QFont::Weight weight, qreal tracking)
 {
-    QFont font = painting::systemFont(pixelSize, weight);
+    QFont font = textFont(style, weight);
     font.setLetterSpacing(QFont::AbsoluteSpacing, tracking);
     return font;
 }

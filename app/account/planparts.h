@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/palette.h"
+#include "ui/textstyle.h"
 
 #include <QFont>
 #include <QPointer>
@@ -14,6 +15,7 @@ class QVBoxLayout;
 
 namespace mavix {
 
+class ElidedText;
 class IconButton;
 class MavixButton;
 class TextLabel;
@@ -93,31 +95,6 @@ private:
     double m_fraction = 0;
 };
 
-// Wrapped plain text painted by the widget itself, so that its owner reads as one accessible
-// element. Its height follows its width.
-class PaintedText : public QWidget
-{
-    Q_OBJECT
-
-public:
-    PaintedText(qreal pixelSize, const PaletteColor &color, QWidget *parent = nullptr);
-
-    QString text() const { return m_text; }
-    void setText(const QString &text);
-
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int width) const override;
-    QSize sizeHint() const override;
-    QSize minimumSizeHint() const override;
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
-
-private:
-    QString m_text;
-    PaletteColor m_color;
-};
-
 // The checkout notice at the top of the plan page: wrapped secondary text on the muted surface
 // with a hairline border and a faint accent bar along the leading edge. One accessible element.
 class Banner : public QWidget
@@ -136,7 +113,7 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    PaintedText *m_text;
+    ElidedText *m_text;
 };
 
 // The "info.circle" button beside a figure: its tooltip is the explanation and its accessible
@@ -196,12 +173,12 @@ void followBusy(MavixButton *button, const QString &key, const QString &title,
 namespace PlanText {
 
 // A plain text label of the plan page; `wrap` lets it break lines to the width it is given.
-TextLabel *label(const QString &text, qreal pixelSize, const PaletteColor &color,
+TextLabel *label(const QString &text, TextStyle style, const PaletteColor &color,
                  QFont::Weight weight = QFont::Normal, bool wrap = false);
 // A small section header (12-pixel medium, faint) that reads as a heading.
 QWidget *header(const QString &text);
 // The font of a figure with its letter tracking.
-QFont tracked(qreal pixelSize, QFont::Weight weight, qreal tracking);
+QFont tracked(TextStyle style, QFont::Weight weight, qreal tracking);
 
 } // namespace PlanText
 

@@ -12,6 +12,7 @@
 #include "ui/painting.h"
 #include "ui/symbols.h"
 #include "ui/textlabel.h"
+#include "ui/textstyle.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -24,7 +25,7 @@ namespace mavix {
 namespace {
 
 constexpr int sectionSpacing = 10;
-constexpr qreal bodyPixelSize = 13.5;
+constexpr TextStyle planBodyStyle = TextStyle::bodyLarge;
 constexpr int emptyTextWidth = 300;
 
 // A symbol drawn at a size in a colour, for the usage section's empty state.
@@ -82,14 +83,14 @@ UsageSection::UsageSection(AppModel &model, QWidget *parent)
     : QWidget(parent)
     , m_model(model)
     , m_failure(new FailureRow(QStringLiteral("Couldn't load usage"), QStringLiteral("Retry")))
-    , m_loading(PlanText::label(QStringLiteral("Loading…"), 13, Palette::inkFaint))
+    , m_loading(PlanText::label(QStringLiteral("Loading…"), TextStyle::body, Palette::inkFaint))
     , m_empty(new QWidget)
-    , m_emptyAllTime(PlanText::label({}, 12, Palette::inkFaint))
+    , m_emptyAllTime(PlanText::label({}, TextStyle::callout, Palette::inkFaint))
     , m_body(new QWidget)
     , m_bars(new UsageBars)
-    , m_line(PlanText::label({}, bodyPixelSize, Palette::inkSecondary, QFont::Normal, true))
-    , m_allTime(PlanText::label({}, bodyPixelSize, Palette::inkFaint, QFont::Normal, true))
-    , m_cost(PlanText::label({}, bodyPixelSize, Palette::inkFaint, QFont::Normal, true))
+    , m_line(PlanText::label({}, planBodyStyle, Palette::inkSecondary, QFont::Normal, true))
+    , m_allTime(PlanText::label({}, planBodyStyle, Palette::inkFaint, QFont::Normal, true))
+    , m_cost(PlanText::label({}, planBodyStyle, Palette::inkFaint, QFont::Normal, true))
 {
     m_failure->setObjectName(QStringLiteral("plan.usage.failure"));
     m_loading->setObjectName(QStringLiteral("plan.usage.loading"));
@@ -107,7 +108,7 @@ UsageSection::UsageSection(AppModel &model, QWidget *parent)
     empty->addWidget(mark, 0, Qt::AlignHCenter);
     empty->addSpacing(4);
     TextLabel *emptyLine
-        = PlanText::label(emptyText, bodyPixelSize, Palette::inkFaint, QFont::Normal, true);
+        = PlanText::label(emptyText, planBodyStyle, Palette::inkFaint, QFont::Normal, true);
     emptyLine->setAlignment(Qt::AlignHCenter);
     emptyLine->setMaximumWidth(emptyTextWidth);
     empty->addWidget(emptyLine, 0, Qt::AlignHCenter);
@@ -165,7 +166,7 @@ OffersSection::OffersSection(AppModel &model, QWidget *parent)
     auto *column = sectionColumn(this);
     column->addWidget(PlanText::header(QStringLiteral("Get more drebs")));
     column->addWidget(
-        PlanText::label(GET_MORE_LINE, bodyPixelSize, Palette::inkSecondary, QFont::Normal, true));
+        PlanText::label(GET_MORE_LINE, planBodyStyle, Palette::inkSecondary, QFont::Normal, true));
     column->addWidget(m_row);
 }
 
@@ -209,18 +210,22 @@ QWidget *OffersSection::makeOffer(const Product &product)
     top->setSpacing(8);
     top->addWidget(new PlanChip(product.name, false));
     top->addStretch(1);
-    TextLabel *price = PlanText::label(product.price, 15, Palette::ink, QFont::DemiBold);
+    TextLabel *price
+        = PlanText::label(product.price, TextStyle::title3, Palette::ink, QFont::DemiBold);
     top->addWidget(price);
     top->setContentsMargins(0, 0, 0, 8);
     column->addLayout(top);
 
-    TextLabel *amount = PlanText::label(product.amount, 22, Palette::ink, QFont::DemiBold, true);
-    amount->setFont(PlanText::tracked(22, QFont::DemiBold, -0.3));
+    TextLabel *amount
+        = PlanText::label(product.amount, TextStyle::amount, Palette::ink, QFont::DemiBold, true);
+    amount->setFont(PlanText::tracked(TextStyle::amount, QFont::DemiBold, -0.3));
     column->addWidget(amount);
     column->addSpacing(6);
-    column->addWidget(PlanText::label(product.purpose, 14, Palette::ink, QFont::Normal, true));
+    column->addWidget(
+        PlanText::label(product.purpose, TextStyle::heading, Palette::ink, QFont::Normal, true));
     column->addSpacing(6);
-    column->addWidget(PlanText::label(product.terms, 12.5, Palette::inkFaint, QFont::Normal, true));
+    column->addWidget(
+        PlanText::label(product.terms, TextStyle::control, Palette::inkFaint, QFont::Normal, true));
     column->addSpacing(14);
     column->addStretch(1);
 
@@ -242,8 +247,8 @@ PurchasesSection::PurchasesSection(AppModel &model, QWidget *parent)
     , m_model(model)
     , m_layout(sectionColumn(this))
     , m_failure(new FailureRow(QStringLiteral("Couldn't load purchases"), QStringLiteral("Retry")))
-    , m_loading(PlanText::label(QStringLiteral("Loading…"), 13, Palette::inkFaint))
-    , m_nothing(PlanText::label(nothingText, bodyPixelSize, Palette::inkFaint))
+    , m_loading(PlanText::label(QStringLiteral("Loading…"), TextStyle::body, Palette::inkFaint))
+    , m_nothing(PlanText::label(nothingText, planBodyStyle, Palette::inkFaint))
 {
     setObjectName(QStringLiteral("plan.purchases"));
     m_failure->setObjectName(QStringLiteral("plan.purchases.failure"));
@@ -287,12 +292,13 @@ FinePrint::FinePrint(AppModel &model, QWidget *parent)
     : QWidget(parent)
     , m_model(model)
     , m_linked(new QLabel)
-    , m_freeTier(PlanText::label(FREE_TIER_LINE, 12.5, Palette::inkFaint, QFont::Normal, true))
+    , m_freeTier(PlanText::label(FREE_TIER_LINE, TextStyle::control, Palette::inkFaint,
+                                 QFont::Normal, true))
 {
     m_linked->setObjectName(QStringLiteral("plan.fine"));
     m_linked->setTextFormat(Qt::RichText);
     m_linked->setWordWrap(true);
-    m_linked->setFont(painting::systemFont(12.5));
+    m_linked->setFont(textFont(TextStyle::control));
     m_linked->setOpenExternalLinks(false);
     m_linked->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
     applyColours();

@@ -7,10 +7,11 @@
 #include "core/planmodel.h"
 #include "records/checkouttexts.h"
 #include "records/plantexts.h"
-#include "ui/headinglabel.h"
+#include "ui/elidedtext.h"
 #include "ui/mavixbutton.h"
 #include "ui/paneltopbar.h"
 #include "ui/textlabel.h"
+#include "ui/textstyle.h"
 
 #include <QPainter>
 #include <QScrollArea>
@@ -50,8 +51,8 @@ PlanView::PlanView(AppModel &model, bool panel, QWidget *parent)
     auto *page = planColumn(this, 0);
     if (panel) {
         auto *bar = new PanelTopBar(10, this);
-        TextLabel *title
-            = PlanText::label(QStringLiteral("Plan"), 14, Palette::ink, QFont::DemiBold);
+        TextLabel *title = PlanText::label(QStringLiteral("Plan"), TextStyle::heading, Palette::ink,
+                                           QFont::DemiBold);
         title->setObjectName(QStringLiteral("plan.title"));
         bar->addLeading(title);
         page->addWidget(bar);
@@ -88,7 +89,7 @@ QWidget *PlanView::makeState()
     auto *state = new QWidget;
     auto *column = planColumn(state, 0);
     column->setContentsMargins(padding, padding, padding, padding);
-    m_loading = PlanText::label(QStringLiteral("Loading…"), 13, Palette::inkFaint);
+    m_loading = PlanText::label(QStringLiteral("Loading…"), TextStyle::body, Palette::inkFaint);
     m_loading->setObjectName(QStringLiteral("plan.loading"));
     m_failure = new FailureRow(failedText, QStringLiteral("Try again"));
     m_failure->setObjectName(QStringLiteral("plan.failure"));
@@ -112,9 +113,10 @@ QWidget *PlanView::makeContent()
     m_step = new QWidget;
     m_step->setObjectName(QStringLiteral("plan.step"));
     auto *step = planColumn(m_step, 6);
-    m_stepTitle = new HeadingLabel({}, 20, QFont::DemiBold, Palette::ink);
+    m_stepTitle = headingText({}, TextStyle::title1, QFont::DemiBold, Palette::ink);
     m_stepTitle->setObjectName(QStringLiteral("plan.step.title"));
-    m_stepBody = PlanText::label({}, 13.5, Palette::inkSecondary, QFont::Normal, true);
+    m_stepBody
+        = PlanText::label({}, TextStyle::bodyLarge, Palette::inkSecondary, QFont::Normal, true);
     m_stepBody->setObjectName(QStringLiteral("plan.step.body"));
     step->addWidget(m_stepTitle);
     step->addWidget(m_stepBody);

@@ -15,7 +15,7 @@ class AppModel;
 class Banner;
 class FailureRow;
 class FinePrint;
-class HeadingLabel;
+class ElidedText;
 class OffersSection;
 class PlanCardView;
 class PurchasesSection;
@@ -78,7 +78,7 @@ private:
     QWidget *m_content = nullptr;
     Banner *m_banner = nullptr;
     QWidget *m_step = nullptr;
-    HeadingLabel *m_stepTitle = nullptr;
+    ElidedText *m_stepTitle = nullptr;
     TextLabel *m_stepBody = nullptr;
     PlanCardView *m_card = nullptr;
     UsageSection *m_usage = nullptr;

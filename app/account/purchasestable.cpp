@@ -4,6 +4,7 @@
 #include "records/checkouttexts.h"
 #include "ui/painting.h"
 #include "ui/palette.h"
+#include "ui/textstyle.h"
 
 #include <QPainter>
 #include <QVBoxLayout>
@@ -28,7 +29,8 @@ public:
         , m_cells(cells)
         , m_header(header)
     {
-        setFont(painting::systemFont(header ? 12 : 13.5, header ? QFont::Medium : QFont::Normal));
+        setFont(textFont(header ? TextStyle::callout : TextStyle::bodyLarge,
+                         header ? QFont::Medium : QFont::Normal));
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         setFixedHeight(QFontMetrics(font()).height() + 2 * rowPadY);
         setAccessibleName(cells.join(QStringLiteral(", ")));

@@ -12,6 +12,7 @@
 #include "ui/palette.h"
 #include "ui/paneltopbar.h"
 #include "ui/textlabel.h"
+#include "ui/textstyle.h"
 #include "ui/wrappinglabel.h"
 #include "updates/widgets/checkforupdatesaction.h"
 
@@ -29,9 +30,9 @@ namespace mavix {
 
 namespace {
 
-constexpr qreal settingsTitleSize = 14;
-constexpr qreal settingsValueSize = 13;
-constexpr qreal settingsCreditSize = 11;
+constexpr TextStyle settingsTitleStyle = TextStyle::heading;
+constexpr TextStyle settingsValueStyle = TextStyle::body;
+constexpr TextStyle settingsCreditStyle = TextStyle::subheadline;
 constexpr int settingsTopBarSpacing = 10;
 constexpr int settingsSectionSpacing = 22;
 constexpr int settingsFormPadding = 24;
@@ -43,7 +44,7 @@ constexpr int settingsLegalSpacing = 14;
 // plan's sentence at the free limit is longer than the form is wide).
 TextLabel *settingsValue(const QString &text, const QString &objectName)
 {
-    auto *label = new WrappingLabel(text, settingsValueSize, QFont::Normal, Palette::inkSecondary);
+    auto *label = new WrappingLabel(text, settingsValueStyle, QFont::Normal, Palette::inkSecondary);
     label->setObjectName(objectName);
     label->setAlignment(Qt::AlignTrailing | Qt::AlignVCenter);
     label->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -118,7 +119,7 @@ SettingsView::SettingsView(AppModel &model, bool panel, AppUpdater &updater, QWi
     column->setSpacing(0);
     if (panel) {
         auto *bar = new PanelTopBar(settingsTopBarSpacing);
-        auto *title = new TextLabel(titleText, settingsTitleSize, QFont::DemiBold, Palette::ink);
+        auto *title = new TextLabel(titleText, settingsTitleStyle, QFont::DemiBold, Palette::ink);
         title->setObjectName(QStringLiteral("settings.title"));
         bar->addLeading(title);
         column->addWidget(bar);
@@ -173,7 +174,7 @@ QWidget *SettingsView::buildForm(AppUpdater &updater)
     sections->addWidget(buildLinks(QStringLiteral("Web"), webLinks(), false));
     sections->addWidget(buildLinks(QStringLiteral("Legal and help"), legalLinks(), true));
 
-    auto *credit = new TextLabel(creditText, settingsCreditSize, QFont::Normal, Palette::inkFaint);
+    auto *credit = new TextLabel(creditText, settingsCreditStyle, QFont::Normal, Palette::inkFaint);
     credit->setObjectName(QStringLiteral("settings.credit"));
     credit->setAlignment(Qt::AlignCenter);
     credit->setContentsMargins(0, settingsCreditPadding, 0, settingsCreditPadding);

@@ -7,6 +7,7 @@
 #include "ui/painting.h"
 #include "ui/palette.h"
 #include "ui/textlabel.h"
+#include "ui/textstyle.h"
 
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -23,9 +24,9 @@ constexpr int headerSpacing = 8;
 constexpr int headerExtraPadding = 6;
 constexpr int markSide = 16;
 constexpr qreal markRadius = 4;
-constexpr qreal titleSize = 17; // the title-2 text style
-constexpr qreal bodySize = 13;
-constexpr qreal calloutSize = 12;
+constexpr TextStyle titleStyle = TextStyle::title2;
+constexpr TextStyle bodyStyle = TextStyle::body;
+constexpr TextStyle calloutStyle = TextStyle::callout;
 
 // The small square in the accent colour before the name.
 class BrandMark : public QWidget
@@ -114,7 +115,7 @@ QWidget *SignInView::buildHeader()
     row->setContentsMargins(0, 0, 0, headerExtraPadding);
     row->setSpacing(headerSpacing);
     row->addWidget(new BrandMark, 0, Qt::AlignVCenter);
-    auto *name = new TextLabel(QStringLiteral("Mavix"), titleSize, QFont::DemiBold, Palette::ink);
+    auto *name = new TextLabel(QStringLiteral("Mavix"), titleStyle, QFont::DemiBold, Palette::ink);
     row->addWidget(name, 0, Qt::AlignVCenter);
     row->addStretch(1);
     return header;
@@ -133,9 +134,9 @@ QWidget *SignInView::buildEmailStage()
     m_emailField->lineEdit()->setAccessibleName(QStringLiteral("Email"));
     m_sendButton = wideButton(sendText, QStringLiteral("signin.send"));
     m_sendErrorLabel
-        = accountText({}, calloutSize, Palette::danger, QStringLiteral("signin.sendError"), true);
+        = accountText({}, calloutStyle, Palette::danger, QStringLiteral("signin.sendError"), true);
 
-    column->addWidget(accountText(emailPrompt, bodySize, Palette::inkSecondary,
+    column->addWidget(accountText(emailPrompt, bodyStyle, Palette::inkSecondary,
                                   QStringLiteral("signin.emailPrompt"), true));
     column->addWidget(m_emailField);
     column->addWidget(m_sendButton);
@@ -152,8 +153,8 @@ QWidget *SignInView::buildCodeStage()
     QVBoxLayout *column = nullptr;
     QWidget *stage = stageColumn(column);
 
-    m_sentence
-        = accountText({}, bodySize, Palette::inkSecondary, QStringLiteral("signin.sentence"), true);
+    m_sentence = accountText({}, bodyStyle, Palette::inkSecondary,
+                             QStringLiteral("signin.sentence"), true);
     m_codeField = new MavixField(QStringLiteral("Code"));
     m_codeField->setIcon(QStringLiteral("number"));
     m_codeField->setFieldID(QStringLiteral("signin.code"));
@@ -162,7 +163,7 @@ QWidget *SignInView::buildCodeStage()
     m_codeField->lineEdit()->setAccessibleName(QStringLiteral("Code"));
     m_verifyButton = wideButton(verifyText, QStringLiteral("signin.verify"));
     m_errorLabel
-        = accountText({}, calloutSize, Palette::danger, QStringLiteral("signin.error"), true);
+        = accountText({}, calloutStyle, Palette::danger, QStringLiteral("signin.error"), true);
     m_startOverButton
         = new MavixButton(startOverText, MavixButton::Kind::Ghost, MavixButton::Size::Small);
     m_startOverButton->setObjectName(QStringLiteral("signin.startOver"));

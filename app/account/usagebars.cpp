@@ -1,9 +1,11 @@
 #include "account/usagebars.h"
 
 #include "records/checkouttexts.h"
+#include "ui/accessiblehiding.h"
 #include "ui/painting.h"
 #include "ui/plaintooltip.h"
 #include "ui/textlabel.h"
+#include "ui/textstyle.h"
 
 #include <QHelpEvent>
 #include <QMouseEvent>
@@ -54,7 +56,8 @@ QList<UsageBars::Bar> UsageBars::layout(const QList<UsageDay> &days, qreal width
 
 UsageBars::UsageBars(QWidget *parent)
     : ChartWidget(AccessibleShape::Container, parent)
-    , m_line(new TextLabel(QStringLiteral(" "), 12, QFont::Normal, Palette::inkFaint, this))
+    , m_line(new TextLabel(QStringLiteral(" "), TextStyle::callout, QFont::Normal,
+                           Palette::inkFaint, this))
 {
     setObjectName(QStringLiteral("plan.usage.bars"));
     setAccessibleName(accessibleLabel);
@@ -63,7 +66,7 @@ UsageBars::UsageBars(QWidget *parent)
     setFixedHeight(int(rowHeight) + lineGap + lineHeight);
     m_line->setObjectName(QStringLiteral("plan.usage.hover"));
     m_line->setGeometry(0, int(rowHeight) + lineGap, width(), lineHeight);
-    hideFromAccessibility(m_line);
+    makeInvisibleToAccessibility(m_line);
 }
 
 void UsageBars::setDays(const QList<UsageDay> &days)

@@ -9,6 +9,7 @@
 #include "ui/palette.h"
 #include "ui/symbols.h"
 #include "ui/textlabel.h"
+#include "ui/textstyle.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -163,7 +164,7 @@ QString FeaturesHeading::accessibleValue() const
 
 QSize FeaturesHeading::sizeHint() const
 {
-    const QFontMetrics metrics(painting::systemFont(13, QFont::DemiBold));
+    const QFontMetrics metrics(textFont(TextStyle::body, QFont::DemiBold));
     return QSize(featuresPadX * 2 + metrics.horizontalAdvance(text()) + 8 + 11,
                  featuresHeadingHeight);
 }
@@ -172,7 +173,7 @@ void FeaturesHeading::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setFont(painting::systemFont(13, QFont::DemiBold));
+    painter.setFont(textFont(TextStyle::body, QFont::DemiBold));
     painter.setPen(Palette::ink.resolved(this));
     const QRectF inner = QRectF(rect()).adjusted(featuresPadX, 0, -featuresPadX, 0);
     painter.drawText(inner, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text());
@@ -309,8 +310,10 @@ QWidget *FeaturesCard::makeRow(const FeatureEntry &entry, QWidget *parent)
     auto *stack = new QVBoxLayout(texts);
     stack->setContentsMargins(0, 0, 0, 0);
     stack->setSpacing(2);
-    stack->addWidget(new TextLabel(entry.title, 13, QFont::Medium, Palette::ink, texts));
-    auto *how = new TextLabel(entry.how, 12, QFont::Normal, Palette::inkSecondary, texts);
+    stack->addWidget(
+        new TextLabel(entry.title, TextStyle::body, QFont::Medium, Palette::ink, texts));
+    auto *how
+        = new TextLabel(entry.how, TextStyle::callout, QFont::Normal, Palette::inkSecondary, texts);
     how->setWordWrap(true);
     stack->addWidget(how);
     layout->addWidget(texts, 1);

@@ -12,6 +12,7 @@
 #include "ui/palette.h"
 #include "ui/plaintooltip.h"
 #include "ui/textlabel.h"
+#include "ui/textstyle.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -32,7 +33,7 @@ constexpr int findRowPadY = 12;
 constexpr int findHintSpacing = 14;
 constexpr int findHintPairSpacing = 4;
 constexpr int findHintPadY = 8;
-constexpr qreal findCaptionSize = 11;
+constexpr TextStyle findCaptionStyle = TextStyle::subheadline;
 
 bool holdsCtrl(const QKeyEvent &key)
 {
@@ -131,7 +132,7 @@ QWidget *FindView::buildHints()
         auto *pair = new QHBoxLayout;
         pair->setSpacing(findHintPairSpacing);
         pair->addWidget(new KeyHint(keys, false, row));
-        auto *label = new TextLabel(text, findCaptionSize, QFont::Normal, Palette::inkFaint, row);
+        auto *label = new TextLabel(text, findCaptionStyle, QFont::Normal, Palette::inkFaint, row);
         pair->addWidget(label);
         layout->addLayout(pair);
         return label;

@@ -4,6 +4,7 @@
 #include "ui/palette.h"
 #include "ui/plaintooltip.h"
 #include "ui/symbols.h"
+#include "ui/textstyle.h"
 #include "ui/tileview.h"
 
 #include <QAbstractItemView>
@@ -35,33 +36,33 @@ constexpr int gistLines = 2;
 
 QFont hitTitleFont()
 {
-    return painting::systemFont(13, QFont::DemiBold);
+    return textFont(TextStyle::body, QFont::DemiBold);
 }
 QFont hitGistFont()
 {
-    return painting::systemFont(11.5);
+    return textFont(TextStyle::detail);
 }
 QFont hitMetaFont()
 {
-    return painting::systemFont(10.5);
+    return textFont(TextStyle::mini);
 }
 QFont resultCalloutFont()
 {
-    return painting::systemFont(12);
+    return textFont(TextStyle::callout);
 }
 QFont resultHeaderFont()
 {
-    QFont font = painting::systemFont(11, QFont::DemiBold);
+    QFont font = textFont(TextStyle::subheadline, QFont::DemiBold);
     font.setLetterSpacing(QFont::AbsoluteSpacing, 0.6);
     return font;
 }
 QFont resultNoteFont()
 {
-    return painting::systemFont(10);
+    return textFont(TextStyle::caption);
 }
 QFont noResultsTitleFont()
 {
-    return painting::systemFont(15, QFont::DemiBold);
+    return textFont(TextStyle::title3, QFont::DemiBold);
 }
 
 // How high `text` stands when wrapped to `width`.

@@ -6,12 +6,12 @@
 #include "library/phoneitemrow.h"
 #include "records/place.h"
 #include "state/listmodel.h"
+#include "ui/elidedtext.h"
 #include "ui/hairline.h"
 #include "ui/mavixbutton.h"
 #include "ui/painting.h"
 #include "ui/palette.h"
 #include "ui/pressbutton.h"
-#include "ui/sectionlabel.h"
 
 #include <QContextMenuEvent>
 #include <QHBoxLayout>

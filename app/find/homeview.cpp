@@ -14,15 +14,16 @@
 #include "state/searchmodel.h"
 #include "ui/addlabel.h"
 #include "ui/compactlayout.h"
+#include "ui/elidedtext.h"
 #include "ui/keyhint.h"
 #include "ui/mavixbutton.h"
 #include "ui/painting.h"
 #include "ui/palette.h"
 #include "ui/paneltopbar.h"
 #include "ui/plaintooltip.h"
-#include "ui/sectionlabel.h"
 #include "ui/symbols.h"
 #include "ui/textlabel.h"
+#include "ui/textstyle.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
@@ -99,11 +100,11 @@ HomeCardButton *makeListCard(AppModel &model, const SidebarList &list, QWidget *
     auto *stack = new QVBoxLayout;
     stack->setSpacing(6);
     stack->addWidget(new ToneDot(intentColor(listTone(list.name)), card));
-    auto *name = new TextLabel(list.name, 13, QFont::DemiBold, Palette::ink, card);
+    auto *name = new TextLabel(list.name, TextStyle::body, QFont::DemiBold, Palette::ink, card);
     name->setAttribute(Qt::WA_TransparentForMouseEvents);
     stack->addWidget(name);
-    auto *count = new TextLabel(HomeView::thingsText(list.count), 11, QFont::Normal,
-                                Palette::inkFaint, card);
+    auto *count = new TextLabel(HomeView::thingsText(list.count), TextStyle::subheadline,
+                                QFont::Normal, Palette::inkFaint, card);
     count->setAttribute(Qt::WA_TransparentForMouseEvents);
     stack->addWidget(count);
     content->addLayout(stack, 1);
@@ -156,7 +157,8 @@ QWidget *HomeView::buildTopBar()
 {
     auto *bar = new PanelTopBar(10, m_body);
     bar->setObjectName(QStringLiteral("home.topbar"));
-    auto *title = new TextLabel(QStringLiteral("Home"), 14, QFont::DemiBold, Palette::ink, bar);
+    auto *title = new TextLabel(QStringLiteral("Home"), TextStyle::heading, QFont::DemiBold,
+                                Palette::ink, bar);
     title->setObjectName(QStringLiteral("home.title"));
     bar->addLeading(title);
 
@@ -217,8 +219,8 @@ QWidget *HomeView::buildColumn()
     findRow->setContentsMargins(homeFindPadX, 0, homeFindPadX, 0);
     findRow->setSpacing(8);
     findRow->addWidget(new FindGlyph(m_find));
-    auto *prompt = new TextLabel(QStringLiteral("Find anything you saved…"), 13, QFont::Normal,
-                                 Palette::inkFaint, m_find);
+    auto *prompt = new TextLabel(QStringLiteral("Find anything you saved…"), TextStyle::body,
+                                 QFont::Normal, Palette::inkFaint, m_find);
     prompt->setAttribute(Qt::WA_TransparentForMouseEvents);
     findRow->addWidget(prompt);
     findRow->addStretch(1);

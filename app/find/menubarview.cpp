@@ -8,13 +8,14 @@
 #include "records/savesurface.h"
 #include "state/failuretext.h"
 #include "state/searchmodel.h"
+#include "ui/elidedtext.h"
 #include "ui/hairline.h"
 #include "ui/mavixbutton.h"
 #include "ui/mavixfield.h"
 #include "ui/palette.h"
 #include "ui/pressbutton.h"
-#include "ui/sectionlabel.h"
 #include "ui/textlabel.h"
+#include "ui/textstyle.h"
 #include "ui/tileview.h"
 
 #include <QCoreApplication>
@@ -30,7 +31,7 @@ namespace {
 
 constexpr int trayPadding = 14;
 constexpr int traySpacing = 10;
-constexpr qreal trayCaptionSize = 11;
+constexpr TextStyle trayCaptionStyle = TextStyle::subheadline;
 
 QString suggestionTitle(const Suggestion &suggestion)
 {
@@ -125,8 +126,8 @@ QWidget *MenuBarView::buildSignedOut()
     auto *column = new QVBoxLayout(box);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(traySpacing);
-    auto *text = new TextLabel(QStringLiteral("Sign in to Mavix first."), 13, QFont::Normal,
-                               Palette::inkSecondary, box);
+    auto *text = new TextLabel(QStringLiteral("Sign in to Mavix first."), TextStyle::body,
+                               QFont::Normal, Palette::inkSecondary, box);
     text->setObjectName(QStringLiteral("tray.signedOut"));
     column->addWidget(text);
     auto *open = new MavixButton(QStringLiteral("Open Mavix"), MavixButton::Kind::Secondary,
@@ -164,7 +165,7 @@ QWidget *MenuBarView::buildSignedIn()
     connect(m_paste, &QAbstractButton::clicked, this, &MenuBarView::paste);
     actions->addWidget(m_paste);
     actions->addStretch(1);
-    m_outcome = new TextLabel({}, trayCaptionSize, QFont::Normal, Palette::positive, box);
+    m_outcome = new TextLabel({}, trayCaptionStyle, QFont::Normal, Palette::positive, box);
     m_outcome->setObjectName(QStringLiteral("tray.outcome"));
     actions->addWidget(m_outcome);
     m_save = new MavixButton(QStringLiteral("Save"), MavixButton::Kind::Primary,
@@ -310,8 +311,8 @@ void MenuBarView::showHits()
         content->setSpacing(8);
         content->addWidget(
             new TileView(suggestionTileKey(suggestion), suggestion.iconUrl, 18, true, row));
-        auto *title
-            = new TextLabel(suggestionTitle(suggestion), 13, QFont::Normal, Palette::ink, row);
+        auto *title = new TextLabel(suggestionTitle(suggestion), TextStyle::body, QFont::Normal,
+                                    Palette::ink, row);
         title->setAttribute(Qt::WA_TransparentForMouseEvents);
         title->setMinimumWidth(0);
         title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);

@@ -5,6 +5,7 @@
 #include "ui/palette.h"
 #include "ui/plaintooltip.h"
 #include "ui/symbols.h"
+#include "ui/textstyle.h"
 
 #include <QButtonGroup>
 #include <QFontMetricsF>
@@ -19,7 +20,7 @@ namespace {
 constexpr qreal modeSwitchRadius = 7;
 constexpr qreal modeSegmentRadius = 5;
 constexpr int modeSwitchInset = 2;
-constexpr qreal modeSegmentTextSize = 12;
+constexpr TextStyle modeSegmentStyle = TextStyle::callout;
 constexpr qreal modeSegmentSymbolSize = 12;
 constexpr qreal modeSegmentPadX = 9;
 constexpr qreal modeSegmentGap = 4;
@@ -41,7 +42,7 @@ ModeSegment::ModeSegment(const QString &text, const QString &symbol, QWidget *pa
 
 QSize ModeSegment::sizeHint() const
 {
-    const QFontMetricsF metrics(painting::systemFont(modeSegmentTextSize, QFont::Medium));
+    const QFontMetricsF metrics(textFont(modeSegmentStyle, QFont::Medium));
     const qreal width = modeSegmentPadX * 2 + modeSegmentSymbolSize + modeSegmentGap
         + metrics.horizontalAdvance(text());
     return QSize(qCeil(width), modeSegmentHeight);
@@ -66,7 +67,7 @@ void ModeSegment::paintEvent(QPaintEvent *)
     const QRectF symbolBox(modeSegmentPadX, (height() - modeSegmentSymbolSize) / 2,
                            modeSegmentSymbolSize, modeSegmentSymbolSize);
     Symbols::paint(painter, symbolBox, m_symbol, modeSegmentSymbolSize, ink);
-    painter.setFont(painting::systemFont(modeSegmentTextSize, QFont::Medium));
+    painter.setFont(textFont(modeSegmentStyle, QFont::Medium));
     painter.setPen(ink);
     const QRectF textBox(symbolBox.right() + modeSegmentGap, 0,
                          width() - symbolBox.right() - modeSegmentGap, height());

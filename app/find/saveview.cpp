@@ -8,6 +8,7 @@
 #include "ui/painting.h"
 #include "ui/palette.h"
 #include "ui/sheetframe.h"
+#include "ui/textstyle.h"
 
 #include <QEvent>
 #include <QKeySequence>
@@ -21,7 +22,7 @@ namespace mavix {
 namespace {
 
 constexpr int contentSpacing = 10;
-constexpr qreal noteTextSize = 12;
+constexpr TextStyle noteStyle = TextStyle::callout;
 
 QLabel *noteLabel(const QString &objectName)
 {
@@ -29,7 +30,7 @@ QLabel *noteLabel(const QString &objectName)
     label->setObjectName(objectName);
     label->setTextFormat(Qt::PlainText);
     label->setWordWrap(true);
-    label->setFont(painting::systemFont(noteTextSize));
+    label->setFont(textFont(noteStyle));
     return label;
 }
 

@@ -1,6 +1,7 @@
 #include "insights/barplot.h"
 
 #include "ui/painting.h"
+#include "ui/textstyle.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -13,12 +14,12 @@ constexpr int labelGap = 4;
 
 QFont labelFont()
 {
-    return painting::systemFont(10);
+    return textFont(TextStyle::caption);
 }
 
 QFont annotationFont()
 {
-    return painting::systemFont(11, QFont::DemiBold);
+    return textFont(TextStyle::subheadline, QFont::DemiBold);
 }
 
 // A rectangle with its two top corners rounded and square bottom corners.

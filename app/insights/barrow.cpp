@@ -3,6 +3,7 @@
 #include "insights/blockbehaviour.h"
 #include "insights/blockpainting.h"
 #include "ui/painting.h"
+#include "ui/textstyle.h"
 #include "ui/tileview.h"
 
 #include <QPainter>
@@ -38,7 +39,7 @@ BarRow::BarRow(const InsightBars::Row &row, qint64 top, bool showIcon,
     m_behaviour->setAction(std::move(action));
     if (showIcon)
         m_tile = new TileView(row.label, row.icon, tileSide, true, this);
-    setFont(painting::systemFont(13));
+    setFont(textFont(TextStyle::body));
     setAccessibleName(row.label + QStringLiteral(", ") + m_count);
     if (identifier)
         setObjectName(*identifier);
@@ -60,7 +61,7 @@ int BarRow::contentLeft() const
 QSize BarRow::sizeHint() const
 {
     const int height = std::max({tileSide, barHeight, fontMetrics().height(),
-                                 QFontMetrics(painting::systemFont(12)).height()});
+                                 QFontMetrics(textFont(TextStyle::callout)).height()});
     return QSize(contentLeft() + labelWidth() + gap + narrowestTrack + gap + countWidth + padX,
                  2 * padY + height);
 }
@@ -114,7 +115,7 @@ void BarRow::paintEvent(QPaintEvent *)
     const PaletteColor barColor = m_row.color.value_or(kindColor(QStringLiteral("articles")));
     blockpainting::capsule(painter, barRect(), barColor.resolved(this), Qt::transparent);
 
-    painter.setFont(painting::systemFont(12));
+    painter.setFont(textFont(TextStyle::callout));
     painter.setPen(Palette::inkSecondary.resolved(this));
     painter.drawText(QRect(width() - padX - countWidth, 0, countWidth, height()),
                      Qt::AlignTrailing | Qt::AlignVCenter | Qt::TextSingleLine, m_count);

@@ -2,6 +2,7 @@
 
 #include "ui/painting.h"
 #include "ui/palette.h"
+#include "ui/textstyle.h"
 
 #include <QPainter>
 
@@ -21,7 +22,7 @@ constexpr qreal radius = 7;
 CaptionBubble::CaptionBubble(QWidget *parent)
     : QWidget(parent)
 {
-    setFont(painting::systemFont(12));
+    setFont(textFont(TextStyle::callout));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
 

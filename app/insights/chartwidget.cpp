@@ -1,5 +1,8 @@
 #include "insights/chartwidget.h"
 
+#include "ui/accessiblehiding.h"
+#include "ui/elidedtext.h"
+
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QHash>
@@ -8,8 +11,6 @@
 namespace mavix {
 
 namespace {
-
-constexpr char hiddenProperty[] = "mavixAccessibleHidden";
 
 // One drawn element of a chart. It reads the chart's items anew on every question, so it never
 // holds stale texts; it is valid while the chart lives and still has that many items.
@@ -170,7 +171,7 @@ private:
         for (QObject *object : chart()->children()) {
             auto *child = qobject_cast<QWidget *>(object);
             if (child && !child->isWindow() && !child->isHidden()
-                && !ChartWidget::isHiddenFromAccessibility(child))
+                && !isInvisibleToAccessibility(child))
                 found.append(child);
         }
         return found;
@@ -204,14 +205,11 @@ ChartWidget::ChartWidget(AccessibleShape shape, QWidget *parent)
     installChartAccessibility();
 }
 
-void ChartWidget::hideFromAccessibility(QWidget *widget)
+ElidedText *chartText(TextStyle style, const PaletteColor &color, QWidget *parent)
 {
-    widget->setProperty(hiddenProperty, true);
-}
-
-bool ChartWidget::isHiddenFromAccessibility(const QWidget *widget)
-{
-    return widget->property(hiddenProperty).toBool();
+    auto *text = new ElidedText({}, style, QFont::Normal, color, 1, parent);
+    text->setAttribute(Qt::WA_TransparentForMouseEvents);
+    return text;
 }
 
 } // namespace mavix

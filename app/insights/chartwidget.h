@@ -1,5 +1,8 @@
 #pragma once
 
+#include "ui/palette.h"
+#include "ui/textstyle.h"
+
 #include <QList>
 #include <QRect>
 #include <QString>
@@ -7,10 +10,12 @@
 
 namespace mavix {
 
+class ElidedText;
+
 // The base of the insights charts, which decides how a chart reads to assistive technology:
 // either as one element with a name and a value that hides everything inside it, or as a
 // container whose child widgets and drawn items (bars without a widget of their own) are
-// elements of their own. Children marked with hideFromAccessibility() are left out.
+// elements of their own. Children made invisible to accessibility are left out.
 class ChartWidget : public QWidget
 {
     Q_OBJECT
@@ -34,11 +39,12 @@ public:
     // The drawn elements of a container, after its child widgets.
     virtual QList<AccessibleItem> accessibleItems() const { return {}; }
 
-    static void hideFromAccessibility(QWidget *widget);
-    static bool isHiddenFromAccessibility(const QWidget *widget);
-
 private:
     AccessibleShape m_shape;
 };
+
+// One line of a chart's text in a palette colour, cut with "…" where narrower than its text. It
+// takes no pointer events, so hovering it is hovering what lies beneath.
+ElidedText *chartText(TextStyle style, const PaletteColor &color, QWidget *parent);
 
 } // namespace mavix

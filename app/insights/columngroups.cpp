@@ -1,6 +1,6 @@
 #include "insights/columngroups.h"
 
-#include "ui/sectionlabel.h"
+#include "ui/elidedtext.h"
 
 #include <QVBoxLayout>
 

@@ -4,6 +4,7 @@
 #include "insights/blockpainting.h"
 #include "ui/painting.h"
 #include "ui/palette.h"
+#include "ui/textstyle.h"
 
 #include <QPainter>
 
@@ -24,7 +25,7 @@ CountChip::CountChip(const QString &name, qint64 n, std::function<void()> action
     , m_behaviour(new BlockBehaviour(this))
 {
     m_behaviour->setAction(std::move(action));
-    setFont(painting::systemFont(12));
+    setFont(textFont(TextStyle::callout));
     setAccessibleName(name + QStringLiteral(", ") + m_count);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }

@@ -1,11 +1,12 @@
 #include "insights/heatyearchart.h"
 
-#include "insights/chartlabel.h"
 #include "insights/charttexts.h"
 #include "insights/chartwords.h"
 #include "insights/squaregrid.h"
+#include "ui/elidedtext.h"
 #include "ui/painting.h"
 #include "ui/palette.h"
+#include "ui/textstyle.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
@@ -64,11 +65,11 @@ SquareGrid::Content gridContent(const HeatData &data)
 HeatYearChart::HeatYearChart(QWidget *parent)
     : ChartWidget(AccessibleShape::Element, parent)
     , m_placeholder(new QWidget(this))
-    , m_empty(new ChartLabel(13, Palette::inkFaint, this))
+    , m_empty(chartText(TextStyle::body, Palette::inkFaint, this))
     , m_grid(new SquareGrid)
     , m_scroll(new QScrollArea(this))
     , m_legend(new QWidget(this))
-    , m_caption(new ChartLabel(11, Palette::inkSecondary, m_legend))
+    , m_caption(chartText(TextStyle::subheadline, Palette::inkSecondary, m_legend))
 {
     setObjectName(QStringLiteral("insights.heat"));
     m_placeholder->setFixedHeight(placeholderHeight);
@@ -85,9 +86,9 @@ HeatYearChart::HeatYearChart(QWidget *parent)
     legend->setSpacing(3);
     legend->addWidget(m_caption, 1);
     legend->addSpacing(8);
-    auto *less = new ChartLabel(11, Palette::inkFaint, m_legend);
+    auto *less = chartText(TextStyle::subheadline, Palette::inkFaint, m_legend);
     less->setText(QStringLiteral("Less"));
-    auto *more = new ChartLabel(11, Palette::inkFaint, m_legend);
+    auto *more = chartText(TextStyle::subheadline, Palette::inkFaint, m_legend);
     more->setText(QStringLiteral("More"));
     legend->addWidget(less);
     legend->addWidget(new LevelSwatches(m_legend));

@@ -10,7 +10,7 @@ class QScrollArea;
 
 namespace mavix {
 
-class ChartLabel;
+class ElidedText;
 class SquareGrid;
 
 // Every day of one year as a square, a column per week and a row per weekday (Monday at the
@@ -58,11 +58,11 @@ private:
     std::optional<HeatData::Cell> m_picked;
 
     QWidget *m_placeholder;
-    ChartLabel *m_empty;
+    ElidedText *m_empty;
     SquareGrid *m_grid;
     QScrollArea *m_scroll;
     QWidget *m_legend;
-    ChartLabel *m_caption;
+    ElidedText *m_caption;
 };
 
 } // namespace mavix

@@ -5,6 +5,7 @@
 #include "ui/painting.h"
 #include "ui/palette.h"
 #include "ui/pressbutton.h"
+#include "ui/textstyle.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
@@ -30,7 +31,7 @@ public:
         // The selection is the caller's: a click reports, it does not toggle.
         connect(this, &QAbstractButton::toggled, this, [this, on] { setChecked(on); });
         m_behaviour->setAction(std::move(action));
-        setFont(painting::systemFont(12));
+        setFont(textFont(TextStyle::callout));
         setAccessibleName(label);
         setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     }

@@ -1,10 +1,11 @@
 #include "insights/insightsection.h"
 
 #include "insights/blockpainting.h"
-#include "ui/headinglabel.h"
+#include "ui/elidedtext.h"
 #include "ui/painting.h"
 #include "ui/palette.h"
 #include "ui/textlabel.h"
+#include "ui/textstyle.h"
 
 #include <QLabel>
 #include <QPainter>
@@ -27,21 +28,21 @@ class SectionHeader : public QWidget
 public:
     SectionHeader(const QString &title, QWidget *note, QWidget *parent)
         : QWidget(parent)
-        , m_heading(new HeadingLabel(title, 14, QFont::DemiBold, Palette::ink, this))
+        , m_heading(headingText(title, TextStyle::heading, QFont::DemiBold, Palette::ink, this))
         , m_note(note)
     {
         m_heading->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
         if (m_note) {
             m_note->setParent(this);
             if (!qobject_cast<TextLabel *>(m_note))
-                m_note->setFont(painting::systemFont(12));
+                m_note->setFont(textFont(TextStyle::callout));
         }
         QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
         policy.setHeightForWidth(true);
         setSizePolicy(policy);
     }
 
-    HeadingLabel *heading() const { return m_heading; }
+    ElidedText *heading() const { return m_heading; }
     QWidget *note() const { return m_note; }
     bool isStacked() const { return m_stacked; }
 
@@ -136,7 +137,7 @@ private:
         m_note->setGeometry(width() - noteWidth, tops.note, noteWidth, noteHeight(noteWidth));
     }
 
-    HeadingLabel *m_heading;
+    ElidedText *m_heading;
     QWidget *m_note;
     bool m_stacked = false;
 };
@@ -157,12 +158,13 @@ InsightSection::InsightSection(const QString &title, QWidget *note, QWidget *con
 
 InsightSection::InsightSection(const QString &title, const QString &note, QWidget *content,
                                QWidget *parent)
-    : InsightSection(title, new TextLabel(note, 12, QFont::Normal, Palette::inkFaint), content,
-                     parent)
+    : InsightSection(title,
+                     new TextLabel(note, TextStyle::callout, QFont::Normal, Palette::inkFaint),
+                     content, parent)
 {
 }
 
-HeadingLabel *InsightSection::heading() const
+ElidedText *InsightSection::heading() const
 {
     return m_header->heading();
 }

@@ -4,7 +4,7 @@
 
 namespace mavix {
 
-class HeadingLabel;
+class ElidedText;
 class SectionHeader;
 
 // A titled card of the insights pages: the heading with a note beside it (pushed to the trailing
@@ -22,7 +22,7 @@ public:
     InsightSection(const QString &title, const QString &note, QWidget *content,
                    QWidget *parent = nullptr);
 
-    HeadingLabel *heading() const;
+    ElidedText *heading() const;
     QWidget *note() const;
     // Whether the note stands under the heading at the current width.
     bool isNoteStacked() const;

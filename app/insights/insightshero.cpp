@@ -5,6 +5,7 @@
 #include "insights/insightswords.h"
 #include "insights/pageparts.h"
 #include "ui/painting.h"
+#include "ui/textstyle.h"
 
 #include <QHBoxLayout>
 #include <QLocale>
@@ -93,7 +94,7 @@ QWidget *heroHeadline(const HeadlineInputs &inputs)
         spans.append({QStringLiteral(" · ")
                           + (capped ? QStringLiteral("500+") : formattedCount(added))
                           + QStringLiteral(" added since the last update"),
-                      painting::systemFont(13), intentColor(QStringLiteral("try"))});
+                      textFont(TextStyle::body), intentColor(QStringLiteral("try"))});
     }
     auto *sentence = new SpansText(spans);
     sentence->setObjectName(QStringLiteral("insights.hero.sentence"));

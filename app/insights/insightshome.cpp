@@ -9,6 +9,7 @@
 #include "ui/painting.h"
 #include "ui/plaintooltip.h"
 #include "ui/textlabel.h"
+#include "ui/textstyle.h"
 #include "ui/wrappinglabel.h"
 
 #include <QHBoxLayout>
@@ -27,7 +28,7 @@ const QString freshHelp = QStringLiteral(
 
 QFont freshFont()
 {
-    return painting::systemFont(12);
+    return textFont(TextStyle::callout);
 }
 
 bool hasMain(const InsightsModel &insights)
@@ -43,7 +44,8 @@ InsightsHome::InsightsHome(AppModel &model, InsightsActions actions, QWidget *pa
     , m_actions(std::move(actions))
     , m_column(PageParts::column(this, 14))
     , m_errorRow(new QWidget(this))
-    , m_errorText(new WrappingLabel({}, 13, QFont::Normal, Palette::inkFaint, m_errorRow))
+    , m_errorText(
+          new WrappingLabel({}, TextStyle::body, QFont::Normal, Palette::inkFaint, m_errorRow))
     , m_retry(new MavixButton(QStringLiteral("Retry"), MavixButton::Kind::Secondary,
                               MavixButton::Size::Small, m_errorRow))
     , m_message(PageParts::stateText({}, QStringLiteral("insights.loading")))
@@ -209,14 +211,14 @@ void InsightsFresh::refresh()
 InsightsFootnote::InsightsFootnote(AppModel &model, QWidget *parent)
     : QWidget(parent)
     , m_model(model)
-    , m_issues(new TextLabel(QStringLiteral("Some insights couldn’t be read"), 12, QFont::Normal,
-                             Palette::inkFaint, this))
+    , m_issues(new TextLabel(QStringLiteral("Some insights couldn’t be read"), TextStyle::callout,
+                             QFont::Normal, Palette::inkFaint, this))
 {
     setObjectName(QStringLiteral("insights.footnote"));
     auto *note = new TextLabel(
         QStringLiteral("Insights are rebuilt at most once a day, and only when something in your "
                        "library changed. The count at the top is live."),
-        12, QFont::Normal, Palette::inkFaint, this);
+        TextStyle::callout, QFont::Normal, Palette::inkFaint, this);
     note->setWordWrap(true);
     note->setAlignment(Qt::AlignCenter);
     m_issues->setObjectName(QStringLiteral("insights.issues"));

@@ -14,8 +14,9 @@
 #include "insights/rotrows.h"
 #include "insights/sparkchart.h"
 #include "insights/twocolumn.h"
-#include "ui/sectionlabel.h"
+#include "ui/elidedtext.h"
 #include "ui/textlabel.h"
+#include "ui/textstyle.h"
 
 #include <QVBoxLayout>
 
@@ -37,8 +38,8 @@ QWidget *discoveredThisYear(const SourcesInputs &inputs, SparkChart *spark,
         layout->addWidget(new InsightBars(siteRows(inputs.newSources), true, actions.openSite,
                                           QStringLiteral("insights.discovered")));
     } else {
-        layout->addWidget(
-            PageParts::faintText(QStringLiteral("No new sites in the last 12 months."), 13));
+        layout->addWidget(PageParts::faintText(
+            QStringLiteral("No new sites in the last 12 months."), TextStyle::body));
     }
     layout->addSpacing(6);
     layout->addWidget(new SectionLabel(QStringLiteral("New sites each year")));
@@ -67,7 +68,8 @@ QWidget *firsts(const HistoryInputs &inputs, const Moment &moment, const Insight
     }
     layout->addSpacing(4);
     layout->addWidget(new SectionLabel(QStringLiteral("How things arrived")));
-    auto *channels = PageParts::faintText(InsightsMath::channelLine(inputs.channels), 12);
+    auto *channels
+        = PageParts::faintText(InsightsMath::channelLine(inputs.channels), TextStyle::callout);
     channels->setObjectName(QStringLiteral("insights.channels"));
     layout->addWidget(channels);
     return PageParts::section(QStringLiteral("Firsts"), {}, content);
@@ -104,7 +106,7 @@ QWidget *chatsSection(const InsightsMain::Messages &messages)
         layout->addWidget(PageParts::faintText(
             QStringLiteral("All of them are links you sent yourself. Import your other chats to "
                            "see who sends you the most, and where your links go."),
-            12));
+            TextStyle::callout));
     }
     QList<ColumnGroups::Group> groups;
     const QList<QPair<QString, QList<NameCount>>> lists {

@@ -14,9 +14,10 @@
 #include "insights/trendlist.h"
 #include "insights/twocolumn.h"
 #include "records/displaytexts.h"
+#include "ui/elidedtext.h"
 #include "ui/flowlayout.h"
-#include "ui/sectionlabel.h"
 #include "ui/textlabel.h"
+#include "ui/textstyle.h"
 
 #include <QLocale>
 #include <QVBoxLayout>
@@ -145,7 +146,8 @@ QWidget *waitingForYou(const IntentsInputs &inputs, const InsightsActions &actio
         layout->addWidget(new MiniCard(*depth.longest, std::nullopt, actions.openItem));
     }
     if (const std::optional<QString> line = InsightsMath::languageLine(inputs.langs)) {
-        auto *languages = PageParts::faintText(QStringLiteral("Languages: ") + *line, 12);
+        auto *languages
+            = PageParts::faintText(QStringLiteral("Languages: ") + *line, TextStyle::callout);
         languages->setObjectName(QStringLiteral("insights.languages"));
         layout->addWidget(languages);
     }

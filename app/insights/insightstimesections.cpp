@@ -16,10 +16,11 @@
 #include "insights/yearbarschart.h"
 #include "records/calendar.h"
 #include "records/dateformattercache.h"
+#include "ui/elidedtext.h"
 #include "ui/mavixbutton.h"
 #include "ui/painting.h"
-#include "ui/sectionlabel.h"
 #include "ui/textlabel.h"
+#include "ui/textstyle.h"
 
 #include <QHBoxLayout>
 #include <QLocale>
@@ -75,8 +76,8 @@ protected:
     }
 
 private:
-    static QFont dateFont() { return painting::systemFont(13, QFont::Medium); }
-    static QFont detailFont() { return painting::systemFont(13); }
+    static QFont dateFont() { return textFont(TextStyle::body, QFont::Medium); }
+    static QFont detailFont() { return textFont(TextStyle::body); }
     int dateWidth() const
     {
         return std::max(busiestDateWidth,
@@ -94,11 +95,13 @@ QWidget *bulletLine(const QString &number, const QString &rest)
     auto *row = new QHBoxLayout(line);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(8);
-    row->addWidget(new TextLabel(QStringLiteral("•"), 13, QFont::Normal, Palette::inkFaint), 0,
-                   Qt::AlignTop);
-    row->addWidget(new SpansText({{number, painting::systemFont(13, QFont::DemiBold), Palette::ink},
-                                  {rest, painting::systemFont(13), Palette::inkSecondary}}),
-                   1);
+    row->addWidget(
+        new TextLabel(QStringLiteral("•"), TextStyle::body, QFont::Normal, Palette::inkFaint), 0,
+        Qt::AlignTop);
+    row->addWidget(
+        new SpansText({{number, textFont(TextStyle::body, QFont::DemiBold), Palette::ink},
+                       {rest, textFont(TextStyle::body), Palette::inkSecondary}}),
+        1);
     return line;
 }
 
@@ -112,7 +115,8 @@ QWidget *onThisDay(const DayPairInputs &inputs, const Moment &moment,
     QWidget *content = day && !day->picks.isEmpty()
         ? PageParts::cardList(day->picks.mid(0, 4), moment.now, moment.zone, actions.openItem)
         : PageParts::faintText(
-            QStringLiteral("Nothing saved on this date in earlier years. Come back tomorrow."), 13);
+            QStringLiteral("Nothing saved on this date in earlier years. Come back tomorrow."),
+            TextStyle::body);
     return PageParts::section(QStringLiteral("On this day"), note, content);
 }
 
@@ -129,7 +133,8 @@ QWidget *rediscover(const DayPairInputs &inputs, const Moment &moment,
     QWidget *content = !inputs.rediscoverPage.isEmpty()
         ? PageParts::cardList(inputs.rediscoverPage, moment.now, moment.zone, actions.openItem)
         : PageParts::faintText(
-            QStringLiteral("Older saves show up here once you’ve had them a year."), 13);
+            QStringLiteral("Older saves show up here once you’ve had them a year."),
+            TextStyle::body);
     return new InsightSection(QStringLiteral("Rediscover"), shuffle, content);
 }
 
@@ -171,10 +176,12 @@ QWidget *yearsSection(const YearsInputs &inputs, YearBarsChart *chart)
         chart->setYears(inputs.years);
         PageParts::place(layout, chart);
     } else {
-        layout->addWidget(PageParts::faintText(QStringLiteral("No dated saves yet."), 13));
+        layout->addWidget(
+            PageParts::faintText(QStringLiteral("No dated saves yet."), TextStyle::body));
     }
     if (inputs.approxDates >= 1) {
-        layout->addWidget(PageParts::faintText(InsightsWords::undatedNote(inputs.approxDates), 12));
+        layout->addWidget(PageParts::faintText(InsightsWords::undatedNote(inputs.approxDates),
+                                               TextStyle::callout));
     }
     return PageParts::section(QStringLiteral("Year by year"),
                               QStringLiteral("Click a year to open it"), content);

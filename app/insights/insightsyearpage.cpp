@@ -5,14 +5,16 @@
 #include "insights/insightsmodel.h"
 #include "insights/pageparts.h"
 #include "insights/yearbody.h"
+#include "ui/accessiblehiding.h"
 #include "ui/compactlayout.h"
+#include "ui/elidedtext.h"
 #include "ui/environment.h"
-#include "ui/headinglabel.h"
 #include "ui/mavixbutton.h"
 #include "ui/painting.h"
 #include "ui/palette.h"
 #include "ui/paneltopbar.h"
 #include "ui/textlabel.h"
+#include "ui/textstyle.h"
 #include "ui/wrappinglabel.h"
 
 #include <QAbstractButton>
@@ -36,7 +38,7 @@ public:
     {
         setText(text);
         setAccessibleName(text);
-        setFont(painting::systemFont(14));
+        setFont(textFont(TextStyle::heading));
         setCursor(Qt::PointingHandCursor);
         setFocusPolicy(Qt::TabFocus);
     }
@@ -107,10 +109,10 @@ InsightsYearPage::InsightsYearPage(AppModel &model, const QString &year, QWidget
     , m_model(model)
     , m_year(year)
     , m_topBar(new PanelTopBar(10, this))
-    , m_barTitle(new HeadingLabel(year, 14, QFont::DemiBold, Palette::ink))
+    , m_barTitle(headingText(year, TextStyle::heading, QFont::DemiBold, Palette::ink))
     , m_barSwitcher(new YearSwitcher(model))
     , m_headerRow(new QWidget)
-    , m_headerTitle(new HeadingLabel(year, 26, QFont::DemiBold, Palette::ink))
+    , m_headerTitle(headingText(year, TextStyle::largeTitle, QFont::DemiBold, Palette::ink))
     , m_headerSwitcher(new YearSwitcher(model))
     , m_state(new RebuiltSlot)
 {
@@ -126,8 +128,9 @@ InsightsYearPage::InsightsYearPage(AppModel &model, const QString &year, QWidget
     home->setObjectName(QStringLiteral("insights.year.back"));
     connect(home, &QAbstractButton::clicked, this, &InsightsYearPage::back);
     crumbRow->addWidget(home);
-    auto *slash = new TextLabel(QStringLiteral("/"), 14, QFont::Normal, Palette::inkFaint);
-    InsightsGroup::hideFromAccessibility(slash);
+    auto *slash
+        = new TextLabel(QStringLiteral("/"), TextStyle::heading, QFont::Normal, Palette::inkFaint);
+    makeInvisibleToAccessibility(slash);
     crumbRow->addWidget(slash);
     m_barTitle->setObjectName(QStringLiteral("insights.year.title"));
     crumbRow->addWidget(m_barTitle);
@@ -230,7 +233,7 @@ void InsightsYearPage::showState()
             layout->setSpacing(10);
             auto *text = new WrappingLabel(QStringLiteral("Couldn’t load ") + m_year
                                                + QStringLiteral(": ") + state.message,
-                                           13, QFont::Normal, Palette::inkFaint);
+                                           TextStyle::body, QFont::Normal, Palette::inkFaint);
             text->setObjectName(QStringLiteral("insights.year.failure"));
             auto *retry = new MavixButton(QStringLiteral("Retry"), MavixButton::Kind::Secondary,
                                           MavixButton::Size::Small);

@@ -12,7 +12,7 @@ class QVBoxLayout;
 namespace mavix {
 
 class AppModel;
-class HeadingLabel;
+class ElidedText;
 class MavixButton;
 class PanelTopBar;
 class RebuiltSlot;
@@ -64,10 +64,10 @@ private:
     QString m_year;
     std::optional<LoadKey> m_lastKey;
     PanelTopBar *m_topBar;
-    HeadingLabel *m_barTitle;
+    ElidedText *m_barTitle;
     YearSwitcher *m_barSwitcher;
     QWidget *m_headerRow;
-    HeadingLabel *m_headerTitle;
+    ElidedText *m_headerTitle;
     YearSwitcher *m_headerSwitcher;
     QScrollArea *m_scroll;
     RebuiltSlot *m_state;

@@ -1,9 +1,11 @@
 #include "insights/kindmixbar.h"
 
 #include "insights/charttexts.h"
+#include "ui/accessiblehiding.h"
 #include "ui/flowlayout.h"
 #include "ui/painting.h"
 #include "ui/palette.h"
+#include "ui/textstyle.h"
 
 #include <QHelpEvent>
 #include <QPainter>
@@ -83,7 +85,7 @@ public:
         , m_name(InsightsMath::kindName(share.kind))
         , m_percent(QString::number(share.percent) + QLatin1Char('%'))
     {
-        setFont(painting::systemFont(12.5));
+        setFont(textFont(TextStyle::control));
         setAccessibleName(m_name + QStringLiteral(", ") + m_percent);
     }
 
@@ -139,7 +141,7 @@ KindMixBar::KindMixBar(QWidget *parent)
     , m_legend(new FlowLayout(12))
 {
     setAccessibleName(QStringLiteral("Share of saves by kind"));
-    hideFromAccessibility(m_strip);
+    makeInvisibleToAccessibility(m_strip);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(10);

@@ -6,6 +6,7 @@
 #include "records/tile.h"
 #include "ui/painting.h"
 #include "ui/palette.h"
+#include "ui/textstyle.h"
 #include "ui/tileiconloader.h"
 #include "ui/tileview.h"
 
@@ -30,21 +31,21 @@ constexpr int narrowestColumn = 80;
 
 QFont badgeFont()
 {
-    QFont font = painting::systemFont(10.5, QFont::DemiBold);
+    QFont font = textFont(TextStyle::mini, QFont::DemiBold);
     font.setLetterSpacing(QFont::AbsoluteSpacing, 0.2);
     return font;
 }
 QFont titleFont()
 {
-    return painting::systemFont(13, QFont::Medium);
+    return textFont(TextStyle::body, QFont::Medium);
 }
 QFont gistFont()
 {
-    return painting::systemFont(12);
+    return textFont(TextStyle::callout);
 }
 QFont metaFont()
 {
-    return painting::systemFont(11.5);
+    return textFont(TextStyle::detail);
 }
 
 const Animation &pictureFade()
@@ -220,7 +221,7 @@ void MiniCard::paintThumbnail(QPainter &painter, const QRectF &square)
     painter.setClipPath(clip);
     const QString name = tileName();
     painter.fillRect(square, TileView::tileColor(name));
-    painter.setFont(painting::systemFont(20, QFont::DemiBold));
+    painter.setFont(textFont(TextStyle::title1, QFont::DemiBold));
     painter.setPen(Qt::white);
     painter.drawText(square, Qt::AlignCenter, Tile::letter(name));
     if (!m_picture.isNull() && m_fade.value() > 0) {

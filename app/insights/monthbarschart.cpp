@@ -4,6 +4,7 @@
 #include "insights/captionbubble.h"
 #include "insights/chartpicking.h"
 #include "insights/chartwords.h"
+#include "ui/accessiblehiding.h"
 #include "ui/animatedvalue.h"
 #include "ui/motion.h"
 #include "ui/palette.h"
@@ -43,8 +44,8 @@ MonthBarsChart::MonthBarsChart(QWidget *parent)
     setObjectName(QStringLiteral("insights.year.monthbars"));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setMouseTracking(true);
-    hideFromAccessibility(m_plot);
-    hideFromAccessibility(m_caption);
+    makeInvisibleToAccessibility(m_plot);
+    makeInvisibleToAccessibility(m_caption);
     // The pointer over the caption is off the chart: the chart sees it and ends the hover.
     m_caption->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_caption->hide();

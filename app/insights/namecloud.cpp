@@ -5,6 +5,8 @@
 #include "ui/flowlayout.h"
 #include "ui/plaintooltip.h"
 #include "ui/textlabel.h"
+#include "ui/painting.h"
+#include "ui/textstyle.h"
 
 namespace mavix {
 
@@ -22,9 +24,11 @@ NameCloud::NameCloud(const QList<NameCount> &items, QWidget *parent)
     for (qsizetype i = 0; i < items.size(); ++i) {
         const NameCount &item = items[i];
         const bool leading = i < 3;
-        auto *word = new TextLabel(item.name, wordSize(item.n, first),
-                                   leading ? QFont::DemiBold : QFont::Normal,
+        const QFont::Weight weight = leading ? QFont::DemiBold : QFont::Normal;
+        auto *word = new TextLabel(item.name, TextStyle::body, weight,
                                    leading ? Palette::ink : Palette::inkSecondary, this);
+        // A word's size shows its count, so it runs between the scale's steps.
+        word->setFont(painting::systemFont(wordSize(item.n, first), weight));
         const QString count = blockpainting::formattedCount(item.n);
         setPlainToolTip(word,
                         item.name + QStringLiteral(": in ") + count + QStringLiteral(" saves"));

@@ -7,6 +7,7 @@
 #include "ui/flowlayout.h"
 #include "ui/painting.h"
 #include "ui/textlabel.h"
+#include "ui/textstyle.h"
 
 #include <QAbstractButton>
 #include <QAccessible>
@@ -25,32 +26,10 @@ namespace mavix {
 
 namespace {
 
-constexpr const char *hiddenFromAccessibility = "mavix.hiddenFromAccessibility";
-
-// Read as nothing: invisible, no text, no children.
-class HiddenAccessible : public QAccessibleWidget
-{
-public:
-    explicit HiddenAccessible(QWidget *widget)
-        : QAccessibleWidget(widget, QAccessible::NoRole)
-    {
-    }
-    QAccessible::State state() const override
-    {
-        QAccessible::State state;
-        state.invisible = true;
-        return state;
-    }
-    QString text(QAccessible::Text) const override { return {}; }
-    int childCount() const override { return 0; }
-};
-
 QAccessibleInterface *insightsGroupFactory(const QString &className, QObject *object)
 {
     if (!object || !object->isWidgetType())
         return nullptr;
-    if (object->property(hiddenFromAccessibility).toBool())
-        return new HiddenAccessible(static_cast<QWidget *>(object));
     const bool group = className == QLatin1String("mavix::InsightsGroup")
         || (className == QLatin1String("mavix::InsightSection") && !object->objectName().isEmpty());
     if (group)
@@ -99,9 +78,9 @@ SpansLayout layoutSpans(const QList<SpansText::Span> &spans, qreal width, const 
 
 } // namespace
 
-QFont PageParts::serifFont(qreal pixelSize, QFont::Weight weight)
+QFont PageParts::serifFont(TextStyle style, QFont::Weight weight)
 {
-    QFont font = painting::systemFont(pixelSize, weight);
+    QFont font = textFont(style, weight);
     font.setFamilies({QStringLiteral("serif")});
     font.setStyleHint(QFont::Serif);
     return font;
@@ -109,12 +88,12 @@ QFont PageParts::serifFont(qreal pixelSize, QFont::Weight weight)
 
 QFont PageParts::headlineFont()
 {
-    return serifFont(26, QFont::DemiBold);
+    return serifFont(TextStyle::largeTitle, QFont::DemiBold);
 }
 
 QFont PageParts::headlineSentenceFont()
 {
-    return serifFont(13);
+    return serifFont(TextStyle::body);
 }
 
 QVBoxLayout *PageParts::column(QWidget *owner, int spacing)
@@ -125,16 +104,16 @@ QVBoxLayout *PageParts::column(QWidget *owner, int spacing)
     return layout;
 }
 
-TextLabel *PageParts::faintText(const QString &text, qreal pixelSize)
+TextLabel *PageParts::faintText(const QString &text, TextStyle style)
 {
-    auto *label = new TextLabel(text, pixelSize, QFont::Normal, Palette::inkFaint);
+    auto *label = new TextLabel(text, style, QFont::Normal, Palette::inkFaint);
     label->setWordWrap(true);
     return label;
 }
 
 TextLabel *PageParts::stateText(const QString &text, const QString &identifier)
 {
-    TextLabel *label = faintText(text, 13);
+    TextLabel *label = faintText(text, TextStyle::body);
     label->setObjectName(identifier);
     label->setAlignment(Qt::AlignCenter);
     label->setContentsMargins(0, 40, 0, 40);
@@ -282,12 +261,6 @@ InsightsGroup::InsightsGroup(const QString &identifier, QWidget *parent)
 {
     installRole();
     setObjectName(identifier);
-}
-
-void InsightsGroup::hideFromAccessibility(QWidget *widget)
-{
-    installRole();
-    widget->setProperty(hiddenFromAccessibility, true);
 }
 
 void InsightsGroup::installRole()

@@ -4,6 +4,7 @@
 #include "records/insightcard.h"
 #include "records/insightsmainrecords.h"
 #include "ui/palette.h"
+#include "ui/textstyle.h"
 
 #include <QFont>
 #include <QPointer>
@@ -28,7 +29,7 @@ class TextLabel;
 namespace PageParts {
 
 // The system font in its serif design (the headline numbers and sentences of the pages).
-QFont serifFont(qreal pixelSize, QFont::Weight weight = QFont::Normal);
+QFont serifFont(TextStyle style, QFont::Weight weight = QFont::Normal);
 // The big number of a hero: the large-title text style, serif, semibold.
 QFont headlineFont();
 // The sentence beside it: the body text style, serif.
@@ -36,7 +37,7 @@ QFont headlineSentenceFont();
 // A vertical stack without margins.
 QVBoxLayout *column(QWidget *owner, int spacing);
 // Plain text in the faint colour at a size, wrapping onto as many lines as it needs.
-TextLabel *faintText(const QString &text, qreal pixelSize);
+TextLabel *faintText(const QString &text, TextStyle style);
 // A page's state text ("Loading…", an error): 13 points, faint, centred, wrapping, padded by 40
 // above and below, named by the identifier.
 TextLabel *stateText(const QString &text, const QString &identifier);
@@ -95,8 +96,6 @@ public:
 
     // Lets groups and named sections read as containers.
     static void installRole();
-    // Leaves a widget out of what assistive technology reads (a separator drawn for the eye).
-    static void hideFromAccessibility(QWidget *widget);
 };
 
 // Plain text made of runs of their own font and colour, flowing as one paragraph and wrapping at

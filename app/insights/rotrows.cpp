@@ -4,6 +4,7 @@
 #include "ui/painting.h"
 #include "ui/palette.h"
 #include "ui/plaintooltip.h"
+#include "ui/textstyle.h"
 
 #include <QPainter>
 #include <QVBoxLayout>
@@ -18,11 +19,11 @@ constexpr int rotNarrowestTrack = 40;
 
 QFont yearFont()
 {
-    return painting::systemFont(13);
+    return textFont(TextStyle::body);
 }
 QFont percentFont()
 {
-    return painting::systemFont(12);
+    return textFont(TextStyle::callout);
 }
 
 } // namespace

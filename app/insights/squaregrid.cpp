@@ -3,6 +3,7 @@
 #include "appearance/appearance.h"
 #include "ui/painting.h"
 #include "ui/palette.h"
+#include "ui/textstyle.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -92,7 +93,7 @@ void SquareGrid::render()
         painter.drawImage(snapped, sprites[std::clamp(square.level, 0, 5)]);
     }
 
-    painter.setFont(painting::systemFont(10));
+    painter.setFont(textFont(TextStyle::caption));
     painter.setPen(Palette::inkFaint.resolved(this));
     const QFontMetricsF metrics(painter.font());
     for (const Label &label : std::as_const(m_content.columnLabels)) {

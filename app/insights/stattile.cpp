@@ -4,6 +4,7 @@
 #include "insights/blockpainting.h"
 #include "ui/painting.h"
 #include "ui/palette.h"
+#include "ui/textstyle.h"
 
 #include <QPainter>
 
@@ -34,12 +35,12 @@ StatTile::StatTile(const QString &value, const QString &label, const std::option
 
 QFont StatTile::valueFont() const
 {
-    return painting::systemFont(19, QFont::DemiBold);
+    return textFont(TextStyle::figure, QFont::DemiBold);
 }
 
 QFont StatTile::labelFont() const
 {
-    return painting::systemFont(11.5);
+    return textFont(TextStyle::detail);
 }
 
 QSize StatTile::sizeHint() const

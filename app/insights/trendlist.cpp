@@ -2,9 +2,10 @@
 
 #include "insights/blockbehaviour.h"
 #include "insights/blockpainting.h"
+#include "ui/elidedtext.h"
 #include "ui/painting.h"
 #include "ui/palette.h"
-#include "ui/sectionlabel.h"
+#include "ui/textstyle.h"
 
 #include <QAbstractButton>
 #include <QMouseEvent>
@@ -20,11 +21,11 @@ constexpr qreal trendPressedOpacity = 0.6;
 
 QFont nameFont()
 {
-    return painting::systemFont(13, QFont::Medium);
+    return textFont(TextStyle::body, QFont::Medium);
 }
 QFont noteFont()
 {
-    return painting::systemFont(12);
+    return textFont(TextStyle::callout);
 }
 
 // One line, read as one element: the name (the part that opens the item) and the note on its

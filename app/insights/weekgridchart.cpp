@@ -1,10 +1,11 @@
 #include "insights/weekgridchart.h"
 
-#include "insights/chartlabel.h"
 #include "insights/charttexts.h"
 #include "insights/chartwords.h"
 #include "insights/squaregrid.h"
+#include "ui/elidedtext.h"
 #include "ui/palette.h"
+#include "ui/textstyle.h"
 
 #include <QVBoxLayout>
 
@@ -44,9 +45,9 @@ SquareGrid::Content gridContent(const WeekData &data)
 WeekGridChart::WeekGridChart(QWidget *parent)
     : ChartWidget(AccessibleShape::Element, parent)
     , m_grid(new SquareGrid(this))
-    , m_caption(new ChartLabel(11, Palette::inkSecondary, this))
-    , m_sentence(new ChartLabel(12, Palette::inkFaint, this))
-    , m_empty(new ChartLabel(13, Palette::inkFaint, this))
+    , m_caption(chartText(TextStyle::subheadline, Palette::inkSecondary, this))
+    , m_sentence(chartText(TextStyle::callout, Palette::inkFaint, this))
+    , m_empty(chartText(TextStyle::body, Palette::inkFaint, this))
 {
     setObjectName(QStringLiteral("insights.week"));
     m_empty->setText(QStringLiteral("Nothing saved with a time of day yet."));

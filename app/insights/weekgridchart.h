@@ -8,7 +8,7 @@
 
 namespace mavix {
 
-class ChartLabel;
+class ElidedText;
 class SquareGrid;
 
 // When the user saves: 7 weekday rows (Monday at the top) by 24 hour columns, each square
@@ -43,9 +43,9 @@ private:
     WeekData m_data;
     std::optional<WeekData::Cell> m_picked;
     SquareGrid *m_grid;
-    ChartLabel *m_caption;
-    ChartLabel *m_sentence;
-    ChartLabel *m_empty;
+    ElidedText *m_caption;
+    ElidedText *m_sentence;
+    ElidedText *m_empty;
 };
 
 } // namespace mavix

@@ -4,6 +4,7 @@
 #include "insights/captionbubble.h"
 #include "insights/chartpicking.h"
 #include "insights/charttexts.h"
+#include "ui/accessiblehiding.h"
 #include "ui/palette.h"
 
 #include <QAbstractButton>
@@ -76,8 +77,8 @@ YearBarsChart::YearBarsChart(QWidget *parent)
 {
     setObjectName(QStringLiteral("insights.years"));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    hideFromAccessibility(m_plot);
-    hideFromAccessibility(m_caption);
+    makeInvisibleToAccessibility(m_plot);
+    makeInvisibleToAccessibility(m_caption);
     m_caption->hide();
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

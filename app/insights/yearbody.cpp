@@ -13,9 +13,10 @@
 #include "insights/stattile.h"
 #include "insights/twocolumn.h"
 #include "ui/compactlayout.h"
+#include "ui/elidedtext.h"
 #include "ui/environment.h"
-#include "ui/sectionlabel.h"
 #include "ui/textlabel.h"
+#include "ui/textstyle.h"
 
 #include <QHBoxLayout>
 #include <QLocale>
@@ -107,7 +108,7 @@ QWidget *aboutAndKind(const YearInsights &year, const InsightsActions &actions)
             parts << intent.name + QLatin1Char(' ') + QString::number(intent.n);
         layout->addSpacing(4);
         layout->addWidget(new SectionLabel(QStringLiteral("Why")));
-        auto *line = PageParts::faintText(parts.join(QStringLiteral(" · ")), 12);
+        auto *line = PageParts::faintText(parts.join(QStringLiteral(" · ")), TextStyle::callout);
         line->setObjectName(QStringLiteral("insights.year.intents"));
         layout->addWidget(line);
     }

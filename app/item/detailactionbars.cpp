@@ -3,6 +3,7 @@
 #include "core/appmodel.h"
 #include "item/chip.h"
 #include "state/itemstore.h"
+#include "ui/elidedtext.h"
 #include "ui/flowlayout.h"
 #include "ui/iconbutton.h"
 #include "ui/keyhint.h"
@@ -10,7 +11,6 @@
 #include "ui/painting.h"
 #include "ui/palette.h"
 #include "ui/plaintooltip.h"
-#include "ui/sectionlabel.h"
 #include "ui/sharebox.h"
 #include "ui/symbols.h"
 #include "ui/textlabel.h"
@@ -227,8 +227,7 @@ DetailPlaceholder::DetailPlaceholder(AppModel &model, const BrowseRow &row, bool
         line->setObjectName(QStringLiteral("item.banner"));
         column->addWidget(line);
     }
-    auto *title
-        = new TextLabel(item.title, textSize(TextStyle::title2), QFont::DemiBold, Palette::ink);
+    auto *title = new TextLabel(item.title, TextStyle::title2, QFont::DemiBold, Palette::ink);
     title->setFont(textFont(TextStyle::title2, QFont::DemiBold, TextDesign::serif));
     title->setObjectName(QStringLiteral("item.title"));
     title->setWordWrap(true);
@@ -245,7 +244,7 @@ DetailPlaceholder::DetailPlaceholder(AppModel &model, const BrowseRow &row, bool
         summaryColumn->setContentsMargins(0, placeholderSummaryTop, 0, 0);
         summaryColumn->setSpacing(placeholderSummarySpacing);
         summaryColumn->addWidget(new SectionLabel(QStringLiteral("Mavix's summary")));
-        auto *text = new TextLabel(*gist, textSize(TextStyle::title3), QFont::Normal, Palette::ink);
+        auto *text = new TextLabel(*gist, TextStyle::title3, QFont::Normal, Palette::ink);
         text->setFont(textFont(TextStyle::title3, QFont::Normal, TextDesign::serif));
         text->setObjectName(QStringLiteral("item.lead"));
         text->setWordWrap(true);
@@ -320,7 +319,7 @@ SymbolText::SymbolText(const QString &symbol, const QString &text, TextStyle sty
     : QWidget(parent)
     , m_symbol(symbol)
     , m_color(color)
-    , m_text(new TextLabel(text, textSize(style), QFont::Normal, color, this))
+    , m_text(new TextLabel(text, style, QFont::Normal, color, this))
 {
     m_text->setFont(textFont(style));
     m_text->setWordWrap(true);

@@ -190,7 +190,7 @@ QWidget *DetailPage::mainSections()
         column->addWidget(new HeroImage(*m_detail.imageUrl));
 
     const TextStyle titleStyle = m_preview ? TextStyle::title2 : TextStyle::largeTitle;
-    auto *title = new TextLabel(item.title, textSize(titleStyle), QFont::DemiBold, Palette::ink);
+    auto *title = new TextLabel(item.title, titleStyle, QFont::DemiBold, Palette::ink);
     title->setFont(textFont(titleStyle, QFont::DemiBold, TextDesign::serif));
     title->setObjectName(QStringLiteral("item.title"));
     title->setWordWrap(true);

@@ -6,10 +6,9 @@
 #include "records/calendar.h"
 #include "records/displaytexts.h"
 #include "records/mavixdate.h"
-#include "ui/clampedlabel.h"
+#include "ui/elidedtext.h"
 #include "ui/flowlayout.h"
 #include "ui/plaintooltip.h"
-#include "ui/sectionlabel.h"
 #include "ui/textlabel.h"
 #include "ui/textstyle.h"
 
@@ -26,9 +25,9 @@ constexpr int sideSavesSpacing = 6;
 
 // One line cut with "…" where the column is too narrow; the whole line is its tooltip and what
 // a screen reader reads.
-ClampedLabel *savedFromLine(const QString &text, qreal size)
+ElidedText *savedFromLine(const QString &text, TextStyle style)
 {
-    auto *label = new ClampedLabel(size, QFont::Normal, Palette::inkSecondary, 1);
+    auto *label = new ElidedText({}, style, QFont::Normal, Palette::inkSecondary, 1);
     label->setObjectName(QStringLiteral("item.savedFrom.line"));
     label->setText(text);
     setPlainToolTip(label, text);
@@ -179,10 +178,10 @@ QWidget *DetailSideColumn::savedFrom(const QList<ReceivedSave> &saves, const QDa
         auto *line = new QHBoxLayout(row);
         line->setContentsMargins(0, 0, 0, 0);
         line->setSpacing(sideSavesSpacing);
-        const qreal size = textSize(TextStyle::callout);
-        line->addWidget(savedFromLine(save.line(), size), 1);
+        constexpr TextStyle style = TextStyle::callout;
+        line->addWidget(savedFromLine(save.line(), style), 1);
         line->addWidget(new TextLabel(MavixDate::shortLabel(save.receivedAt, false, now, calendar),
-                                      size, QFont::Normal, Palette::inkFaint));
+                                      style, QFont::Normal, Palette::inkFaint));
         column->addWidget(row);
     }
     return section(savedFromLabel(saves.size()), rows, sideSavesSpacing);

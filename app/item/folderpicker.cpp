@@ -10,6 +10,7 @@
 #include "ui/sheetrow.h"
 #include "ui/textediting.h"
 #include "ui/textlabel.h"
+#include "ui/textstyle.h"
 #include "ui/typingsource.h"
 
 #include <QKeyEvent>
@@ -26,8 +27,8 @@ constexpr int pickerContentSpacing = 10;
 constexpr int pickerRowSpacing = 2;
 constexpr int pickerRowItemSpacing = 8;
 constexpr int pickerEmptyPadding = 10;
-constexpr qreal pickerNameSize = 13;
-constexpr qreal pickerCountSize = 12;
+constexpr TextStyle pickerNameStyle = TextStyle::body;
+constexpr TextStyle pickerCountStyle = TextStyle::callout;
 constexpr qreal pickerSymbolSize = 14;
 constexpr int pickerDotSize = 7;
 
@@ -134,7 +135,7 @@ QWidget *FolderPicker::buildContent()
     m_rowColumn->setContentsMargins(0, 0, 0, 0);
     m_rowColumn->setSpacing(pickerRowSpacing);
     m_rowColumn->setAlignment(Qt::AlignTop);
-    m_empty = new TextLabel(noFoldersText, pickerNameSize, QFont::Normal, Palette::inkFaint);
+    m_empty = new TextLabel(noFoldersText, pickerNameStyle, QFont::Normal, Palette::inkFaint);
     m_empty->setObjectName(QStringLiteral("folder.empty"));
     m_empty->setWordWrap(true);
     m_empty->setAlignment(Qt::AlignCenter);
@@ -233,7 +234,7 @@ SheetRow *FolderPicker::newFolderRow()
     auto *symbol = new SymbolView(pickerSymbolSize);
     symbol->setSymbol(QStringLiteral("folder.badge.plus"));
     symbol->setColor(Palette::ink);
-    auto *label = new TextLabel(text, pickerNameSize, QFont::Normal, Palette::ink);
+    auto *label = new TextLabel(text, pickerNameStyle, QFont::Normal, Palette::ink);
     label->setObjectName(QStringLiteral("folder.new.label"));
     made->contentLayout()->setSpacing(pickerRowItemSpacing);
     made->contentLayout()->addWidget(symbol, 0, Qt::AlignVCenter);
@@ -252,10 +253,10 @@ SheetRow *FolderPicker::folderRow(const FolderAtDepth &line)
     content->setSpacing(pickerRowItemSpacing);
     content->addSpacing(depthIndent * line.depth);
     content->addWidget(new FolderDot(folder.name), 0, Qt::AlignVCenter);
-    auto *name = new TextLabel(folder.name, pickerNameSize, QFont::Normal, Palette::ink);
+    auto *name = new TextLabel(folder.name, pickerNameStyle, QFont::Normal, Palette::ink);
     name->setObjectName(QStringLiteral("folder.name"));
     content->addWidget(name, 1, Qt::AlignVCenter);
-    auto *count = new TextLabel(QString::number(folder.count), pickerCountSize, QFont::Normal,
+    auto *count = new TextLabel(QString::number(folder.count), pickerCountStyle, QFont::Normal,
                                 Palette::inkFaint);
     count->setObjectName(QStringLiteral("folder.count"));
     content->addWidget(count, 0, Qt::AlignVCenter);

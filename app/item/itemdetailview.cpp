@@ -47,11 +47,10 @@ public:
         column->setSpacing(unavailableSpacing);
         column->addStretch(1);
         column->addSpacing(int(unavailableSymbolSize) + unavailableSpacing);
-        auto *heading
-            = new TextLabel(title, textSize(TextStyle::title3), QFont::DemiBold, Palette::ink);
+        auto *heading = new TextLabel(title, TextStyle::title3, QFont::DemiBold, Palette::ink);
         heading->setObjectName(QStringLiteral("item.unavailable.title"));
-        auto *text = new TextLabel(description, textSize(TextStyle::callout), QFont::Normal,
-                                   Palette::inkSecondary);
+        auto *text
+            = new TextLabel(description, TextStyle::callout, QFont::Normal, Palette::inkSecondary);
         text->setObjectName(QStringLiteral("item.unavailable.description"));
         for (TextLabel *label : {heading, text}) {
             label->setAlignment(Qt::AlignHCenter);

@@ -6,7 +6,7 @@
 #include "item/itemdetailview.h"
 #include "state/itemstore.h"
 #include "state/listmodel.h"
-#include "ui/clampedlabel.h"
+#include "ui/elidedtext.h"
 #include "ui/iconbutton.h"
 #include "ui/palette.h"
 #include "ui/plaintooltip.h"
@@ -42,7 +42,7 @@ ItemTopBar::ItemTopBar(AppModel &model, QString id, QWidget *parent)
     , m_id(std::move(id))
     , m_back(barButton(QStringLiteral("chevron.left"), QStringLiteral("item.back"),
                        QStringLiteral("Back"), QStringLiteral("Back (Esc)"), this))
-    , m_title(new ClampedLabel(titleSize, QFont::DemiBold, Palette::ink, 1))
+    , m_title(new ElidedText({}, titleStyle, QFont::DemiBold, Palette::ink, 1))
     , m_actions(new QWidget(this))
     , m_actionRow(new QHBoxLayout(m_actions))
     , m_more(barButton(QStringLiteral("ellipsis"), QStringLiteral("item.more"),

@@ -2,6 +2,7 @@
 
 #include "core/itemref.h"
 #include "ui/paneltopbar.h"
+#include "ui/textstyle.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -13,7 +14,7 @@ class QHBoxLayout;
 namespace mavix {
 
 class AppModel;
-class ClampedLabel;
+class ElidedText;
 class IconButton;
 class ItemDetailView;
 class PopoverPresenter;
@@ -29,7 +30,7 @@ class ItemTopBar : public PanelTopBar
 public:
     static constexpr int spacing = 6;
     static constexpr qreal buttonSize = 28;
-    static constexpr qreal titleSize = 14;
+    static constexpr TextStyle titleStyle = TextStyle::heading;
 
     ItemTopBar(AppModel &model, QString id, QWidget *parent = nullptr);
 
@@ -38,7 +39,7 @@ public:
 
     IconButton *backButton() const { return m_back; }
     IconButton *moreButton() const { return m_more; }
-    ClampedLabel *title() const { return m_title; }
+    ElidedText *title() const { return m_title; }
     PopoverPresenter *menu() const { return m_menu; }
     ShareBox *shareBox() const { return m_share; }
 
@@ -49,7 +50,7 @@ private:
     AppModel &m_model;
     const QString m_id;
     IconButton *m_back;
-    ClampedLabel *m_title;
+    ElidedText *m_title;
     QWidget *m_actions;
     QHBoxLayout *m_actionRow;
     IconButton *m_more;

@@ -4,12 +4,12 @@
 #include "item/notescontroller.h"
 #include "records/calendar.h"
 #include "records/mavixdate.h"
+#include "ui/elidedtext.h"
 #include "ui/mavixbutton.h"
 #include "ui/mavixfield.h"
 #include "ui/menuentry.h"
 #include "ui/painting.h"
 #include "ui/palette.h"
-#include "ui/sectionlabel.h"
 #include "ui/textlabel.h"
 #include "ui/textstyle.h"
 #include "ui/typingsource.h"
@@ -37,7 +37,7 @@ const QString editFieldID = QStringLiteral("item.note.edit");
 
 TextLabel *calloutText(const QString &text, const PaletteColor &color)
 {
-    auto *label = new TextLabel(text, textSize(TextStyle::callout), QFont::Normal, color);
+    auto *label = new TextLabel(text, TextStyle::callout, QFont::Normal, color);
     label->setFont(textFont(TextStyle::callout));
     return label;
 }
@@ -48,7 +48,7 @@ class NoteBodyLabel : public TextLabel
 {
 public:
     explicit NoteBodyLabel(const QString &text)
-        : TextLabel(text, textSize(TextStyle::callout), QFont::Normal, Palette::ink)
+        : TextLabel(text, TextStyle::callout, QFont::Normal, Palette::ink)
     {
         setFont(textFont(TextStyle::callout));
         setWordWrap(true);

@@ -10,7 +10,7 @@
 #include "state/listmodel.h"
 #include "ui/accessiblehiding.h"
 #include "ui/animatedvalue.h"
-#include "ui/clampedlabel.h"
+#include "ui/elidedtext.h"
 #include "ui/fieldparts.h"
 #include "ui/palette.h"
 #include "ui/resizehandle.h"
@@ -45,45 +45,9 @@ constexpr int previewEmptyPadding = 24;
 constexpr int previewEmptySpacing = 6;
 constexpr int previewHairlineWidth = 1;
 
-// One line of text in a palette colour, cut in the middle when it does not fit.
-class MiddleCutLine : public QWidget
+ElidedText *previewSerifLines(TextStyle style, QFont::Weight weight, int maxLines, QWidget *parent)
 {
-public:
-    MiddleCutLine(const QFont &font, const PaletteColor &color, QWidget *parent)
-        : QWidget(parent)
-        , m_color(color)
-    {
-        setFont(font);
-        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-    }
-
-    void setText(const QString &text)
-    {
-        m_text = text;
-        setAccessibleName(text);
-        update();
-    }
-    QString shownText() const { return fontMetrics().elidedText(m_text, Qt::ElideMiddle, width()); }
-    QSize sizeHint() const override { return {0, fontMetrics().height()}; }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setPen(m_color.resolved(this));
-        painter.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                         shownText());
-    }
-
-private:
-    QString m_text;
-    PaletteColor m_color;
-};
-
-ClampedLabel *previewSerifLines(TextStyle style, QFont::Weight weight, int maxLines,
-                                QWidget *parent)
-{
-    auto *label = new ClampedLabel(textSize(style), weight, Palette::ink, maxLines, parent);
+    auto *label = new ElidedText({}, style, weight, Palette::ink, maxLines, parent);
     label->setFont(textFont(style, weight, TextDesign::serif));
     return label;
 }
@@ -101,14 +65,14 @@ QWidget *makePreviewEmptyState(QWidget *parent)
     symbol->setSymbol(QStringLiteral("sidebar.right"));
     symbol->setColor(Palette::inkFaint);
     column->addWidget(symbol, 0, Qt::AlignHCenter);
-    auto *title = new TextLabel(QStringLiteral("Nothing selected"), 14, QFont::DemiBold,
-                                Palette::inkSecondary, empty);
+    auto *title = new TextLabel(QStringLiteral("Nothing selected"), TextStyle::heading,
+                                QFont::DemiBold, Palette::inkSecondary, empty);
     title->setAlignment(Qt::AlignCenter);
     column->addWidget(title);
     auto *hint = new TextLabel(
         QStringLiteral(
             "Pick something on the left. Press Return to open it, P to hide this panel."),
-        12, QFont::Normal, Palette::inkFaint, empty);
+        TextStyle::callout, QFont::Normal, Palette::inkFaint, empty);
     hint->setAlignment(Qt::AlignCenter);
     hint->setWordWrap(true);
     column->addWidget(hint);
@@ -135,9 +99,8 @@ PreviewHeaderTexts PreviewHeaderTexts::of(const BrowseRow &row, const QDateTime 
 PreviewHeader::PreviewHeader(QWidget *parent)
     : QWidget(parent)
     , m_title(previewSerifLines(TextStyle::title2, QFont::DemiBold, 4, this))
-    , m_site(new MiddleCutLine(textFont(TextStyle::callout), Palette::inkSecondary, this))
-    , m_date(
-          new TextLabel({}, textSize(TextStyle::footnote), QFont::Normal, Palette::inkFaint, this))
+    , m_site(new ElidedText({}, TextStyle::callout, QFont::Normal, Palette::inkSecondary, 1, this))
+    , m_date(new TextLabel({}, TextStyle::footnote, QFont::Normal, Palette::inkFaint, this))
     , m_gist(previewSerifLines(TextStyle::title3, QFont::Normal, 6, this))
 {
     setObjectName(QStringLiteral("preview.header"));
@@ -155,6 +118,8 @@ PreviewHeader::PreviewHeader(QWidget *parent)
                        - previewHeaderSpacing); // joined to the gist's spacing below
     column->addWidget(m_gist);
     column->addStretch(1);
+    m_site->setElideMode(Qt::ElideMiddle);
+    m_site->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     m_site->hide();
     m_gist->hide();
 }
@@ -166,7 +131,7 @@ bool PreviewHeader::setTexts(const PreviewHeaderTexts &texts)
     m_texts = texts;
     m_filled = true;
     m_title->setText(texts.title);
-    static_cast<MiddleCutLine *>(m_site)->setText(texts.site.value_or(QString()));
+    m_site->setText(texts.site.value_or(QString()));
     m_site->setVisible(texts.site.has_value());
     m_date->setText(texts.date);
     m_gist->setText(texts.gist.value_or(QString()));

@@ -18,7 +18,7 @@ namespace mavix {
 
 class AnimatedValue;
 class AppModel;
-class ClampedLabel;
+class ElidedText;
 class ItemDetailView;
 class ListModel;
 class ModelTask;
@@ -58,10 +58,10 @@ protected:
 private:
     PreviewHeaderTexts m_texts;
     bool m_filled = false;
-    ClampedLabel *m_title;
-    QWidget *m_site;
+    ElidedText *m_title;
+    ElidedText *m_site;
     TextLabel *m_date;
-    ClampedLabel *m_gist;
+    ElidedText *m_gist;
 };
 
 // The preview beside the list rows: the empty state without a selection; else the header of

@@ -1,7 +1,7 @@
 #include "item/summarysection.h"
 
 #include "item/leadtext.h"
-#include "ui/sectionlabel.h"
+#include "ui/elidedtext.h"
 #include "ui/textlabel.h"
 #include "ui/textstyle.h"
 
@@ -20,7 +20,7 @@ constexpr int bulletSpacing = 8;
 TextLabel *serifText(const QString &text, TextStyle style, const PaletteColor &color,
                      bool selectable)
 {
-    auto *label = new TextLabel(text, textSize(style), QFont::Normal, color);
+    auto *label = new TextLabel(text, style, QFont::Normal, color);
     label->setFont(textFont(style, QFont::Normal, TextDesign::serif));
     label->setWordWrap(true);
     if (selectable)
@@ -66,8 +66,8 @@ SummarySection::SummarySection(const ItemDetail &detail, QWidget *parent)
     for (const QString &point : std::as_const(m_points)) {
         auto *row = new QHBoxLayout;
         row->setSpacing(bulletSpacing);
-        auto *bullet = new TextLabel(QStringLiteral("•"), textSize(TextStyle::body), QFont::Normal,
-                                     Palette::inkFaint);
+        auto *bullet
+            = new TextLabel(QStringLiteral("•"), TextStyle::body, QFont::Normal, Palette::inkFaint);
         row->addWidget(bullet, 0, Qt::AlignTop);
         row->addWidget(serifText(point, TextStyle::body, Palette::ink, true), 1);
         pointColumn->addLayout(row);

@@ -6,6 +6,7 @@
 #include "state/listmodel.h"
 #include "ui/mavixbutton.h"
 #include "ui/textlabel.h"
+#include "ui/textstyle.h"
 
 #include <QBoxLayout>
 
@@ -76,7 +77,8 @@ EmptyList::EmptyList(AppModel &model, ListModel &list, QWidget *parent)
 
     QVBoxLayout *noMatch = nullptr;
     m_noMatch = column(this, &noMatch);
-    m_noMatchTitle = new TextLabel({}, 14, QFont::DemiBold, Palette::ink, m_noMatch);
+    m_noMatchTitle
+        = new TextLabel({}, TextStyle::heading, QFont::DemiBold, Palette::ink, m_noMatch);
     m_noMatchTitle->setAlignment(Qt::AlignCenter);
     m_noMatchTitle->setWordWrap(true);
     auto *line = new QHBoxLayout;
@@ -87,22 +89,22 @@ EmptyList::EmptyList(AppModel &model, ListModel &list, QWidget *parent)
     // The label holds a view's name, whose "&" must not become a keyboard mnemonic.
     m_search->installEventFilter(this);
     line->addStretch();
-    line->addWidget(new TextLabel(QStringLiteral("Try fewer words, or"), 13, QFont::Normal,
-                                  Palette::inkFaint, m_noMatch));
+    line->addWidget(new TextLabel(QStringLiteral("Try fewer words, or"), TextStyle::body,
+                                  QFont::Normal, Palette::inkFaint, m_noMatch));
     line->addWidget(m_search);
-    line->addWidget(new TextLabel(QStringLiteral("to find it by meaning."), 13, QFont::Normal,
-                                  Palette::inkFaint, m_noMatch));
+    line->addWidget(new TextLabel(QStringLiteral("to find it by meaning."), TextStyle::body,
+                                  QFont::Normal, Palette::inkFaint, m_noMatch));
     line->addStretch();
     noMatch->addWidget(m_noMatchTitle);
     noMatch->addLayout(line);
 
     QVBoxLayout *empty = nullptr;
     m_empty = column(this, &empty);
-    auto *emptyTitle = new TextLabel(QStringLiteral("Nothing here yet."), 14, QFont::DemiBold,
-                                     Palette::ink, m_empty);
+    auto *emptyTitle = new TextLabel(QStringLiteral("Nothing here yet."), TextStyle::heading,
+                                     QFont::DemiBold, Palette::ink, m_empty);
     emptyTitle->setAlignment(Qt::AlignCenter);
-    m_emptyDetail
-        = new TextLabel(emptyDetail(list.view()), 13, QFont::Normal, Palette::inkFaint, m_empty);
+    m_emptyDetail = new TextLabel(emptyDetail(list.view()), TextStyle::body, QFont::Normal,
+                                  Palette::inkFaint, m_empty);
     m_emptyDetail->setAlignment(Qt::AlignCenter);
     m_emptyDetail->setWordWrap(true);
     empty->addWidget(emptyTitle);

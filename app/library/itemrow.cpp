@@ -3,6 +3,7 @@
 #include "ui/painting.h"
 #include "ui/palette.h"
 #include "ui/symbols.h"
+#include "ui/textstyle.h"
 #include "ui/tileview.h"
 
 #include <QFontMetricsF>
@@ -25,14 +26,14 @@ constexpr qreal chipSquareGap = 5;
 constexpr qreal chipPaddingX = 6;
 constexpr qreal chipPaddingY = 1;
 
-QFont titleFont(qreal size, bool read)
+QFont titleFont(TextStyle style, bool read)
 {
-    return painting::systemFont(size, read ? QFont::Normal : QFont::DemiBold);
+    return textFont(style, read ? QFont::Normal : QFont::DemiBold);
 }
 
 QFont metaFont()
 {
-    return painting::systemFont(11.5);
+    return textFont(TextStyle::detail);
 }
 
 PaletteColor badgeColor(ItemRowContent::BadgeTone tone)
@@ -128,10 +129,10 @@ void paintMeta(QPainter &painter, const QRectF &meta, const MetaParts &parts,
 
 // The title run, then two spaces and the second text in a fainter colour, on one line cut at
 // the tail.
-void paintTitleLine(QPainter &painter, const QRectF &box, const ItemRowContent &content, qreal size,
-                    const QPalette &palette)
+void paintTitleLine(QPainter &painter, const QRectF &box, const ItemRowContent &content,
+                    TextStyle style, const QPalette &palette)
 {
-    const QFont first = titleFont(size, content.read);
+    const QFont first = titleFont(style, content.read);
     const QFontMetricsF firstMetrics(first);
     const QString title = ItemRow::oneLine(content.title);
     const QString shownTitle = firstMetrics.elidedText(title, Qt::ElideRight, box.width());
@@ -141,7 +142,7 @@ void paintTitleLine(QPainter &painter, const QRectF &box, const ItemRowContent &
     if (content.secondText.isEmpty() || shownTitle != title)
         return;
     const qreal used = firstMetrics.horizontalAdvance(title);
-    const QFont second = painting::systemFont(size);
+    const QFont second = textFont(style);
     const QFontMetricsF secondMetrics(second);
     const qreal room = box.width() - used;
     const QString rest = secondMetrics.elidedText(
@@ -183,7 +184,7 @@ ItemRow::CompactLayout ItemRow::compactLayout(const QRectF &row, const ItemRowCo
     const qreal right = row.right() - sidePadding;
     layout.tile = QRectF(left, midY - compactTile / 2, compactTile, compactTile);
 
-    const QFontMetricsF dateMetrics(painting::systemFont(12));
+    const QFontMetricsF dateMetrics(textFont(TextStyle::callout));
     const qreal dateWidth
         = std::max(dateMinWidth, std::ceil(dateMetrics.horizontalAdvance(content.date)));
     layout.date = QRectF(right - dateWidth, row.top(), dateWidth, row.height());
@@ -219,11 +220,11 @@ void ItemRow::paintCompact(QPainter &painter, const QRectF &row, const ItemRowCo
     }
     const CompactLayout layout = compactLayout(row, content);
     TileView::paint(painter, layout.tile, content.tileKey, content.tileIcon, true, palette);
-    paintTitleLine(painter, layout.title, content, 13, palette);
+    paintTitleLine(painter, layout.title, content, TextStyle::body, palette);
     paintMeta(painter, layout.meta, metaParts(content), palette);
     if (state.showsActions())
         paintActions(painter, layout.actions, state.menuOpen, palette);
-    painter.setFont(painting::systemFont(12));
+    painter.setFont(textFont(TextStyle::callout));
     painter.setPen(Palette::inkFaint.resolved(palette));
     painter.drawText(layout.date, Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine,
                      content.date);
@@ -238,7 +239,7 @@ constexpr qreal phoneLineGap = 2;
 
 QString phoneSecondText(const ItemRowContent &content, qreal width, int *lines)
 {
-    const QFont font = painting::systemFont(13);
+    const QFont font = textFont(TextStyle::body);
     QTextLayout layout(content.secondText, font);
     layout.beginLayout();
     QString shown;
@@ -273,12 +274,12 @@ bool hasThirdLine(const ItemRowContent &content)
 qreal ItemRow::phoneHeight(const ItemRowContent &content, qreal width)
 {
     const qreal textWidth = width - 2 * phonePaddingX - phoneTile - 10;
-    qreal height = std::ceil(QFontMetricsF(titleFont(14.5, content.read)).height());
+    qreal height = std::ceil(QFontMetricsF(titleFont(TextStyle::rowTitle, content.read)).height());
     if (!content.secondText.isEmpty()) {
         int lines = 0;
         phoneSecondText(content, textWidth, &lines);
         height
-            += phoneLineGap + lines * std::ceil(QFontMetricsF(painting::systemFont(13)).height());
+            += phoneLineGap + lines * std::ceil(QFontMetricsF(textFont(TextStyle::body)).height());
     }
     if (hasThirdLine(content))
         height += phoneLineGap + 1 + std::ceil(QFontMetricsF(metaFont()).height());
@@ -298,13 +299,14 @@ void ItemRow::paintPhone(QPainter &painter, const QRectF &row, const ItemRowCont
     qreal y = inner.top();
 
     // Title and date on the first line.
-    const QFont dateFont = painting::systemFont(12);
+    const QFont dateFont = textFont(TextStyle::callout);
     const qreal dateWidth = std::ceil(QFontMetricsF(dateFont).horizontalAdvance(content.date));
-    const qreal titleHeight = std::ceil(QFontMetricsF(titleFont(14.5, content.read)).height());
+    const qreal titleHeight
+        = std::ceil(QFontMetricsF(titleFont(TextStyle::rowTitle, content.read)).height());
     ItemRowContent titleOnly = content;
     titleOnly.secondText.clear();
     paintTitleLine(painter, QRectF(left, y, std::max<qreal>(0, width - dateWidth - 8), titleHeight),
-                   titleOnly, 14.5, palette);
+                   titleOnly, TextStyle::rowTitle, palette);
     painter.setFont(dateFont);
     painter.setPen(Palette::inkFaint.resolved(palette));
     painter.drawText(QRectF(inner.right() - dateWidth, y, dateWidth, titleHeight),
@@ -314,7 +316,7 @@ void ItemRow::paintPhone(QPainter &painter, const QRectF &row, const ItemRowCont
     if (!content.secondText.isEmpty()) {
         int lines = 0;
         const QString text = phoneSecondText(content, width, &lines);
-        const QFont font = painting::systemFont(13);
+        const QFont font = textFont(TextStyle::body);
         const qreal height = lines * std::ceil(QFontMetricsF(font).height());
         y += phoneLineGap;
         painter.setFont(font);

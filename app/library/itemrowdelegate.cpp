@@ -6,6 +6,7 @@
 #include "state/listrowsmodel.h"
 #include "ui/painting.h"
 #include "ui/palette.h"
+#include "ui/textstyle.h"
 
 #include <QFontMetricsF>
 #include <QMouseEvent>
@@ -22,7 +23,7 @@ constexpr int headingBottom = 6;
 
 QFont headingFont()
 {
-    return painting::systemFont(12, QFont::Medium);
+    return textFont(TextStyle::callout, QFont::Medium);
 }
 
 bool startsGroup(const QModelIndex &index)

@@ -6,6 +6,7 @@
 #include "state/listmodel.h"
 #include "ui/busyindicator.h"
 #include "ui/textlabel.h"
+#include "ui/textstyle.h"
 
 #include <QBoxLayout>
 
@@ -35,7 +36,7 @@ ListRowsView::ListRowsView(AppModel &model, ListModel &list, QWidget *parent)
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
-    m_note = new TextLabel(viewNote(list), 13, QFont::Normal, Palette::inkFaint, this);
+    m_note = new TextLabel(viewNote(list), TextStyle::body, QFont::Normal, Palette::inkFaint, this);
     m_note->setObjectName(QStringLiteral("list.note"));
     m_note->setWordWrap(true);
     m_note->setContentsMargins(20, 12, 20, 12);

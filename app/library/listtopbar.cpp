@@ -8,6 +8,7 @@
 #include "ui/mavixfield.h"
 #include "ui/plaintooltip.h"
 #include "ui/textlabel.h"
+#include "ui/textstyle.h"
 
 #include <QKeyEvent>
 #include <QLocale>
@@ -150,11 +151,11 @@ ListTopBar::ListTopBar(AppModel &model, ListModel &list, const QString &title, Q
 
 void ListTopBar::buildLeading(const QString &title)
 {
-    m_crumb = new TextLabel({}, 14, QFont::Medium, Palette::inkFaint, this);
+    m_crumb = new TextLabel({}, TextStyle::heading, QFont::Medium, Palette::inkFaint, this);
     m_crumb->setObjectName(QStringLiteral("list.crumb"));
-    m_title = new TextLabel(title, 14, QFont::DemiBold, Palette::ink, this);
+    m_title = new TextLabel(title, TextStyle::heading, QFont::DemiBold, Palette::ink, this);
     m_title->setObjectName(QStringLiteral("list.title"));
-    m_count = new TextLabel({}, 13, QFont::Normal, Palette::inkFaint, this);
+    m_count = new TextLabel({}, TextStyle::body, QFont::Normal, Palette::inkFaint, this);
     m_count->setObjectName(QStringLiteral("list.count"));
     m_reload = new IconButton(QStringLiteral("arrow.clockwise"), 28, this);
     m_reload->setObjectName(QStringLiteral("list.refresh"));

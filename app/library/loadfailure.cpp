@@ -2,6 +2,7 @@
 
 #include "ui/mavixbutton.h"
 #include "ui/textlabel.h"
+#include "ui/textstyle.h"
 
 #include <QBoxLayout>
 
@@ -11,10 +12,11 @@ LoadFailure::LoadFailure(Shape shape, const QString &heading, QWidget *parent)
     : QWidget(parent)
 {
     const bool stacked = shape == Shape::Stacked;
-    m_heading = new TextLabel(heading, stacked ? 14 : 13, QFont::DemiBold, Palette::ink, this);
+    m_heading = new TextLabel(heading, stacked ? TextStyle::heading : TextStyle::body,
+                              QFont::DemiBold, Palette::ink, this);
     m_heading->setObjectName(QStringLiteral("list.failure.heading"));
     m_heading->setVisible(!heading.isEmpty());
-    m_message = new TextLabel({}, 13, QFont::Normal, Palette::inkFaint, this);
+    m_message = new TextLabel({}, TextStyle::body, QFont::Normal, Palette::inkFaint, this);
     m_message->setObjectName(QStringLiteral("list.failure.message"));
     m_message->setWordWrap(true);
     m_retry

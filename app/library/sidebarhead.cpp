@@ -11,6 +11,7 @@
 #include "ui/palette.h"
 #include "ui/pressbutton.h"
 #include "ui/textlabel.h"
+#include "ui/textstyle.h"
 #include "ui/windowdragarea.h"
 
 #include <QHBoxLayout>
@@ -44,8 +45,8 @@ public:
         symbol->setSymbol(QStringLiteral("magnifyingglass"));
         symbol->setColor(Palette::inkFaint);
         row->addWidget(symbol);
-        row->addWidget(
-            new TextLabel(QStringLiteral("Search"), 13, QFont::Normal, Palette::inkFaint, this));
+        row->addWidget(new TextLabel(QStringLiteral("Search"), TextStyle::body, QFont::Normal,
+                                     Palette::inkFaint, this));
         row->addStretch(1);
         row->addSpacing(4);
         row->addWidget(new KeyHint(QStringLiteral("⌘K"), false, this));

@@ -8,6 +8,7 @@
 #include "ui/painting.h"
 #include "ui/palette.h"
 #include "ui/symbols.h"
+#include "ui/textstyle.h"
 
 #include <QAbstractItemView>
 #include <QFontMetricsF>
@@ -34,32 +35,33 @@ constexpr qreal notePadding = 10;
 
 QFont labelFont(const QFont &base, bool emphasised)
 {
-    return SidebarRowDelegate::font(base, 13, emphasised ? QFont::Medium : QFont::Normal);
+    return SidebarRowDelegate::font(base, TextStyle::body,
+                                    emphasised ? QFont::Medium : QFont::Normal);
 }
 
 QFont noteFont(const QFont &base)
 {
-    return SidebarRowDelegate::font(base, 11, QFont::Normal);
+    return SidebarRowDelegate::font(base, TextStyle::subheadline, QFont::Normal);
 }
 
 QFont countFont(const QFont &base)
 {
-    return SidebarRowDelegate::font(base, 12, QFont::Normal);
+    return SidebarRowDelegate::font(base, TextStyle::callout, QFont::Normal);
 }
 
 QFont captionFont(const QFont &base)
 {
-    return SidebarRowDelegate::font(base, 11, QFont::DemiBold);
+    return SidebarRowDelegate::font(base, TextStyle::subheadline, QFont::DemiBold);
 }
 
 QFont noteLineFont(const QFont &base)
 {
-    return SidebarRowDelegate::font(base, 12, QFont::Normal);
+    return SidebarRowDelegate::font(base, TextStyle::callout, QFont::Normal);
 }
 
 QFont headerFont(const QFont &base)
 {
-    return SidebarRowDelegate::font(base, 11.5, QFont::DemiBold);
+    return SidebarRowDelegate::font(base, TextStyle::detail, QFont::DemiBold);
 }
 
 qreal advance(const QFont &font, const QString &text)
@@ -158,11 +160,11 @@ SidebarRowDelegate::~SidebarRowDelegate()
     qDeleteAll(m_chevrons);
 }
 
-QFont SidebarRowDelegate::font(const QFont &base, qreal pixelSize, QFont::Weight weight)
+QFont SidebarRowDelegate::font(const QFont &base, TextStyle style, QFont::Weight weight)
 {
     QFont font = base;
     // Whole pixels: the half pixel of a header title rounds up.
-    font.setPixelSize(qRound(pixelSize * painting::textScale()));
+    font.setPixelSize(qRound(textSize(style) * painting::textScale()));
     font.setWeight(weight);
     return font;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/sidebaritem.h"
+#include "ui/textstyle.h"
 
 #include <QHash>
 #include <QPointer>
@@ -58,7 +59,7 @@ public:
     // The height of a line at a width (notes wrap).
     static int height(const SidebarItem &item, int width, const QFont &base);
     // A font of the base family at a pixel size and weight.
-    static QFont font(const QFont &base, qreal pixelSize, QFont::Weight weight);
+    static QFont font(const QFont &base, TextStyle style, QFont::Weight weight);
 
     void paint(QPainter *painter, const QStyleOptionViewItem &option,
                const QModelIndex &index) const override;

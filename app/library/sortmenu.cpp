@@ -5,6 +5,7 @@
 #include "ui/palette.h"
 #include "ui/plaintooltip.h"
 #include "ui/symbols.h"
+#include "ui/textstyle.h"
 
 #include <QActionGroup>
 #include <QFontMetricsF>
@@ -24,7 +25,7 @@ constexpr qreal chevronGap = 4;
 
 QFont labelFont()
 {
-    return painting::systemFont(12.5);
+    return textFont(TextStyle::control);
 }
 
 bool isViewed(const ListModel &list)

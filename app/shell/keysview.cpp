@@ -31,7 +31,7 @@ public:
         auto *line = new QHBoxLayout(this);
         line->setContentsMargins(KeysView::rowPadding, 0, KeysView::rowPadding, 1);
         // A long description wraps rather than pushing the keys out of sight.
-        auto *what = new TextLabel(row.what, KeysView::textSize, QFont::Normal, Palette::ink);
+        auto *what = new TextLabel(row.what, KeysView::textStyle, QFont::Normal, Palette::ink);
         what->setWordWrap(true);
         what->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         line->addWidget(what, 1);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/textstyle.h"
+
 #include <QDialog>
 #include <QKeySequence>
 #include <QList>
@@ -37,7 +39,7 @@ public:
     static constexpr int minimumHeight = 520;
     static constexpr int rowPadding = 10;
     static constexpr int rowHeight = 30;
-    static constexpr qreal textSize = 13;
+    static constexpr TextStyle textStyle = TextStyle::body;
 
     // Every shortcut, in the order shown; made once.
     static const QList<Row> &rows();

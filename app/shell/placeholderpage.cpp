@@ -3,6 +3,7 @@
 #include "ui/palette.h"
 #include "ui/paneltopbar.h"
 #include "ui/textlabel.h"
+#include "ui/textstyle.h"
 
 #include <QPainter>
 #include <QVBoxLayout>
@@ -11,7 +12,7 @@ namespace mavix {
 
 namespace {
 
-constexpr qreal titleSize = 14;
+constexpr TextStyle titleStyle = TextStyle::heading;
 
 // A top bar over the rest of the page, which stays empty.
 PanelTopBar *addTopBar(QWidget *page)
@@ -39,7 +40,7 @@ PlaceholderPage::PlaceholderPage(const QString &title, QWidget *parent)
     , m_bar(addTopBar(this))
 {
     setObjectName(QStringLiteral("page.placeholder"));
-    auto *label = new TextLabel(title, titleSize, QFont::DemiBold, Palette::ink, m_bar);
+    auto *label = new TextLabel(title, titleStyle, QFont::DemiBold, Palette::ink, m_bar);
     label->setObjectName(QStringLiteral("page.title"));
     m_bar->addLeading(label);
 }

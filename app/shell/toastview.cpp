@@ -26,7 +26,7 @@ ToastView::ToastView(AppModel &model, QWidget *host)
     : QWidget(host)
     , m_model(model)
     , m_host(host)
-    , m_text(new TextLabel(QString(), textSize, QFont::Normal, Palette::ink))
+    , m_text(new TextLabel(QString(), textStyle, QFont::Normal, Palette::ink))
     , m_undo(new MavixButton(QStringLiteral("Undo"), MavixButton::Kind::Ghost,
                              MavixButton::Size::Small))
     , m_shortcut(new QShortcut(QKeySequence::Undo, host))

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/animatedvalue.h"
+#include "ui/textstyle.h"
 
 #include <QUuid>
 #include <QWidget>
@@ -31,7 +32,7 @@ public:
     static constexpr int leadingPadding = 16;
     static constexpr int trailingPaddingWithUndo = 8;
     static constexpr int verticalPadding = 8;
-    static constexpr qreal textSize = 13;
+    static constexpr TextStyle textStyle = TextStyle::body;
 
     // Lies over `host` and follows its size.
     ToastView(AppModel &model, QWidget *host);

@@ -24,6 +24,7 @@ public:
         hidden.invisible = true;
         return hidden;
     }
+    QString text(QAccessible::Text) const override { return {}; }
     int childCount() const override { return 0; }
     QAccessibleInterface *child(int) const override { return nullptr; }
     int indexOfChild(const QAccessibleInterface *) const override { return -1; }
@@ -46,6 +47,11 @@ void makeInvisibleToAccessibility(QWidget *widget)
     }();
     Q_UNUSED(installed);
     widget->setProperty(invisibleToAccessibility, true);
+}
+
+bool isInvisibleToAccessibility(const QWidget *widget)
+{
+    return widget->property(invisibleToAccessibility).toBool();
 }
 
 } // namespace mavix

@@ -3,6 +3,7 @@
 #include "ui/keyhint.h"
 #include "ui/painting.h"
 #include "ui/symbols.h"
+#include "ui/textstyle.h"
 
 #include <QPainter>
 #include <QtMath>
@@ -16,9 +17,9 @@ QString addText()
     return QStringLiteral("Add");
 }
 
-QFont textFont()
+QFont addTextFont()
 {
-    return painting::systemFont(AddLabel::textSize, QFont::DemiBold);
+    return textFont(AddLabel::textStyle, QFont::DemiBold);
 }
 
 } // namespace
@@ -52,7 +53,7 @@ void AddLabel::setColor(const PaletteColor &color)
 
 qreal AddLabel::plainWidth() const
 {
-    return m_plusSize + plusSpacing + QFontMetricsF(textFont()).horizontalAdvance(addText());
+    return m_plusSize + plusSpacing + QFontMetricsF(addTextFont()).horizontalAdvance(addText());
 }
 
 qreal AddLabel::widthWithCap() const
@@ -62,7 +63,7 @@ qreal AddLabel::widthWithCap() const
 
 QSize AddLabel::sizeHint() const
 {
-    const qreal height = qMax(QFontMetricsF(textFont()).height(),
+    const qreal height = qMax(QFontMetricsF(addTextFont()).height(),
                               m_hint ? qreal(m_hint->sizeHint().height()) : 0.0);
     return QSize(qCeil(widthWithCap()), qCeil(height));
 }
@@ -102,7 +103,7 @@ void AddLabel::paintEvent(QPaintEvent *)
     const QRectF plusRect(x, (height() - m_plusSize) / 2, m_plusSize, m_plusSize);
     Symbols::paint(painter, plusRect, QStringLiteral("plus"), m_plusSize, color);
     x += m_plusSize + plusSpacing;
-    painter.setFont(textFont());
+    painter.setFont(addTextFont());
     painter.setPen(color);
     painter.drawText(QRectF(x, 0, width() - x, height()), Qt::AlignLeft | Qt::AlignVCenter,
                      addText());

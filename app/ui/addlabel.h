@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/palette.h"
+#include "ui/textstyle.h"
 
 #include <QWidget>
 
@@ -19,7 +20,7 @@ class AddLabel : public QWidget
 public:
     static constexpr qreal capSpacing = 6;
     static constexpr qreal plusSpacing = 4;
-    static constexpr qreal textSize = 13;
+    static constexpr TextStyle textStyle = TextStyle::headline;
 
     explicit AddLabel(bool cap = false, qreal plusSize = 11, QWidget *parent = nullptr);
 

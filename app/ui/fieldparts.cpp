@@ -2,6 +2,7 @@
 
 #include "ui/painting.h"
 #include "ui/symbols.h"
+#include "ui/textstyle.h"
 
 #include <QPainter>
 #include <QScrollBar>
@@ -12,7 +13,7 @@ namespace mavix {
 
 namespace {
 
-constexpr qreal textSize = 13;
+constexpr TextStyle staticLineStyle = TextStyle::body;
 
 } // namespace
 
@@ -77,7 +78,7 @@ void ClearButton::paintEvent(QPaintEvent *)
 StaticLine::StaticLine(QWidget *parent)
     : QWidget(parent)
 {
-    setFont(painting::systemFont(textSize));
+    setFont(textFont(staticLineStyle));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
 

@@ -1,9 +1,10 @@
 #include "ui/formsection.h"
 
-#include "ui/headinglabel.h"
+#include "ui/elidedtext.h"
 #include "ui/painting.h"
 #include "ui/palette.h"
 #include "ui/textlabel.h"
+#include "ui/textstyle.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
@@ -14,9 +15,9 @@ namespace mavix {
 
 namespace {
 
-constexpr qreal formHeaderSize = 12;
-constexpr qreal formFooterSize = 11.5;
-constexpr qreal formCaptionSize = 13;
+constexpr TextStyle formHeaderStyle = TextStyle::callout;
+constexpr TextStyle formFooterStyle = TextStyle::detail;
+constexpr TextStyle formCaptionStyle = TextStyle::body;
 constexpr int formHeaderInset = 4;
 constexpr int formPartSpacing = 6;
 
@@ -69,7 +70,7 @@ FormSection::FormSection(const QString &header, QWidget *parent)
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(formPartSpacing);
     if (!header.isEmpty()) {
-        m_header = new HeadingLabel(header, formHeaderSize, QFont::DemiBold, Palette::inkSecondary);
+        m_header = headingText(header, formHeaderStyle, QFont::DemiBold, Palette::inkSecondary);
         m_header->setPadding(QMargins(formHeaderInset, 0, formHeaderInset, 0));
         column->addWidget(m_header);
     }
@@ -78,7 +79,7 @@ FormSection::FormSection(const QString &header, QWidget *parent)
     m_rows->setContentsMargins(0, 0, 0, 0);
     m_rows->setSpacing(0);
     column->addWidget(m_box);
-    m_footer = new TextLabel({}, formFooterSize, QFont::Normal, Palette::inkFaint);
+    m_footer = new TextLabel({}, formFooterStyle, QFont::Normal, Palette::inkFaint);
     m_footer->setWordWrap(true);
     m_footer->setContentsMargins(formHeaderInset, 0, formHeaderInset, 0);
     m_footer->hide();
@@ -136,7 +137,7 @@ QWidget *FormSection::labelledRow(const QString &caption, QWidget *value)
 {
     auto *row = new QWidget;
     QHBoxLayout *layout = formRowLayout(row);
-    auto *label = new TextLabel(caption, formCaptionSize, QFont::Normal, Palette::ink);
+    auto *label = new TextLabel(caption, formCaptionStyle, QFont::Normal, Palette::ink);
     label->setBuddy(value);
     layout->addWidget(label, 0, Qt::AlignVCenter);
     layout->addStretch(1);

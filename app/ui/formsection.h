@@ -8,7 +8,7 @@ class QVBoxLayout;
 
 namespace mavix {
 
-class HeadingLabel;
+class ElidedText;
 class TextLabel;
 
 // One section of a grouped form (a settings page): a header, its rows on a raised rounded box
@@ -27,7 +27,7 @@ public:
     // An empty header leaves the header out.
     explicit FormSection(const QString &header, QWidget *parent = nullptr);
 
-    HeadingLabel *headerLabel() const { return m_header; }
+    ElidedText *headerLabel() const { return m_header; }
     TextLabel *footerLabel() const { return m_footer; }
     // The raised box that holds the rows; hide it while no row is shown.
     QWidget *box() const { return m_box; }
@@ -53,7 +53,7 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
-    HeadingLabel *m_header = nullptr;
+    ElidedText *m_header = nullptr;
     QWidget *m_box = nullptr;
     QVBoxLayout *m_rows = nullptr;
     TextLabel *m_footer = nullptr;

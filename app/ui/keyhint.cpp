@@ -2,6 +2,7 @@
 
 #include "ui/painting.h"
 #include "ui/palette.h"
+#include "ui/textstyle.h"
 
 #include <QPainter>
 
@@ -9,7 +10,7 @@ namespace mavix {
 
 namespace {
 
-constexpr qreal fontSize = 10.5;
+constexpr TextStyle keyCapStyle = TextStyle::mini;
 constexpr qreal horizontalPadding = 5;
 constexpr qreal verticalPadding = 2;
 constexpr qreal radius = 4;
@@ -31,7 +32,7 @@ QString modifierName(QChar glyph)
 
 QFont hintFont()
 {
-    return painting::systemFont(fontSize, QFont::Medium);
+    return textFont(keyCapStyle, QFont::Medium);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "ui/environment.h"
 #include "ui/painting.h"
 #include "ui/symbols.h"
+#include "ui/textstyle.h"
 
 #include <QEnterEvent>
 #include <QPainter>
@@ -127,8 +128,8 @@ void MavixButton::refresh()
 
 QFont MavixButton::labelFont() const
 {
-    const qreal size = m_size == Size::Regular ? 13 : 12;
-    return painting::systemFont(size, m_kind == Kind::Primary ? QFont::DemiBold : QFont::Medium);
+    const TextStyle style = m_size == Size::Regular ? TextStyle::body : TextStyle::callout;
+    return textFont(style, m_kind == Kind::Primary ? QFont::DemiBold : QFont::Medium);
 }
 
 qreal MavixButton::padding() const

@@ -5,6 +5,7 @@
 #include "ui/fieldparts.h"
 #include "ui/keyhint.h"
 #include "ui/painting.h"
+#include "ui/textstyle.h"
 #include "ui/visualstate.h"
 
 #include <QGraphicsOpacityEffect>
@@ -20,7 +21,7 @@ namespace {
 constexpr int fieldHorizontalPadding = 8;
 constexpr int multiLineVerticalPadding = 5;
 constexpr int spacing = 6;
-constexpr qreal fieldTextSize = 13;
+constexpr TextStyle fieldStyle = TextStyle::body;
 constexpr qreal symbolSize = 12;
 // The symbol of a several-line field sits in a frame this high at the top of the row.
 constexpr int multiLineSymbolFrame = 18;
@@ -152,7 +153,7 @@ void MavixField::buildEntry()
         connect(m_textEdit, &GrowingTextEdit::heightChanged, this, &MavixField::applyHeight);
         editor = m_textEdit;
     }
-    editor->setFont(painting::systemFont(fieldTextSize));
+    editor->setFont(textFont(fieldStyle));
     editor->setObjectName(m_fieldID);
     // The prompt is the field's label: screen readers name the field by it.
     editor->setAccessibleName(m_prompt);

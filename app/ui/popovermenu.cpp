@@ -19,7 +19,7 @@ namespace mavix {
 
 namespace {
 
-constexpr qreal popoverTitleSize = 13;
+constexpr TextStyle popoverTitleStyle = TextStyle::body;
 constexpr qreal popoverSymbolSize = 12;
 constexpr qreal popoverCheckSize = 10;
 constexpr int popoverTrailingSpace = 16;
@@ -127,7 +127,7 @@ void installPopoverRoles()
 
 QFont popoverTitleFont()
 {
-    return painting::systemFont(popoverTitleSize);
+    return textFont(popoverTitleStyle);
 }
 
 } // namespace

@@ -1,7 +1,8 @@
 #include "ui/sheetframe.h"
 
-#include "ui/headinglabel.h"
+#include "ui/elidedtext.h"
 #include "ui/palette.h"
+#include "ui/textstyle.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
@@ -13,7 +14,7 @@ namespace mavix {
 SheetFrame::SheetFrame(const QString &title, QWidget *parent)
     : QWidget(parent)
     , m_column(new QVBoxLayout(this))
-    , m_title(new HeadingLabel(title, 15, QFont::DemiBold, Palette::ink, this))
+    , m_title(headingText(title, TextStyle::title3, QFont::DemiBold, Palette::ink, this))
     , m_footer(new QHBoxLayout)
 {
     m_column->setContentsMargins(padding, padding, padding, padding);

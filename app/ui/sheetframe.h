@@ -8,7 +8,7 @@ class QVBoxLayout;
 
 namespace mavix {
 
-class HeadingLabel;
+class ElidedText;
 
 // The frame of a sheet: the title (15-pixel semibold Palette::ink, a heading), the content and,
 // at the bottom, a row of footer items gathered at the trailing edge; 14 apart, padded 20 on
@@ -37,14 +37,14 @@ public:
     // widget's on, in the window colour).
     static void showThrough(QScrollArea *scroll);
 
-    HeadingLabel *titleLabel() const { return m_title; }
+    ElidedText *titleLabel() const { return m_title; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
     QVBoxLayout *m_column;
-    HeadingLabel *m_title;
+    ElidedText *m_title;
     QWidget *m_content = nullptr;
     QHBoxLayout *m_footer;
 };

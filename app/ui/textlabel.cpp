@@ -1,12 +1,13 @@
 #include "ui/textlabel.h"
 
 #include "ui/painting.h"
+#include "ui/textstyle.h"
 
 #include <QEvent>
 
 namespace mavix {
 
-TextLabel::TextLabel(const QString &text, qreal pixelSize, QFont::Weight weight,
+TextLabel::TextLabel(const QString &text, TextStyle style, QFont::Weight weight,
                      const PaletteColor &color, QWidget *parent)
     : QLabel(parent)
     , m_color(color)
@@ -14,7 +15,7 @@ TextLabel::TextLabel(const QString &text, qreal pixelSize, QFont::Weight weight,
     setTextFormat(Qt::PlainText);
     // Inside a button the inherited role would be ButtonText, which the colour never reaches.
     setForegroundRole(QPalette::WindowText);
-    setFont(painting::systemFont(pixelSize, weight));
+    setFont(textFont(style, weight));
     setText(text);
     applyColor();
 }

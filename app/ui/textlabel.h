@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/palette.h"
+#include "ui/textstyle.h"
 
 #include <QFont>
 #include <QLabel>
@@ -14,7 +15,7 @@ class TextLabel : public QLabel
     Q_OBJECT
 
 public:
-    TextLabel(const QString &text, qreal pixelSize, QFont::Weight weight, const PaletteColor &color,
+    TextLabel(const QString &text, TextStyle style, QFont::Weight weight, const PaletteColor &color,
               QWidget *parent = nullptr);
 
     PaletteColor color() const { return m_color; }

@@ -1,6 +1,7 @@
 #include "ui/wrappinglabel.h"
 
 #include "ui/painting.h"
+#include "ui/textstyle.h"
 
 #include <QResizeEvent>
 
@@ -8,9 +9,9 @@
 
 namespace mavix {
 
-WrappingLabel::WrappingLabel(const QString &text, qreal pixelSize, QFont::Weight weight,
+WrappingLabel::WrappingLabel(const QString &text, TextStyle style, QFont::Weight weight,
                              const PaletteColor &color, QWidget *parent)
-    : TextLabel(text, pixelSize, weight, color, parent)
+    : TextLabel(text, style, weight, color, parent)
 {
     setWordWrap(true);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/textlabel.h"
+#include "ui/textstyle.h"
 
 namespace mavix {
 
@@ -14,7 +15,7 @@ class WrappingLabel : public TextLabel
     Q_OBJECT
 
 public:
-    WrappingLabel(const QString &text, qreal pixelSize, QFont::Weight weight,
+    WrappingLabel(const QString &text, TextStyle style, QFont::Weight weight,
                   const PaletteColor &color, QWidget *parent = nullptr);
 
     QSize sizeHint() const override;

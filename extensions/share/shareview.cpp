@@ -1,13 +1,13 @@
 #include "shareview.h"
 
 #include "ui/busyindicator.h"
-#include "ui/clampedlabel.h"
+#include "ui/elidedtext.h"
 #include "ui/fieldparts.h"
-#include "ui/headinglabel.h"
 #include "ui/mavixbutton.h"
 #include "ui/mavixfield.h"
 #include "ui/palette.h"
 #include "ui/textlabel.h"
+#include "ui/textstyle.h"
 #include "ui/tileview.h"
 
 #include <QCloseEvent>
@@ -27,9 +27,9 @@ constexpr int shareSpacing = 14;
 constexpr int sharePreviewSpacing = 10;
 constexpr int shareTextSpacing = 3;
 constexpr int shareOutcomeSpacing = 6;
-constexpr qreal shareHeadlineSize = 13;
-constexpr qreal shareBodySize = 13;
-constexpr qreal shareCaptionSize = 11;
+constexpr TextStyle shareHeadlineStyle = TextStyle::body;
+constexpr TextStyle shareBodyStyle = TextStyle::body;
+constexpr TextStyle shareCaptionStyle = TextStyle::subheadline;
 constexpr qreal shareOutcomeSymbolSize = 14;
 
 // The link's host when the url reads as an address with one; empty otherwise.
@@ -55,10 +55,11 @@ ShareView::ShareView(ShareModel &model, QWidget *parent)
     column->setContentsMargins(sharePadding, sharePadding, sharePadding, sharePadding);
     column->setSpacing(shareSpacing);
     column->addWidget(
-        new HeadingLabel(windowTitleText, shareHeadlineSize, QFont::DemiBold, Palette::ink));
+        headingText(windowTitleText, shareHeadlineStyle, QFont::DemiBold, Palette::ink));
 
     m_busy = new BusyIndicator(BusyIndicator::Size::Regular);
-    m_signedOut = new TextLabel(signedOutText, shareBodySize, QFont::Normal, Palette::inkSecondary);
+    m_signedOut
+        = new TextLabel(signedOutText, shareBodyStyle, QFont::Normal, Palette::inkSecondary);
     m_signedOut->setObjectName(QStringLiteral("share.signedOut"));
     m_signedOut->setWordWrap(true);
     m_note = new MavixField(notePrompt);
@@ -114,9 +115,10 @@ QWidget *ShareView::buildPreview()
     m_previewRow->setSpacing(sharePreviewSpacing);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(shareTextSpacing);
-    m_headline = new ClampedLabel(shareHeadlineSize, QFont::DemiBold, Palette::ink, headlineLines);
+    m_headline
+        = new ElidedText({}, shareHeadlineStyle, QFont::DemiBold, Palette::ink, headlineLines);
     m_headline->setObjectName(QStringLiteral("share.headline"));
-    m_detail = new ClampedLabel(shareCaptionSize, QFont::Normal, Palette::inkFaint, detailLines);
+    m_detail = new ElidedText({}, shareCaptionStyle, QFont::Normal, Palette::inkFaint, detailLines);
     m_detail->setObjectName(QStringLiteral("share.detail"));
     texts->addWidget(m_headline);
     texts->addWidget(m_detail);
@@ -136,7 +138,8 @@ QWidget *ShareView::buildOutcome()
     m_outcomeSymbol->setSymbol(QStringLiteral("checkmark.circle.fill"));
     m_outcomeSymbol->setColor(Palette::positive);
     // The service's message may be long: it is cut like the preview's texts.
-    m_outcomeText = new ClampedLabel(shareBodySize, QFont::Normal, Palette::positive, outcomeLines);
+    m_outcomeText
+        = new ElidedText({}, shareBodyStyle, QFont::Normal, Palette::positive, outcomeLines);
     m_outcomeText->setObjectName(QStringLiteral("share.outcomeText"));
     row->addWidget(m_outcomeSymbol, 0, Qt::AlignTop);
     row->addWidget(m_outcomeText, 1);

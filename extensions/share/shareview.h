@@ -9,7 +9,7 @@ class QHBoxLayout;
 namespace mavix {
 
 class BusyIndicator;
-class ClampedLabel;
+class ElidedText;
 class MavixButton;
 class MavixField;
 class SymbolView;
@@ -49,12 +49,12 @@ public:
     TextLabel *signedOutLabel() const { return m_signedOut; }
     QWidget *preview() const { return m_preview; }
     TileView *tile() const { return m_tile; }
-    ClampedLabel *headlineLabel() const { return m_headline; }
-    ClampedLabel *detailLabel() const { return m_detail; }
+    ElidedText *headlineLabel() const { return m_headline; }
+    ElidedText *detailLabel() const { return m_detail; }
     MavixField *noteField() const { return m_note; }
     QWidget *outcomeLine() const { return m_outcome; }
     SymbolView *outcomeSymbol() const { return m_outcomeSymbol; }
-    ClampedLabel *outcomeLabel() const { return m_outcomeText; }
+    ElidedText *outcomeLabel() const { return m_outcomeText; }
     MavixButton *cancelButton() const { return m_cancel; }
     MavixButton *saveButton() const { return m_save; }
 
@@ -75,12 +75,12 @@ private:
     QWidget *m_preview = nullptr;
     QHBoxLayout *m_previewRow = nullptr;
     TileView *m_tile = nullptr;
-    ClampedLabel *m_headline = nullptr;
-    ClampedLabel *m_detail = nullptr;
+    ElidedText *m_headline = nullptr;
+    ElidedText *m_detail = nullptr;
     MavixField *m_note = nullptr;
     QWidget *m_outcome = nullptr;
     SymbolView *m_outcomeSymbol = nullptr;
-    ClampedLabel *m_outcomeText = nullptr;
+    ElidedText *m_outcomeText = nullptr;
     MavixButton *m_cancel = nullptr;
     MavixButton *m_save = nullptr;
 };

@@ -9,42 +9,6 @@
 
 namespace mavix {
 
-// The widgets' text styles.
-namespace WidgetFonts {
-QFont caption(QFont::Weight weight = QFont::Normal);
-QFont caption2();
-QFont callout();
-QFont headline();
-} // namespace WidgetFonts
-
-// A text in one font and colour, cut to at most `lines` lines with "…" (plain text always).
-class WidgetText : public QWidget
-{
-    Q_OBJECT
-
-public:
-    WidgetText(QString text, QFont font, PaletteColor color, int lines = 1,
-               QWidget *parent = nullptr);
-
-    QString text() const { return m_text; }
-    void setText(const QString &text);
-
-    QSize sizeHint() const override;
-    QSize minimumSizeHint() const override;
-    bool hasHeightForWidth() const override;
-    int heightForWidth(int width) const override;
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
-
-private:
-    QStringList shownLines(qreal width) const;
-
-    QString m_text;
-    PaletteColor m_color;
-    int m_lines;
-};
-
 // A symbol drawn in one colour at a size.
 class WidgetSymbol : public QWidget
 {

@@ -3,8 +3,10 @@
 #include "recentrows.h"
 #include "widgetparts.h"
 
+#include "ui/elidedtext.h"
 #include "ui/painting.h"
 #include "ui/palette.h"
+#include "ui/textstyle.h"
 #include "ui/tileview.h"
 
 #include <QApplication>
@@ -38,8 +40,8 @@ public:
         row->setContentsMargins(10, 0, 10, 0);
         row->setSpacing(6);
         row->addWidget(new WidgetSymbol(QStringLiteral("magnifyingglass"), 13, Palette::inkFaint));
-        row->addWidget(
-            new WidgetText(QStringLiteral("Find…"), WidgetFonts::callout(), Palette::inkFaint));
+        row->addWidget(new ElidedText(QStringLiteral("Find…"), TextStyle::callout, QFont::Normal,
+                                      Palette::inkFaint));
     }
 
 protected:
@@ -94,8 +96,8 @@ void WidgetWindow::buildRecentHeader()
 {
     auto *header = new QHBoxLayout;
     header->setSpacing(8);
-    header->addWidget(new WidgetText(QStringLiteral("Recently added"),
-                                     WidgetFonts::caption(QFont::DemiBold), Palette::inkFaint));
+    header->addWidget(new ElidedText(QStringLiteral("Recently added"), TextStyle::caption,
+                                     QFont::DemiBold, Palette::inkFaint));
     header->addStretch();
     if (m_type.hasPlus) {
         auto *plus = addLink(new WidgetLink(WidgetLinks::newSave(), QStringLiteral("New save")));
@@ -109,8 +111,8 @@ void WidgetWindow::buildRecentHeader()
 
 void WidgetWindow::buildSearch()
 {
-    m_layout->addWidget(
-        new WidgetText(QStringLiteral("Mavix"), WidgetFonts::headline(), Palette::ink));
+    m_layout->addWidget(new ElidedText(QStringLiteral("Mavix"), TextStyle::headline,
+                                       QFont::DemiBold, Palette::ink));
     m_layout->addWidget(addLink(new FindBox(this)));
     m_layout->addStretch();
     const QString title = QStringLiteral("Save clipboard");
@@ -121,7 +123,7 @@ void WidgetWindow::buildSearch()
     inside->addWidget(
         new WidgetSymbol(QStringLiteral("doc.on.clipboard"), 12, Palette::inkSecondary));
     inside->addWidget(
-        new WidgetText(title, WidgetFonts::caption(QFont::Medium), Palette::inkSecondary));
+        new ElidedText(title, TextStyle::caption, QFont::Medium, Palette::inkSecondary));
     m_layout->addWidget(save);
 }
 
@@ -154,7 +156,8 @@ void WidgetWindow::setRows(const QList<BrowseRow> &rows)
     m_rowTitles.clear();
     clearContent();
     if (rows.isEmpty()) {
-        auto *empty = new WidgetText(emptyText, WidgetFonts::caption(), Palette::inkFaint);
+        auto *empty
+            = new ElidedText(emptyText, TextStyle::caption, QFont::Normal, Palette::inkFaint);
         m_layout->addStretch();
         m_layout->addWidget(empty, 0, Qt::AlignHCenter);
         m_layout->addStretch();
@@ -174,7 +177,7 @@ void WidgetWindow::setRows(const QList<BrowseRow> &rows)
 
 QWidget *WidgetWindow::smallRow(const BrowseRow &row)
 {
-    return new WidgetText(row.displayTitle(), WidgetFonts::caption(QFont::Medium), Palette::ink, 2);
+    return new ElidedText(row.displayTitle(), TextStyle::caption, QFont::Medium, Palette::ink, 2);
 }
 
 QWidget *WidgetWindow::linkedRow(const BrowseRow &row)
@@ -188,8 +191,9 @@ QWidget *WidgetWindow::linkedRow(const BrowseRow &row)
     auto *words = new QVBoxLayout;
     words->setSpacing(1);
     words->addWidget(
-        new WidgetText(texts.title, WidgetFonts::caption(QFont::DemiBold), Palette::ink));
-    words->addWidget(new WidgetText(texts.secondLine, WidgetFonts::caption2(), Palette::inkFaint));
+        new ElidedText(texts.title, TextStyle::caption, QFont::DemiBold, Palette::ink));
+    words->addWidget(
+        new ElidedText(texts.secondLine, TextStyle::caption2, QFont::Normal, Palette::inkFaint));
     line->addLayout(words, 1);
     return link;
 }

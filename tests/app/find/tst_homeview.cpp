@@ -15,9 +15,9 @@
 #include "insights/insightsmodel.h"
 #include "state/listmodel.h"
 #include "state/searchmodel.h"
+#include "ui/elidedtext.h"
 #include "ui/mavixbutton.h"
 #include "ui/motion.h"
-#include "ui/sectionlabel.h"
 
 #include <QAccessible>
 #include <QScrollArea>

@@ -233,6 +233,12 @@ private slots:
             names.append(child->text(QAccessible::Name));
         }
         QCOMPARE(names, buttons);
+        // Asked on its own, the caption reads as nothing either.
+        QAccessibleInterface *caption = QAccessible::queryAccessibleInterface(
+            const_cast<CaptionBubble *>(stage.chart->caption()));
+        QVERIFY(caption->state().invisible);
+        QCOMPARE(caption->text(QAccessible::Name), QString());
+        QCOMPARE(caption->childCount(), 0);
     }
 
     void yearAxisShortensPastTenYears_data()

@@ -1,10 +1,10 @@
-#include "insights/chartlabel.h"
 #include "insights/charttexts.h"
 #include "insights/heatyearchart.h"
 #include "insights/squaregrid.h"
 #include "insights/weekgridchart.h"
 #include "insightsfixture.h"
 #include "testsupport.h"
+#include "ui/elidedtext.h"
 #include "ui/palette.h"
 #include "uitest.h"
 
@@ -392,7 +392,7 @@ private slots:
             sheet.add(image, QStringLiteral("heat, ") + QTest::currentDataTag());
         const bool emptyShown = std::any_of(
             stage.chart->children().cbegin(), stage.chart->children().cend(), [](QObject *child) {
-                auto *label = qobject_cast<ChartLabel *>(child);
+                auto *label = qobject_cast<ElidedText *>(child);
                 return label && label->isVisible()
                     && label->text() == QStringLiteral("No dated saves this year.");
             });

@@ -4,7 +4,7 @@
 #include "insights/namecloud.h"
 #include "insights/rotrows.h"
 #include "insightsfixture.h"
-#include "ui/sectionlabel.h"
+#include "ui/elidedtext.h"
 #include "ui/textlabel.h"
 
 #include <QAbstractButton>

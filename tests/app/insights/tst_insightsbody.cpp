@@ -11,8 +11,7 @@
 #include "insights/yearbarschart.h"
 #include "insightspagefixture.h"
 #include "ui/compactlayout.h"
-#include "ui/headinglabel.h"
-#include "ui/sectionlabel.h"
+#include "ui/elidedtext.h"
 #include "uitest.h"
 
 #include <QAbstractButton>

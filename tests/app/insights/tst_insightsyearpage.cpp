@@ -12,9 +12,8 @@
 #include "insights/yearbody.h"
 #include "insightspagefixture.h"
 #include "ui/compactlayout.h"
-#include "ui/headinglabel.h"
+#include "ui/elidedtext.h"
 #include "ui/mavixbutton.h"
-#include "ui/sectionlabel.h"
 #include "uitest.h"
 
 #include <QAbstractButton>
@@ -296,8 +295,8 @@ private slots:
         InsightsYearPage &page = stage.show("2024");
         QCOMPARE(page.topBar()->isVisibleTo(&page), !compact);
         QCOMPARE(page.headerRow()->isVisibleTo(&page), compact);
-        HeadingLabel *title = nullptr;
-        for (auto *heading : page.findChildren<HeadingLabel *>("insights.year.title"))
+        ElidedText *title = nullptr;
+        for (auto *heading : page.findChildren<ElidedText *>("insights.year.title"))
             title = heading->isVisibleTo(&page) ? heading : title;
         QVERIFY(title);
         QCOMPARE(title->text(), QStringLiteral("2024"));

@@ -6,7 +6,7 @@
 #include "insights/insightsmath.h"
 #include "insights/trendlist.h"
 #include "insightsfixture.h"
-#include "ui/sectionlabel.h"
+#include "ui/elidedtext.h"
 #include "ui/tileiconloader.h"
 
 #include <QAbstractButton>

@@ -5,7 +5,7 @@
 #include "insights/stattile.h"
 #include "insights/twocolumn.h"
 #include "ui/compactlayout.h"
-#include "ui/headinglabel.h"
+#include "ui/elidedtext.h"
 #include "ui/painting.h"
 
 #include <QLabel>

@@ -6,9 +6,9 @@
 #include "item/chip.h"
 #include "item/notessection.h"
 #include "item/prop.h"
+#include "ui/elidedtext.h"
 #include "ui/flowlayout.h"
 #include "ui/palette.h"
-#include "ui/sectionlabel.h"
 #include "ui/textlabel.h"
 #include "ui/textstyle.h"
 

@@ -10,8 +10,7 @@
 #include "item/prop.h"
 #include "item/summarysection.h"
 #include "records/displaytexts.h"
-#include "ui/clampedlabel.h"
-#include "ui/sectionlabel.h"
+#include "ui/elidedtext.h"
 #include "ui/textlabel.h"
 
 #include <QAccessible>
@@ -177,7 +176,7 @@ void TestDetailSideColumn::savedFromLinesAreWholeOrCut()
     for (const QWidget *part : row->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
         QVERIFY2(row->rect().contains(part->geometry()),
                  qPrintable(part->metaObject()->className()));
-    const auto *line = row->findChild<ClampedLabel *>();
+    const auto *line = row->findChild<ElidedText *>();
     QVERIFY(line);
     const QStringList shown = line->shownLines();
     QCOMPARE(shown.size(), 1);
@@ -190,7 +189,7 @@ void TestDetailSideColumn::savedFromLinesAreWholeOrCut()
     }
     QCOMPARE(line->toolTip(), whole);
     QAccessibleInterface *face
-        = QAccessible::queryAccessibleInterface(const_cast<ClampedLabel *>(line));
+        = QAccessible::queryAccessibleInterface(const_cast<ElidedText *>(line));
     QVERIFY(face);
     QCOMPARE(face->text(QAccessible::Name), whole);
 }

@@ -11,7 +11,7 @@
 #include "item/itempage.h"
 #include "state/itemstore.h"
 #include "state/listmodel.h"
-#include "ui/clampedlabel.h"
+#include "ui/elidedtext.h"
 #include "ui/iconbutton.h"
 #include "ui/popovermenu.h"
 #include "ui/popoverpresenter.h"

@@ -1,5 +1,5 @@
 #include "appearance/appearance.h"
-#include "ui/headinglabel.h"
+#include "ui/elidedtext.h"
 #include "ui/hoverhighlight.h"
 #include "ui/mavixbutton.h"
 #include "ui/paneltopbar.h"

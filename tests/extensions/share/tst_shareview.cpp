@@ -12,7 +12,7 @@
 
 #include "client/keyringtimeout.h"
 #include "ui/busyindicator.h"
-#include "ui/clampedlabel.h"
+#include "ui/elidedtext.h"
 #include "ui/fieldparts.h"
 #include "ui/mavixbutton.h"
 #include "ui/mavixfield.h"
@@ -319,8 +319,8 @@ private slots:
         render(&f.view, false);
         const QString words = QString("many words of a long shared passage ").repeated(30);
         f.load({"--title", words, words});
-        const ClampedLabel *headline = f.view.headlineLabel();
-        const ClampedLabel *detail = f.view.detailLabel();
+        const ElidedText *headline = f.view.headlineLabel();
+        const ElidedText *detail = f.view.detailLabel();
         QCOMPARE(headline->lines(headline->width()).size(), ShareView::headlineLines);
         QCOMPARE(detail->lines(detail->width()).size(), ShareView::detailLines);
         QVERIFY(headline->isCut());

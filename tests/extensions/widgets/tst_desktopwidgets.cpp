@@ -20,6 +20,8 @@
 #include "instance/instanceframe.h"
 #include "instance/singleinstance.h"
 #include "records/browseresponse.h"
+#include "ui/elidedtext.h"
+#include "ui/textstyle.h"
 
 #include <QAction>
 #include <QApplication>
@@ -152,6 +154,38 @@ private slots:
         QCOMPARE(named, window.type().rowsAreLinks ? titles(shown) : QStringList());
     }
 
+    // The widgets' texts are in the application's type scale: their caption is the caption of
+    // every other screen.
+    void textsAreInTheTypeScale_data()
+    {
+        QTest::addColumn<QString>("widget");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("pixelSize");
+        QTest::newRow("header, caption")
+            << "recent-medium"
+            << "Recently added" << textFont(TextStyle::caption).pixelSize();
+        QTest::newRow("empty text, caption") << "recent-small" << QString(WidgetWindow::emptyText)
+                                             << textFont(TextStyle::caption).pixelSize();
+        QTest::newRow("title, headline") << "search"
+                                         << "Mavix" << textFont(TextStyle::headline).pixelSize();
+        QTest::newRow("find box, callout") << "search"
+                                           << "Find…" << textFont(TextStyle::callout).pixelSize();
+    }
+    void textsAreInTheTypeScale()
+    {
+        QFETCH(QString, widget);
+        QFETCH(QString, text);
+        QFETCH(int, pixelSize);
+        WidgetWindow window(*widgetType(widget));
+        window.setRows({});
+        const QList<QWidget *> parts = window.findChildren<QWidget *>();
+        const auto shown = std::find_if(parts.begin(), parts.end(), [&text](const QWidget *part) {
+            return part->accessibleName() == text && !qobject_cast<const WidgetLink *>(part);
+        });
+        QVERIFY(shown != parts.end());
+        QCOMPARE((*shown)->font().pixelSize(), pixelSize);
+    }
+
     void rowTextsFallBack_data()
     {
         QTest::addColumn<std::optional<QString>>("title");
@@ -228,8 +262,8 @@ private slots:
         WidgetWindow *window = controller->window("recent-medium");
         QVERIFY(window);
         QVERIFY(window->showsEmptyText());
-        const QList<WidgetText *> texts = window->findChildren<WidgetText *>();
-        QVERIFY(std::any_of(texts.begin(), texts.end(), [](const WidgetText *text) {
+        const QList<ElidedText *> texts = window->findChildren<ElidedText *>();
+        QVERIFY(std::any_of(texts.begin(), texts.end(), [](const ElidedText *text) {
             return text->isVisible() && text->text() == WidgetWindow::emptyText;
         }));
     }

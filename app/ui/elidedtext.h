@@ -1,0 +1,108 @@
+#pragma once
+
+#include "ui/palette.h"
+#include "ui/textstyle.h"
+
+#include <QFont>
+#include <QMargins>
+#include <QStringList>
+#include <QWidget>
+
+namespace mavix {
+
+// Plain text in a text style and a palette colour, drawn by the widget itself so that it can be
+// cut. On one line (the default) it is shortened with "…" at the elide mode's place when it is
+// narrower than its text. With more lines it wraps at word boundaries (inside a word when one
+// does not fit) into at most that many lines of its width, the last shown line cut with "…"
+// when more would follow; line breaks in the text are kept. It asks for the height of its lines
+// at its present width and takes as little as one line where a layout has less room: it then
+// shows the lines that fit, cut the same way. (Not heightForWidth: layouts never give such a
+// widget less than that height.) With no limit (0 lines) it takes every line the text needs.
+// It asks for the width of its text as drawn, up to widestHint.
+// Assistive technology reads its whole text as its name, as a heading where asked.
+class ElidedText : public QWidget
+{
+    Q_OBJECT
+
+public:
+    static constexpr int unlimited = 0;
+    // No text asks for more width than this; layouts give it what they have.
+    static constexpr int widestHint = 320;
+
+    ElidedText(const QString &text, TextStyle style, QFont::Weight weight,
+               const PaletteColor &color, int maxLines = 1, QWidget *parent = nullptr);
+
+    QString text() const { return m_text; }
+    void setText(const QString &text);
+    PaletteColor color() const { return m_color; }
+    void setColor(const PaletteColor &color);
+    int maxLines() const { return m_maxLines; }
+    // Where a single line is cut: right (the default) or in the middle.
+    void setElideMode(Qt::TextElideMode mode);
+    // Room around the text, inside the widget.
+    void setPadding(const QMargins &padding);
+    // Read by assistive technology as a heading.
+    void setHeading(bool heading);
+    bool isHeading() const { return m_heading; }
+
+    // The lines at a width: at most maxLines, the last one cut when the text goes on.
+    QStringList lines(int width) const;
+    // The lines as drawn now, in the widget's width and height.
+    QStringList shownLines() const;
+    // Whether the text is cut as drawn now.
+    bool isCut() const;
+    // The height of the lines at a width, padding included.
+    int linesHeight(int width) const;
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    struct Layout
+    {
+        QStringList lines;
+        bool cut = false;
+    };
+    Layout layOut(int width, int lineCount) const;
+    Layout oneLine(int width) const;
+    int linesThatFit() const;
+    qreal lineHeight() const;
+
+    QString m_text;
+    PaletteColor m_color;
+    int m_maxLines;
+    Qt::TextElideMode m_elideMode = Qt::ElideRight;
+    QMargins m_padding;
+    bool m_heading = false;
+};
+
+// The small heading above a group of rows: callout (12-pixel) medium text in Palette::inkFaint,
+// padded 10 at the sides, 16 above and 6 below, filling the width with the text at the leading
+// edge.
+class GroupHeader : public ElidedText
+{
+    Q_OBJECT
+
+public:
+    explicit GroupHeader(const QString &label = {}, QWidget *parent = nullptr);
+};
+
+// The small caption that opens a section ("YOUR NOTES"): the text upper-cased (plain, not
+// localised), caption2 semibold with 0.6 pixels of letter spacing, in Palette::inkFaint.
+class SectionLabel : public ElidedText
+{
+    Q_OBJECT
+
+public:
+    explicit SectionLabel(const QString &text, QWidget *parent = nullptr);
+};
+
+// One line of text that reads as a heading, filling the width it is given.
+ElidedText *headingText(const QString &text, TextStyle style, QFont::Weight weight,
+                        const PaletteColor &color, QWidget *parent = nullptr);
+
+} // namespace mavix
