@@ -77,7 +77,7 @@ private slots:
         stage.everything->setSelection(std::nullopt);
 
         press(window, Qt::Key_Slash);
-        QVERIFY(stage.model->findOpen());
+        QVERIFY(stage.model->presentation().findOpen());
         FindPalette *shown = palette(window);
         QVERIFY(shown && shown->isVisible());
         QLineEdit *field = shown->findView()->field()->lineEdit();
@@ -90,10 +90,10 @@ private slots:
 
         // The first Escape empties the field, the second closes find.
         press(window, Qt::Key_Escape);
-        QVERIFY(stage.model->findOpen());
+        QVERIFY(stage.model->presentation().findOpen());
         QCOMPARE(stage.model->search().text(), QString());
         press(window, Qt::Key_Escape);
-        QVERIFY(!stage.model->findOpen());
+        QVERIFY(!stage.model->presentation().findOpen());
         QVERIFY(!shown->isVisible());
         QVERIFY(!field->hasFocus());
 
@@ -141,15 +141,15 @@ private slots:
         }
         const bool inField = field->hasFocus();
         press(window, Qt::Key_X);
-        QVERIFY(stage.model->findOpen());
+        QVERIFY(stage.model->presentation().findOpen());
         QVERIFY(focusInPanel());
         QCOMPARE(stage.model->search().text(), inField ? QStringLiteral("x") : QString());
 
         press(window, Qt::Key_Escape);
-        QCOMPARE(stage.model->findOpen(), inField);
+        QCOMPARE(stage.model->presentation().findOpen(), inField);
         if (inField)
             press(window, Qt::Key_Escape);
-        QVERIFY(!stage.model->findOpen());
+        QVERIFY(!stage.model->presentation().findOpen());
         QCOMPARE(QApplication::focusWidget(), before);
         // Single keys work again ("j" may start from a row the pointer rests over).
         press(window, Qt::Key_J);
@@ -170,9 +170,9 @@ private slots:
 
         // A click inside the panel keeps find open; one beside it closes it.
         QTest::mouseClick(shown->panel(), Qt::LeftButton, {}, QPoint(40, 200));
-        QVERIFY(stage.model->findOpen());
+        QVERIFY(stage.model->presentation().findOpen());
         QTest::mouseClick(shown->backdrop(), Qt::LeftButton, {}, QPoint(8, 400));
-        QVERIFY(!stage.model->findOpen());
+        QVERIFY(!stage.model->presentation().findOpen());
         QCOMPARE(stage.model->search().text(), QString());
 
         // The pointer last rested over the rows, so "j" may start from the row under it.
@@ -211,7 +211,7 @@ private slots:
             QTest::keyClick(field, Qt::Key_Down);
 
         QTest::keyClick(field, Qt::Key_Return);
-        QVERIFY(!stage.model->findOpen());
+        QVERIFY(!stage.model->presentation().findOpen());
         QCOMPARE(stage.model->itemPath(), QStringList {seeded.id});
         QVERIFY(!palette(window)->isVisible());
     }
@@ -221,9 +221,9 @@ private slots:
         Stage stage = openWindow();
         QVERIFY(stage.everything);
         press(*stage.window, Qt::Key_Slash);
-        QVERIFY(stage.model->findOpen());
+        QVERIFY(stage.model->presentation().findOpen());
         stage.model->signOut();
-        QVERIFY(!stage.model->findOpen());
+        QVERIFY(!stage.model->presentation().findOpen());
     }
 };
 

@@ -58,7 +58,7 @@ private slots:
         window.show();
         const std::optional<SignInDevice> signIn = m_fixture.signIn(*model, settingsEmail);
         QVERIFY(signIn.has_value());
-        model->setNamingDevice(std::nullopt);
+        model->presentation().setNamingDevice(std::nullopt);
         QTRY_VERIFY(model->me().has_value());
 
         model->go(Place::settings());

@@ -324,9 +324,9 @@ void TestSignInView::checkSignsInWithThisMachine()
 
     QVERIFY2(signIn.fixture.sessionStore->load() == QStringLiteral("fresh"),
              "the session of the answer is kept");
-    QVERIFY(signIn.model->namingDevice().has_value());
-    QCOMPARE(signIn.model->namingDevice()->device.id, QStringLiteral("d1"));
-    QCOMPARE(signIn.model->namingDevice()->others.size(), 1);
+    QVERIFY(signIn.model->presentation().namingDevice().has_value());
+    QCOMPARE(signIn.model->presentation().namingDevice()->device.id, QStringLiteral("d1"));
+    QCOMPARE(signIn.model->presentation().namingDevice()->others.size(), 1);
     QCOMPARE(signIn.model->api().deviceStore().load(), std::optional(QStringLiteral("d1")));
 }
 
@@ -378,7 +378,7 @@ void TestSignInView::usingADifferentEmailAbandonsASlowCheck()
     signIn.fixture.roundTrip();
     QVERIFY(!signIn.model->signedIn());
     QCOMPARE(signIn.fixture.sessionStore->load(), std::nullopt);
-    QCOMPARE(signIn.model->namingDevice(), std::nullopt);
+    QCOMPARE(signIn.model->presentation().namingDevice(), std::nullopt);
     QCOMPARE(signIn.view->stage(), SignInView::Stage::email);
     QCOMPARE(signIn.view->error(), std::nullopt);
 }
