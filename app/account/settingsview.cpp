@@ -140,8 +140,8 @@ SettingsView::SettingsView(AppModel &model, bool panel, AppUpdater &updater, QWi
     connect(&model, &AppModel::meChanged, this, &SettingsView::showAccount);
     connect(&model.plan(), &PlanModel::summaryChanged, this, &SettingsView::showPlan);
     connect(&model.search(), &SearchModel::keywordChanged, this, &SettingsView::showSearchMode);
-    connect(&model, &AppModel::showPreviewChanged, this,
-            [this] { m_preview->setChecked(m_model.showPreview()); });
+    connect(&model.layout(), &WindowLayout::showPreviewChanged, this,
+            [this] { m_preview->setChecked(m_model.layout().showPreview()); });
     showAccount();
     showPlan();
     showSearchMode();
@@ -235,9 +235,10 @@ FormSection *SettingsView::buildThisDevice()
     section->setObjectName(QStringLiteral("settings.thisDevice"));
     m_preview = new QCheckBox(previewText);
     m_preview->setObjectName(QStringLiteral("settings.preview"));
-    m_preview->setChecked(m_model.showPreview());
+    m_preview->setChecked(m_model.layout().showPreview());
     section->addRow(FormSection::plainRow({m_preview}));
-    connect(m_preview, &QCheckBox::toggled, this, [this](bool on) { m_model.setShowPreview(on); });
+    connect(m_preview, &QCheckBox::toggled, this,
+            [this](bool on) { m_model.layout().setShowPreview(on); });
 
     MavixButton *keys
         = settingsButton(QStringLiteral("Keyboard shortcuts"), QStringLiteral("settings.keys"));
@@ -247,7 +248,8 @@ FormSection *SettingsView::buildThisDevice()
     for (MavixButton *button : {keys, features, clear})
         section->addRow(FormSection::plainRow({button}));
     section->setFooter(thisDeviceFooter);
-    connect(keys, &MavixButton::clicked, this, [this] { m_model.setShowKeys(true); });
+    connect(keys, &MavixButton::clicked, this,
+            [this] { m_model.presentation().setShowKeys(true); });
     connect(features, &MavixButton::clicked, this, [this] { m_model.features().reset(); });
     connect(clear, &MavixButton::clicked, this, [this] { m_model.clearOfflineCopy(); });
     return section;

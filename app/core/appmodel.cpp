@@ -32,16 +32,6 @@ void assign(AppModel *model, T &field, const T &value, Signal changed)
     emit(model->*changed)();
 }
 
-// Raised to lower when not above it, then lowered to upper when not below it.
-double clamped(double value, double lower, double upper)
-{
-    if (!(value > lower))
-        value = lower;
-    if (!(value < upper))
-        value = upper;
-    return value;
-}
-
 } // namespace
 
 AppModel::AppModel(AppModelSetup setup, Settings &settings, QObject *parent)
@@ -54,7 +44,10 @@ AppModel::AppModel(AppModelSetup setup, Settings &settings, QObject *parent)
     , m_cache(setup.cacheBase)
 {
     m_gate = setup.gate;
-    readLayout();
+    m_presentation = std::make_unique<Presentation>();
+    connect(m_presentation.get(), &Presentation::hoverReleased, this,
+            [this] { hoveredRow.reset(); });
+    m_layout = std::make_unique<WindowLayout>(settings);
     m_api = std::make_shared<APIClient>(
         m_origin, setup.sessionStore, m_cache, setup.deviceStore,
         APIClientOptions {std::chrono::seconds(60), setup.gate, setup.keyringLimit});
@@ -100,16 +93,15 @@ AppModel::~AppModel()
     // List models go before the client they hold a reference to.
     qDeleteAll(m_lists);
     m_lists.clear();
-}
-
-void AppModel::readLayout()
-{
-    m_showPreview = m_settings.boolean(previewKey).value_or(true);
-    m_sidebarOpen = m_settings.boolean(sidebarKey).value_or(true);
-    m_sidebarWidth = clamped(m_settings.number(sidebarWidthKey).value_or(defaultSidebarWidth),
-                             minSidebarWidth, maxSidebarWidth);
-    // Not clamped here: the next store clamps it.
-    m_previewWidthFraction = m_settings.number(previewFractionKey).value_or(defaultPreviewFraction);
+    // The client goes before what is presented and the layout: requests it aborts as it ends
+    // resume work that still sees the model through a watching pointer and may read them. What
+    // holds the client goes first, in the order the members would go.
+    m_sidebarCursor.reset();
+    m_plan.reset();
+    m_insights.reset();
+    m_search.reset();
+    m_items.reset();
+    m_api.reset();
 }
 
 void AppModel::installLinkHandler()
@@ -212,165 +204,27 @@ void AppModel::setItemPath(const QStringList &path)
 
 void AppModel::itemPathEmptinessChanged(bool nowEmpty)
 {
-    setItemMenuOpen(false);
-    setMenuFor(std::nullopt);
-    setMenuAttached(false);
+    m_presentation->setItemMenuOpen(false);
+    m_presentation->setMenuFor(std::nullopt);
+    m_presentation->setMenuAttached(false);
     if (!nowEmpty) {
         if (m_pane == Pane::list || m_pane == Pane::preview) {
-            paneBeforeItem = m_pane;
+            m_paneBeforeItem = m_pane;
             setPane(Pane::item);
         }
         return;
     }
     if (m_pane != Pane::item)
         return;
-    Pane back = paneBeforeItem;
-    if (back == Pane::preview && (!m_showPreview || m_previewHiddenForWidth))
+    Pane back = m_paneBeforeItem;
+    if (back == Pane::preview && (!m_layout->showPreview() || m_layout->previewHiddenForWidth()))
         back = Pane::list;
     setPane(back);
-}
-
-void AppModel::setCompact(bool compact)
-{
-    assign(this, m_compact, compact, &AppModel::compactChanged);
-}
-
-void AppModel::setFindOpen(bool open)
-{
-    assign(this, m_findOpen, open, &AppModel::findOpenChanged);
-}
-
-void AppModel::setSaveDraft(const std::optional<SaveDraft> &draft)
-{
-    assign(this, m_saveDraft, draft, &AppModel::saveDraftChanged);
-}
-
-void AppModel::setFolderPickerFor(const std::optional<ItemRef> &item)
-{
-    hoveredRow.reset();
-    assign(this, m_folderPickerFor, item, &AppModel::folderPickerForChanged);
-}
-
-void AppModel::setNamingFolder(bool naming)
-{
-    assign(this, m_namingFolder, naming, &AppModel::namingFolderChanged);
-}
-
-void AppModel::setNamingFolderFor(const std::optional<ItemRef> &item)
-{
-    assign(this, m_namingFolderFor, item, &AppModel::namingFolderForChanged);
-}
-
-void AppModel::setActionsFor(const std::optional<ItemRef> &item)
-{
-    assign(this, m_actionsFor, item, &AppModel::actionsForChanged);
-}
-
-void AppModel::setMenuFor(const std::optional<QString> &id)
-{
-    hoveredRow.reset();
-    assign(this, m_menuFor, id, &AppModel::menuForChanged);
-}
-
-void AppModel::setMenuAttached(bool attached)
-{
-    hoveredRow.reset();
-    assign(this, m_menuAttached, attached, &AppModel::menuAttachedChanged);
-}
-
-void AppModel::setItemMenuOpen(bool open)
-{
-    hoveredRow.reset();
-    assign(this, m_itemMenuOpen, open, &AppModel::itemMenuOpenChanged);
-}
-
-void AppModel::setShowKeys(bool show)
-{
-    assign(this, m_showKeys, show, &AppModel::showKeysChanged);
-}
-
-void AppModel::setShowPreview(bool show)
-{
-    m_settings.setBoolean(previewKey, show);
-    assign(this, m_showPreview, show, &AppModel::showPreviewChanged);
-}
-
-void AppModel::setSidebarOpen(bool open)
-{
-    m_settings.setBoolean(sidebarKey, open);
-    assign(this, m_sidebarOpen, open, &AppModel::sidebarOpenChanged);
-}
-
-void AppModel::setSidebarWidth(double width)
-{
-    const double bounded = clamped(width, minSidebarWidth, maxSidebarWidth);
-    if (bounded != width) {
-        setSidebarWidth(bounded);
-        return;
-    }
-    m_settings.setNumber(sidebarWidthKey, width);
-    assign(this, m_sidebarWidth, width, &AppModel::sidebarWidthChanged);
-}
-
-void AppModel::setPreviewWidthFraction(double fraction)
-{
-    const double bounded = clamped(fraction, minPreviewFraction, maxPreviewFraction);
-    if (bounded != fraction) {
-        setPreviewWidthFraction(bounded);
-        return;
-    }
-    m_settings.setNumber(previewFractionKey, fraction);
-    assign(this, m_previewWidthFraction, fraction, &AppModel::previewWidthFractionChanged);
-}
-
-void AppModel::setPreviewHiddenForWidth(bool hidden)
-{
-    assign(this, m_previewHiddenForWidth, hidden, &AppModel::previewHiddenForWidthChanged);
-}
-
-void AppModel::setPreviewScrollTick(int tick)
-{
-    assign(this, m_previewScrollTick, tick, &AppModel::previewScrollTickChanged);
-}
-
-void AppModel::setPreviewScrollDirection(int direction)
-{
-    assign(this, m_previewScrollDirection, direction, &AppModel::previewScrollDirectionChanged);
-}
-
-void AppModel::setToast(const std::optional<Toast> &toast)
-{
-    assign(this, m_toast, toast, &AppModel::toastChanged);
 }
 
 void AppModel::setOpenItem(const std::optional<ItemRef> &item)
 {
     assign(this, m_openItem, item, &AppModel::openItemChanged);
-}
-
-void AppModel::setRereadID(const std::optional<QString> &id)
-{
-    assign(this, m_rereadID, id, &AppModel::rereadIDChanged);
-}
-
-void AppModel::setRereadCount(int count)
-{
-    assign(this, m_rereadCount, count, &AppModel::rereadCountChanged);
-}
-
-void AppModel::setChangeCount(int count)
-{
-    assign(this, m_changeCount, count, &AppModel::changeCountChanged);
-}
-
-void AppModel::setNoteFocusCount(int count)
-{
-    assign(this, m_noteFocusCount, count, &AppModel::noteFocusCountChanged);
-}
-
-void AppModel::setFilterFocusCount(int count)
-{
-    assign(this, m_filterFocusCount, count, &AppModel::filterFocusCountChanged);
 }
 
 std::function<void(const QString &source, bool on)> AppModel::typingSetter()
@@ -408,24 +262,14 @@ void AppModel::setPane(Pane pane)
         sidebarCursor().syncTo(m_place.value_or(Place::everything()));
 }
 
-void AppModel::setSidebarIsOverlay(bool overlay)
-{
-    assign(this, m_sidebarIsOverlay, overlay, &AppModel::sidebarIsOverlayChanged);
-}
-
 void AppModel::setGoPrefix(bool waiting)
 {
-    assign(this, m_goPrefix, waiting, &AppModel::goPrefixChanged);
+    m_goPrefix = waiting;
 }
 
 void AppModel::setSidebarStale(const QSet<CountDelta::Section> &sections)
 {
-    assign(this, m_sidebarStale, sections, &AppModel::sidebarStaleChanged);
-}
-
-void AppModel::setNamingDevice(const std::optional<SignInDevice> &device)
-{
-    assign(this, m_namingDevice, device, &AppModel::namingDeviceChanged);
+    m_sidebarStale = sections;
 }
 
 } // namespace mavix

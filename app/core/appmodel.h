@@ -8,11 +8,13 @@
 #include "core/itemref.h"
 #include "core/noteedit.h"
 #include "core/pane.h"
+#include "core/presentation.h"
 #include "core/reply.h"
 #include "core/savedraft.h"
 #include "core/sessionguard.h"
 #include "core/sidebaritem.h"
 #include "core/toast.h"
+#include "core/windowlayout.h"
 #include "records/browserow.h"
 #include "records/deeplink.h"
 #include "records/folder.h"
@@ -58,6 +60,9 @@ class SessionStoring;
 class Settings;
 class SidebarCursor;
 class SidebarState;
+namespace test {
+struct AppModelSeed;
+}
 
 // What the app model builds on. The program passes the keychain stores, the user's settings
 // file and the compiled-in origin; tests pass memory stores, memory settings, a manual clock
@@ -76,8 +81,9 @@ struct AppModelSetup
 };
 
 // The application's single state object: it owns the service client, the cache and every
-// library model, the navigation and selection state, the sheets, menus and toasts, and the
-// window layout that survives a restart. Views draw its fields and call its operations.
+// library model, the navigation and selection state, what is presented over the window
+// (presentation(): the sheets, menus and toasts) and the window layout that survives a restart
+// (layout()). Views draw its fields and call its operations.
 //
 // Observed fields are Qt properties that notify only on a real change; the side effects of a
 // setter (writing a layout setting, clearing the hovered row, moving the focus pane) run on
@@ -96,75 +102,20 @@ struct AppModelSetup
 class AppModel : public QObject
 {
     Q_OBJECT
-    Q_PROPERTY(bool signedIn READ signedIn WRITE setSignedIn NOTIFY signedInChanged)
-    Q_PROPERTY(std::optional<mavix::Me> me READ me WRITE setMe NOTIFY meChanged)
-    Q_PROPERTY(
-        std::optional<mavix::Sidebar> sidebar READ sidebar WRITE setSidebar NOTIFY sidebarChanged)
-    Q_PROPERTY(QList<mavix::Folder> folders READ folders WRITE setFolders NOTIFY foldersChanged)
-    Q_PROPERTY(std::optional<mavix::Place> place READ place WRITE setPlace NOTIFY placeChanged)
+    Q_PROPERTY(bool signedIn READ signedIn NOTIFY signedInChanged)
+    Q_PROPERTY(std::optional<mavix::Me> me READ me NOTIFY meChanged)
+    Q_PROPERTY(std::optional<mavix::Sidebar> sidebar READ sidebar NOTIFY sidebarChanged)
+    Q_PROPERTY(QList<mavix::Folder> folders READ folders NOTIFY foldersChanged)
+    Q_PROPERTY(std::optional<mavix::Place> place READ place NOTIFY placeChanged)
     Q_PROPERTY(
         std::optional<QString> homeYear READ homeYear WRITE setHomeYear NOTIFY homeYearChanged)
-    Q_PROPERTY(QStringList itemPath READ itemPath WRITE setItemPath NOTIFY itemPathChanged)
-    Q_PROPERTY(bool compact READ compact WRITE setCompact NOTIFY compactChanged)
-    Q_PROPERTY(bool findOpen READ findOpen WRITE setFindOpen NOTIFY findOpenChanged)
-    Q_PROPERTY(std::optional<mavix::SaveDraft> saveDraft READ saveDraft WRITE setSaveDraft NOTIFY
-                   saveDraftChanged)
-    Q_PROPERTY(std::optional<mavix::ItemRef> folderPickerFor READ folderPickerFor WRITE
-                   setFolderPickerFor NOTIFY folderPickerForChanged)
-    Q_PROPERTY(bool namingFolder READ namingFolder WRITE setNamingFolder NOTIFY namingFolderChanged)
-    Q_PROPERTY(std::optional<mavix::ItemRef> namingFolderFor READ namingFolderFor WRITE
-                   setNamingFolderFor NOTIFY namingFolderForChanged)
-    Q_PROPERTY(std::optional<mavix::ItemRef> actionsFor READ actionsFor WRITE setActionsFor NOTIFY
-                   actionsForChanged)
-    Q_PROPERTY(std::optional<QString> menuFor READ menuFor WRITE setMenuFor NOTIFY menuForChanged)
-    Q_PROPERTY(bool menuAttached READ menuAttached WRITE setMenuAttached NOTIFY menuAttachedChanged)
-    Q_PROPERTY(bool itemMenuOpen READ itemMenuOpen WRITE setItemMenuOpen NOTIFY itemMenuOpenChanged)
-    Q_PROPERTY(bool showKeys READ showKeys WRITE setShowKeys NOTIFY showKeysChanged)
-    Q_PROPERTY(bool showPreview READ showPreview WRITE setShowPreview NOTIFY showPreviewChanged)
-    Q_PROPERTY(bool sidebarOpen READ sidebarOpen WRITE setSidebarOpen NOTIFY sidebarOpenChanged)
-    Q_PROPERTY(
-        double sidebarWidth READ sidebarWidth WRITE setSidebarWidth NOTIFY sidebarWidthChanged)
-    Q_PROPERTY(double previewWidthFraction READ previewWidthFraction WRITE setPreviewWidthFraction
-                   NOTIFY previewWidthFractionChanged)
-    Q_PROPERTY(bool previewHiddenForWidth READ previewHiddenForWidth WRITE setPreviewHiddenForWidth
-                   NOTIFY previewHiddenForWidthChanged)
-    Q_PROPERTY(int previewScrollTick READ previewScrollTick WRITE setPreviewScrollTick NOTIFY
-                   previewScrollTickChanged)
-    Q_PROPERTY(int previewScrollDirection READ previewScrollDirection WRITE
-                   setPreviewScrollDirection NOTIFY previewScrollDirectionChanged)
-    Q_PROPERTY(std::optional<mavix::Toast> toast READ toast WRITE setToast NOTIFY toastChanged)
+    Q_PROPERTY(QStringList itemPath READ itemPath NOTIFY itemPathChanged)
     Q_PROPERTY(std::optional<mavix::ItemRef> openItem READ openItem WRITE setOpenItem NOTIFY
                    openItemChanged)
-    Q_PROPERTY(int rereadCount READ rereadCount NOTIFY rereadCountChanged)
-    Q_PROPERTY(std::optional<QString> rereadID READ rereadID NOTIFY rereadIDChanged)
-    Q_PROPERTY(int changeCount READ changeCount NOTIFY changeCountChanged)
-    Q_PROPERTY(
-        int noteFocusCount READ noteFocusCount WRITE setNoteFocusCount NOTIFY noteFocusCountChanged)
-    Q_PROPERTY(int filterFocusCount READ filterFocusCount WRITE setFilterFocusCount NOTIFY
-                   filterFocusCountChanged)
     Q_PROPERTY(QSet<QString> typingSources READ typingSources NOTIFY typingSourcesChanged)
     Q_PROPERTY(mavix::Pane pane READ pane WRITE setPane NOTIFY paneChanged)
-    Q_PROPERTY(bool sidebarIsOverlay READ sidebarIsOverlay WRITE setSidebarIsOverlay NOTIFY
-                   sidebarIsOverlayChanged)
-    Q_PROPERTY(bool goPrefix READ goPrefix WRITE setGoPrefix NOTIFY goPrefixChanged)
-    Q_PROPERTY(QSet<mavix::CountDelta::Section> sidebarStale READ sidebarStale WRITE setSidebarStale
-                   NOTIFY sidebarStaleChanged)
-    Q_PROPERTY(std::optional<mavix::SignInDevice> namingDevice READ namingDevice WRITE
-                   setNamingDevice NOTIFY namingDeviceChanged)
 
 public:
-    // The layout settings, with their defaults and bounds.
-    static inline const QString previewKey = QStringLiteral("mavix.preview");
-    static inline const QString sidebarKey = QStringLiteral("mavix.sidebar");
-    static inline const QString sidebarWidthKey = QStringLiteral("mavix.sidebarWidth");
-    static inline const QString previewFractionKey = QStringLiteral("mavix.previewFraction");
-    static constexpr double defaultSidebarWidth = 240;
-    static constexpr double minSidebarWidth = 200;
-    static constexpr double maxSidebarWidth = 320;
-    static constexpr double defaultPreviewFraction = 0.4;
-    static constexpr double minPreviewFraction = 0.2;
-    static constexpr double maxPreviewFraction = 0.8;
-
     // Texts the model shows.
     static inline const QString rereadToastText = QStringLiteral("Reading the page again");
     static inline const QString emptySaveMessage = QStringLiteral("Paste a link or type some text");
@@ -214,6 +165,10 @@ public:
     PlanModel &plan() const { return *m_plan; }
     FeaturesPrefs &features() const { return *m_features; }
     SidebarState &sidebarState() const { return *m_sidebarState; }
+    // What is presented over the window: find, the sheets and dialogs, the menus, the toast.
+    Presentation &presentation() const { return *m_presentation; }
+    // The window's columns and their sizes, kept in the settings.
+    WindowLayout &layout() const { return *m_layout; }
     // The keyboard cursor over the sidebar, made on first use.
     SidebarCursor &sidebarCursor();
     const DesktopHooks &desktop() const { return m_desktop; }
@@ -235,93 +190,40 @@ public:
 
     // --- Observed fields ---
     bool signedIn() const { return m_signedIn; }
-    void setSignedIn(bool signedIn);
     const std::optional<Me> &me() const { return m_me; }
-    void setMe(const std::optional<Me> &me);
     const std::optional<Sidebar> &sidebar() const { return m_sidebar; }
-    void setSidebar(const std::optional<Sidebar> &sidebar);
     const QList<Folder> &folders() const { return m_folders; }
-    void setFolders(const QList<Folder> &folders);
     // A change closes the item pages, the row menu and the year page and refreshes the new
     // view's list when it is stale.
     const std::optional<Place> &place() const { return m_place; }
-    void setPlace(const std::optional<Place> &place);
     const std::optional<QString> &homeYear() const { return m_homeYear; }
     void setHomeYear(const std::optional<QString> &year);
     // Opening the first page or closing the last closes the menus and moves the focus pane.
     const QStringList &itemPath() const { return m_itemPath; }
-    void setItemPath(const QStringList &path);
-    bool compact() const { return m_compact; }
-    void setCompact(bool compact);
-    bool findOpen() const { return m_findOpen; }
-    void setFindOpen(bool open);
-    const std::optional<SaveDraft> &saveDraft() const { return m_saveDraft; }
-    void setSaveDraft(const std::optional<SaveDraft> &draft);
-    const std::optional<ItemRef> &folderPickerFor() const { return m_folderPickerFor; }
-    void setFolderPickerFor(const std::optional<ItemRef> &item);
-    bool namingFolder() const { return m_namingFolder; }
-    void setNamingFolder(bool naming);
-    const std::optional<ItemRef> &namingFolderFor() const { return m_namingFolderFor; }
-    void setNamingFolderFor(const std::optional<ItemRef> &item);
-    const std::optional<ItemRef> &actionsFor() const { return m_actionsFor; }
-    void setActionsFor(const std::optional<ItemRef> &item);
-    const std::optional<QString> &menuFor() const { return m_menuFor; }
-    void setMenuFor(const std::optional<QString> &id);
-    bool menuAttached() const { return m_menuAttached; }
-    void setMenuAttached(bool attached);
-    bool itemMenuOpen() const { return m_itemMenuOpen; }
-    void setItemMenuOpen(bool open);
-    bool showKeys() const { return m_showKeys; }
-    void setShowKeys(bool show);
-    bool showPreview() const { return m_showPreview; }
-    void setShowPreview(bool show);
-    bool sidebarOpen() const { return m_sidebarOpen; }
-    void setSidebarOpen(bool open);
-    double sidebarWidth() const { return m_sidebarWidth; }
-    void setSidebarWidth(double width);
-    double previewWidthFraction() const { return m_previewWidthFraction; }
-    void setPreviewWidthFraction(double fraction);
-    bool previewHiddenForWidth() const { return m_previewHiddenForWidth; }
-    void setPreviewHiddenForWidth(bool hidden);
-    int previewScrollTick() const { return m_previewScrollTick; }
-    void setPreviewScrollTick(int tick);
-    int previewScrollDirection() const { return m_previewScrollDirection; }
-    void setPreviewScrollDirection(int direction);
-    const std::optional<Toast> &toast() const { return m_toast; }
-    void setToast(const std::optional<Toast> &toast);
     const std::optional<ItemRef> &openItem() const { return m_openItem; }
     void setOpenItem(const std::optional<ItemRef> &item);
-    int rereadCount() const { return m_rereadCount; }
-    const std::optional<QString> &rereadID() const { return m_rereadID; }
-    int changeCount() const { return m_changeCount; }
-    int noteFocusCount() const { return m_noteFocusCount; }
-    void setNoteFocusCount(int count);
-    int filterFocusCount() const { return m_filterFocusCount; }
-    void setFilterFocusCount(int count);
     const QSet<QString> &typingSources() const { return m_typingSources; }
     // Adds or removes a focused text input; observers hear of every call.
     void setTyping(const QString &source, bool on);
     // setTyping for a text input that may outlive the model (a TypingSource's setter).
     std::function<void(const QString &source, bool on)> typingSetter();
-    // Forgets every focused text input; observers hear only when there were some.
-    void clearTyping();
     // Entering the sidebar puts the sidebar cursor on the current place.
     Pane pane() const { return m_pane; }
     void setPane(Pane pane);
-    bool sidebarIsOverlay() const { return m_sidebarIsOverlay; }
-    void setSidebarIsOverlay(bool overlay);
     bool goPrefix() const { return m_goPrefix; }
-    void setGoPrefix(bool waiting);
     // Stops waiting for the key after "g", and its timer.
     void endGoPrefix();
     const QSet<CountDelta::Section> &sidebarStale() const { return m_sidebarStale; }
-    void setSidebarStale(const QSet<CountDelta::Section> &sections);
-    const std::optional<SignInDevice> &namingDevice() const { return m_namingDevice; }
-    void setNamingDevice(const std::optional<SignInDevice> &device);
+
+    // --- Requests to the views: each emits its signal ---
+    // Asks the preview pane to scroll one step down (1) or up (-1).
+    void requestPreviewScroll(int direction) { emit previewScrollRequested(direction); }
+    // Asks the item page's add-note field to take the keyboard, now or once the page shows.
+    void requestNoteFocus() { emit noteFocusRequested(); }
+    // Asks the list's filter field to take the keyboard.
+    void requestListFilterFocus() { emit listFilterFocusRequested(); }
 
     // --- Plain fields: nobody watches them ---
-    Pane paneBeforeItem = Pane::list;
-    std::optional<std::stop_source> goPrefixTimer;
     std::optional<QString> hoveredRow;
     std::optional<QDateTime> lastSidebarRefresh;
     CountEditLog countLog;
@@ -367,8 +269,6 @@ public:
     bool hasList(const ViewID &view) const { return m_lists.contains(view); }
     // Drops every list model; views then get fresh ones.
     void clearLists();
-    // A list's first page of its default query: feeds the widget snapshot and the index.
-    void handleFirstPage(const ViewID &view, const QList<BrowseRow> &rows);
 
     // --- Session loads and sign-out (appmodelsession.cpp) ---
     QCoro::Task<> loadSession();
@@ -436,18 +336,6 @@ public:
     // Flips the item's read flag in the same way; the toast says "Marked as read" or "Marked as
     // unread".
     void toggleRead(const ItemRef &item);
-    // What the item adds to the sidebar counts, from the first loaded row that lists it (with the
-    // cached detail's folders) or else from the cached detail; none when neither holds it.
-    std::optional<CountDelta::Facts> countFacts(const QString &itemID);
-    // Shows the counts after the item changed from `from` to `to`. Without facts on either side
-    // the change cannot be worked out, and every section is marked for reload instead. Nothing
-    // happens before the sidebar has loaded.
-    void applyCountChange(const std::optional<CountDelta::Facts> &from,
-                          const std::optional<CountDelta::Facts> &to);
-    // Every loaded row and the cached detail of the item get the read date (none: unread).
-    void setReadLocally(const QString &itemID, const std::optional<QDateTime> &at);
-    // The open item follows its cached detail when it is this item.
-    void refreshOpenItem(const QString &itemID);
     // After the service took an edit: the item views load again, the insights and the open item's
     // detail turn stale, and so does every loaded list except the one on screen.
     void markStaleAfterEdit();
@@ -456,19 +344,11 @@ public:
     // Files the item into the folder at the service; when it is taken, the counts, the tree and
     // the cached detail follow and a toast offers to take it out again. Runs on by itself.
     void add(const ItemRef &item, const Folder &folder);
-    // The counts, the tree and the cached detail after the service put the item into the folder
-    // (added) or took it out. Without the item's folders known, the folder counts are marked for
-    // reload instead.
-    void applyFolderChange(const QString &itemID, const Folder &folder, bool added);
-    // After an add into a folder just made (top-level, empty): it holds the item now.
-    void countInNewFolder(const QString &folderID);
     // Makes a top-level folder of the user's own and fetches the tree again; with an item, files
     // the item into the new folder. Every failure shows as a toast. Runs on by itself.
     QCoro::Task<> createFolder(QString name, std::optional<ItemRef> adding);
     // Opens the item's page in the browser (web pages only) and tells the service.
     void visit(const ItemRef &item);
-    // Tells the service that the item was opened; never fails.
-    QCoro::Task<> recordOpen(ItemRef item);
 
     // --- The sidebar (appmodelsidebar.cpp) ---
     // Every line of the sidebar in drawing order: the tree, or the filter results while a
@@ -491,10 +371,6 @@ public:
     // ("j", "?", "return", "escape", "down", ...). True when the key was used; a key that is
     // not used goes on to the rest of the window.
     bool handleKey(const QString &key);
-    // The focused pane's own keys: a decision, or none to go on with the general keys.
-    std::optional<bool> handlePaneKey(const QString &key);
-    // The item page's keys while it has the focus; as handlePaneKey().
-    std::optional<bool> handleItemPaneKey(const QString &key);
     // Moves the list's selection by step rows (1 down, -1 up); see lastMoveAnimated.
     void moveSelection(ListModel &list, int step);
     // How far "pagedown" and "pageup" move in a pane with pageSize rows or stops to a page, and
@@ -539,47 +415,28 @@ signals:
     void placeChanged();
     void homeYearChanged();
     void itemPathChanged();
-    void compactChanged();
-    void findOpenChanged();
-    void saveDraftChanged();
     // A choice was made that ends typing (a sidebar place picked): the shell takes the
     // keyboard focus out of any text field.
     void textEditingEnded();
-    void folderPickerForChanged();
-    void namingFolderChanged();
-    void namingFolderForChanged();
-    void actionsForChanged();
-    void menuForChanged();
-    void menuAttachedChanged();
-    void itemMenuOpenChanged();
-    void showKeysChanged();
-    void showPreviewChanged();
-    void sidebarOpenChanged();
-    void sidebarWidthChanged();
-    void previewWidthFractionChanged();
-    void previewHiddenForWidthChanged();
-    void previewScrollTickChanged();
-    void previewScrollDirectionChanged();
-    void toastChanged();
+    // The preview pane is asked to scroll one step down (1) or up (-1).
+    void previewScrollRequested(int direction);
     void openItemChanged();
-    void rereadCountChanged();
-    void rereadIDChanged();
-    void changeCountChanged();
-    void noteFocusCountChanged();
-    void filterFocusCountChanged();
+    // The service took a "Read again" of the item: views of it load it again.
+    void rereadFinished(const QString &itemID);
+    // Items changed at the service (an edit was taken, or Reload): item views load again.
+    void itemsChanged();
+    // The item page's add-note field is asked to take the keyboard.
+    void noteFocusRequested();
+    // The list's filter field is asked to take the keyboard.
+    void listFilterFocusRequested();
     void typingSourcesChanged();
     // An item's unsent note text changed (typed, sent, or put back after a failed add).
     void noteDraftChanged(const QString &itemID);
     // An item's note editor opened, closed, changed its text or started or ended sending.
     void noteEditChanged(const QString &itemID);
     void paneChanged();
-    void sidebarIsOverlayChanged();
-    void goPrefixChanged();
-    void sidebarStaleChanged();
-    void namingDeviceChanged();
 
 private:
-    void readLayout();
     void installLinkHandler();
     // A 401 met by the model or a model it owns: signs out once.
     void signOutUnauthorised();
@@ -589,9 +446,6 @@ private:
     QCoro::Task<bool> sessionStillStored() const;
     void itemPathEmptinessChanged(bool nowEmpty);
     void placeChangedFrom(const std::optional<Place> &previous);
-    void setRereadID(const std::optional<QString> &id);
-    void setRereadCount(int count);
-    void setChangeCount(int count);
     void clearSessionPresentations();
     void applySave(const SaveResult &result);
     // The keys of handleKey(), step by step (appmodelkeys.cpp).
@@ -640,6 +494,47 @@ private:
     QCoro::Task<> runPlanRefresh(bool planShown);
     QList<ViewID> reloadedViews() const;
     QCoro::Task<> endGoPrefixAfterWait(std::stop_source timer);
+
+    // Tests whose subject is a view put a loaded session straight in through this seam.
+    friend struct test::AppModelSeed;
+
+    // Used only by the model's own operations.
+    void setSignedIn(bool signedIn);
+    void setMe(const std::optional<Me> &me);
+    void setSidebar(const std::optional<Sidebar> &sidebar);
+    void setFolders(const QList<Folder> &folders);
+    void setPlace(const std::optional<Place> &place);
+    void setItemPath(const QStringList &path);
+    void setSidebarStale(const QSet<CountDelta::Section> &sections);
+    void setGoPrefix(bool waiting);
+    // Forgets every focused text input; observers hear only when there were some.
+    void clearTyping();
+    // The focused pane's own keys: a decision, or none to go on with the general keys.
+    std::optional<bool> handlePaneKey(const QString &key);
+    // The item page's keys while it has the focus; as handlePaneKey().
+    std::optional<bool> handleItemPaneKey(const QString &key);
+    // A list's first page of its default query: feeds the widget snapshot and the index.
+    void handleFirstPage(const ViewID &view, const QList<BrowseRow> &rows);
+    // What the item adds to the sidebar counts, from the first loaded row that lists it (with the
+    // cached detail's folders) or else from the cached detail; none when neither holds it.
+    std::optional<CountDelta::Facts> countFacts(const QString &itemID);
+    // Shows the counts after the item changed from `from` to `to`. Without facts on either side
+    // the change cannot be worked out, and every section is marked for reload instead. Nothing
+    // happens before the sidebar has loaded.
+    void applyCountChange(const std::optional<CountDelta::Facts> &from,
+                          const std::optional<CountDelta::Facts> &to);
+    // Every loaded row and the cached detail of the item get the read date (none: unread).
+    void setReadLocally(const QString &itemID, const std::optional<QDateTime> &at);
+    // The open item follows its cached detail when it is this item.
+    void refreshOpenItem(const QString &itemID);
+    // The counts, the tree and the cached detail after the service put the item into the folder
+    // (added) or took it out. Without the item's folders known, the folder counts are marked for
+    // reload instead.
+    void applyFolderChange(const QString &itemID, const Folder &folder, bool added);
+    // After an add into a folder just made (top-level, empty): it holds the item now.
+    void countInNewFolder(const QString &folderID);
+    // Tells the service that the item was opened; never fails.
+    QCoro::Task<> recordOpen(ItemRef item);
 
     // The optimistic edits (appmodeledits.cpp): what one edit changed, its request and its undo.
     struct StateEdit;
@@ -695,6 +590,8 @@ private:
     std::unique_ptr<PlanModel> m_plan;
     std::unique_ptr<FeaturesPrefs> m_features;
     std::unique_ptr<SidebarState> m_sidebarState;
+    std::unique_ptr<Presentation> m_presentation;
+    std::unique_ptr<WindowLayout> m_layout;
     std::unique_ptr<SidebarCursor> m_sidebarCursor;
     QHash<ViewID, ListModel *> m_lists;
     quint64 m_linkHandlerToken = 0;
@@ -713,40 +610,18 @@ private:
     std::optional<Place> m_place = Place::everything();
     std::optional<QString> m_homeYear;
     QStringList m_itemPath;
-    bool m_compact = false;
-    bool m_findOpen = false;
-    std::optional<SaveDraft> m_saveDraft;
-    std::optional<ItemRef> m_folderPickerFor;
-    bool m_namingFolder = false;
-    std::optional<ItemRef> m_namingFolderFor;
-    std::optional<ItemRef> m_actionsFor;
-    std::optional<QString> m_menuFor;
-    bool m_menuAttached = false;
-    bool m_itemMenuOpen = false;
-    bool m_showKeys = false;
-    bool m_showPreview = true;
-    bool m_sidebarOpen = true;
-    double m_sidebarWidth = defaultSidebarWidth;
-    double m_previewWidthFraction = defaultPreviewFraction;
-    bool m_previewHiddenForWidth = false;
-    int m_previewScrollTick = 0;
-    int m_previewScrollDirection = 1;
-    std::optional<Toast> m_toast;
     std::optional<ItemRef> m_openItem;
     QHash<QString, QString> m_noteDrafts;
     QHash<QString, NoteEdit> m_noteEdits;
     RecheckGate *m_gate = nullptr;
-    int m_rereadCount = 0;
-    std::optional<QString> m_rereadID;
-    int m_changeCount = 0;
-    int m_noteFocusCount = 0;
-    int m_filterFocusCount = 0;
     QSet<QString> m_typingSources;
     Pane m_pane = Pane::list;
-    bool m_sidebarIsOverlay = false;
     bool m_goPrefix = false;
     QSet<CountDelta::Section> m_sidebarStale;
-    std::optional<SignInDevice> m_namingDevice;
+    // The pane that had the keyboard before the first item page opened.
+    Pane m_paneBeforeItem = Pane::list;
+    // Stops the wait for the key after "g".
+    std::optional<std::stop_source> m_goPrefixTimer;
 };
 
 template<typename T>

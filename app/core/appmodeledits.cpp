@@ -131,7 +131,7 @@ void AppModel::refreshOpenItem(const QString &itemID)
 
 void AppModel::markStaleAfterEdit()
 {
-    setChangeCount(m_changeCount + 1);
+    emit itemsChanged();
     m_insights->markStale();
     if (m_openItem)
         m_items->markStale(m_openItem->id);

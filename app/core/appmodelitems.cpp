@@ -26,10 +26,10 @@ void AppModel::open(const QString &itemID)
 void AppModel::openItemMenu(const ItemRef &item)
 {
     if (!m_itemPath.isEmpty()) {
-        setItemMenuOpen(true);
+        m_presentation->setItemMenuOpen(true);
         return;
     }
-    setMenuFor(item.id);
+    m_presentation->setMenuFor(item.id);
     withdrawRowMenu(item.id);
 }
 
@@ -40,8 +40,8 @@ QCoro::Task<> AppModel::withdrawRowMenu(QString itemID)
     co_await m_clock->sleep(rowMenuWait, life());
     if (!watching.current())
         co_return;
-    if (m_menuFor == itemID && !m_menuAttached)
-        setMenuFor(std::nullopt);
+    if (m_presentation->menuFor() == itemID && !m_presentation->menuAttached())
+        m_presentation->setMenuFor(std::nullopt);
 }
 
 RecheckGate &AppModel::gate() const
@@ -61,13 +61,12 @@ QCoro::Task<> AppModel::runReread(QString itemID)
     if (!reply.answered())
         co_return;
     showToast(Toast::make(rereadToastText));
-    setRereadID(itemID);
-    setRereadCount(m_rereadCount + 1);
+    emit rereadFinished(itemID);
 }
 
 void AppModel::showToast(const Toast &toast)
 {
-    setToast(toast);
+    m_presentation->setToast(toast);
     expireToast(toast.id, toast.undo ? undoToastTime : toastTime);
 }
 
@@ -76,8 +75,8 @@ QCoro::Task<> AppModel::expireToast(QUuid id, Clock::Duration after)
 {
     const Watch watching = watch();
     co_await m_clock->sleep(after, life());
-    if (watching.current() && m_toast && m_toast->id == id)
-        setToast(std::nullopt);
+    if (watching.current() && m_presentation->toast() && m_presentation->toast()->id == id)
+        m_presentation->setToast(std::nullopt);
 }
 
 void AppModel::showError(const std::exception_ptr &error)
@@ -129,7 +128,7 @@ void AppModel::findInCurrentList(bool scoped)
         m_search->setScope(std::nullopt);
         m_search->setScopeLabel(std::nullopt);
     }
-    setFindOpen(true);
+    m_presentation->setFindOpen(true);
 }
 
 } // namespace mavix

@@ -89,13 +89,13 @@ std::optional<bool> AppModel::handleGlobalKey(const QString &key)
     if (key == QLatin1String("/"))
         findInCurrentList(false);
     else if (key == QLatin1String("c"))
-        setSaveDraft(SaveDraft::make());
+        m_presentation->setSaveDraft(SaveDraft::make());
     else if (key == QLatin1String("["))
         stepPlace(-1);
     else if (key == QLatin1String("]"))
         stepPlace(1);
     else if (key == QLatin1String("?"))
-        setShowKeys(true);
+        m_presentation->setShowKeys(true);
     else if (key == QLatin1String("g"))
         startGoPrefix();
     else
@@ -106,17 +106,17 @@ std::optional<bool> AppModel::handleGlobalKey(const QString &key)
 void AppModel::endGoPrefix()
 {
     setGoPrefix(false);
-    if (goPrefixTimer)
-        goPrefixTimer->request_stop();
+    if (m_goPrefixTimer)
+        m_goPrefixTimer->request_stop();
 }
 
 void AppModel::startGoPrefix()
 {
     setGoPrefix(true);
-    if (goPrefixTimer)
-        goPrefixTimer->request_stop();
-    goPrefixTimer.emplace();
-    endGoPrefixAfterWait(*goPrefixTimer);
+    if (m_goPrefixTimer)
+        m_goPrefixTimer->request_stop();
+    m_goPrefixTimer.emplace();
+    endGoPrefixAfterWait(*m_goPrefixTimer);
 }
 
 // Ends the wait for the second key unless a key or a newer "g" stopped the timer first.
@@ -168,21 +168,19 @@ std::optional<bool> AppModel::handlePaneKey(const QString &key)
             return true;
         }
         if (key == QLatin1String("down") || key == QLatin1String("up")) {
-            setPreviewScrollDirection(key == QLatin1String("down") ? 1 : -1);
-            setPreviewScrollTick(m_previewScrollTick + 1);
+            requestPreviewScroll(key == QLatin1String("down") ? 1 : -1);
             return true;
         }
         return std::nullopt;
     }
 
     if (key == QLatin1String("left")) {
-        // An overlay sidebar comes up with the focus; a docked one has to be opened first.
-        if (!m_sidebarIsOverlay)
-            setSidebarOpen(true);
+        m_layout->setSidebarOpen(true);
         setPane(Pane::sidebar);
         return true;
     }
-    if (key == QLatin1String("right") && m_showPreview && !m_previewHiddenForWidth) {
+    if (key == QLatin1String("right") && m_layout->showPreview()
+        && !m_layout->previewHiddenForWidth()) {
         setPane(Pane::preview);
         return true;
     }
@@ -245,9 +243,9 @@ std::optional<bool> AppModel::handleListKey(const QString &key, const KeyContext
         if (context.itemPageOpen)
             return false;
         if (key == QLatin1String("p"))
-            setShowPreview(!m_showPreview);
+            m_layout->setShowPreview(!m_layout->showPreview());
         else
-            setFilterFocusCount(m_filterFocusCount + 1);
+            requestListFilterFocus();
         return true;
     }
     return std::nullopt;
@@ -292,17 +290,18 @@ std::optional<bool> AppModel::handleItemKey(const QString &key, const KeyContext
     return true;
 }
 
-// "a" files the pointed item, unless something else has the user's attention.
+// "a" files the pointed item, unless something else has the user's attention: typing, anything
+// presented, or a row menu about to be.
 bool AppModel::pickFolderByKey()
 {
-    const bool inTheWay = !m_typingSources.isEmpty() || m_menuAttached || m_itemMenuOpen
-        || m_menuFor || m_folderPickerFor || m_saveDraft || m_findOpen;
+    const bool inTheWay
+        = !m_typingSources.isEmpty() || m_presentation->menuFor() || m_presentation->over().any();
     if (inTheWay)
         return false;
     const std::optional<ItemRef> pointed = pointedItem();
     if (!pointed)
         return false;
-    setFolderPickerFor(pointed);
+    m_presentation->setFolderPickerFor(pointed);
     return true;
 }
 

@@ -105,7 +105,7 @@ std::optional<BrowseRow> findRow(const ListModel &list, const QString &id)
 void AppModel::placeChangedFrom(const std::optional<Place> &)
 {
     setItemPath({});
-    setMenuFor(std::nullopt);
+    m_presentation->setMenuFor(std::nullopt);
     setHomeYear(std::nullopt);
     // While the sidebar has the keyboard its cursor is the highlight: it follows the place
     // shown, whoever moved it (a key, a menu, Previous and Next List).
@@ -235,7 +235,7 @@ QList<Place> AppModel::placeOrder() const
 void AppModel::handleLink(const DeepLink &link)
 {
     if (const auto *item = link.as<DeepLink::Item>()) {
-        setFindOpen(false);
+        m_presentation->setFindOpen(false);
         open(item->id);
     } else if (const auto *search = link.as<DeepLink::Search>()) {
         m_search->setKeyword(search->keyword);
@@ -243,13 +243,13 @@ void AppModel::handleLink(const DeepLink &link)
         m_search->setScopeLabel(search->scope ? std::optional(title(Place::view(*search->scope)))
                                               : std::nullopt);
         m_search->setText(search->query);
-        setFindOpen(true);
+        m_presentation->setFindOpen(true);
     } else if (const auto *save = link.as<DeepLink::Save>()) {
         if (save->clipboard && !save->url) {
             fillSaveDraftFromClipboard();
             return;
         }
-        setSaveDraft(SaveDraft::make(save->url.value_or(QString())));
+        m_presentation->setSaveDraft(SaveDraft::make(save->url.value_or(QString())));
     } else if (const auto *place = link.as<Place>()) {
         go(*place);
     } else if (const auto *plan = link.as<DeepLink::Plan>()) {
@@ -267,7 +267,7 @@ void AppModel::fillSaveDraftFromClipboard()
     const QPointer<AppModel> self(this);
     m_desktop.callWhenWindowForward([self] {
         if (self)
-            self->setSaveDraft(
+            self->presentation().setSaveDraft(
                 SaveDraft::make(self->m_desktop.callPasteboardString().value_or(QString())));
     });
 }

@@ -66,7 +66,7 @@ void AppModel::applySave(const SaveResult &result)
 void AppModel::didSignIn(std::optional<SignInDevice> device)
 {
     if (device && device->needsName)
-        setNamingDevice(device);
+        m_presentation->setNamingDevice(device);
     clearLists();
     setSignedIn(true);
     // Both run on and are not awaited.

@@ -151,7 +151,7 @@ QCoro::Task<> AppModel::reload()
 {
     if (m_openItem)
         m_items->markStale(m_openItem->id);
-    setChangeCount(m_changeCount + 1);
+    emit itemsChanged();
     std::optional<QCoro::Task<>> insights;
     if (homeShown())
         insights = m_insights->refresh();
@@ -169,7 +169,7 @@ QCoro::Task<> AppModel::reload()
 void AppModel::refreshStale()
 {
     if (m_signedIn)
-        runPlanRefresh(!m_compact && m_place == Place::plan());
+        runPlanRefresh(!m_layout->compact() && m_place == Place::plan());
     // While the session's first load runs, only the plan is checked.
     if (!m_signedIn || (!m_sidebar && !m_sessionLoaded))
         return;
@@ -230,16 +230,8 @@ void AppModel::removeSpotlightItems()
 // Nothing of one account may stay on screen, or be acted on, for the next.
 void AppModel::clearSessionPresentations()
 {
-    setFindOpen(false);
-    setToast(std::nullopt);
+    m_presentation->clearForSignOut();
     setOpenItem(std::nullopt);
-    setMenuFor(std::nullopt);
-    setMenuAttached(false);
-    setItemMenuOpen(false);
-    setActionsFor(std::nullopt);
-    setFolderPickerFor(std::nullopt);
-    setNamingFolder(false);
-    setNamingFolderFor(std::nullopt);
     countLog = CountEditLog();
     viewedHere.clear();
     clearNoteTexts();

@@ -29,9 +29,9 @@ void AppModel::activateSidebarStop(const SidebarStop &stop)
         return;
     case SidebarStop::Case::action:
         if (stop.text() == QLatin1String("keys"))
-            setShowKeys(true);
+            m_presentation->setShowKeys(true);
         else if (stop.text() == QLatin1String("newfolder"))
-            setNamingFolder(true);
+            m_presentation->setNamingFolder(true);
         return;
     }
 }
@@ -101,16 +101,16 @@ std::optional<bool> AppModel::handleSidebarKey(const QString &key)
 
 void AppModel::toggleSidebar()
 {
-    if (m_sidebarOpen && m_pane == Pane::sidebar)
+    if (m_layout->sidebarOpen() && m_pane == Pane::sidebar)
         setPane(Pane::list);
-    setSidebarOpen(!m_sidebarOpen);
+    m_layout->setSidebarOpen(!m_layout->sidebarOpen());
 }
 
 void AppModel::focusSidebarFilter()
 {
-    setSidebarOpen(true);
+    m_layout->setSidebarOpen(true);
     setPane(Pane::sidebar);
-    m_sidebarState->setFilterFocusCount(m_sidebarState->filterFocusCount() + 1);
+    m_sidebarState->requestFilterFocus();
 }
 
 } // namespace mavix

@@ -32,7 +32,7 @@ void addNote(AppModel &model, const ItemRef &item)
 {
     if (!model.itemPageOpen())
         model.open(item.id);
-    model.setNoteFocusCount(model.noteFocusCount() + 1);
+    model.requestNoteFocus();
 }
 
 // Each row names only the fields it sets; the others keep their defaults.
@@ -95,7 +95,8 @@ QList<ItemCommand> makeCommands()
         .keys = {QStringLiteral("a")},
         .hint = QStringLiteral("A"),
         .shortcuts = {key(Qt::CTRL | Qt::SHIFT | Qt::Key_A)},
-        .run = [](AppModel &model, const ItemRef &item) { model.setFolderPickerFor(item); },
+        .run = [](AppModel &model,
+                  const ItemRef &item) { model.presentation().setFolderPickerFor(item); },
     };
     commands << ItemCommand {
         .id = QStringLiteral("actions"),

@@ -73,12 +73,6 @@ void SidebarState::setFilter(const QString &filter)
         emit filterChanged();
 }
 
-void SidebarState::setFilterFocusCount(int count)
-{
-    if (std::exchange(m_filterFocusCount, count) != count)
-        emit filterFocusCountChanged();
-}
-
 void SidebarState::toggle(const QString &key)
 {
     if (key == moreToggle) {

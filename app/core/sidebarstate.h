@@ -24,8 +24,6 @@ class SidebarState : public QObject
     Q_PROPERTY(
         bool showAllTopics READ showAllTopics WRITE setShowAllTopics NOTIFY showAllTopicsChanged)
     Q_PROPERTY(QString filter READ filter WRITE setFilter NOTIFY filterChanged)
-    Q_PROPERTY(int filterFocusCount READ filterFocusCount WRITE setFilterFocusCount NOTIFY
-                   filterFocusCountChanged)
 
 public:
     static inline const QString openKey = QStringLiteral("mavix.side.open");
@@ -55,9 +53,8 @@ public:
     void setShowAllTopics(bool show);
     QString filter() const { return m_filter; }
     void setFilter(const QString &filter);
-    // Each rise asks the sidebar's filter field to take the keyboard focus.
-    int filterFocusCount() const { return m_filterFocusCount; }
-    void setFilterFocusCount(int count);
+    // Asks the sidebar's filter field to take the keyboard focus.
+    void requestFilterFocus() { emit filterFocusRequested(); }
 
     // For each keyboard stop whose line has a disclosure, the key it toggles. Filled by the
     // sidebar pane, read by the sidebar keys; nobody is told of a change.
@@ -75,7 +72,8 @@ signals:
     void showMoreChanged();
     void showAllTopicsChanged();
     void filterChanged();
-    void filterFocusCountChanged();
+    // The sidebar's filter field is asked to take the keyboard focus.
+    void filterFocusRequested();
 
 private:
     QSet<QString> read(const QString &key) const;
@@ -86,7 +84,6 @@ private:
     bool m_showMore = false;
     bool m_showAllTopics = false;
     QString m_filter;
-    int m_filterFocusCount = 0;
 };
 
 } // namespace mavix

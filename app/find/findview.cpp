@@ -198,7 +198,7 @@ bool FindView::handleKey(const QKeyEvent &key)
         if (!m_search.text().isEmpty())
             m_search.setText(QString());
         else
-            m_model.setFindOpen(false);
+            m_model.presentation().setFindOpen(false);
         return true;
     default:
         break;
@@ -221,7 +221,7 @@ void FindView::submitOrOpen()
 void FindView::open(const Hit &hit)
 {
     m_search.record(QStringLiteral("open"), hit);
-    m_model.setFindOpen(false);
+    m_model.presentation().setFindOpen(false);
     m_model.open(hit.id);
 }
 
@@ -260,7 +260,7 @@ bool FindView::focusNextPrevChild(bool next)
 void FindView::keyPressEvent(QKeyEvent *event)
 {
     if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
-        m_model.setFindOpen(false);
+        m_model.presentation().setFindOpen(false);
         event->accept();
         return;
     }

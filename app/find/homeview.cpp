@@ -180,7 +180,7 @@ QWidget *HomeView::buildTopBar()
     addRow->addWidget(label);
     m_add->setFixedSize(label->sizeHint().width() + 20, m_add->sizeHint().height());
     connect(m_add, &QAbstractButton::clicked, this,
-            [this] { m_model.setSaveDraft(SaveDraft::make()); });
+            [this] { m_model.presentation().setSaveDraft(SaveDraft::make()); });
     row->addWidget(m_add, 0, Qt::AlignVCenter);
     bar->addTrailing(trailing);
     return bar;
@@ -290,8 +290,8 @@ void HomeView::openFind()
 {
     m_model.search().setScope(std::nullopt);
     m_model.search().setScopeLabel(std::nullopt);
-    if (!m_model.findOpen())
-        m_model.setFindOpen(true);
+    if (!m_model.presentation().findOpen())
+        m_model.presentation().setFindOpen(true);
 }
 
 void HomeView::followYear()

@@ -344,7 +344,7 @@ void MenuBarView::find()
 void MenuBarView::open(const Suggestion &suggestion)
 {
     openMain();
-    m_model.setFindOpen(false);
+    m_model.presentation().setFindOpen(false);
     m_model.open(suggestion.id);
 }
 

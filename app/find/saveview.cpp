@@ -156,9 +156,9 @@ QCoro::Task<> SaveView::runSave(SaveDraft draft)
     if (failure) {
         // Keep what was typed where it outlives this sheet, but only while this draft is still
         // the one presented: a cancel discarded it, and a newer sheet has its own text.
-        if (const std::optional<SaveDraft> &presented = model->saveDraft();
+        if (const std::optional<SaveDraft> &presented = model->presentation().saveDraft();
             presented && presented->id == draft.id)
-            model->setSaveDraft(draft);
+            model->presentation().setSaveDraft(draft);
         if (!self)
             co_return;
         // A 401 has signed the application out; the sign-in shows instead of a message.

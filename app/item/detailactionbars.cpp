@@ -65,7 +65,7 @@ LabelledItemAction::LabelledItemAction(AppModel &model, ItemAction action, Kind 
     setAccessibleName(m_action.label);
     setPlainToolTip(this, m_action.help.value_or(m_action.label));
     setSizePolicy(fill ? QSizePolicy::Expanding : QSizePolicy::Fixed, QSizePolicy::Fixed);
-    if (!model.compact() && m_action.hint) {
+    if (!model.layout().compact() && m_action.hint) {
         m_hint = new KeyHint(*m_action.hint, kind == Kind::Primary, this);
         m_hint->setAttribute(Qt::WA_TransparentForMouseEvents);
         setTrailingSpace(m_hint->sizeHint().width() + hintSpacing);
@@ -100,7 +100,7 @@ ItemAction DetailActionBars::folderAction(const ItemRef &item, AppModel &model)
     action.identifier = QStringLiteral("item.folder");
     AppModel *target = &model;
     action.run = [target, item] {
-        target->setFolderPickerFor(item);
+        target->presentation().setFolderPickerFor(item);
     };
     return action;
 }
@@ -177,7 +177,7 @@ QList<MenuEntry> DetailActionBars::moreEntries(const ItemActions &actions,
 
 QWidget *DetailActionBars::compactToolbar(const ItemRef &item, AppModel &model)
 {
-    if (!model.compact())
+    if (!model.layout().compact())
         return nullptr;
     auto *bar = new QWidget;
     bar->setObjectName(QStringLiteral("item.toolbar"));

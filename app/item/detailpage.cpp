@@ -94,7 +94,7 @@ DetailPage::DetailPage(AppModel &model, NotesController &notes, const ItemDetail
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     viewport()->setAutoFillBackground(false);
     build();
-    connect(&model, &AppModel::compactChanged, this, [this] {
+    connect(&model.layout(), &WindowLayout::compactChanged, this, [this] {
         // The layout changes as a whole; the notes' texts live in the model and the controller.
         m_notesSection = nullptr;
         build();
@@ -110,7 +110,7 @@ std::optional<QString> DetailPage::workingText(const ItemDetail &detail)
 
 void DetailPage::build()
 {
-    m_wide = !m_model.compact() && !m_preview;
+    m_wide = !m_model.layout().compact() && !m_preview;
     auto *content = new QWidget;
     auto *main = new QWidget;
     main->setObjectName(QStringLiteral("item.main"));
@@ -183,7 +183,7 @@ QWidget *DetailPage::mainSections()
     const ItemActions actions(item, m_model);
     if (m_preview)
         column->addWidget(DetailActionBars::previewActionRow(actions, m_model));
-    else if (m_model.compact())
+    else if (m_model.layout().compact())
         column->addWidget(DetailActionBars::compactActionRow(actions, m_model));
 
     if (HeroImage::isShown(m_detail, m_preview))

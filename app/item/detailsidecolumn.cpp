@@ -211,7 +211,8 @@ QWidget *DetailSideColumn::folders(const ItemDetail &detail)
     auto *add = new ChipButton(new Chip(QStringLiteral("+ Add to folder"), std::nullopt, true));
     add->setObjectName(QStringLiteral("item.addToFolder"));
     const ItemRef ref = ItemRef::fromDetail(detail);
-    connect(add, &QAbstractButton::clicked, this, [model, ref] { model->setFolderPickerFor(ref); });
+    connect(add, &QAbstractButton::clicked, this,
+            [model, ref] { model->presentation().setFolderPickerFor(ref); });
     buttons << add;
     return chips(QStringLiteral("Your folders"), buttons);
 }

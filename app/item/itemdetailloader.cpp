@@ -50,9 +50,9 @@ ItemDetailLoader::ItemDetailLoader(AppModel &model, QString id, bool preview,
             m_model.showError(failure);
         emit this->changed();
     });
-    connect(&model, &AppModel::changeCountChanged, this, [this] { reloadQuietly(); });
-    connect(&model, &AppModel::rereadCountChanged, this, [this] {
-        if (!m_preview && m_model.rereadID() == m_id)
+    connect(&model, &AppModel::itemsChanged, this, [this] { reloadQuietly(); });
+    connect(&model, &AppModel::rereadFinished, this, [this](const QString &itemID) {
+        if (!m_preview && itemID == m_id)
             restart();
     });
     restart();

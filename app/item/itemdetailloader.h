@@ -20,7 +20,7 @@ class AppModel;
 // page (preview false) fetches the detail itself, counting a view, and looks again every 3 s
 // (at most 20 times) while the service still works on the item and the shared re-ask budget
 // allows; a preview only waits for the detail the preview pane fetches. A change elsewhere
-// (AppModel::changeCount) fetches again; a finished "Read again" of this item restarts the
+// (AppModel::itemsChanged) fetches again; a finished "Read again" of this item restarts the
 // page's whole loop. A 401 signs out; a failure never clears a detail already shown. An answer
 // that arrives after a sign-out changes nothing and ends the loop. One loader per item id:
 // nothing of one item reaches another.

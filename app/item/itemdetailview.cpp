@@ -124,7 +124,7 @@ ItemDetailView::ItemDetailView(AppModel &model, QString id, bool preview,
     m_column->setContentsMargins(0, 0, 0, 0);
     m_column->setSpacing(0);
     connect(m_loader, &ItemDetailLoader::changed, this, &ItemDetailView::refresh);
-    connect(&model, &AppModel::compactChanged, this, &ItemDetailView::refresh);
+    connect(&model.layout(), &WindowLayout::compactChanged, this, &ItemDetailView::refresh);
     connect(m_scrollOffset, &AnimatedValue::valueChanged, this, [this](qreal offset) {
         if (m_scroll)
             m_scroll->verticalScrollBar()->setValue(qRound(offset));
@@ -141,9 +141,9 @@ ItemDetailView::ItemDetailView(AppModel &model, QString id, bool preview,
             effect->setOpacity(opacity);
     });
     if (preview) {
-        connect(&model, &AppModel::previewScrollTickChanged, this, &ItemDetailView::scrollStep);
+        connect(&model, &AppModel::previewScrollRequested, this, &ItemDetailView::scrollStep);
     } else {
-        connect(&model, &AppModel::noteFocusCountChanged, this, &ItemDetailView::focusNote);
+        connect(&model, &AppModel::noteFocusRequested, this, &ItemDetailView::focusNote);
     }
     refresh();
 }
@@ -302,12 +302,12 @@ void ItemDetailView::fadeIn(QWidget *content)
 }
 
 // A scroll step of the preview pane: 72 points down or up, never above the top.
-void ItemDetailView::scrollStep()
+void ItemDetailView::scrollStep(int direction)
 {
     if (!m_scroll)
         return;
     QScrollBar *bar = m_scroll->verticalScrollBar();
-    const int target = qMax(0, bar->value() + previewScrollStep * m_model.previewScrollDirection());
+    const int target = qMax(0, bar->value() + previewScrollStep * direction);
     m_scrollOffset->jumpTo(bar->value());
     m_scrollOffset->animateTo(qMin(target, bar->maximum()), previewScroll,
                               MotionPolicy::Substitute);
@@ -339,7 +339,7 @@ bool ItemDetailView::handleKey(const QKeyEvent &event)
         return false;
     if (isPreview()) {
         m_model.open(id());
-        m_model.setNoteFocusCount(m_model.noteFocusCount() + 1);
+        m_model.requestNoteFocus();
     } else {
         focusNote();
     }

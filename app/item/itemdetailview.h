@@ -70,7 +70,7 @@ private:
     void refresh();
     void showContent(QWidget *content);
     void fadeIn(QWidget *content);
-    void scrollStep();
+    void scrollStep(int direction);
 
     AppModel &m_model;
     ItemDetailLoader *m_loader;

@@ -68,8 +68,8 @@ ItemTopBar::ItemTopBar(AppModel &model, QString id, QWidget *parent)
     addTrailing(m_more);
 
     PopoverPresenter::Binding open {
-        [&model] { return model.itemMenuOpen(); },
-        [&model](bool shown) { model.setItemMenuOpen(shown); },
+        [&model] { return model.presentation().itemMenuOpen(); },
+        [&model](bool shown) { model.presentation().setItemMenuOpen(shown); },
     };
     m_menu = new PopoverPresenter(
         m_more, std::move(open),
@@ -81,14 +81,16 @@ ItemTopBar::ItemTopBar(AppModel &model, QString id, QWidget *parent)
                                                  [this](const QUrl &url) { m_share->share(url); });
         },
         model.clock());
-    connect(m_more, &IconButton::clicked, &model,
-            [&model] { model.setItemMenuOpen(!model.itemMenuOpen()); });
-    connect(&model, &AppModel::itemMenuOpenChanged, this, &ItemTopBar::followMenuFlag);
+    connect(m_more, &IconButton::clicked, &model, [&model] {
+        model.presentation().setItemMenuOpen(!model.presentation().itemMenuOpen());
+    });
+    connect(&model.presentation(), &Presentation::itemMenuOpenChanged, this,
+            &ItemTopBar::followMenuFlag);
     connect(&model.items(), &ItemStore::detailChanged, this, [this](const QString &changed) {
         if (changed == m_id)
             refresh();
     });
-    connect(&model, &AppModel::changeCountChanged, this, &ItemTopBar::refresh);
+    connect(&model, &AppModel::itemsChanged, this, &ItemTopBar::refresh);
     // A list still loading may list the item after the bar is up.
     for (const ListModel *list : model.lists())
         connect(list, &ListModel::rowsChanged, this, &ItemTopBar::refresh);
@@ -143,7 +145,7 @@ void ItemTopBar::refresh()
 
 void ItemTopBar::followMenuFlag()
 {
-    m_more->setOn(m_model.itemMenuOpen());
+    m_more->setOn(m_model.presentation().itemMenuOpen());
     m_menu->sync();
 }
 

@@ -22,7 +22,7 @@ class ShareBox;
 
 // The item page's top bar: back, the item's title, then (once the item store or a list knows
 // the item) visit, add to folder, the primary actions and "More", whose popover menu is open
-// exactly while AppModel::itemMenuOpen is true (every way of closing it clears the flag).
+// exactly while Presentation::itemMenuOpen is true (every way of closing it clears the flag).
 class ItemTopBar : public PanelTopBar
 {
     Q_OBJECT

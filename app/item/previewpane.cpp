@@ -405,7 +405,7 @@ void PreviewPane::resizeTo(double width)
     const double panel = m_panel ? m_panel() : 0;
     if (panel <= 0)
         return;
-    m_model.setPreviewWidthFraction(fractionFor(width, panel));
+    m_model.layout().setPreviewWidthFraction(fractionFor(width, panel));
 }
 
 void PreviewPane::paintEvent(QPaintEvent *)

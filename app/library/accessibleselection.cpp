@@ -100,7 +100,8 @@ void exposeItemRows(QAbstractItemView *view, AppModel &model, ListModel &list)
         ListInteraction::select(model, *guarded, id);
         if (action == RowActions::activate())
             model.open(id);
-        else if (action == QAccessibleActionInterface::showMenuAction() && model.menuFor() != id)
+        else if (action == QAccessibleActionInterface::showMenuAction()
+                 && model.presentation().menuFor() != id)
             model.openItemMenu(
                 ItemRef::fromRow(row.data(ListRowsModel::RowRole).value<BrowseRow>()));
     };

@@ -59,11 +59,12 @@ ItemListView::ItemListView(AppModel &model, ListModel &list, QWidget *parent)
             [this](qreal value) { verticalScrollBar()->setValue(qRound(value)); });
 
     connect(&list, &ListModel::selectionChanged, this, &ItemListView::followSelection);
-    connect(&model, &AppModel::menuForChanged, this, &ItemListView::followMenu);
+    connect(&model.presentation(), &Presentation::menuForChanged, this, &ItemListView::followMenu);
     connect(m_delegate, &ItemRowDelegate::contextMenuRequested, this,
             &ItemListView::showContextMenu);
     connect(&model, &AppModel::paneChanged, viewport(), qOverload<>(&QWidget::update));
-    connect(&model, &AppModel::compactChanged, viewport(), qOverload<>(&QWidget::update));
+    connect(&model.layout(), &WindowLayout::compactChanged, viewport(),
+            qOverload<>(&QWidget::update));
     connect(&list, &ListModel::sortChanged, viewport(), qOverload<>(&QWidget::update));
     // Site icons arrive after their rows were first drawn.
     connect(&TileIconLoader::instance(), &TileIconLoader::finished, viewport(),
@@ -137,12 +138,12 @@ bool ItemListView::eventFilter(QObject *watched, QEvent *event)
     return QListView::eventFilter(watched, event);
 }
 
-// The actions menu follows AppModel::menuFor: a row that is listed gets it, scrolled into view;
+// The actions menu follows Presentation::menuFor: a row that is listed gets it, scrolled into view;
 // another row's request, or none, closes the one shown.
 void ItemListView::followMenu()
 {
     viewport()->update();
-    const std::optional<QString> id = m_model.menuFor();
+    const std::optional<QString> id = m_model.presentation().menuFor();
     if (m_menu && (!id || m_menuID != *id))
         m_menu->sync();
     if (!id || !indexOf(*id).isValid() || m_menu)
@@ -159,17 +160,17 @@ std::optional<ItemRef> ItemListView::itemRef(const QString &id) const
     return ItemRef::fromRow(index.data(ListRowsModel::RowRole).value<BrowseRow>());
 }
 
-// The row's actions menu: a popover under its actions button, bound to AppModel::menuFor; its
+// The row's actions menu: a popover under its actions button, bound to Presentation::menuFor; its
 // entries are made from the row as it is when the menu opens.
 void ItemListView::popUpMenu(const QString &id)
 {
     AppModel &model = m_model;
     PopoverPresenter::Binding open {
-        [&model, id] { return model.menuFor() == id; },
+        [&model, id] { return model.presentation().menuFor() == id; },
         [this, &model, id](bool shown) {
             if (shown)
                 return;
-            model.setMenuAttached(false);
+            model.presentation().setMenuAttached(false);
             ListInteraction::menuClosed(model, id);
             viewport()->update();
         },
@@ -186,7 +187,7 @@ void ItemListView::popUpMenu(const QString &id)
         return index.isValid() ? m_delegate->actionsRect(visualRect(index), index).toAlignedRect()
                                : QRect();
     });
-    presenter->setOnOpened([&model] { model.setMenuAttached(true); });
+    presenter->setOnOpened([&model] { model.presentation().setMenuAttached(true); });
     connect(presenter, &PopoverPresenter::closed, this, [this, presenter] {
         if (m_menu == presenter)
             m_menu = nullptr;
@@ -205,17 +206,17 @@ void ItemListView::showContextMenu(const QString &id, const QPoint &global)
     if (!item)
         return;
     if (m_menu)
-        m_model.setMenuFor(std::nullopt);
+        m_model.presentation().setMenuFor(std::nullopt);
     auto *menu = new RowMenu(*item, m_model, this);
     menu->setAttribute(Qt::WA_DeleteOnClose);
     m_contextMenu = menu;
     connect(menu, &QMenu::aboutToHide, this, [this] {
-        m_model.setMenuAttached(false);
+        m_model.presentation().setMenuAttached(false);
         notePopoverClosed(*m_model.clock());
         endTextEditing();
     });
     menu->popup(global);
-    m_model.setMenuAttached(true);
+    m_model.presentation().setMenuAttached(true);
 }
 
 // A keyboard move (AppModel::moveSelection stamps lastMove) that the model animates scrolls

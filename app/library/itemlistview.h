@@ -43,7 +43,7 @@ public:
     // A widget shown under the rows, across the view's bottom edge, while it is visible: the
     // view keeps room for it there.
     void setFooter(QWidget *footer);
-    // The actions menu shown now, at the row that AppModel::menuFor names, or none.
+    // The actions menu shown now, at the row that Presentation::menuFor names, or none.
     PopoverMenu *shownMenu() const { return m_menu ? m_menu->menu() : nullptr; }
     // The row whose actions menu is shown, or none.
     std::optional<QString> shownMenuRow() const

@@ -83,11 +83,11 @@ ItemRow::State ItemRowDelegate::state(const QModelIndex &index) const
     ItemRow::State state;
     state.selected = index.data(ListRowsModel::SelectedRole).toBool();
     // Without the keyboard the list shows its selection in the softer tint.
-    state.strength = state.selected && !m_model.compact() && m_model.pane() != Pane::list
+    state.strength = state.selected && !m_model.layout().compact() && m_model.pane() != Pane::list
         ? SelectionStrength::Soft
         : SelectionStrength::Strong;
     state.hovered = m_model.hoveredRow == id;
-    state.menuOpen = m_model.menuFor() == id;
+    state.menuOpen = m_model.presentation().menuFor() == id;
     return state;
 }
 

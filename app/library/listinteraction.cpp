@@ -28,16 +28,16 @@ void ListInteraction::select(AppModel &model, ListModel &list, const QString &id
 
 void ListInteraction::toggleMenu(AppModel &model, const QString &id)
 {
-    if (model.menuFor() == id)
-        model.setMenuFor(std::nullopt);
+    if (model.presentation().menuFor() == id)
+        model.presentation().setMenuFor(std::nullopt);
     else
-        model.setMenuFor(id);
+        model.presentation().setMenuFor(id);
 }
 
 void ListInteraction::menuClosed(AppModel &model, const QString &id)
 {
-    if (model.menuFor() == id)
-        model.setMenuFor(std::nullopt);
+    if (model.presentation().menuFor() == id)
+        model.presentation().setMenuFor(std::nullopt);
 }
 
 void ListInteraction::hover(AppModel &model, const QString &id, bool inside)

@@ -42,8 +42,9 @@ ListPane::ListPane(AppModel &model, MakePreview makePreview, QWidget *parent)
 
     connect(&model, &AppModel::placeChanged, this, &ListPane::followPlace);
     connect(&model, &AppModel::signedInChanged, this, &ListPane::followPlace);
-    connect(&model, &AppModel::showPreviewChanged, this, &ListPane::layoutPreview);
-    connect(&model, &AppModel::previewWidthFractionChanged, this, &ListPane::layoutPreview);
+    connect(&model.layout(), &WindowLayout::showPreviewChanged, this, &ListPane::layoutPreview);
+    connect(&model.layout(), &WindowLayout::previewWidthFractionChanged, this,
+            &ListPane::layoutPreview);
     followPlace();
 }
 
@@ -129,10 +130,12 @@ void ListPane::layoutPreview()
     if (!m_preview)
         return;
     const int previous = m_previewWidth;
-    m_previewWidth = previewWidth(m_model.showPreview(), width(), m_model.previewWidthFraction());
+    m_previewWidth = previewWidth(m_model.layout().showPreview(), width(),
+                                  m_model.layout().previewWidthFraction());
     m_preview->setFixedWidth(m_previewWidth);
     m_preview->setVisible(m_previewWidth > 0);
-    m_model.setPreviewHiddenForWidth(m_model.showPreview() && m_previewWidth == 0);
+    m_model.layout().setPreviewHiddenForWidth(m_model.layout().showPreview()
+                                              && m_previewWidth == 0);
     if (previous > 0 && m_previewWidth == 0 && m_model.pane() == Pane::preview)
         m_model.setPane(Pane::list);
 }

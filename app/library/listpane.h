@@ -25,7 +25,7 @@ class ListTopBar;
 //
 // The preview takes min(room, max(300, W × fraction)) of the pane's width W, where room is
 // W − 360, and nothing when room is under 300; the pane says so in
-// AppModel::previewHiddenForWidth, and hands the keyboard from a vanished preview to the list.
+// WindowLayout::previewHiddenForWidth, and hands the keyboard from a vanished preview to the list.
 class ListPane : public QWidget
 {
     Q_OBJECT

@@ -139,9 +139,11 @@ ListTopBar::ListTopBar(AppModel &model, ListModel &list, const QString &title, Q
     connect(&list, &ListModel::loadingChanged, this, &ListTopBar::showLoading);
     connect(&model, &AppModel::sidebarChanged, this, &ListTopBar::showCrumb);
     connect(&model, &AppModel::foldersChanged, this, &ListTopBar::showCrumb);
-    connect(&model, &AppModel::showPreviewChanged, this, &ListTopBar::showPreviewToggle);
-    connect(&model, &AppModel::previewHiddenForWidthChanged, this, &ListTopBar::showPreviewToggle);
-    connect(&model, &AppModel::filterFocusCountChanged, this, &ListTopBar::focusFilter);
+    connect(&model.layout(), &WindowLayout::showPreviewChanged, this,
+            &ListTopBar::showPreviewToggle);
+    connect(&model.layout(), &WindowLayout::previewHiddenForWidthChanged, this,
+            &ListTopBar::showPreviewToggle);
+    connect(&model, &AppModel::listFilterFocusRequested, this, &ListTopBar::focusFilter);
 
     showCrumb();
     totalChanged();
@@ -207,7 +209,7 @@ void ListTopBar::buildTrailing()
     m_preview->setObjectName(QStringLiteral("list.preview"));
     m_preview->setAccessibleName(QStringLiteral("Preview panel"));
     connect(m_preview, &IconButton::clicked, this,
-            [this] { m_model.setShowPreview(!m_model.showPreview()); });
+            [this] { m_model.layout().setShowPreview(!m_model.layout().showPreview()); });
 
     addTrailing(m_filter);
     addTrailing(m_sort);
@@ -275,12 +277,12 @@ void ListTopBar::showLoading()
 
 void ListTopBar::showPreviewToggle()
 {
-    const bool on = m_model.showPreview();
+    const bool on = m_model.layout().showPreview();
     m_preview->setOn(on);
     m_preview->setAccessibleDescription(on ? QStringLiteral("selected") : QString());
     setPlainToolTip(
         m_preview,
-        on && m_model.previewHiddenForWidth()
+        on && m_model.layout().previewHiddenForWidth()
             ? QStringLiteral("Preview panel is on, but hidden: the window is too narrow (P)")
             : QStringLiteral("Preview panel on / off (P)"));
 }

@@ -26,8 +26,8 @@ class TypingSource;
 // preview toggle.
 //
 // The filter field edits the list's filter directly. Escape empties it, Escape, Return and Down
-// hand the keyboard to the rows; AppModel::filterFocusCount asks for the field's focus (asked
-// again 80 ms later, in case the first request is lost to a window that is still settling).
+// hand the keyboard to the rows; AppModel::listFilterFocusRequested asks for the field's focus
+// (asked again 80 ms later, in case the first request is lost to a window that is still settling).
 // While the field has the focus the app model counts it as a typing source named "list.filter".
 class ListTopBar : public PanelTopBar
 {

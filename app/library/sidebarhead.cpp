@@ -105,11 +105,11 @@ SidebarHead::SidebarHead(AppModel &model, QWidget *parent)
     column->addLayout(searchRow);
 
     connect(m_add, &QAbstractButton::clicked, this,
-            [this] { m_model.setSaveDraft(SaveDraft::make()); });
+            [this] { m_model.presentation().setSaveDraft(SaveDraft::make()); });
     connect(m_search, &QAbstractButton::clicked, this, [this] {
         m_model.search().setScope(std::nullopt);
         m_model.search().setScopeLabel(std::nullopt);
-        m_model.setFindOpen(true);
+        m_model.presentation().setFindOpen(true);
     });
     placeTopRow();
 }

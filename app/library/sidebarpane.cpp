@@ -118,7 +118,7 @@ void SidebarPane::connectModel()
         refresh();
         cursor.clear();
     });
-    connect(&state, &SidebarState::filterFocusCountChanged, this,
+    connect(&state, &SidebarState::filterFocusRequested, this,
             [this] { m_filter->setFocused(true); });
     connect(&cursor, &SidebarCursor::cursorChanged, this, [this] {
         updateHighlight();

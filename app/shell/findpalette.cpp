@@ -111,9 +111,11 @@ FindPalette::FindPalette(AppModel &model, QWidget *parent)
         m_cover->update();
     });
     connect(m_run, &QVariantAnimation::finished, this, &FindPalette::settle);
-    connect(m_backdrop, &FindBackdrop::clicked, this, [this] { m_model.setFindOpen(false); });
-    connect(&model, &AppModel::findOpenChanged, this, &FindPalette::findOpenChanged);
-    if (model.findOpen())
+    connect(m_backdrop, &FindBackdrop::clicked, this,
+            [this] { m_model.presentation().setFindOpen(false); });
+    connect(&model.presentation(), &Presentation::findOpenChanged, this,
+            &FindPalette::findOpenChanged);
+    if (model.presentation().findOpen())
         open();
 }
 
@@ -142,7 +144,7 @@ std::optional<Animation> FindPalette::animation() const
 
 void FindPalette::findOpenChanged()
 {
-    if (m_model.findOpen())
+    if (m_model.presentation().findOpen())
         open();
     else
         close();

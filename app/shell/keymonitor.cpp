@@ -111,9 +111,7 @@ bool KeyMonitor::isOursToSee(QObject *receiver, const QKeyEvent &event) const
 // Find, the sheets, the actions dialog and the menus keep their keys.
 bool KeyMonitor::isLeftToOthers() const
 {
-    return m_model.findOpen() || m_model.saveDraft() || m_model.folderPickerFor()
-        || m_model.showKeys() || m_model.actionsFor() || m_model.menuAttached()
-        || m_model.itemMenuOpen() || m_model.namingFolder() || m_model.namingDevice();
+    return m_model.presentation().over().any();
 }
 
 bool KeyMonitor::dispatch(const QKeyEvent &event)

@@ -22,9 +22,12 @@ LibraryShell::LibraryShell(AppModel &model, QWidget *parent)
     , m_palette(new FindPalette(model, this))
 {
     setObjectName(QStringLiteral("library.shell"));
-    connect(&model, &AppModel::sidebarOpenChanged, this, &LibraryShell::sidebarOpenChanged);
-    connect(&model, &AppModel::sidebarWidthChanged, this, &LibraryShell::sidebarWidthChanged);
-    connect(&model, &AppModel::findOpenChanged, this, &LibraryShell::findOpenChanged);
+    connect(&model.layout(), &WindowLayout::sidebarOpenChanged, this,
+            &LibraryShell::sidebarOpenChanged);
+    connect(&model.layout(), &WindowLayout::sidebarWidthChanged, this,
+            &LibraryShell::sidebarWidthChanged);
+    connect(&model.presentation(), &Presentation::findOpenChanged, this,
+            &LibraryShell::findOpenChanged);
     connect(&m_chrome, &WindowChrome::geometryChanged, this, &LibraryShell::applyFrame);
     connect(&m_visible, &AnimatedValue::valueChanged, this, &LibraryShell::applyFrame);
     applyFrame();
@@ -34,7 +37,7 @@ LibraryShell::~LibraryShell() = default;
 
 double LibraryShell::targetWidth() const
 {
-    return m_model.sidebarOpen() ? m_model.sidebarWidth() : 0;
+    return m_model.layout().sidebarOpen() ? m_model.layout().sidebarWidth() : 0;
 }
 
 void LibraryShell::sidebarOpenChanged()
@@ -46,7 +49,7 @@ void LibraryShell::sidebarOpenChanged()
 void LibraryShell::sidebarWidthChanged()
 {
     // Only opening and closing animate: a new width while open lands at once.
-    if (m_model.sidebarOpen() && !m_visible.isAnimating())
+    if (m_model.layout().sidebarOpen() && !m_visible.isAnimating())
         m_visible.jumpTo(targetWidth());
     else if (m_visible.isAnimating())
         m_visible.animateTo(targetWidth(), Motion::layout(), MotionPolicy::InstantOr);
@@ -55,7 +58,8 @@ void LibraryShell::sidebarWidthChanged()
 
 void LibraryShell::findOpenChanged()
 {
-    if (m_model.findOpen() || !m_model.itemPath().isEmpty() || m_model.pane() == Pane::sidebar)
+    if (m_model.presentation().findOpen() || !m_model.itemPath().isEmpty()
+        || m_model.pane() == Pane::sidebar)
         return;
     m_model.setPane(Pane::list);
 }
@@ -64,7 +68,7 @@ void LibraryShell::applyFrame()
 {
     ShellFrame frame;
     frame.visible = m_visible.value();
-    frame.sidebarWidth = m_model.sidebarWidth();
+    frame.sidebarWidth = m_model.layout().sidebarWidth();
     frame.sidebarShown = targetWidth() > 0.5;
     frame.geometry = m_chrome.geometry();
     m_frame = frame;

@@ -108,7 +108,7 @@ void MenuCommands::buildFileMenu(QMenu *menu)
 {
     menu->setObjectName(QStringLiteral("menu.file"));
     connect(add(menu, QStringLiteral("add"), QStringLiteral("Add…")), &QAction::triggered, this,
-            [this] { m_model.setSaveDraft(SaveDraft::make()); });
+            [this] { m_model.presentation().setSaveDraft(SaveDraft::make()); });
 }
 
 void MenuCommands::buildViewMenu(QMenu *menu)
@@ -117,7 +117,7 @@ void MenuCommands::buildViewMenu(QMenu *menu)
     connect(add(menu, QStringLiteral("sidebar"), QString()), &QAction::triggered, this,
             [this] { m_model.toggleSidebar(); });
     connect(add(menu, QStringLiteral("preview"), QString()), &QAction::triggered, this,
-            [this] { m_model.setShowPreview(!m_model.showPreview()); });
+            [this] { m_model.layout().setShowPreview(!m_model.layout().showPreview()); });
     connect(add(menu, QStringLiteral("reload"), QStringLiteral("Reload")), &QAction::triggered,
             this, [this] { m_model.reload(); });
     menu->addSeparator();
@@ -133,8 +133,7 @@ void MenuCommands::buildGoMenu(QMenu *menu)
     connect(add(menu, QStringLiteral("searchMode"), QString()), &QAction::triggered, this,
             [this] { m_model.search().toggleMode(); });
     connect(add(menu, QStringLiteral("filter"), QStringLiteral("Filter This List")),
-            &QAction::triggered, this,
-            [this] { m_model.setFilterFocusCount(m_model.filterFocusCount() + 1); });
+            &QAction::triggered, this, [this] { m_model.requestListFilterFocus(); });
     menu->addSeparator();
 
     struct PlaceCommand
@@ -204,7 +203,7 @@ void MenuCommands::buildHelpMenu(QMenu *menu)
 {
     menu->setObjectName(QStringLiteral("menu.help"));
     connect(add(menu, QStringLiteral("keys"), QStringLiteral("Keyboard Shortcuts")),
-            &QAction::triggered, this, [this] { m_model.setShowKeys(true); });
+            &QAction::triggered, this, [this] { m_model.presentation().setShowKeys(true); });
     connect(add(menu, QStringLiteral("web"), QStringLiteral("Mavix on the Web")),
             &QAction::triggered, this,
             [this] { m_model.desktop().callOpenURL(m_model.webOrigin()); });
@@ -214,11 +213,13 @@ void MenuCommands::watchModel()
 {
     AppModel *model = &m_model;
     for (auto signal :
-         {&AppModel::sidebarOpenChanged, &AppModel::showPreviewChanged,
-          &AppModel::typingSourcesChanged, &AppModel::findOpenChanged, &AppModel::placeChanged,
-          &AppModel::itemPathChanged, &AppModel::openItemChanged, &AppModel::folderPickerForChanged,
-          &AppModel::signedInChanged})
+         {&AppModel::typingSourcesChanged, &AppModel::placeChanged, &AppModel::itemPathChanged,
+          &AppModel::openItemChanged, &AppModel::signedInChanged})
         connect(model, signal, this, &MenuCommands::update);
+    for (auto signal : {&WindowLayout::sidebarOpenChanged, &WindowLayout::showPreviewChanged})
+        connect(&m_model.layout(), signal, this, &MenuCommands::update);
+    for (auto signal : {&Presentation::findOpenChanged, &Presentation::folderPickerForChanged})
+        connect(&m_model.presentation(), signal, this, &MenuCommands::update);
     connect(&m_model.search(), &SearchModel::keywordChanged, this, &MenuCommands::update);
     connect(&m_model.items(), &ItemStore::detailChanged, this, &MenuCommands::update);
 }
@@ -247,9 +248,9 @@ void MenuCommands::watchCurrentList()
 void MenuCommands::update()
 {
     action(QStringLiteral("sidebar"))
-        ->setText(hideOrShow(m_model.sidebarOpen(), QStringLiteral("Sidebar")));
+        ->setText(hideOrShow(m_model.layout().sidebarOpen(), QStringLiteral("Sidebar")));
     action(QStringLiteral("preview"))
-        ->setText(hideOrShow(m_model.showPreview(), QStringLiteral("Preview Panel")));
+        ->setText(hideOrShow(m_model.layout().showPreview(), QStringLiteral("Preview Panel")));
     action(QStringLiteral("searchMode"))
         ->setText(m_model.search().keyword() ? QStringLiteral("Switch to Full Search")
                                              : QStringLiteral("Switch to Keywords"));
@@ -268,7 +269,7 @@ void MenuCommands::update()
 
 void MenuCommands::updateItemCommands()
 {
-    const bool busy = !m_model.typingSources().isEmpty() || m_model.findOpen();
+    const bool busy = !m_model.typingSources().isEmpty() || m_model.presentation().over().find;
     m_target = busy || !m_model.signedIn() ? std::nullopt : m_model.currentItem();
     action(QStringLiteral("reload"))->setEnabled(!busy);
 
@@ -280,7 +281,7 @@ void MenuCommands::updateItemCommands()
         }
     }
     action(QStringLiteral("open"))->setEnabled(has && !m_model.itemPageOpen());
-    action(QStringLiteral("folder"))->setEnabled(has && !m_model.folderPickerFor());
+    action(QStringLiteral("folder"))->setEnabled(has && !m_model.presentation().folderPickerFor());
 }
 
 // Settings show in the main window, which comes forward (and back, when it was closed).

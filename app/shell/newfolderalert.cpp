@@ -28,8 +28,8 @@ void NewFolderAlert::makeFolder(const QString &typed)
 {
     const QString name = trimmedName(typed);
     if (!name.isEmpty())
-        m_model.createFolder(name, m_model.namingFolderFor());
-    m_model.setNamingFolderFor(std::nullopt);
+        m_model.createFolder(name, m_model.presentation().namingFolderFor());
+    m_model.presentation().setNamingFolderFor(std::nullopt);
 }
 
 } // namespace mavix

@@ -29,15 +29,19 @@ RootView::RootView(AppModel &model, QWidget *parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_stack);
 
-    m_save = new PresentedSheet(this, [this] { m_model.setSaveDraft(std::nullopt); });
-    m_folderPicker = new PresentedSheet(this, [this] { m_model.setFolderPickerFor(std::nullopt); });
-    m_keys = new PresentedSheet(this, [this] { m_model.setShowKeys(false); });
-    m_deviceNaming = new PresentedSheet(this, [this] { m_model.setNamingDevice(std::nullopt); });
-    m_actions = new PresentedSheet(this, [this] { m_model.setActionsFor(std::nullopt); });
+    m_save
+        = new PresentedSheet(this, [this] { m_model.presentation().setSaveDraft(std::nullopt); });
+    m_folderPicker = new PresentedSheet(
+        this, [this] { m_model.presentation().setFolderPickerFor(std::nullopt); });
+    m_keys = new PresentedSheet(this, [this] { m_model.presentation().setShowKeys(false); });
+    m_deviceNaming = new PresentedSheet(
+        this, [this] { m_model.presentation().setNamingDevice(std::nullopt); });
+    m_actions
+        = new PresentedSheet(this, [this] { m_model.presentation().setActionsFor(std::nullopt); });
     // An item left waiting for a folder would go into the next folder made from the sidebar.
     m_newFolder = new PresentedSheet(this, [this] {
-        m_model.setNamingFolder(false);
-        m_model.setNamingFolderFor(std::nullopt);
+        m_model.presentation().setNamingFolder(false);
+        m_model.presentation().setNamingFolderFor(std::nullopt);
     });
     m_toast = new ToastView(m_model, this);
 
@@ -48,10 +52,10 @@ RootView::RootView(AppModel &model, QWidget *parent)
     connect(&m_model, &AppModel::textEditingEnded, this, [] { endTextEditing(); });
 
     connect(&m_model, &AppModel::signedInChanged, this, &RootView::signedInChanged);
-    for (auto changed : {&AppModel::saveDraftChanged, &AppModel::folderPickerForChanged,
-                         &AppModel::showKeysChanged, &AppModel::namingDeviceChanged,
-                         &AppModel::actionsForChanged, &AppModel::namingFolderChanged})
-        connect(&m_model, changed, this, &RootView::presentSheets);
+    for (auto changed : {&Presentation::saveDraftChanged, &Presentation::folderPickerForChanged,
+                         &Presentation::showKeysChanged, &Presentation::namingDeviceChanged,
+                         &Presentation::actionsForChanged, &Presentation::namingFolderChanged})
+        connect(&m_model.presentation(), changed, this, &RootView::presentSheets);
 
     showFace();
 }
@@ -152,7 +156,7 @@ void RootView::showEvent(QShowEvent *event)
         return;
     m_shownOnce = true;
     // This platform always lays the window out side by side.
-    m_model.setCompact(false);
+    m_model.layout().setCompact(false);
     m_model.loadSession();
     presentSheets();
 }
@@ -162,7 +166,7 @@ void RootView::presentSheets()
     if (!m_shownOnce)
         return;
     // The save sheet waits through a sign-out with its draft and comes back after sign-in.
-    const std::optional<SaveDraft> &draft = m_model.saveDraft();
+    const std::optional<SaveDraft> &draft = m_model.presentation().saveDraft();
     if (draft && m_model.signedIn())
         m_save->present(draft->id.toString(), [this, draft = *draft](QWidget *host) {
             return new SaveView(m_model, draft, host);
@@ -170,33 +174,33 @@ void RootView::presentSheets()
     else
         m_save->withdraw();
 
-    if (const std::optional<ItemRef> &item = m_model.folderPickerFor())
+    if (const std::optional<ItemRef> &item = m_model.presentation().folderPickerFor())
         m_folderPicker->present(item->id, [this, item = *item](QWidget *host) {
             return makeFolderPickerSheet(item, host);
         });
     else
         m_folderPicker->withdraw();
 
-    if (m_model.showKeys())
+    if (m_model.presentation().showKeys())
         m_keys->present(QStringLiteral("keys"), [](QWidget *host) { return new KeysView(host); });
     else
         m_keys->withdraw();
 
-    if (const std::optional<SignInDevice> &device = m_model.namingDevice())
+    if (const std::optional<SignInDevice> &device = m_model.presentation().namingDevice())
         m_deviceNaming->present(device->id(), [this, device = *device](QWidget *host) {
             return makeDeviceNamingSheet(device, host);
         });
     else
         m_deviceNaming->withdraw();
 
-    if (const std::optional<ItemRef> &item = m_model.actionsFor())
+    if (const std::optional<ItemRef> &item = m_model.presentation().actionsFor())
         m_actions->present(item->id, [this, item = *item](QWidget *host) {
             return new ActionsDialog(m_model, item, host);
         });
     else
         m_actions->withdraw();
 
-    if (m_model.namingFolder())
+    if (m_model.presentation().namingFolder())
         m_newFolder->present(QStringLiteral("new folder"),
                              [this](QWidget *host) { return new NewFolderAlert(m_model, host); });
     else

@@ -14,7 +14,7 @@ ShellLayout::ShellLayout(AppModel &model, QWidget *parent)
     , m_panel(new ContentPanel(model, this))
     , m_column(new QWidget(this))
     , m_pane(ShellPanes::makeSidebarPane(model, m_column))
-    , m_handle(new ResizeHandle(model.sidebarWidth(), 1, AppModel::defaultSidebarWidth,
+    , m_handle(new ResizeHandle(model.layout().sidebarWidth(), 1, WindowLayout::defaultSidebarWidth,
                                 QStringLiteral("Sidebar width"), QStringLiteral("sidebar.resize"),
                                 this))
 {
@@ -23,10 +23,10 @@ ShellLayout::ShellLayout(AppModel &model, QWidget *parent)
     // stores it; the handle then holds the bounded width too, so the next drag starts from
     // the width on screen. A drag keeps its own starting point meanwhile.
     connect(m_handle, &ResizeHandle::valueChanged, this, [this](double width) {
-        m_model.setSidebarWidth(width);
+        m_model.layout().setSidebarWidth(width);
         syncHandle();
     });
-    connect(&model, &AppModel::sidebarWidthChanged, this, &ShellLayout::syncHandle);
+    connect(&model.layout(), &WindowLayout::sidebarWidthChanged, this, &ShellLayout::syncHandle);
     layOut();
 }
 
@@ -40,8 +40,8 @@ void ShellLayout::setFrame(const ShellFrame &frame)
 
 void ShellLayout::syncHandle()
 {
-    if (m_handle->value() != m_model.sidebarWidth())
-        m_handle->setValue(m_model.sidebarWidth());
+    if (m_handle->value() != m_model.layout().sidebarWidth())
+        m_handle->setValue(m_model.layout().sidebarWidth());
 }
 
 void ShellLayout::resizeEvent(QResizeEvent *)

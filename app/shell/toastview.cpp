@@ -49,7 +49,7 @@ ToastView::ToastView(AppModel &model, QWidget *host)
 
     connect(m_undo, &MavixButton::clicked, this, &ToastView::undo);
     connect(m_shortcut, &QShortcut::activated, this, &ToastView::undo);
-    connect(&m_model, &AppModel::toastChanged, this, &ToastView::toastChanged);
+    connect(&m_model.presentation(), &Presentation::toastChanged, this, &ToastView::toastChanged);
     connect(&m_presence, &AnimatedValue::valueChanged, this, &ToastView::presenceChanged);
     host->installEventFilter(this);
     toastChanged();
@@ -64,13 +64,13 @@ QString ToastView::text() const
 
 void ToastView::undo()
 {
-    const std::optional<Toast> toast = m_model.toast();
+    const std::optional<Toast> toast = m_model.presentation().toast();
     if (!toast || !toast->undo)
         return;
     toast->undo();
     // The undo may have shown a toast of its own; only the undone one goes.
-    if (m_model.toast() && m_model.toast()->id == toast->id)
-        m_model.setToast(std::nullopt);
+    if (m_model.presentation().toast() && m_model.presentation().toast()->id == toast->id)
+        m_model.presentation().setToast(std::nullopt);
 }
 
 int ToastView::travel() const
@@ -83,7 +83,7 @@ int ToastView::travel() const
 
 void ToastView::toastChanged()
 {
-    const std::optional<Toast> &toast = m_model.toast();
+    const std::optional<Toast> &toast = m_model.presentation().toast();
     m_shortcut->setEnabled(toast && toast->undo);
     const Animation &animation = Motion::toast();
     if (toast && !m_shownID) {
@@ -103,7 +103,7 @@ void ToastView::presenceChanged(qreal value)
     if (value <= 0 && m_presence.target() <= 0) {
         m_shownID.reset();
         hide();
-        if (const std::optional<Toast> &next = m_model.toast()) {
+        if (const std::optional<Toast> &next = m_model.presentation().toast()) {
             showContent(*next);
             m_presence.animateTo(1, Motion::toast(), MotionPolicy::Substitute);
             return;

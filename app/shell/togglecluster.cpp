@@ -21,7 +21,8 @@ ToggleCluster::ToggleCluster(AppModel &model, QWidget *host)
     setPlainToolTip(m_add, QStringLiteral("Add (C)"));
     m_add->setGraphicsEffect(m_addFade);
     connect(m_sidebar, &IconButton::clicked, &m_model, &AppModel::toggleSidebar);
-    connect(m_add, &IconButton::clicked, this, [this] { m_model.setSaveDraft(SaveDraft::make()); });
+    connect(m_add, &IconButton::clicked, this,
+            [this] { m_model.presentation().setSaveDraft(SaveDraft::make()); });
     place();
     describeSidebarButton();
     showAddButton();

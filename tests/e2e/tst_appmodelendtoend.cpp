@@ -53,7 +53,7 @@ private slots:
         QCOMPARE(m_model->me()->email, email);
         QTRY_VERIFY(m_model->sidebar().has_value());
         QVERIFY(m_model->sidebar()->counts.everything > 0);
-        QCOMPARE(m_model->namingDevice().has_value(), device && device->needsName);
+        QCOMPARE(m_model->presentation().namingDevice().has_value(), device && device->needsName);
     }
 
     void aViewFillsWithTheLibrarysRows()
@@ -105,7 +105,7 @@ private slots:
         QTRY_VERIFY(!sheet.busy());
         QCOMPARE(sheet.error(), std::nullopt);
         QCOMPARE(sheet.result(), int(QDialog::Accepted));
-        QCOMPARE(m_model->toast()->text, AppModel::savedNewText);
+        QCOMPARE(m_model->presentation().toast()->text, AppModel::savedNewText);
         QCOMPARE(m_model->sidebar()->counts.recent, recentBefore + 1);
         QCOMPARE(m_model->sidebar()->counts.everything, everythingBefore + 1);
 

@@ -43,7 +43,7 @@ private slots:
         stage.everything().setSelection(std::nullopt);
 
         stage.press(Qt::Key_Slash);
-        QVERIFY(stage.model().findOpen());
+        QVERIFY(stage.model().presentation().findOpen());
         FindPalette *shown = palette(window);
         QVERIFY(shown && shown->isVisible());
         QLineEdit *field = shown->findView()->field()->lineEdit();
@@ -56,10 +56,10 @@ private slots:
 
         // The first Escape empties the field, the second closes find.
         stage.press(Qt::Key_Escape);
-        QVERIFY(stage.model().findOpen());
+        QVERIFY(stage.model().presentation().findOpen());
         QCOMPARE(stage.model().search().text(), QString());
         stage.press(Qt::Key_Escape);
-        QVERIFY(!stage.model().findOpen());
+        QVERIFY(!stage.model().presentation().findOpen());
         QVERIFY(!shown->isVisible());
         QVERIFY(!field->hasFocus());
 
@@ -107,15 +107,15 @@ private slots:
         }
         const bool inField = field->hasFocus();
         stage.press(Qt::Key_X);
-        QVERIFY(stage.model().findOpen());
+        QVERIFY(stage.model().presentation().findOpen());
         QVERIFY(focusInPanel());
         QCOMPARE(stage.model().search().text(), inField ? QStringLiteral("x") : QString());
 
         stage.press(Qt::Key_Escape);
-        QCOMPARE(stage.model().findOpen(), inField);
+        QCOMPARE(stage.model().presentation().findOpen(), inField);
         if (inField)
             stage.press(Qt::Key_Escape);
-        QVERIFY(!stage.model().findOpen());
+        QVERIFY(!stage.model().presentation().findOpen());
         QCOMPARE(QApplication::focusWidget(), before);
         // Single keys work again ("j" may start from a row the pointer rests over).
         stage.press(Qt::Key_J);
@@ -136,9 +136,9 @@ private slots:
 
         // A click inside the panel keeps find open; one beside it closes it.
         QTest::mouseClick(shown->panel(), Qt::LeftButton, {}, QPoint(40, 200));
-        QVERIFY(stage.model().findOpen());
+        QVERIFY(stage.model().presentation().findOpen());
         QTest::mouseClick(shown->backdrop(), Qt::LeftButton, {}, QPoint(8, 400));
-        QVERIFY(!stage.model().findOpen());
+        QVERIFY(!stage.model().presentation().findOpen());
         QCOMPARE(stage.model().search().text(), QString());
 
         // The pointer last rested over the rows, so "j" may start from the row under it.
@@ -177,7 +177,7 @@ private slots:
             QTest::keyClick(field, Qt::Key_Down);
 
         QTest::keyClick(field, Qt::Key_Return);
-        QVERIFY(!stage.model().findOpen());
+        QVERIFY(!stage.model().presentation().findOpen());
         QCOMPARE(stage.model().itemPath(), QStringList {seeded.id});
         QVERIFY(!palette(window)->isVisible());
     }
@@ -187,9 +187,9 @@ private slots:
         MainWindowStage stage(m_fixture);
         QVERIFY(stage.openAtEverything());
         stage.press(Qt::Key_Slash);
-        QVERIFY(stage.model().findOpen());
+        QVERIFY(stage.model().presentation().findOpen());
         stage.model().signOut();
-        QVERIFY(!stage.model().findOpen());
+        QVERIFY(!stage.model().presentation().findOpen());
     }
 };
 

@@ -52,7 +52,7 @@ private slots:
         QCOMPARE(everything.selection(), item);
 
         stage.press(Qt::Key_A);
-        QCOMPARE(model.folderPickerFor().value_or(ItemRef {}).id, item);
+        QCOMPARE(model.presentation().folderPickerFor().value_or(ItemRef {}).id, item);
         auto *picker = window.findChild<FolderPicker *>();
         QVERIFY(picker);
         QTRY_VERIFY(picker->isVisible());
@@ -62,12 +62,12 @@ private slots:
         QTest::keyClicks(picker->field()->lineEdit(), name);
         QCOMPARE(picker->field()->text(), name);
         QTest::keyClick(picker->field()->lineEdit(), Qt::Key_Return);
-        QVERIFY(!model.folderPickerFor());
+        QVERIFY(!model.presentation().folderPickerFor());
 
         QTRY_VERIFY(folderNamed(model, name).has_value());
         const QString id = folderNamed(model, name)->id;
-        QTRY_VERIFY(model.toast());
-        QCOMPARE(model.toast()->text, QStringLiteral("Added to ") + name);
+        QTRY_VERIFY(model.presentation().toast());
+        QCOMPARE(model.presentation().toast()->text, QStringLiteral("Added to ") + name);
         QTRY_COMPARE(stage.sidebarLineText("mine:" + id), name + QStringLiteral(", 1"));
     }
 };

@@ -100,7 +100,7 @@ private slots:
         QTest::keyClick(view->queryField()->lineEdit(), Qt::Key_Return);
         QTRY_VERIFY(window.isVisible());
         QVERIFY(!tray.isVisible());
-        QVERIFY(model.findOpen());
+        QVERIFY(model.presentation().findOpen());
         QCOMPARE(model.search().text(), mark);
     }
 };

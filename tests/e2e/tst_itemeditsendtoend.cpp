@@ -9,6 +9,7 @@
 #include "records/itemdetail.h"
 #include "state/listmodel.h"
 
+#include <QSignalSpy>
 #include <QTest>
 
 #include <algorithm>
@@ -75,8 +76,8 @@ private slots:
         QVERIFY(!idsOf(everything()).contains(row.id));
         QCOMPARE(m_model->sidebar()->counts.everything, countsBefore.everything - 1);
         QCOMPARE(m_model->sidebar()->counts.archived, countsBefore.archived + 1);
-        QTRY_VERIFY(m_model->toast());
-        QCOMPARE(m_model->toast()->text, QStringLiteral("Archived"));
+        QTRY_VERIFY(m_model->presentation().toast());
+        QCOMPARE(m_model->presentation().toast()->text, QStringLiteral("Archived"));
         QCOMPARE(atService(row.id).state, QStringLiteral("archived"));
         // The service's own counts agree with the ones shown.
         const SidebarCounts shown = m_model->sidebar()->counts;
@@ -84,23 +85,23 @@ private slots:
         QCOMPARE(m_model->sidebar()->counts.everything, shown.everything);
         QCOMPARE(m_model->sidebar()->counts.archived, shown.archived);
 
-        const int changes = m_model->changeCount();
-        m_model->toast()->undo();
+        QSignalSpy changes(m_model.get(), &AppModel::itemsChanged);
+        m_model->presentation().toast()->undo();
         QCOMPARE(idsOf(everything()), rowsBefore);
         QCOMPARE(m_model->sidebar()->counts.everything, countsBefore.everything);
-        QTRY_COMPARE(m_model->changeCount(), changes + 1);
+        QTRY_COMPARE(changes.size(), 1);
         QCOMPARE(atService(row.id).state, QStringLiteral("active"));
     }
 
     void toggleReadTwice()
     {
-        m_model->setToast(std::nullopt); // as the toast view does after its undo
+        m_model->presentation().setToast(std::nullopt); // as the toast view does after its undo
         const BrowseRow row = everything().rows().at(0);
         const bool wasRead = row.readAt.has_value();
         m_model->toggleRead(ItemRef::fromRow(row));
         QCOMPARE(everything().rows().at(0).readAt.has_value(), !wasRead);
-        QTRY_VERIFY(m_model->toast());
-        QCOMPARE(m_model->toast()->text,
+        QTRY_VERIFY(m_model->presentation().toast());
+        QCOMPARE(m_model->presentation().toast()->text,
                  wasRead ? AppModel::markedUnreadText : AppModel::markedReadText);
         QCOMPARE(atService(row.id).readAt.has_value(), !wasRead);
 
@@ -112,7 +113,7 @@ private slots:
     void addToAFolderAndUndoIt()
     {
         await(m_model->createFolder(QStringLiteral("Edits"), std::nullopt));
-        QCOMPARE(m_model->toast()->text, QStringLiteral("Folder Edits made"));
+        QCOMPARE(m_model->presentation().toast()->text, QStringLiteral("Folder Edits made"));
         const auto made = std::find_if(m_model->folders().begin(), m_model->folders().end(),
                                        [](const Folder &f) { return f.name == "Edits"; });
         QVERIFY(made != m_model->folders().end());
@@ -120,12 +121,12 @@ private slots:
         const BrowseRow row = everything().rows().at(2);
 
         m_model->add(ItemRef::fromRow(row), folder);
-        QTRY_COMPARE(m_model->toast()->text, QStringLiteral("Added to Edits"));
+        QTRY_COMPARE(m_model->presentation().toast()->text, QStringLiteral("Added to Edits"));
         QVERIFY(folderIdsOf(atService(row.id)).contains(folder.id));
 
-        const int changes = m_model->changeCount();
-        m_model->toast()->undo();
-        QTRY_COMPARE(m_model->changeCount(), changes + 1);
+        QSignalSpy changes(m_model.get(), &AppModel::itemsChanged);
+        m_model->presentation().toast()->undo();
+        QTRY_COMPARE(changes.size(), 1);
         QVERIFY(!folderIdsOf(atService(row.id)).contains(folder.id));
     }
 

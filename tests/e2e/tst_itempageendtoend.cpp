@@ -113,7 +113,7 @@ private slots:
         QVERIFY(archive);
         QCOMPARE(archive->accessibleName(), QStringLiteral("Archive"));
         QTest::mouseClick(archive, Qt::LeftButton);
-        QTRY_VERIFY(model.toast() && model.toast()->text == AppModel::archivedText);
+        QTRY_VERIFY(model.presentation().toast() && model.presentation().toast()->text == AppModel::archivedText);
         QTRY_VERIFY(model.openItem() && model.openItem()->state == QLatin1String("archived"));
         ListModel &archived = model.list(ViewID::archived());
         await(archived.refresh());
@@ -128,12 +128,12 @@ private slots:
         }
         // "." opens the top bar's More; its Escape closes it, and Escape works again after.
         stage.press(Qt::Key_Period);
-        QVERIFY(model.itemMenuOpen());
+        QVERIFY(model.presentation().itemMenuOpen());
         PopoverPresenter *more = page->topBar()->menu();
         QTRY_VERIFY(more->menu() && more->menu()->isVisible());
         QTest::keyClick(more->menu(), Qt::Key_Escape);
         QTRY_VERIFY(!more->menu());
-        QVERIFY(!model.itemMenuOpen());
+        QVERIFY(!model.presentation().itemMenuOpen());
         QCOMPARE(model.itemPath(), QStringList {id});
         stage.press(Qt::Key_Escape);
         QTRY_VERIFY(model.itemPath().isEmpty());

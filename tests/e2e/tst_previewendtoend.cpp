@@ -84,14 +84,14 @@ private slots:
         QTRY_VERIFY(model.items().cached(item));
 
         stage.press(Qt::Key_A);
-        QCOMPARE(model.folderPickerFor().value_or(ItemRef {}).id, item);
+        QCOMPARE(model.presentation().folderPickerFor().value_or(ItemRef {}).id, item);
         auto *picker = window.findChild<FolderPicker *>();
         QVERIFY(picker);
         QTRY_VERIFY(picker->field()->isFocused());
         const QString name = QStringLiteral("Read beside the list");
         QTest::keyClicks(picker->field()->lineEdit(), name);
         QTest::keyClick(picker->field()->lineEdit(), Qt::Key_Return);
-        QVERIFY(!model.folderPickerFor());
+        QVERIFY(!model.presentation().folderPickerFor());
 
         QTRY_VERIFY(detailFolderID(model, item, name).has_value());
         const QString folder = *detailFolderID(model, item, name);
@@ -101,11 +101,11 @@ private slots:
 
         // Switched off, the preview lets go of the item; switched on, it shows the selection at
         // once.
-        model.setShowPreview(false);
+        model.layout().setShowPreview(false);
         QTRY_VERIFY(!pane->isVisible());
         QVERIFY(!pane->shown());
         QVERIFY(!pane->detailView());
-        model.setShowPreview(true);
+        model.layout().setShowPreview(true);
         QTRY_VERIFY(pane->isVisible());
         QCOMPARE(previewedID(*pane), item);
     }

@@ -115,13 +115,13 @@ private slots:
         const auto program = start(m_token);
         AppModel &model = program->model();
         QTRY_VERIFY(model.sidebar().has_value());
-        model.setSaveDraft(SaveDraft::make(QStringLiteral("https://end-to-end.example/root-view")));
+        model.presentation().setSaveDraft(SaveDraft::make(QStringLiteral("https://end-to-end.example/root-view")));
         auto *sheet = qobject_cast<SaveView *>(program->window().rootView()->saveSheet());
         QVERIFY(sheet);
         sheet->submit();
-        QTRY_VERIFY(model.toast().has_value());
-        QCOMPARE(model.toast()->text, AppModel::savedNewText);
-        QVERIFY(!model.saveDraft());
+        QTRY_VERIFY(model.presentation().toast().has_value());
+        QCOMPARE(model.presentation().toast()->text, AppModel::savedNewText);
+        QVERIFY(!model.presentation().saveDraft());
         QVERIFY(!program->window().rootView()->saveSheet());
         QTRY_COMPARE(program->window().rootView()->toast()->text(), AppModel::savedNewText);
     }

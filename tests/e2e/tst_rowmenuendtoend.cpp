@@ -39,11 +39,11 @@ private slots:
         everything.setSelection(first);
 
         stage.press(Qt::Key_Period);
-        QCOMPARE(model.menuFor(), std::optional<QString>(first));
+        QCOMPARE(model.presentation().menuFor(), std::optional<QString>(first));
         QTRY_VERIFY(rows->shownMenu() && rows->shownMenu()->isVisible());
         PopoverMenu *menu = rows->shownMenu();
         QCOMPARE(menu->cursorIndex(), 0);
-        QVERIFY(model.menuAttached());
+        QVERIFY(model.presentation().menuAttached());
         qsizetype archive = -1;
         for (qsizetype i = 0; i < menu->entries().size(); ++i) {
             if (menu->entries().at(i).title == QLatin1String("Archive"))
@@ -53,11 +53,11 @@ private slots:
         while (menu->cursorIndex() != archive)
             QTest::keyClick(menu, Qt::Key_Down);
         QTest::keyClick(menu, Qt::Key_Return);
-        QVERIFY(!model.menuFor());
-        QVERIFY(!model.menuAttached());
+        QVERIFY(!model.presentation().menuFor());
+        QVERIFY(!model.presentation().menuAttached());
         QCOMPARE(everything.indexOf(first), -1);
-        QTRY_VERIFY(model.toast());
-        QCOMPARE(model.toast()->text, AppModel::archivedText);
+        QTRY_VERIFY(model.presentation().toast());
+        QCOMPARE(model.presentation().toast()->text, AppModel::archivedText);
         // The service kept it: Archive lists it.
         ListModel &archived = model.list(ViewID::archived());
         await(archived.refresh());
@@ -78,9 +78,9 @@ private slots:
         QTRY_VERIFY(rows->contextMenu() && rows->contextMenu()->isVisible());
         QCOMPARE(rows->contextMenu()->item().id, second);
         QCOMPARE(rows->contextMenu()->actions().first()->text(), QStringLiteral("Open\t↩"));
-        QVERIFY(model.menuAttached());
+        QVERIFY(model.presentation().menuAttached());
         rows->contextMenu()->close();
-        QVERIFY(!model.menuAttached());
+        QVERIFY(!model.presentation().menuAttached());
     }
 };
 

@@ -57,7 +57,7 @@ private slots:
         MainWindow &window = stage.window();
         const std::optional<SignInDevice> signIn = m_fixture.signIn(model, settingsEmail);
         QVERIFY(signIn.has_value());
-        model.setNamingDevice(std::nullopt);
+        model.presentation().setNamingDevice(std::nullopt);
         QTRY_VERIFY(model.me().has_value());
 
         model.go(Place::settings());

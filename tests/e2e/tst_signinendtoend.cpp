@@ -68,8 +68,8 @@ private slots:
         QCOMPARE(m_model->me()->email, email);
 
         // A new device of an account with earlier devices is asked for a name.
-        QVERIFY(m_model->namingDevice().has_value());
-        m_naming = m_model->namingDevice();
+        QVERIFY(m_model->presentation().namingDevice().has_value());
+        m_naming = m_model->presentation().namingDevice();
         QVERIFY(m_naming->needsName);
         QVERIFY(!m_naming->others.isEmpty());
         QCOMPARE(m_model->api().deviceStore().load(), std::optional(m_naming->device.id));
@@ -105,7 +105,7 @@ private slots:
         QTRY_VERIFY(!sheet.busy());
         QCOMPARE(sheet.error(), std::nullopt);
         QCOMPARE(sheet.result(), int(QDialog::Accepted));
-        QCOMPARE(m_model->toast()->text,
+        QCOMPARE(m_model->presentation().toast()->text,
                  QStringLiteral("This is ") + picked.name + QStringLiteral(" again"));
         QCOMPARE(m_model->api().deviceStore().load(), std::optional(picked.id));
 

@@ -3,6 +3,7 @@
 // window's Qt bridge joins. Keys go through the X server (XTEST); what a screen reader sees is
 // read back by atspi_probe.py (pyatspi) in a child process while this process serves it.
 
+#include "appmodelseed.h"
 #include "windowstage.h"
 #include "x11properties.h"
 #include "xcb/realkeys.h"
@@ -275,7 +276,7 @@ private slots:
     {
         WindowStage stage;
         QVERIFY(stage.active());
-        stage.model->setFolders(sampleFolders());
+        AppModelSeed::setFolders(*stage.model, sampleFolders());
         stage.model->sidebarState().setFilter(QStringLiteral("Drafts"));
         const QList<Node> tree = Probe(m_python).tree();
         QVERIFY2(!tree.isEmpty(), "the window never joined the accessibility registry");
@@ -353,7 +354,7 @@ private slots:
             QCOMPARE(probe.act(QStringLiteral("push button"), QStringLiteral("More"),
                                QStringLiteral("press")),
                      0);
-            QTRY_VERIFY(model.itemMenuOpen());
+            QTRY_VERIFY(model.presentation().itemMenuOpen());
         } else {
             model.openItemMenu(ItemRef::fromRow(*row));
         }
@@ -385,8 +386,8 @@ private slots:
         QTRY_COMPARE(stage.fixture.desktop.copiedLinks,
                      QList<QUrl> {QUrl(QStringLiteral("https://example.com/r0"))});
         QTRY_VERIFY(!stage.window->findChild<PopoverMenu *>());
-        QVERIFY(!model.itemMenuOpen());
-        QVERIFY(!model.menuFor());
+        QVERIFY(!model.presentation().itemMenuOpen());
+        QVERIFY(!model.presentation().menuFor());
     }
 
 private:

@@ -39,7 +39,7 @@ private slots:
         QTRY_COMPARE(model.search().keyword(), !keyword);
 
         QVERIFY(typeChord({XK_Control_L, XK_Shift_L}, XK_slash));
-        QTRY_VERIFY(model.showKeys());
+        QTRY_VERIFY(model.presentation().showKeys());
     }
 
     void bothTrashKeys_data()

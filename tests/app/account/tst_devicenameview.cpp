@@ -2,6 +2,7 @@
 // service.
 
 #include "appmodelfixture.h"
+#include "appmodelseed.h"
 #include "uitest.h"
 
 #include "account/devicenameview.h"
@@ -197,8 +198,9 @@ void TestDeviceNameView::mergeMakesThisThePickedDevice()
     QCOMPARE(fixture.fixture.requestsTo(mergePath), 1);
     QCOMPARE(fixture.fixture.service.lastRequest().json().toObject(),
              QJsonObject({{"into", "d2"}}));
-    QVERIFY(fixture.model->toast().has_value());
-    QCOMPARE(fixture.model->toast()->text, QStringLiteral("This is Old laptop again"));
+    QVERIFY(fixture.model->presentation().toast().has_value());
+    QCOMPARE(fixture.model->presentation().toast()->text,
+             QStringLiteral("This is Old laptop again"));
     QCOMPARE(fixture.model->api().deviceStore().load(), std::optional(QStringLiteral("d2")));
 }
 
@@ -235,7 +237,7 @@ void TestDeviceNameView::failureShowsItsTextAndStaysOpen()
     QCOMPARE(fixture.sheet->nameField()->text(), QStringLiteral("Studio"));
     QVERIFY(fixture.sheet->saveButton()->isEnabled());
     QVERIFY(fixture.sheet->deviceRows().first()->isEnabled());
-    QCOMPARE(fixture.model->toast(), std::nullopt);
+    QCOMPARE(fixture.model->presentation().toast(), std::nullopt);
     QCOMPARE(fixture.model->api().deviceStore().load(), std::nullopt);
 }
 
@@ -243,7 +245,7 @@ void TestDeviceNameView::unauthorisedRequestSignsOut()
 {
     SheetFixture fixture;
     fixture.fixture.service.route("PATCH", thisPath, failing(401, "unauthorized"));
-    fixture.model->setSignedIn(true);
+    AppModelSeed::setSignedIn(*fixture.model, true);
     QVERIFY(fixture.showActive());
     fixture.sheet->nameField()->setText(QStringLiteral("Studio"));
     fixture.sheet->save();
@@ -251,7 +253,7 @@ void TestDeviceNameView::unauthorisedRequestSignsOut()
     QVERIFY(!fixture.model->signedIn());
     QCOMPARE(fixture.fixture.sessionStore->load(), std::nullopt);
     QVERIFY(!fixture.sheet->isVisible());
-    QCOMPARE(fixture.model->toast(), std::nullopt);
+    QCOMPARE(fixture.model->presentation().toast(), std::nullopt);
 }
 
 void TestDeviceNameView::busySheetRefusesItsCloseButNotLater()
@@ -288,8 +290,9 @@ void TestDeviceNameView::mergeFinishingAfterLaterStillShowsItsToast()
     // The sheet goes away, as the root view lets it go once it is closed.
     fixture.sheet.reset();
 
-    QTRY_VERIFY(fixture.model->toast().has_value());
-    QCOMPARE(fixture.model->toast()->text, QStringLiteral("This is Browser at work again"));
+    QTRY_VERIFY(fixture.model->presentation().toast().has_value());
+    QCOMPARE(fixture.model->presentation().toast()->text,
+             QStringLiteral("This is Browser at work again"));
     QCOMPARE(fixture.model->api().deviceStore().load(), std::optional(QStringLiteral("d3")));
 }
 
@@ -308,7 +311,7 @@ void TestDeviceNameView::answerOfAnEndedSessionShowsNothing()
 
     SheetFixture fixture;
     fixture.fixture.serveSession();
-    fixture.model->setSignedIn(true);
+    AppModelSeed::setSignedIn(*fixture.model, true);
     fixture.fixture.service.route("POST", thisPath + "/merge",
                                   ScriptedResponse::empty().withDelay(300ms));
     fixture.fixture.service.route("PATCH", thisPath,
@@ -325,7 +328,7 @@ void TestDeviceNameView::answerOfAnEndedSessionShowsNothing()
     fixture.fixture.sessionStore->save(QStringLiteral("tok2"));
     fixture.model->didSignIn(std::nullopt);
     QTRY_VERIFY(!fixture.sheet->busy());
-    QCOMPARE(fixture.model->toast(), std::nullopt);
+    QCOMPARE(fixture.model->presentation().toast(), std::nullopt);
     QCOMPARE(fixture.sheet->error(), std::nullopt);
     QVERIFY(fixture.model->signedIn());
 }

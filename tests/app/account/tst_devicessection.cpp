@@ -2,6 +2,7 @@
 // the stand-in service.
 
 #include "appmodelfixture.h"
+#include "appmodelseed.h"
 #include "awaittask.h"
 #include "gatedsessionstore.h"
 #include "uitest.h"
@@ -78,7 +79,7 @@ struct SectionFixture
         setup.keyringLimit = {std::chrono::seconds(10), fixture.clock};
         fixture.model = std::make_unique<AppModel>(std::move(setup), fixture.settings);
         model = fixture.model.get();
-        model->setSignedIn(true);
+        AppModelSeed::setSignedIn(*model, true);
         section = std::make_unique<DevicesSection>(*model);
         section->resize(520, 300);
     }
@@ -266,7 +267,7 @@ void TestDevicesSection::firstLoadShowsOneLine()
     // An empty list leaves no empty box either.
     QCOMPARE(f.section->box()->isVisible(), !line.isEmpty());
     QVERIFY(f.section->deviceRows().isEmpty());
-    QCOMPARE(f.model->toast(), std::nullopt);
+    QCOMPARE(f.model->presentation().toast(), std::nullopt);
     QVERIFY(f.model->signedIn());
 }
 
@@ -286,7 +287,7 @@ void TestDevicesSection::failedReloadKeepsTheList()
     QVERIFY(f.section->failed());
     QCOMPARE(f.section->deviceRows().size(), 2);
     QVERIFY(!f.section->statusLabel()->isVisible());
-    QCOMPARE(f.model->toast(), std::nullopt);
+    QCOMPARE(f.model->presentation().toast(), std::nullopt);
 }
 
 // The load on showing is held back by the service; a newer load answers first and stays.
@@ -383,7 +384,7 @@ void TestDevicesSection::unauthorisedLoadSignsOut()
     f.showLoaded();
     QVERIFY(!f.model->signedIn());
     QCOMPARE(f.fixture.sessionStore->load(), std::nullopt);
-    QCOMPARE(f.model->toast(), std::nullopt);
+    QCOMPARE(f.model->presentation().toast(), std::nullopt);
 }
 
 void TestDevicesSection::renameSendsTheTrimmedNameAndReloads()
@@ -436,8 +437,8 @@ void TestDevicesSection::emptyNameGoesOutAndARefusalToasts()
     dialog->nameField()->setText(QStringLiteral(" "));
     QTest::mouseClick(dialog->confirmButton(), Qt::LeftButton);
 
-    QTRY_VERIFY(f.model->toast().has_value());
-    QCOMPARE(f.model->toast()->text, QStringLiteral("A device needs a name."));
+    QTRY_VERIFY(f.model->presentation().toast().has_value());
+    QCOMPARE(f.model->presentation().toast()->text, QStringLiteral("A device needs a name."));
     QCOMPARE(f.fixture.service.lastRequest().json().toObject(), QJsonObject({{"name", ""}}));
     QCOMPARE(f.fixture.requestsTo(devicesPath), 1);
     QCOMPARE(f.section->devices(), QList<DeviceSummary> {desk()});

@@ -1,6 +1,7 @@
 // The settings page offscreen over an app model at the stand-in service.
 
 #include "appmodelfixture.h"
+#include "appmodelseed.h"
 #include "awaittask.h"
 #include "planservice.h"
 #include "uitest.h"
@@ -45,7 +46,7 @@ struct PageFixture
     PageFixture()
     {
         model = &fixture.make();
-        model->setSignedIn(true);
+        AppModelSeed::setSignedIn(*model, true);
         fixture.service.route("GET", settingsDevicesPath,
                               ScriptedResponse::json(200, QByteArray(R"({"devices":[]})")));
         page = std::make_unique<SettingsView>(*model, true, updater);
@@ -135,7 +136,7 @@ void TestSettingsView::accountIsAskedOnlyWhenMissing()
 
     PageFixture f;
     if (loaded)
-        f.model->setMe(sampleMe());
+        AppModelSeed::setMe(*f.model, sampleMe());
     QCOMPARE(f.page->emailLabel()->text(), loaded ? shown : SettingsView::noAccountText);
     f.fixture.service.route("GET", mePath,
                             status == 200
@@ -146,7 +147,7 @@ void TestSettingsView::accountIsAskedOnlyWhenMissing()
     QTRY_COMPARE(f.page->emailLabel()->text(), shown);
     QCOMPARE(f.page->emailLabel()->textFormat(), Qt::PlainText);
     QVERIFY(f.model->signedIn());
-    QCOMPARE(f.model->toast(), std::nullopt);
+    QCOMPARE(f.model->presentation().toast(), std::nullopt);
 }
 
 void TestSettingsView::unauthorisedAccountSignsOut()
@@ -157,7 +158,7 @@ void TestSettingsView::unauthorisedAccountSignsOut()
     f.page->show();
     QTRY_VERIFY(!f.model->signedIn());
     QCOMPARE(f.fixture.sessionStore->load(), std::nullopt);
-    QCOMPARE(f.model->toast(), std::nullopt);
+    QCOMPARE(f.model->presentation().toast(), std::nullopt);
 }
 
 // Without a summary (its load failed) only the button shows; the next showing loads it again.
@@ -257,9 +258,9 @@ void TestSettingsView::pickerAndToggleWriteTheirSettings()
     QCOMPARE(toggle->text(), SettingsView::previewText);
     QVERIFY(toggle->isChecked());
     QTest::mouseClick(toggle, Qt::LeftButton);
-    QVERIFY(!f.model->showPreview());
+    QVERIFY(!f.model->layout().showPreview());
     QCOMPARE(f.fixture.settings.boolean(QStringLiteral("mavix.preview")), std::optional(false));
-    f.model->setShowPreview(true);
+    f.model->layout().setShowPreview(true);
     QVERIFY(toggle->isChecked());
 }
 
@@ -267,12 +268,12 @@ void TestSettingsView::shortcutsShowTheSheetOnce()
 {
     PageFixture f;
     f.showLoaded();
-    QSignalSpy shown(f.model, &AppModel::showKeysChanged);
+    QSignalSpy shown(&f.model->presentation(), &Presentation::showKeysChanged);
     MavixButton *keys = f.button(QStringLiteral("settings.keys"));
     QTest::mouseClick(keys, Qt::LeftButton);
-    QVERIFY(f.model->showKeys());
+    QVERIFY(f.model->presentation().showKeys());
     QTest::mouseClick(keys, Qt::LeftButton);
-    QVERIFY(f.model->showKeys());
+    QVERIFY(f.model->presentation().showKeys());
     QCOMPARE(shown.count(), 1);
 }
 
@@ -302,9 +303,9 @@ void TestSettingsView::clearingEmptiesTheCopyAndKeepsTheSession()
     QTest::mouseClick(clear, Qt::LeftButton);
     QVERIFY(f.fixture.cacheIsEmpty());
     QCOMPARE(f.fixture.desktop.domainRemovals, removals + 1);
-    QVERIFY(f.model->toast().has_value());
-    QCOMPARE(f.model->toast()->text, QStringLiteral("Offline copy cleared"));
-    QVERIFY(!f.model->toast()->undo);
+    QVERIFY(f.model->presentation().toast().has_value());
+    QCOMPARE(f.model->presentation().toast()->text, QStringLiteral("Offline copy cleared"));
+    QVERIFY(!f.model->presentation().toast()->undo);
     QVERIFY(f.model->signedIn());
     QCOMPARE(f.fixture.sessionStore->load(), std::optional(QStringLiteral("tok")));
 }
@@ -460,7 +461,7 @@ void TestSettingsView::renders()
     for (const bool dark : {false, true}) {
         const QString look = dark ? QStringLiteral("dark") : QStringLiteral("light");
         PageFixture f;
-        f.model->setMe(sampleMe());
+        AppModelSeed::setMe(*f.model, sampleMe());
         plan::serve(f.fixture.service);
         render(f.page.get(), dark);
         await(ModelTask::finished(f.page->devicesSection()->loadTask()));

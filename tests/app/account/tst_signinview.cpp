@@ -327,9 +327,9 @@ void TestSignInView::checkSignsInWithThisMachine()
 
     QVERIFY2(signIn.fixture.sessionStore->load() == QStringLiteral("fresh"),
              "the session of the answer is kept");
-    QVERIFY(signIn.model->namingDevice().has_value());
-    QCOMPARE(signIn.model->namingDevice()->device.id, QStringLiteral("d1"));
-    QCOMPARE(signIn.model->namingDevice()->others.size(), 1);
+    QVERIFY(signIn.model->presentation().namingDevice().has_value());
+    QCOMPARE(signIn.model->presentation().namingDevice()->device.id, QStringLiteral("d1"));
+    QCOMPARE(signIn.model->presentation().namingDevice()->others.size(), 1);
     QCOMPARE(signIn.model->api().deviceStore().load(), std::optional(QStringLiteral("d1")));
 }
 
@@ -381,7 +381,7 @@ void TestSignInView::usingADifferentEmailAbandonsASlowCheck()
     signIn.fixture.roundTrip();
     QVERIFY(!signIn.model->signedIn());
     QCOMPARE(signIn.fixture.sessionStore->load(), std::nullopt);
-    QCOMPARE(signIn.model->namingDevice(), std::nullopt);
+    QCOMPARE(signIn.model->presentation().namingDevice(), std::nullopt);
     QCOMPARE(signIn.view->flow().stage(), SignInFlow::Stage::email);
     QCOMPARE(signIn.view->flow().error(), std::nullopt);
 }
@@ -443,7 +443,7 @@ void TestSignInView::anAnswerOfAnEndedSessionChangesNothing()
     QCOMPARE(flow.error(), std::nullopt);
     QVERIFY(!signIn.view->sendErrorLabel()->isVisible());
     QVERIFY(!signIn.view->errorLabel()->isVisible());
-    QCOMPARE(signIn.model->namingDevice(), std::nullopt);
+    QCOMPARE(signIn.model->presentation().namingDevice(), std::nullopt);
 }
 
 void TestSignInView::fieldsTakeTheFocusAfterTheDelay()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "appmodelseed.h"
 #include "clientfixture.h"
 #include "manualclock.h"
 #include "standinservice.h"
@@ -198,7 +199,7 @@ struct AppModelFixture
     void signOutAndIn()
     {
         model->signOut();
-        model->setSignedIn(true);
+        test::AppModelSeed::setSignedIn(*model, true);
     }
 
     // One round trip through the model's client (clientfixture.h): a test that nothing was sent

@@ -1,7 +1,8 @@
-// The app model's fields: construction from the settings, the layout settings' clamping and
-// writing, the item path's effect on the focus pane, and links parked before the model exists.
+// The app model's fields: the session at construction, the item path's effect on the focus pane,
+// and links parked before the model exists.
 
 #include "appmodelfixture.h"
+#include "appmodelseed.h"
 
 #include "core/deeplinkinbox.h"
 #include "records/itemdetail.h"
@@ -18,11 +19,6 @@ class TestAppModel : public QObject
     Q_OBJECT
 
 private slots:
-    void layoutAtStart_data();
-    void layoutAtStart();
-    void layoutStores_data();
-    void layoutStores();
-    void storingTheSameValueWritesButTellsNobody();
     void signedInFollowsTheSessionStore();
     void itemPathMovesTheFocus_data();
     void itemPathMovesTheFocus();
@@ -34,100 +30,6 @@ private slots:
     void itemRefFromDetail_data();
     void itemRefFromDetail();
 };
-
-void TestAppModel::layoutAtStart_data()
-{
-    QTest::addColumn<QString>("key");
-    QTest::addColumn<QVariant>("stored");
-    QTest::addColumn<QVariant>("expected");
-
-    QTest::newRow("no preview setting") << AppModel::previewKey << QVariant() << QVariant(true);
-    QTest::newRow("preview off") << AppModel::previewKey << QVariant(false) << QVariant(false);
-    QTest::newRow("preview off as text")
-        << AppModel::previewKey << QVariant(QStringLiteral("false")) << QVariant(false);
-    QTest::newRow("preview not a flag")
-        << AppModel::previewKey << QVariant(QStringLiteral("maybe")) << QVariant(true);
-    QTest::newRow("no sidebar setting") << AppModel::sidebarKey << QVariant() << QVariant(true);
-    QTest::newRow("sidebar shut") << AppModel::sidebarKey << QVariant(false) << QVariant(false);
-    QTest::newRow("width below") << AppModel::sidebarWidthKey << QVariant(100) << QVariant(200.0);
-    QTest::newRow("width above") << AppModel::sidebarWidthKey << QVariant(500) << QVariant(320.0);
-    QTest::newRow("width inside as text")
-        << AppModel::sidebarWidthKey << QVariant(QStringLiteral("260")) << QVariant(260.0);
-    QTest::newRow("width not a number")
-        << AppModel::sidebarWidthKey << QVariant(QStringLiteral("wide")) << QVariant(240.0);
-    QTest::newRow("fraction not clamped at start")
-        << AppModel::previewFractionKey << QVariant(0.95) << QVariant(0.95);
-    QTest::newRow("no fraction") << AppModel::previewFractionKey << QVariant() << QVariant(0.4);
-}
-
-void TestAppModel::layoutAtStart()
-{
-    QFETCH(QString, key);
-    QFETCH(QVariant, stored);
-    QFETCH(QVariant, expected);
-
-    AppModelFixture fixture;
-    fixture.settings.setValue(key, stored);
-    AppModel &model = fixture.make();
-
-    const QHash<QString, QVariant> read {
-        {AppModel::previewKey, model.showPreview()},
-        {AppModel::sidebarKey, model.sidebarOpen()},
-        {AppModel::sidebarWidthKey, model.sidebarWidth()},
-        {AppModel::previewFractionKey, model.previewWidthFraction()},
-    };
-    QCOMPARE(read.value(key), expected);
-}
-
-void TestAppModel::layoutStores_data()
-{
-    QTest::addColumn<bool>("width"); // else the preview fraction
-    QTest::addColumn<double>("stored");
-    QTest::addColumn<double>("expected");
-
-    QTest::newRow("width below") << true << 150.0 << 200.0;
-    QTest::newRow("width above") << true << 400.0 << 320.0;
-    QTest::newRow("width inside") << true << 250.0 << 250.0;
-    QTest::newRow("width at the bound") << true << 320.0 << 320.0;
-    QTest::newRow("width not a number") << true << qQNaN() << 200.0;
-    QTest::newRow("fraction below") << false << 0.1 << 0.2;
-    QTest::newRow("fraction above") << false << 0.95 << 0.8;
-    QTest::newRow("fraction inside") << false << 0.5 << 0.5;
-}
-
-void TestAppModel::layoutStores()
-{
-    QFETCH(bool, width);
-    QFETCH(double, stored);
-    QFETCH(double, expected);
-
-    AppModelFixture fixture;
-    AppModel &model = fixture.make();
-    if (width)
-        model.setSidebarWidth(stored);
-    else
-        model.setPreviewWidthFraction(stored);
-
-    const QString key = width ? AppModel::sidebarWidthKey : AppModel::previewFractionKey;
-    QCOMPARE(width ? model.sidebarWidth() : model.previewWidthFraction(), expected);
-    QCOMPARE(fixture.settings.number(key), std::optional(expected));
-}
-
-void TestAppModel::storingTheSameValueWritesButTellsNobody()
-{
-    AppModelFixture fixture;
-    AppModel &model = fixture.make();
-    QSignalSpy previewChanged(&model, &AppModel::showPreviewChanged);
-    QVERIFY(!fixture.settings.contains(AppModel::previewKey));
-
-    model.setShowPreview(true);
-    QCOMPARE(previewChanged.size(), 0);
-    QCOMPARE(fixture.settings.boolean(AppModel::previewKey), std::optional(true));
-
-    model.setShowPreview(false);
-    QCOMPARE(previewChanged.size(), 1);
-    QCOMPARE(fixture.settings.boolean(AppModel::previewKey), std::optional(false));
-}
 
 void TestAppModel::signedInFollowsTheSessionStore()
 {
@@ -161,15 +63,15 @@ void TestAppModel::itemPathMovesTheFocus()
     AppModelFixture fixture;
     AppModel &model = fixture.make();
     model.setPane(before);
-    model.setItemPath({QStringLiteral("a")});
+    AppModelSeed::setItemPath(model, {QStringLiteral("a")});
     QCOMPARE(model.pane(), whileOpen);
-    model.setItemPath({QStringLiteral("a"), QStringLiteral("b")});
+    AppModelSeed::setItemPath(model, {QStringLiteral("a"), QStringLiteral("b")});
     QCOMPARE(model.pane(), whileOpen);
     if (previewOffMeanwhile)
-        model.setShowPreview(false);
-    model.setItemPath({QStringLiteral("a")});
+        model.layout().setShowPreview(false);
+    AppModelSeed::setItemPath(model, {QStringLiteral("a")});
     QCOMPARE(model.pane(), whileOpen);
-    model.setItemPath({});
+    AppModelSeed::setItemPath(model, {});
     QCOMPARE(model.pane(), afterClose);
 }
 
@@ -177,18 +79,18 @@ void TestAppModel::openingAPageClosesTheMenus()
 {
     AppModelFixture fixture;
     AppModel &model = fixture.make();
-    model.setMenuFor(QStringLiteral("r1"));
-    model.setMenuAttached(true);
-    model.setItemPath({QStringLiteral("a")});
-    QCOMPARE(model.menuFor(), std::nullopt);
-    QVERIFY(!model.menuAttached());
+    model.presentation().setMenuFor(QStringLiteral("r1"));
+    model.presentation().setMenuAttached(true);
+    AppModelSeed::setItemPath(model, {QStringLiteral("a")});
+    QCOMPARE(model.presentation().menuFor(), std::nullopt);
+    QVERIFY(!model.presentation().menuAttached());
 
     // A second page over the first changes no menu.
-    model.setItemMenuOpen(true);
-    model.setItemPath({QStringLiteral("a"), QStringLiteral("b")});
-    QVERIFY(model.itemMenuOpen());
-    model.setItemPath({});
-    QVERIFY(!model.itemMenuOpen());
+    model.presentation().setItemMenuOpen(true);
+    AppModelSeed::setItemPath(model, {QStringLiteral("a"), QStringLiteral("b")});
+    QVERIFY(model.presentation().itemMenuOpen());
+    AppModelSeed::setItemPath(model, {});
+    QVERIFY(!model.presentation().itemMenuOpen());
 }
 
 void TestAppModel::enteringTheSidebarPutsTheCursorOnThePlace()
@@ -198,7 +100,7 @@ void TestAppModel::enteringTheSidebarPutsTheCursorOnThePlace()
     const Place recent = Place::view(ViewID::recent());
     model.sidebarCursor().setStops(
         {SidebarStop::place(Place::everything()), SidebarStop::place(recent)});
-    model.setPlace(recent);
+    model.go(recent);
 
     model.setPane(Pane::sidebar);
     QCOMPARE(model.sidebarCursor().cursor(), std::optional(SidebarStop::place(recent)));
@@ -215,10 +117,10 @@ void TestAppModel::menuStoresClearTheHoveredRow()
     AppModelFixture fixture;
     AppModel &model = fixture.make();
     const QList<std::function<void()>> stores {
-        [&] { model.setMenuFor(model.menuFor()); },
-        [&] { model.setMenuAttached(model.menuAttached()); },
-        [&] { model.setItemMenuOpen(model.itemMenuOpen()); },
-        [&] { model.setFolderPickerFor(model.folderPickerFor()); },
+        [&] { model.presentation().setMenuFor(model.presentation().menuFor()); },
+        [&] { model.presentation().setMenuAttached(model.presentation().menuAttached()); },
+        [&] { model.presentation().setItemMenuOpen(model.presentation().itemMenuOpen()); },
+        [&] { model.presentation().setFolderPickerFor(model.presentation().folderPickerFor()); },
     };
     for (const auto &store : stores) {
         model.hoveredRow = QStringLiteral("r1");

@@ -2,6 +2,7 @@
 // what a confirmation, a refusal, an undo, a racing sidebar load and a sign-out in between do.
 
 #include "appmodelfixture.h"
+#include "appmodelseed.h"
 #include "awaittask.h"
 
 #include "core/appmodel.h"
@@ -12,6 +13,7 @@
 #include "state/listmodel.h"
 
 #include <QCoreApplication>
+#include <QSignalSpy>
 #include <QTest>
 
 using namespace mavix;
@@ -60,7 +62,7 @@ const QByteArray refusal = R"({"error":"That item is locked"})";
 
 QString toastText(const AppModel &model)
 {
-    return model.toast() ? model.toast()->text : QString();
+    return model.presentation().toast() ? model.presentation().toast()->text : QString();
 }
 
 } // namespace
@@ -74,8 +76,8 @@ public:
     {
         serveSession();
         AppModel &m = make();
-        m.setSidebar(sampleSidebar());
-        m.setFolders(sampleFolders());
+        AppModelSeed::setSidebar(m, sampleSidebar());
+        AppModelSeed::setFolders(m, sampleFolders());
         load(ViewID::everything(), {"a", "b", "c"});
         load(topic, {"b", "d"});
         load(ViewID::archived(), {"x"});
@@ -134,9 +136,9 @@ void TestAppModelEdits::archiveChangesEverythingAtOnce()
     QCOMPARE(f.everything().total(), 2);
     QCOMPARE(f.counts().everything, before.everything - 1);
     QCOMPARE(f.counts().archived, before.archived + 1);
-    QVERIFY(!f.model->toast());
+    QVERIFY(!f.model->presentation().toast());
 
-    QTRY_VERIFY(f.model->toast());
+    QTRY_VERIFY(f.model->presentation().toast());
     QCOMPARE(f.lastRequestLine(), QStringLiteral("PATCH /api/items/b {\"state\":\"archived\"}"));
 }
 
@@ -144,12 +146,12 @@ void TestAppModelEdits::confirmedEditToastsWithUndo()
 {
     EditFixture f;
     f.answerEdits("b");
-    const int changes = f.model->changeCount();
+    QSignalSpy changes(f.model.get(), &AppModel::itemsChanged);
     f.model->setItemState(refOf("b"), AppModel::archivedState, AppModel::archivedText);
-    QTRY_VERIFY(f.model->toast());
-    QCOMPARE(f.model->toast()->text, QStringLiteral("Archived"));
-    QVERIFY(f.model->toast()->undo);
-    QCOMPARE(f.model->changeCount(), changes + 1);
+    QTRY_VERIFY(f.model->presentation().toast());
+    QCOMPARE(f.model->presentation().toast()->text, QStringLiteral("Archived"));
+    QVERIFY(f.model->presentation().toast()->undo);
+    QCOMPARE(changes.size(), 1);
     QVERIFY(f.model->insights().isStale());
     // Every other loaded list loads again when shown; the one on screen keeps its rows.
     QVERIFY(f.archive().isStale());
@@ -185,12 +187,12 @@ void TestAppModelEdits::refusedEditPutsEverythingBack()
 
     if (!signedIn) {
         QTRY_VERIFY(!f.model->signedIn());
-        QVERIFY(!f.model->toast());
+        QVERIFY(!f.model->presentation().toast());
         return;
     }
-    QTRY_VERIFY(f.model->toast());
-    QCOMPARE(f.model->toast()->text, toast);
-    QVERIFY(!f.model->toast()->undo);
+    QTRY_VERIFY(f.model->presentation().toast());
+    QCOMPARE(f.model->presentation().toast()->text, toast);
+    QVERIFY(!f.model->presentation().toast()->undo);
     // Back at its old index, in every list it left; the counts as they were.
     QCOMPARE(idsOf(f.everything()), (QStringList {"a", "b", "c"}));
     QCOMPARE(idsOf(f.topicList()), (QStringList {"b", "d"}));
@@ -213,9 +215,9 @@ void TestAppModelEdits::refusalAfterASidebarLoadMarksTheRace()
     // The sidebar load lands while the edit waits: its counts already leave the edit out.
     await(f.model->loadSidebar());
     QCOMPARE(f.counts().everything, sampleSidebar().counts.everything);
-    f.model->setSidebarStale({});
+    AppModelSeed::setSidebarStale(*f.model, {});
 
-    QTRY_VERIFY(f.model->toast());
+    QTRY_VERIFY(f.model->presentation().toast());
     QCOMPARE(f.model->sidebarStale(), QSet<Section> {Section::raced});
     // Not reversed on top of the loaded counts.
     QCOMPARE(f.counts().everything, sampleSidebar().counts.everything);
@@ -228,15 +230,15 @@ void TestAppModelEdits::undoPutsTheRowBackAndRestoresAtTheService()
     f.answerEdits("b");
     const Sidebar before = *f.model->sidebar();
     f.model->setItemState(refOf("b"), AppModel::archivedState, AppModel::archivedText);
-    QTRY_VERIFY(f.model->toast());
-    const int changes = f.model->changeCount();
+    QTRY_VERIFY(f.model->presentation().toast());
+    QSignalSpy changes(f.model.get(), &AppModel::itemsChanged);
     await(f.archive().refresh()); // fresh again, so the undo's marking shows
 
-    f.model->toast()->undo();
+    f.model->presentation().toast()->undo();
     QCOMPARE(idsOf(f.everything()), (QStringList {"a", "b", "c"}));
     QCOMPARE(idsOf(f.topicList()), (QStringList {"b", "d"}));
     QCOMPARE(*f.model->sidebar(), before);
-    QTRY_COMPARE(f.model->changeCount(), changes + 1);
+    QTRY_COMPARE(changes.size(), 1);
     QCOMPARE(f.lastRequestLine(), QStringLiteral("PATCH /api/items/b {\"state\":\"active\"}"));
     QVERIFY(f.archive().isStale());
     QCOMPARE(f.model->countLog.pending(), 0);
@@ -248,13 +250,13 @@ void TestAppModelEdits::undoRunsOnce()
     f.answerEdits("b");
     const Sidebar before = *f.model->sidebar();
     f.model->setItemState(refOf("b"), AppModel::archivedState, AppModel::archivedText);
-    QTRY_VERIFY(f.model->toast());
-    const std::function<void()> undo = f.model->toast()->undo;
-    const int changes = f.model->changeCount();
+    QTRY_VERIFY(f.model->presentation().toast());
+    const std::function<void()> undo = f.model->presentation().toast()->undo;
+    QSignalSpy changes(f.model.get(), &AppModel::itemsChanged);
     const qsizetype requests = f.service.requestCount();
     undo();
     undo();
-    QTRY_COMPARE(f.model->changeCount(), changes + 1);
+    QTRY_COMPARE(changes.size(), 1);
     QCOMPARE(f.service.requestCount(), requests + 1);
     QCOMPARE(*f.model->sidebar(), before);
 }
@@ -268,11 +270,11 @@ void TestAppModelEdits::refusedUndoShowsAndPutsTheEditBack()
     f.model->items().put(detailOf("b"));
     f.model->setOpenItem(ItemRef::fromDetail(detailOf("b")));
     f.model->setItemState(refOf("b"), AppModel::archivedState, AppModel::archivedText);
-    QTRY_VERIFY(f.model->toast());
+    QTRY_VERIFY(f.model->presentation().toast());
     const Sidebar edited = *f.model->sidebar();
 
     f.answerEdits("b", ScriptedResponse::json(409, refusal));
-    f.model->toast()->undo();
+    f.model->presentation().toast()->undo();
     QCOMPARE(idsOf(f.everything()), (QStringList {"a", "b", "c"}));
     QCOMPARE(f.model->openItem()->state, QStringLiteral("active"));
 
@@ -291,12 +293,12 @@ void TestAppModelEdits::refusedReadUndoPutsTheReadDateBack()
     f.answerEdits("b");
     f.model->items().put(detailOf("b"));
     f.model->toggleRead(refOf("b"));
-    QTRY_VERIFY(f.model->toast());
+    QTRY_VERIFY(f.model->presentation().toast());
     const Sidebar edited = *f.model->sidebar();
     const std::optional<QString> readAt = MavixDate::isoString(f.now);
 
     f.answerEdits("b", ScriptedResponse::json(409, refusal));
-    f.model->toast()->undo();
+    f.model->presentation().toast()->undo();
     QCOMPARE(f.everything().rows().at(1).readAt, std::nullopt);
 
     QTRY_COMPARE(toastText(*f.model), QStringLiteral("That item is locked"));
@@ -332,7 +334,7 @@ void TestAppModelEdits::listsThatKeepTheStateKeepTheRow()
     // A row that stays shows the new state, so its menu offers the way back.
     if (kept)
         QCOMPARE(f.model->list(view).rows().first().state, state);
-    QTRY_VERIFY(f.model->toast());
+    QTRY_VERIFY(f.model->presentation().toast());
 }
 
 void TestAppModelEdits::onlyTrashLeavesTheSearchIndex()
@@ -358,7 +360,7 @@ void TestAppModelEdits::itemWithoutFactsMarksEverySection()
     f.model->setItemState(refOf("zz"), AppModel::archivedState, AppModel::archivedText);
     QCOMPARE(f.model->sidebarStale(), everySection());
     QCOMPARE(*f.model->sidebar(), before);
-    QTRY_VERIFY(f.model->toast());
+    QTRY_VERIFY(f.model->presentation().toast());
     QCOMPARE(f.service.lastRequest().path, QByteArray("/api/items/zz"));
 }
 
@@ -370,7 +372,7 @@ void TestAppModelEdits::openItemFollowsTheEdit()
     f.model->setOpenItem(ItemRef::fromDetail(detailOf("b")));
     f.model->setItemState(refOf("b"), AppModel::archivedState, AppModel::archivedText);
     QCOMPARE(f.model->openItem()->state, QStringLiteral("archived"));
-    QTRY_VERIFY(f.model->toast());
+    QTRY_VERIFY(f.model->presentation().toast());
     QCOMPARE(f.model->openItem()->state, QStringLiteral("active"));
 }
 
@@ -400,9 +402,9 @@ void TestAppModelEdits::readToggle()
     QCOMPARE(f.everything().rows().at(1).readAt, expected);
     QCOMPARE(f.topicList().rows().at(0).readAt, expected);
     QCOMPARE(f.model->items().cached("b")->readAt, expected);
-    QTRY_VERIFY(f.model->toast());
-    QCOMPARE(f.model->toast()->text, toast);
-    QVERIFY(f.model->toast()->undo);
+    QTRY_VERIFY(f.model->presentation().toast());
+    QCOMPARE(f.model->presentation().toast()->text, toast);
+    QVERIFY(f.model->presentation().toast()->undo);
     QCOMPARE(f.lastRequestLine(), QStringLiteral("POST /api/items/b/read ") + body);
 }
 
@@ -413,12 +415,12 @@ void TestAppModelEdits::readUndoGivesTheMomentOfTheToggle()
     f.answerEdits("b");
     const QDateTime toggledAt = f.now;
     f.model->toggleRead(refOf("b", "active", true));
-    QTRY_VERIFY(f.model->toast());
+    QTRY_VERIFY(f.model->presentation().toast());
     f.now = toggledAt.addSecs(90);
-    const int changes = f.model->changeCount();
-    f.model->toast()->undo();
+    QSignalSpy changes(f.model.get(), &AppModel::itemsChanged);
+    f.model->presentation().toast()->undo();
     QCOMPARE(f.everything().rows().at(1).readAt, MavixDate::isoString(toggledAt));
-    QTRY_COMPARE(f.model->changeCount(), changes + 1);
+    QTRY_COMPARE(changes.size(), 1);
     QCOMPARE(f.lastRequestLine(), QStringLiteral("POST /api/items/b/read {\"read\":true}"));
 }
 
@@ -429,8 +431,8 @@ void TestAppModelEdits::refusedReadTogglePutsTheDateBack()
     const Sidebar before = *f.model->sidebar();
     f.model->toggleRead(refOf("b"));
     QVERIFY(f.everything().rows().at(1).readAt);
-    QTRY_VERIFY(f.model->toast());
-    QCOMPARE(f.model->toast()->text, QStringLiteral("That item is locked"));
+    QTRY_VERIFY(f.model->presentation().toast());
+    QCOMPARE(f.model->presentation().toast()->text, QStringLiteral("That item is locked"));
     QCOMPARE(f.everything().rows().at(1).readAt, std::nullopt);
     QCOMPARE(*f.model->sidebar(), before);
     QCOMPARE(f.model->countLog.pending(), 0);
@@ -447,13 +449,13 @@ void TestAppModelEdits::signOutInBetweenWritesNothing()
     QVERIFY(f.service.waitForRequests(requests + 2));
     f.model->signOut();
     // Signed in again before the refusals come: nothing of the old edits may land here.
-    f.model->setSignedIn(true);
-    f.model->setSidebar(sampleSidebar());
+    AppModelSeed::setSignedIn(*f.model, true);
+    AppModelSeed::setSidebar(*f.model, sampleSidebar());
     f.load(ViewID::everything(), {"a", "c"});
     // The refusals have been answered; a load after them lets them land before it ends.
     QVERIFY(f.service.waitForAnswers(f.service.requestCount()));
     f.load(ViewID::everything(), {"a", "c"});
-    QVERIFY(!f.model->toast());
+    QVERIFY(!f.model->presentation().toast());
     QCOMPARE(idsOf(f.everything()), (QStringList {"a", "c"}));
     QCOMPARE(*f.model->sidebar(), sampleSidebar());
     QCOMPARE(f.model->sidebarStale(), QSet<Section>());

@@ -1,6 +1,7 @@
 // The app model's new folders and visits at the stand-in service.
 
 #include "appmodelfixture.h"
+#include "appmodelseed.h"
 #include "awaittask.h"
 
 #include "core/appmodel.h"
@@ -11,6 +12,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSignalSpy>
 #include <QTest>
 
 using namespace mavix;
@@ -79,8 +81,8 @@ struct FolderFixture : AppModelFixture
                            bool cached = true)
     {
         AppModel &m = make();
-        m.setSidebar(sampleSidebar());
-        m.setFolders(sampleFolders());
+        AppModelSeed::setSidebar(m, sampleSidebar());
+        AppModelSeed::setFolders(m, sampleFolders());
         service.route("GET", "/api/browse", pageAnswer({"a", "b", "c"}, 3));
         await(m.list(ViewID::everything()).refresh());
         if (cached)
@@ -137,9 +139,9 @@ void TestAppModelFolders::madeFolderShowsTheNameAsTyped()
         requestLines(fixture),
         (QStringList {QStringLiteral("POST /api/folders"), QStringLiteral("GET /api/folders")}));
     QCOMPARE(model.folders().size(), 1);
-    QVERIFY(model.toast());
-    QCOMPARE(model.toast()->text, QStringLiteral("Folder Recipes made"));
-    QVERIFY(!model.toast()->undo);
+    QVERIFY(model.presentation().toast());
+    QCOMPARE(model.presentation().toast()->text, QStringLiteral("Folder Recipes made"));
+    QVERIFY(!model.presentation().toast()->undo);
 }
 
 void TestAppModelFolders::refusedFolderShowsTheErrorOnly()
@@ -151,8 +153,8 @@ void TestAppModelFolders::refusedFolderShowsTheErrorOnly()
     AppModel &model = fixture.make();
     mavix::test::await(model.createFolder(QStringLiteral("Recipes"), std::nullopt));
     QCOMPARE(requestLines(fixture), QStringList {QStringLiteral("POST /api/folders")});
-    QVERIFY(model.toast());
-    QCOMPARE(model.toast()->text, QStringLiteral("That name is taken"));
+    QVERIFY(model.presentation().toast());
+    QCOMPARE(model.presentation().toast()->text, QStringLiteral("That name is taken"));
 }
 
 void TestAppModelFolders::treeThatFailsKeepsTheOldOneAndStillToasts()
@@ -161,10 +163,10 @@ void TestAppModelFolders::treeThatFailsKeepsTheOldOneAndStillToasts()
     fixture.service.route("POST", "/api/folders", ScriptedResponse::json(200, madeFolder));
     fixture.service.route("GET", "/api/folders", ScriptedResponse::json(500, QByteArray("{}")));
     AppModel &model = fixture.make();
-    model.setFolders(sampleFolders());
+    AppModelSeed::setFolders(model, sampleFolders());
     mavix::test::await(model.createFolder(QStringLiteral("Recipes"), std::nullopt));
     QCOMPARE(model.folders(), sampleFolders());
-    QCOMPARE(model.toast()->text, QStringLiteral("Folder Recipes made"));
+    QCOMPARE(model.presentation().toast()->text, QStringLiteral("Folder Recipes made"));
 }
 
 void TestAppModelFolders::withAnItemTheItemGoesIntoTheNewFolder()
@@ -183,8 +185,8 @@ void TestAppModelFolders::withAnItemTheItemGoesIntoTheNewFolder()
         QJsonDocument::fromJson(requests.at(2).body).object().value("item_ids").toArray().at(0),
         QJsonValue(QStringLiteral("i1")));
     // The add's toast stands for both steps, with the folder's name as the service gave it.
-    QCOMPARE(model.toast()->text, QStringLiteral("Added to Recipes (new)"));
-    QVERIFY(model.toast()->undo);
+    QCOMPARE(model.presentation().toast()->text, QStringLiteral("Added to Recipes (new)"));
+    QVERIFY(model.presentation().toast()->undo);
     QVERIFY(model.sidebarStale().contains(CountDelta::Section::folders));
 }
 
@@ -217,13 +219,13 @@ void TestAppModelFolders::addFilesTheItemAndCountsFollow()
 {
     FolderFixture f;
     f.service.route("POST", draftsItems, ScriptedResponse::json(200, QByteArray("{}")));
-    const int changes = f.model->changeCount();
+    QSignalSpy changes(f.model.get(), &AppModel::itemsChanged);
     f.model->add(rowItem(), drafts());
     // Nothing changes before the service has taken it.
     QCOMPARE(f.countOf(0, 0), 1);
-    QTRY_VERIFY(f.model->toast());
-    QCOMPARE(f.model->toast()->text, QStringLiteral("Added to Drafts"));
-    QVERIFY(f.model->toast()->undo);
+    QTRY_VERIFY(f.model->presentation().toast());
+    QCOMPARE(f.model->presentation().toast()->text, QStringLiteral("Added to Drafts"));
+    QVERIFY(f.model->presentation().toast()->undo);
     QCOMPARE(f.service.lastRequest().method, QByteArray("POST"));
     QCOMPARE(f.service.lastRequest().path, draftsItems);
     QCOMPARE(f.service.lastRequest().body, QByteArray(R"({"item_ids":["b"]})"));
@@ -232,7 +234,7 @@ void TestAppModelFolders::addFilesTheItemAndCountsFollow()
     QCOMPARE(f.countOf(0), 3);
     QCOMPARE(folderIdsOf(f.model->items().cached("b")), QStringList {"F2"});
     QCOMPARE(f.model->sidebarStale(), QSet<CountDelta::Section>());
-    QCOMPARE(f.model->changeCount(), changes + 1);
+    QCOMPARE(changes.size(), 1);
     QCOMPARE(f.model->countLog.edits(), 1);
 }
 
@@ -242,10 +244,10 @@ void TestAppModelFolders::undoTakesTheItemOutAgain()
     f.service.route("POST", draftsItems, ScriptedResponse::json(200, QByteArray("{}")));
     f.service.route("DELETE", draftsItems, ScriptedResponse::json(200, QByteArray("{}")));
     f.model->add(rowItem(), drafts());
-    QTRY_VERIFY(f.model->toast());
-    const int changes = f.model->changeCount();
-    f.model->toast()->undo();
-    QTRY_COMPARE(f.model->changeCount(), changes + 1);
+    QTRY_VERIFY(f.model->presentation().toast());
+    QSignalSpy changes(f.model.get(), &AppModel::itemsChanged);
+    f.model->presentation().toast()->undo();
+    QTRY_COMPARE(changes.size(), 1);
     QCOMPARE(f.service.lastRequest().method, QByteArray("DELETE"));
     QCOMPARE(f.service.lastRequest().body, QByteArray(R"({"item_ids":["b"]})"));
     QCOMPARE(f.countOf(0, 0), 1);
@@ -257,14 +259,14 @@ void TestAppModelFolders::refusedAddChangesNothing()
 {
     FolderFixture f;
     f.service.route("POST", draftsItems, ScriptedResponse::json(409, refusal));
-    const int changes = f.model->changeCount();
+    QSignalSpy changes(f.model.get(), &AppModel::itemsChanged);
     f.model->add(rowItem(), drafts());
-    QTRY_VERIFY(f.model->toast());
-    QCOMPARE(f.model->toast()->text, QStringLiteral("That folder is full"));
-    QVERIFY(!f.model->toast()->undo);
+    QTRY_VERIFY(f.model->presentation().toast());
+    QCOMPARE(f.model->presentation().toast()->text, QStringLiteral("That folder is full"));
+    QVERIFY(!f.model->presentation().toast()->undo);
     QCOMPARE(f.model->folders(), sampleFolders());
     QCOMPARE(folderIdsOf(f.model->items().cached("b")), QStringList());
-    QCOMPARE(f.model->changeCount(), changes);
+    QCOMPARE(changes.size(), 0);
     QCOMPARE(f.model->countLog.edits(), 0);
 }
 
@@ -274,11 +276,11 @@ void TestAppModelFolders::refusedUndoKeepsTheItemInTheFolder()
     f.service.route("POST", draftsItems, ScriptedResponse::json(200, QByteArray("{}")));
     f.service.route("DELETE", draftsItems, ScriptedResponse::json(409, refusal));
     f.model->add(rowItem(), drafts());
-    QTRY_VERIFY(f.model->toast());
-    const int changes = f.model->changeCount();
-    f.model->toast()->undo();
-    QTRY_COMPARE(f.model->changeCount(), changes + 1);
-    QCOMPARE(f.model->toast()->text, QStringLiteral("That folder is full"));
+    QTRY_VERIFY(f.model->presentation().toast());
+    QSignalSpy changes(f.model.get(), &AppModel::itemsChanged);
+    f.model->presentation().toast()->undo();
+    QTRY_COMPARE(changes.size(), 1);
+    QCOMPARE(f.model->presentation().toast()->text, QStringLiteral("That folder is full"));
     QCOMPARE(f.countOf(0, 0), 2);
     QCOMPARE(folderIdsOf(f.model->items().cached("b")), QStringList {"F2"});
 }
@@ -289,18 +291,18 @@ void TestAppModelFolders::addWithoutKnownFoldersMarksTheFolderCounts()
     f.service.route("POST", "/api/folders/F2/items", ScriptedResponse::json(200, QByteArray("{}")));
     f.service.route("POST", "/api/folders/F1/items", ScriptedResponse::json(200, QByteArray("{}")));
     f.model->add(rowItem(), drafts());
-    QTRY_VERIFY(f.model->toast());
+    QTRY_VERIFY(f.model->presentation().toast());
     QCOMPARE(f.model->sidebarStale(), QSet<CountDelta::Section> {CountDelta::Section::folders});
     QCOMPARE(f.model->folders(), sampleFolders());
     QCOMPARE(f.model->items().cached("b")->folders, std::nullopt);
 
     // An item in no loaded list and not in the item store: the same, and the store stays empty.
-    f.model->setSidebarStale({});
-    f.model->setToast(std::nullopt);
+    AppModelSeed::setSidebarStale(*f.model, {});
+    f.model->presentation().setToast(std::nullopt);
     ItemRef unknown = rowItem();
     unknown.id = QStringLiteral("zz");
     f.model->add(unknown, sampleFolders().first());
-    QTRY_VERIFY(f.model->toast());
+    QTRY_VERIFY(f.model->presentation().toast());
     QCOMPARE(f.model->sidebarStale(), QSet<CountDelta::Section> {CountDelta::Section::folders});
     QVERIFY(!f.model->items().cached("zz"));
 }
@@ -310,7 +312,7 @@ void TestAppModelFolders::addingAgainMovesTheEntryToTheEnd()
     FolderFixture f(QList<ItemFolder> {{"F2", "Drafts"}, {"F1", "Work"}});
     f.service.route("POST", draftsItems, ScriptedResponse::json(200, QByteArray("{}")));
     f.model->add(rowItem(), drafts());
-    QTRY_VERIFY(f.model->toast());
+    QTRY_VERIFY(f.model->presentation().toast());
     QCOMPARE(folderIdsOf(f.model->items().cached("b")), (QStringList {"F1", "F2"}));
     QCOMPARE(f.model->folders(), sampleFolders()); // it was counted there already
 }
@@ -374,12 +376,12 @@ void TestAppModelFolders::undoOnlyWhenTheItemWasNotThere()
     const qsizetype before = f.service.requestCount();
 
     f.model->add(rowItem(), folder);
-    QTRY_VERIFY(f.model->toast());
-    QCOMPARE(f.model->toast()->text, "Added to " + folder.name);
-    QCOMPARE(bool(f.model->toast()->undo), undo);
+    QTRY_VERIFY(f.model->presentation().toast());
+    QCOMPARE(f.model->presentation().toast()->text, "Added to " + folder.name);
+    QCOMPARE(bool(f.model->presentation().toast()->undo), undo);
     const QString folderItems = QString::fromUtf8(itemsPath);
     if (undo) {
-        f.model->toast()->undo();
+        f.model->presentation().toast()->undo();
         QTRY_VERIFY(requestLines(f).contains("DELETE " + folderItems));
     }
     // The detail is asked for only when nothing held told.
@@ -410,12 +412,12 @@ void TestAppModelFolders::addRefreshesOnlyTheFolderOnScreen()
     const ViewID folderView = ViewID::folder(QStringLiteral("F2"));
     f.service.route("GET", "/api/browse", pageAnswer({"d"}, 1));
     await(f.model->list(folderView).refresh());
-    f.model->setPlace(Place::view(folderShown ? folderView : ViewID::everything()));
+    f.model->go(Place::view(folderShown ? folderView : ViewID::everything()));
     f.service.route("GET", "/api/browse", pageAnswer({"d", "b"}, 2));
     const qsizetype browsed = f.requestsTo("/api/browse");
 
     f.model->add(rowItem(), drafts());
-    QTRY_VERIFY(f.model->toast());
+    QTRY_VERIFY(f.model->presentation().toast());
     if (folderShown) {
         QTRY_COMPARE(f.model->list(folderView).rows().size(), 2);
         QCOMPARE(f.requestsTo("/api/browse"), browsed + 1);
@@ -435,12 +437,12 @@ void TestAppModelFolders::signOutBeforeTheAnswerWritesNothing()
     f.model->add(rowItem(), drafts());
     QVERIFY(f.service.waitForRequests(requests + 1));
     f.model->signOut();
-    f.model->setSignedIn(true);
-    f.model->setFolders(sampleFolders());
+    AppModelSeed::setSignedIn(*f.model, true);
+    AppModelSeed::setFolders(*f.model, sampleFolders());
     // The answer has been written; a load after it lets it land before that load ends.
     QVERIFY(f.service.waitForAnswers(requests + 1));
     await(f.model->list(ViewID::everything()).refresh());
-    QVERIFY(!f.model->toast());
+    QVERIFY(!f.model->presentation().toast());
     QCOMPARE(f.model->folders(), sampleFolders());
     QCOMPARE(f.model->countLog.edits(), 0);
 }

@@ -2,11 +2,13 @@
 // find, with a manual clock.
 
 #include "appmodelfixture.h"
+#include "appmodelseed.h"
 
 #include "client/apierror.h"
 #include "state/searchmodel.h"
 
 #include <QCoreApplication>
+#include <QSignalSpy>
 #include <QTest>
 
 using namespace mavix;
@@ -88,15 +90,15 @@ void TestAppModelItems::toastsLiveTheirOwnTime()
     const Toast second = Toast::make(QStringLiteral("Archived"));
     QVERIFY(!(first == second));
     model.showToast(second);
-    QCOMPARE(model.toast(), std::optional(second));
+    QCOMPARE(model.presentation().toast(), std::optional(second));
 
     // The first toast's timer fires and leaves its successor.
     fixture.clock->advance(1s);
-    QCOMPARE(model.toast(), std::optional(second));
+    QCOMPARE(model.presentation().toast(), std::optional(second));
     fixture.clock->advance(1999ms);
-    QCOMPARE(model.toast(), std::optional(second));
+    QCOMPARE(model.presentation().toast(), std::optional(second));
     fixture.clock->advance(1ms);
-    QCOMPARE(model.toast(), std::nullopt);
+    QCOMPARE(model.presentation().toast(), std::nullopt);
 }
 
 void TestAppModelItems::undoToastStaysFiveSeconds()
@@ -106,11 +108,11 @@ void TestAppModelItems::undoToastStaysFiveSeconds()
     int undone = 0;
     model.showToast(Toast::make(QStringLiteral("Moved to Trash"), [&] { ++undone; }));
     fixture.clock->advance(4999ms);
-    QVERIFY(model.toast());
-    model.toast()->undo();
+    QVERIFY(model.presentation().toast());
+    model.presentation().toast()->undo();
     QCOMPARE(undone, 1);
     fixture.clock->advance(1ms);
-    QCOMPARE(model.toast(), std::nullopt);
+    QCOMPARE(model.presentation().toast(), std::nullopt);
 }
 
 void TestAppModelItems::errorsBecomeToasts_data()
@@ -136,9 +138,9 @@ void TestAppModelItems::errorsBecomeToasts()
     AppModelFixture fixture;
     AppModel &model = fixture.make();
     model.showError(error);
-    QVERIFY(model.toast());
-    QCOMPARE(model.toast()->text, text);
-    QVERIFY(!model.toast()->undo);
+    QVERIFY(model.presentation().toast());
+    QCOMPARE(model.presentation().toast()->text, text);
+    QVERIFY(!model.presentation().toast()->undo);
     QVERIFY(model.signedIn());
 }
 
@@ -157,12 +159,12 @@ void TestAppModelItems::unattachedRowMenuIsWithdrawn()
     AppModel &model = fixture.make();
     const ItemRef item {QStringLiteral("r1"), QStringLiteral("Row"), {}, false, {}};
     model.openItemMenu(item);
-    QCOMPARE(model.menuFor(), std::optional<QString>(QStringLiteral("r1")));
-    model.setMenuAttached(attached);
+    QCOMPARE(model.presentation().menuFor(), std::optional<QString>(QStringLiteral("r1")));
+    model.presentation().setMenuAttached(attached);
     fixture.clock->advance(599ms);
-    QCOMPARE(model.menuFor(), std::optional<QString>(QStringLiteral("r1")));
+    QCOMPARE(model.presentation().menuFor(), std::optional<QString>(QStringLiteral("r1")));
     fixture.clock->advance(1ms);
-    QCOMPARE(model.menuFor().has_value(), attached);
+    QCOMPARE(model.presentation().menuFor().has_value(), attached);
 }
 
 // With an item page shown the menu asked for is the page's "More" (no row menu); once it is
@@ -173,9 +175,9 @@ void TestAppModelItems::itemMenuWhileAPageIsShown()
     AppModel &model = fixture.make();
     model.open(QStringLiteral("a"));
     model.openItemMenu(ItemRef {QStringLiteral("a"), {}, {}, false, {}});
-    QVERIFY(model.itemMenuOpen());
-    QCOMPARE(model.menuFor(), std::nullopt);
-    model.setItemMenuOpen(false);
+    QVERIFY(model.presentation().itemMenuOpen());
+    QCOMPARE(model.presentation().menuFor(), std::nullopt);
+    model.presentation().setItemMenuOpen(false);
     QVERIFY(model.handleKey(QStringLiteral("escape")));
     QVERIFY(model.itemPath().isEmpty());
 }
@@ -202,12 +204,13 @@ void TestAppModelItems::rereadAtTheService()
         status == 204 ? ScriptedResponse::empty()
                       : ScriptedResponse::json(status, QByteArray(R"({"error":"Slow down"})")));
     AppModel &model = fixture.make();
+    QSignalSpy finished(&model, &AppModel::rereadFinished);
     model.reread(QStringLiteral("a/b"));
-    QTRY_VERIFY(model.toast());
-    QCOMPARE(model.toast()->text, toast);
-    QCOMPARE(model.rereadCount(), rereads);
-    QCOMPARE(model.rereadID(),
-             rereads ? std::optional<QString>(QStringLiteral("a/b")) : std::nullopt);
+    QTRY_VERIFY(model.presentation().toast());
+    QCOMPARE(model.presentation().toast()->text, toast);
+    QCOMPARE(finished.size(), rereads);
+    if (rereads)
+        QCOMPARE(finished.first().first().toString(), QStringLiteral("a/b"));
     QCOMPARE(fixture.requestsTo("/api/items/a%2Fb/reread"), 1);
 }
 
@@ -233,7 +236,7 @@ void TestAppModelItems::stepPlaceWraps()
 
     AppModelFixture fixture;
     AppModel &model = fixture.make();
-    model.setPlace(from);
+    AppModelSeed::setPlace(model, from);
     model.stepPlace(step);
     QCOMPARE(model.place(), std::optional(expected));
 }
@@ -242,16 +245,16 @@ void TestAppModelItems::findScopes()
 {
     AppModelFixture fixture;
     AppModel &model = fixture.make();
-    model.setSidebar(sampleSidebar());
-    model.setPlace(Place::view(ViewID::topic("T1")));
+    AppModelSeed::setSidebar(model, sampleSidebar());
+    model.go(Place::view(ViewID::topic("T1")));
 
     model.findInCurrentList(true);
-    QVERIFY(model.findOpen());
+    QVERIFY(model.presentation().findOpen());
     QCOMPARE(model.search().scope(), std::optional(ViewID::topic("T1")));
     QCOMPARE(model.search().scopeLabel(), std::optional<QString>(QStringLiteral("Food")));
 
     // No current view: a scoped find keeps the scope it had.
-    model.setPlace(Place::home());
+    model.go(Place::home());
     model.findInCurrentList(true);
     QCOMPARE(model.search().scope(), std::optional(ViewID::topic("T1")));
 

@@ -10,6 +10,7 @@
 #include "state/listmodel.h"
 #include "state/searchmodel.h"
 
+#include <QSignalSpy>
 #include <QTest>
 
 using namespace mavix;
@@ -154,18 +155,18 @@ void TestAppModelKeys::keysThatWorkEverywhere()
     // "/" opens find over the whole library, even from a list that was scoped before.
     model.search().setScope(ViewID::everything());
     QVERIFY(model.handleKey(QStringLiteral("/")));
-    QVERIFY(model.findOpen());
+    QVERIFY(model.presentation().findOpen());
     QCOMPARE(model.search().scope(), std::nullopt);
 
     QVERIFY(model.handleKey(QStringLiteral("c")));
-    QVERIFY(model.saveDraft());
-    const QUuid first = model.saveDraft()->id;
+    QVERIFY(model.presentation().saveDraft());
+    const QUuid first = model.presentation().saveDraft()->id;
     QVERIFY(model.handleKey(QStringLiteral("c")));
-    QVERIFY(model.saveDraft()->id != first);
-    QCOMPARE(model.saveDraft()->value, QString());
+    QVERIFY(model.presentation().saveDraft()->id != first);
+    QCOMPARE(model.presentation().saveDraft()->value, QString());
 
     QVERIFY(model.handleKey(QStringLiteral("?")));
-    QVERIFY(model.showKeys());
+    QVERIFY(model.presentation().showKeys());
     QVERIFY(model.handleKey(QStringLiteral("?")));
 
     QVERIFY(model.handleKey(QStringLiteral("]")));
@@ -288,31 +289,27 @@ void TestAppModelKeys::paneKeysComeFirst_data()
 {
     QTest::addColumn<Pane>("pane");
     QTest::addColumn<bool>("preview");
-    QTest::addColumn<bool>("overlay");
     QTest::addColumn<QString>("key");
     QTest::addColumn<bool>("used");
     QTest::addColumn<Pane>("paneAfter");
     QTest::addColumn<bool>("sidebarOpenAfter");
 
     QTest::newRow("escape in the preview goes to the list")
-        << Pane::preview << true << false << "escape" << true << Pane::list << false;
+        << Pane::preview << true << "escape" << true << Pane::list << false;
     QTest::newRow("left in the preview goes to the list")
-        << Pane::preview << true << false << "left" << true << Pane::list << false;
+        << Pane::preview << true << "left" << true << Pane::list << false;
     QTest::newRow("right in the list goes to the preview")
-        << Pane::list << true << false << "right" << true << Pane::preview << false;
+        << Pane::list << true << "right" << true << Pane::preview << false;
     QTest::newRow("right without a preview is not used")
-        << Pane::list << false << false << "right" << false << Pane::list << false;
-    QTest::newRow("left opens a docked sidebar")
-        << Pane::list << true << false << "left" << true << Pane::sidebar << true;
-    QTest::newRow("left focuses an overlay sidebar as it is")
-        << Pane::list << true << true << "left" << true << Pane::sidebar << false;
+        << Pane::list << false << "right" << false << Pane::list << false;
+    QTest::newRow("left opens the sidebar")
+        << Pane::list << true << "left" << true << Pane::sidebar << true;
 }
 
 void TestAppModelKeys::paneKeysComeFirst()
 {
     QFETCH(Pane, pane);
     QFETCH(bool, preview);
-    QFETCH(bool, overlay);
     QFETCH(QString, key);
     QFETCH(bool, used);
     QFETCH(Pane, paneAfter);
@@ -321,14 +318,13 @@ void TestAppModelKeys::paneKeysComeFirst()
     KeyStage stage;
     AppModel &model = stage.model();
     stage.everything().setFilter(QStringLiteral("soup"));
-    model.setShowPreview(preview);
-    model.setSidebarOpen(false);
-    model.setSidebarIsOverlay(overlay);
+    model.layout().setShowPreview(preview);
+    model.layout().setSidebarOpen(false);
     model.setPane(pane);
 
     QCOMPARE(model.handleKey(key), used);
     QCOMPARE(model.pane(), paneAfter);
-    QCOMPARE(model.sidebarOpen(), sidebarOpenAfter);
+    QCOMPARE(model.layout().sidebarOpen(), sidebarOpenAfter);
     // The general escape never ran: the filter stays.
     QCOMPARE(stage.everything().filter(), QStringLiteral("soup"));
 }
@@ -361,41 +357,42 @@ void TestAppModelKeys::addToFolderNeedsNothingInTheWay()
     if (inTheWay == QLatin1String("typing"))
         model.setTyping(QStringLiteral("list.filter"), true);
     else if (inTheWay == QLatin1String("menuAttached"))
-        model.setMenuAttached(true);
+        model.presentation().setMenuAttached(true);
     else if (inTheWay == QLatin1String("itemMenuOpen"))
-        model.setItemMenuOpen(true);
+        model.presentation().setItemMenuOpen(true);
     else if (inTheWay == QLatin1String("menuFor"))
-        model.setMenuFor(QStringLiteral("r2"));
+        model.presentation().setMenuFor(QStringLiteral("r2"));
     else if (inTheWay == QLatin1String("saveDraft"))
-        model.setSaveDraft(SaveDraft::make());
+        model.presentation().setSaveDraft(SaveDraft::make());
     else if (inTheWay == QLatin1String("findOpen"))
-        model.setFindOpen(true);
+        model.presentation().setFindOpen(true);
     std::optional<ItemRef> picking;
     if (inTheWay == QLatin1String("folderPickerFor")) {
         picking.emplace();
         picking->id = QStringLiteral("x");
     }
-    model.setFolderPickerFor(picking);
+    model.presentation().setFolderPickerFor(picking);
 
     // The row under the pointer wins over the selected one.
     if (inTheWay != QLatin1String("noSelection"))
         model.hoveredRow = QStringLiteral("r1");
     QCOMPARE(model.handleKey(QStringLiteral("a")), used);
     const QString expected = used ? QStringLiteral("r1") : picking.value_or(ItemRef {}).id;
-    QCOMPARE(model.folderPickerFor().value_or(ItemRef {}).id, expected);
+    QCOMPARE(model.presentation().folderPickerFor().value_or(ItemRef {}).id, expected);
 }
 
 void TestAppModelKeys::previewAndFilterOnlyInAList()
 {
     KeyStage stage;
     AppModel &model = stage.model();
-    QVERIFY(model.showPreview());
+    QVERIFY(model.layout().showPreview());
+    QSignalSpy filterFocus(&model, &AppModel::listFilterFocusRequested);
 
     QVERIFY(model.handleKey(QStringLiteral("p")));
-    QVERIFY(!model.showPreview());
-    QCOMPARE(stage.fixture.settings.boolean(AppModel::previewKey), false);
+    QVERIFY(!model.layout().showPreview());
+    QCOMPARE(stage.fixture.settings.boolean(WindowLayout::previewKey), false);
     QVERIFY(model.handleKey(QStringLiteral("f")));
-    QCOMPARE(model.filterFocusCount(), 1);
+    QCOMPARE(filterFocus.size(), 1);
 
     // With an item page open the list is still made, but neither key is used.
     model.go(Place::view(ViewID::recent()));
@@ -407,8 +404,8 @@ void TestAppModelKeys::previewAndFilterOnlyInAList()
     model.go(Place::home());
     QVERIFY(!model.handleKey(QStringLiteral("p")));
     QVERIFY(!model.handleKey(QStringLiteral("f")));
-    QVERIFY(!model.showPreview());
-    QCOMPARE(model.filterFocusCount(), 1);
+    QVERIFY(!model.layout().showPreview());
+    QCOMPARE(filterFocus.size(), 1);
 }
 
 void TestAppModelKeys::itemKeys_data()
@@ -452,15 +449,16 @@ void TestAppModelKeys::itemKeys()
         QCOMPARE(model.pane(), Pane::item);
     }
 
+    QSignalSpy noteFocus(&model, &AppModel::noteFocusRequested);
     QCOMPARE(model.handleKey(key), used);
     QCOMPARE(model.itemPath(), pathAfter);
     QCOMPARE(stage.fixture.desktop.openedURLs.size(), visits);
     if (visits)
         QCOMPARE(stage.fixture.desktop.openedURLs.first(), QUrl("https://example.com/r1"));
     if (key == QLatin1String("n"))
-        QCOMPARE(model.noteFocusCount(), 1);
+        QCOMPARE(noteFocus.size(), 1);
     if (key == QLatin1String("."))
-        QCOMPARE(model.menuFor(), QStringLiteral("r1"));
+        QCOMPARE(model.presentation().menuFor(), QStringLiteral("r1"));
 }
 
 void TestAppModelKeys::editKeys_data()

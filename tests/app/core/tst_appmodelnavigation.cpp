@@ -2,6 +2,7 @@
 // item that commands act on, with lists served by the stand-in service.
 
 #include "appmodelfixture.h"
+#include "appmodelseed.h"
 #include "awaittask.h"
 
 #include "core/sidebarstate.h"
@@ -93,9 +94,9 @@ void TestAppModelNavigation::title()
 
     AppModelFixture fixture;
     AppModel &model = fixture.make();
-    model.setFolders(sampleFolders());
+    AppModelSeed::setFolders(model, sampleFolders());
     if (withSidebar)
-        model.setSidebar(sampleSidebar());
+        AppModelSeed::setSidebar(model, sampleSidebar());
     QCOMPARE(model.title(place), expected);
 }
 
@@ -122,8 +123,8 @@ void TestAppModelNavigation::placeOrder()
     AppModelFixture fixture;
     AppModel &model = fixture.make();
     model.sidebarState().setShut(QSet<QString>(shut.begin(), shut.end()));
-    model.setFolders(sampleFolders());
-    model.setSidebar(sampleSidebar());
+    AppModelSeed::setFolders(model, sampleFolders());
+    AppModelSeed::setSidebar(model, sampleSidebar());
     QCOMPARE(raw(model.placeOrder()), expected);
 }
 
@@ -167,26 +168,28 @@ void TestAppModelNavigation::handleLink()
     AppModelFixture fixture;
     fixture.desktop.pasteboard = pasteboard;
     AppModel &model = fixture.make();
-    model.setFindOpen(true);
+    model.presentation().setFindOpen(true);
     model.handleLink(link);
 
     QCOMPARE(model.itemPath(), itemPath);
-    QCOMPARE(model.saveDraft() ? std::optional(model.saveDraft()->value) : std::nullopt,
+    QCOMPARE(model.presentation().saveDraft()
+                 ? std::optional(model.presentation().saveDraft()->value)
+                 : std::nullopt,
              draftValue);
-    if (model.saveDraft())
-        QCOMPARE(model.saveDraft()->note, QString());
+    if (model.presentation().saveDraft())
+        QCOMPARE(model.presentation().saveDraft()->note, QString());
     QCOMPARE(model.place(), std::optional(place));
     // An item link closes find first; the others leave it.
-    QCOMPARE(model.findOpen(), !link.as<DeepLink::Item>());
+    QCOMPARE(model.presentation().findOpen(), !link.as<DeepLink::Item>());
 }
 
 void TestAppModelNavigation::searchLinkSetsFind()
 {
     AppModelFixture fixture;
     AppModel &model = fixture.make();
-    model.setSidebar(sampleSidebar());
+    AppModelSeed::setSidebar(model, sampleSidebar());
     model.handleLink(DeepLink(DeepLink::Search {"soup", ViewID::topic("T2"), true}));
-    QVERIFY(model.findOpen());
+    QVERIFY(model.presentation().findOpen());
     QCOMPARE(model.search().text(), QStringLiteral("soup"));
     QCOMPARE(model.search().scope(), std::optional(ViewID::topic("T2")));
     QCOMPARE(model.search().scopeLabel(), std::optional<QString>(QStringLiteral("Soup")));
@@ -210,12 +213,12 @@ void TestAppModelNavigation::clipboardIsReadOnceTheWindowIsForward()
     AppModel model(setup, fixture.settings);
     model.handleLink(DeepLink(DeepLink::Save {std::nullopt, true}));
     QCOMPARE(fixture.desktop.mainWindowShown, 1);
-    QVERIFY(!model.saveDraft());
+    QVERIFY(!model.presentation().saveDraft());
     // The window took the focus; the clipboard it reads now is the current one.
     fixture.desktop.pasteboard = QStringLiteral("after");
     QVERIFY(waiting);
     waiting();
-    QCOMPARE(model.saveDraft()->value, QStringLiteral("after"));
+    QCOMPARE(model.presentation().saveDraft()->value, QStringLiteral("after"));
 }
 
 void TestAppModelNavigation::planLinkBringsTheWindowForward()
@@ -256,10 +259,10 @@ void TestAppModelNavigation::goingElsewhereClosesPagesAndRefreshesTheList()
     model.go(Place::everything());
     QCOMPARE(model.itemPath(), QStringList {QStringLiteral("i1")});
 
-    model.setMenuFor(QStringLiteral("r1"));
+    model.presentation().setMenuFor(QStringLiteral("r1"));
     model.go(viewPlace(ViewID::topic("T1")));
     QCOMPARE(model.itemPath(), QStringList());
-    QCOMPARE(model.menuFor(), std::nullopt);
+    QCOMPARE(model.presentation().menuFor(), std::nullopt);
     QVERIFY(fixture.service.waitForRequests(1));
     QCOMPARE(fixture.service.lastRequest().path, QByteArray("/api/browse"));
     QVERIFY(fixture.service.lastRequest().query.startsWith("view=topic%3AT1&"));
@@ -304,7 +307,7 @@ void TestAppModelNavigation::currentAndPointedItem()
     await(list.refresh());
     list.setSelection(QStringLiteral("b"));
 
-    model.setItemPath(itemPath);
+    AppModelSeed::setItemPath(model, itemPath);
     model.setPane(pane);
     model.hoveredRow = hovered;
     const std::optional<ItemRef> currentItem = model.currentItem();

@@ -73,7 +73,7 @@ private slots:
         AppModelFixture fixture;
         serve(fixture.service);
         AppModel &model = fixture.make();
-        model.setCompact(compact);
+        model.layout().setCompact(compact);
         model.go(Place::plan());
         model.refreshStale();
         // A full load sends its three requests at once: once a later summary has been
@@ -119,7 +119,7 @@ private slots:
         QCOMPARE(model.itemPath(), QStringList {"a"});
         actions.openSearch("fresh pasta");
         QCOMPARE(fixture.desktop.mainWindowShown, 2);
-        QVERIFY(model.findOpen());
+        QVERIFY(model.presentation().findOpen());
         QCOMPARE(model.search().text(), "fresh pasta");
     }
 

@@ -1,6 +1,7 @@
 // Saving at the stand-in service, and taking over a completed sign-in.
 
 #include "appmodelfixture.h"
+#include "appmodelseed.h"
 #include "awaittask.h"
 
 #include "client/apierror.h"
@@ -113,7 +114,7 @@ void TestAppModelSave::emptyValueSendsNothing()
         QCOMPARE(error.message(), QStringLiteral("Paste a link or type some text"));
     }
     QCOMPARE(fixture.service.requestCount(), 0);
-    QCOMPARE(model.toast(), std::nullopt);
+    QCOMPARE(model.presentation().toast(), std::nullopt);
 }
 
 void TestAppModelSave::outcomeUpdatesTheLibrary_data()
@@ -151,18 +152,18 @@ void TestAppModelSave::outcomeUpdatesTheLibrary()
     fixture.service.route("POST", "/v1/saves", saved(isNew));
     fixture.service.route("GET", "/api/browse", pageAnswer({"a"}, 1));
     AppModel &model = fixture.make();
-    model.setPlace(place);
+    model.go(place);
     await(model.list(ViewID::everything()).refresh());
     await(model.list(ViewID::recent()).refresh());
     if (sidebarLoaded)
-        model.setSidebar(sampleSidebar());
-    model.setFolders(sampleFolders());
+        AppModelSeed::setSidebar(model, sampleSidebar());
+    AppModelSeed::setFolders(model, sampleFolders());
     fixture.service.clearRequests();
     const qint64 editsBefore = model.countLog.edits();
 
     await(model.submitSave(QStringLiteral("https://example.com/new"), QString(), SaveSurface::app));
-    QVERIFY(model.toast());
-    QCOMPARE(model.toast()->text, toast);
+    QVERIFY(model.presentation().toast());
+    QCOMPARE(model.presentation().toast()->text, toast);
     QVERIFY(model.insights().isStale());
     QVERIFY(model.list(ViewID::recent()).isStale());
     QCOMPARE(model.countLog.edits(), editsBefore + 1);
@@ -179,14 +180,14 @@ void TestAppModelSave::failedSaveChangesNothing()
     fixture.service.route("POST", "/v1/saves",
                           ScriptedResponse::json(422, QByteArray(R"({"error":"Too long"})")));
     AppModel &model = fixture.make();
-    model.setSidebar(sampleSidebar());
+    AppModelSeed::setSidebar(model, sampleSidebar());
     try {
         await(model.submitSave(QStringLiteral("x.example/a"), QString(), SaveSurface::app));
         QFAIL("the save went through");
     } catch (const APIError &error) {
         QCOMPARE(error.message(), QStringLiteral("Too long"));
     }
-    QCOMPARE(model.toast(), std::nullopt);
+    QCOMPARE(model.presentation().toast(), std::nullopt);
     QCOMPARE(model.sidebar(), std::optional(sampleSidebar()));
     QCOMPARE(model.sidebarStale(), QSet<Section>());
     QCOMPARE(model.countLog.edits(), 0);
@@ -211,7 +212,7 @@ void TestAppModelSave::unauthorisedSaveSignsOut()
     QCOMPARE(fixture.sessionStore->load(), std::nullopt);
     QVERIFY(fixture.cacheIsEmpty());
     QVERIFY(model.lists().isEmpty());
-    QCOMPARE(model.toast(), std::nullopt);
+    QCOMPARE(model.presentation().toast(), std::nullopt);
 }
 
 void TestAppModelSave::didSignIn_data()
@@ -240,7 +241,7 @@ void TestAppModelSave::didSignIn()
     fixture.sessionStore->save(QStringLiteral("new-token"));
     model.didSignIn(outcome);
     QVERIFY(model.signedIn());
-    QCOMPARE(model.namingDevice().has_value(), naming);
+    QCOMPARE(model.presentation().namingDevice().has_value(), naming);
     QVERIFY(!model.hasList(ViewID::topic("T1")));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(before.isNull());

@@ -2,6 +2,7 @@
 // against the stand-in service with a settable date.
 
 #include "appmodelfixture.h"
+#include "appmodelseed.h"
 #include "awaittask.h"
 #include "gatedsessionstore.h"
 #include "heldanswers.h"
@@ -85,7 +86,7 @@ void TestAppModelSession::loadSessionAppliesWhatCame()
     fixture.serveSession();
     fixture.service.route("GET", "/api/browse", pageAnswer({"a"}, 1));
     AppModel &model = fixture.make();
-    model.setSidebarStale({Section::recent});
+    AppModelSeed::setSidebarStale(model, {Section::recent});
 
     await(model.loadSession());
     QCOMPARE(model.me(), std::optional(sampleMe()));
@@ -107,8 +108,8 @@ void TestAppModelSession::loadSessionWithoutANetworkKeepsTheSession()
     AppModelSetup setup = fixture.setup();
     setup.origin = closedServiceURL();
     AppModel model(setup, fixture.settings);
-    model.setMe(sampleMe());
-    model.setSidebarStale({Section::topics});
+    AppModelSeed::setMe(model, sampleMe());
+    AppModelSeed::setSidebarStale(model, {Section::topics});
 
     await(model.loadSession());
     QVERIFY(model.signedIn());
@@ -131,7 +132,7 @@ void TestAppModelSession::accountAnswered401SignsOut()
     QCOMPARE(signedIn.size(), 1);
     QCOMPARE(model.sidebar(), std::nullopt);
     QCOMPARE(fixture.sessionStore->load(), std::nullopt);
-    QCOMPARE(model.toast(), std::nullopt);
+    QCOMPARE(model.presentation().toast(), std::nullopt);
 }
 
 void TestAppModelSession::sidebarLoadStaleMarks_data()
@@ -163,7 +164,7 @@ void TestAppModelSession::sidebarLoadStaleMarks()
     if (foldersFail)
         fixture.service.route("GET", "/api/folders", ScriptedResponse::json(500, QByteArray("{}")));
     AppModel &model = fixture.make();
-    model.setSidebarStale({Section::kinds});
+    AppModelSeed::setSidebarStale(model, {Section::kinds});
 
     QCoro::Task<> load = session ? model.loadSession() : model.loadSidebar();
     if (editDuringLoad)
@@ -206,10 +207,10 @@ void TestAppModelSession::refreshStale()
     fixture.serveSession();
     fixture.service.route("GET", "/api/browse", pageAnswer({"a"}, 1));
     AppModel &model = fixture.make();
-    model.setPlace(place);
-    model.setSidebar(sampleSidebar());
+    model.go(place);
+    AppModelSeed::setSidebar(model, sampleSidebar());
     model.lastSidebarRefresh = fixture.now.addSecs(-age);
-    model.setSidebarStale(stale);
+    AppModelSeed::setSidebarStale(model, stale);
     fixture.service.clearRequests();
 
     model.refreshStale();
@@ -245,10 +246,9 @@ void TestAppModelSession::reloadMarksTheOpenItem()
     fixture.service.route("GET", "/api/browse", pageAnswer({"a"}, 1));
     AppModel &model = fixture.make();
     model.setOpenItem(ItemRef {QStringLiteral("i1"), {}, {}, false, {}});
-    QSignalSpy changes(&model, &AppModel::changeCountChanged);
+    QSignalSpy changes(&model, &AppModel::itemsChanged);
 
     await(model.reload());
-    QCOMPARE(model.changeCount(), 1);
     QCOMPARE(changes.size(), 1);
     QCOMPARE(fixture.requestsTo("/api/browse"), 1);
     QCOMPARE(fixture.requestsTo("/api/sidebar"), 1);
@@ -277,7 +277,7 @@ void TestAppModelSession::unauthorisedAnswersSignOutOnce()
     if (!path.isEmpty())
         fixture.service.route("GET", path, unauthorised());
     AppModel &model = fixture.make();
-    model.setSidebar(sampleSidebar());
+    AppModelSeed::setSidebar(model, sampleSidebar());
     QSignalSpy signedIn(&model, &AppModel::signedInChanged);
 
     switch (how) {
@@ -296,7 +296,7 @@ void TestAppModelSession::unauthorisedAnswersSignOutOnce()
     settle();
     QVERIFY(!model.signedIn());
     QCOMPARE(signedIn.size(), 1);
-    QCOMPARE(model.toast(), std::nullopt);
+    QCOMPARE(model.presentation().toast(), std::nullopt);
     QCOMPARE(model.sidebar(), std::nullopt);
 }
 
@@ -308,25 +308,25 @@ void TestAppModelSession::signOutForgetsTheSession()
     await(model.list(ViewID::recent()).refresh());
     QVERIFY(!fixture.cacheIsEmpty());
     const Place topic = Place::view(ViewID::topic("T1"));
-    model.setPlace(topic);
-    model.setSidebar(sampleSidebar());
-    model.setFolders(sampleFolders());
-    model.setMe(sampleMe());
+    model.go(topic);
+    AppModelSeed::setSidebar(model, sampleSidebar());
+    AppModelSeed::setFolders(model, sampleFolders());
+    AppModelSeed::setMe(model, sampleMe());
     const SaveDraft draft = SaveDraft::make(QStringLiteral("typed"));
-    model.setSaveDraft(draft);
+    model.presentation().setSaveDraft(draft);
     const ItemRef item {QStringLiteral("i1"), QStringLiteral("Soup"), {}, false, {}};
     model.showToast(Toast::make(QStringLiteral("Archived"), [] {}));
     model.setOpenItem(item);
-    model.setActionsFor(item);
-    model.setFolderPickerFor(item);
-    model.setNamingFolder(true);
-    model.setNamingFolderFor(item);
-    model.setMenuFor(QStringLiteral("i1"));
-    model.setMenuAttached(true);
+    model.presentation().setActionsFor(item);
+    model.presentation().setFolderPickerFor(item);
+    model.presentation().setNamingFolder(true);
+    model.presentation().setNamingFolderFor(item);
+    model.presentation().setMenuFor(QStringLiteral("i1"));
+    model.presentation().setMenuAttached(true);
     model.open(QStringLiteral("i1"));
-    model.setItemMenuOpen(true);
+    model.presentation().setItemMenuOpen(true);
     model.countLog.began();
-    model.setSidebarStale({Section::kinds});
+    AppModelSeed::setSidebarStale(model, {Section::kinds});
     model.lastSidebarRefresh = fixture.now;
 
     model.signOut();
@@ -342,15 +342,15 @@ void TestAppModelSession::signOutForgetsTheSession()
     QCOMPARE(model.sidebar(), std::nullopt);
     QCOMPARE(model.folders(), QList<Folder>());
     QCOMPARE(model.itemPath(), QStringList());
-    QCOMPARE(model.toast(), std::nullopt);
+    QCOMPARE(model.presentation().toast(), std::nullopt);
     QCOMPARE(model.openItem(), std::nullopt);
-    QCOMPARE(model.actionsFor(), std::nullopt);
-    QCOMPARE(model.folderPickerFor(), std::nullopt);
-    QVERIFY(!model.namingFolder());
-    QCOMPARE(model.namingFolderFor(), std::nullopt);
-    QCOMPARE(model.menuFor(), std::nullopt);
-    QVERIFY(!model.menuAttached());
-    QVERIFY(!model.itemMenuOpen());
+    QCOMPARE(model.presentation().actionsFor(), std::nullopt);
+    QCOMPARE(model.presentation().folderPickerFor(), std::nullopt);
+    QVERIFY(!model.presentation().namingFolder());
+    QCOMPARE(model.presentation().namingFolderFor(), std::nullopt);
+    QCOMPARE(model.presentation().menuFor(), std::nullopt);
+    QVERIFY(!model.presentation().menuAttached());
+    QVERIFY(!model.presentation().itemMenuOpen());
     QCOMPARE(model.countLog.pending(), 0);
     QCOMPARE(model.countLog.edits(), 0);
     QVERIFY(model.viewedHere.isEmpty());
@@ -358,7 +358,7 @@ void TestAppModelSession::signOutForgetsTheSession()
     QCOMPARE(model.lastSidebarRefresh, std::nullopt);
     // What the user was doing stays.
     QCOMPARE(model.place(), std::optional(topic));
-    QCOMPARE(model.saveDraft(), std::optional(draft));
+    QCOMPARE(model.presentation().saveDraft(), std::optional(draft));
 }
 
 void TestAppModelSession::answersAfterSignOutChangeNothing()
@@ -412,7 +412,7 @@ void TestAppModelSession::anAnswerOfAnEndedSessionChangesNothing()
     QCOMPARE(model.me(), std::nullopt);
     QCOMPARE(model.plan().summary(), std::nullopt);
     QVERIFY(!model.plan().failed());
-    QCOMPARE(model.toast(), std::nullopt);
+    QCOMPARE(model.presentation().toast(), std::nullopt);
 }
 
 // A sign-out made by another program leaves the desktop index behind: a start without a

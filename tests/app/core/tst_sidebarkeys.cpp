@@ -241,28 +241,29 @@ private slots:
         f.model().toggleSidebar();
         QCOMPARE(pane.count(), 1);
         QCOMPARE(f.model().pane(), Pane::list);
-        QVERIFY(!f.model().sidebarOpen());
-        QCOMPARE(f.fixture.settings.boolean(AppModel::sidebarKey), std::optional(false));
+        QVERIFY(!f.model().layout().sidebarOpen());
+        QCOMPARE(f.fixture.settings.boolean(WindowLayout::sidebarKey), std::optional(false));
 
         f.model().toggleSidebar();
-        QVERIFY(f.model().sidebarOpen());
+        QVERIFY(f.model().layout().sidebarOpen());
         QCOMPARE(f.model().pane(), Pane::list);
-        QCOMPARE(f.fixture.settings.boolean(AppModel::sidebarKey), std::optional(true));
+        QCOMPARE(f.fixture.settings.boolean(WindowLayout::sidebarKey), std::optional(true));
     }
 
     void focusSidebarFilter()
     {
         KeysFixture f;
-        f.model().setSidebarOpen(false);
+        f.model().layout().setSidebarOpen(false);
         f.model().setPane(Pane::list);
-        QSignalSpy focus(&f.state(), &SidebarState::filterFocusCountChanged);
+        QSignalSpy focus(&f.state(), &SidebarState::filterFocusRequested);
+        QSignalSpy listFocus(&f.model(), &AppModel::listFilterFocusRequested);
         f.model().focusSidebarFilter();
-        QVERIFY(f.model().sidebarOpen());
+        QVERIFY(f.model().layout().sidebarOpen());
         QCOMPARE(f.model().pane(), Pane::sidebar);
-        QCOMPARE(f.state().filterFocusCount(), 1);
-        QCOMPARE(f.fixture.settings.boolean(AppModel::sidebarKey), std::optional(true));
-        // The list filter's counter is another one.
-        QCOMPARE(f.model().filterFocusCount(), 0);
+        QCOMPARE(focus.count(), 1);
+        QCOMPARE(f.fixture.settings.boolean(WindowLayout::sidebarKey), std::optional(true));
+        // The list filter's request is another one.
+        QCOMPARE(listFocus.count(), 0);
         f.model().focusSidebarFilter();
         QCOMPARE(focus.count(), 2);
     }
@@ -271,14 +272,14 @@ private slots:
     {
         KeysFixture f;
         f.model().activateSidebarStop(SidebarStop::action("keys"));
-        QVERIFY(f.model().showKeys());
-        QSignalSpy keys(&f.model(), &AppModel::showKeysChanged);
+        QVERIFY(f.model().presentation().showKeys());
+        QSignalSpy keys(&f.model().presentation(), &Presentation::showKeysChanged);
         f.model().activateSidebarStop(SidebarStop::action("keys"));
-        QVERIFY(f.model().showKeys());
+        QVERIFY(f.model().presentation().showKeys());
         QCOMPARE(keys.count(), 0);
 
         f.model().activateSidebarStop(SidebarStop::action("newfolder"));
-        QVERIFY(f.model().namingFolder());
+        QVERIFY(f.model().presentation().namingFolder());
         f.model().activateSidebarStop(SidebarStop::action("unknown"));
 
         f.model().activateSidebarStop(SidebarStop::toggle("sec:lists"));

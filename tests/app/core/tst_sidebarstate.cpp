@@ -39,7 +39,6 @@ private slots:
         QVERIFY(!state.showMore());
         QVERIFY(!state.showAllTopics());
         QCOMPARE(state.filter(), QString());
-        QCOMPARE(state.filterFocusCount(), 0);
     }
 
     void kindsAreSeededOnceAfterTheFirstMarker()
@@ -134,18 +133,14 @@ private slots:
                  QStringList({"f:F10", "f:F2", "t:T9"}));
     }
 
-    void filterAndFocusCountTellOnlyOfChanges()
+    void filterTellsOnlyOfChanges()
     {
         MemorySettings settings;
         SidebarState state(settings);
         QSignalSpy filter(&state, &SidebarState::filterChanged);
-        QSignalSpy focus(&state, &SidebarState::filterFocusCountChanged);
         state.setFilter(QStringLiteral("wo"));
         state.setFilter(QStringLiteral("wo"));
-        state.setFilterFocusCount(1);
-        state.setFilterFocusCount(1);
         QCOMPARE(filter.count(), 1);
-        QCOMPARE(focus.count(), 1);
     }
 
     // The settings file as the program keeps it: seeded and toggled sets come back after a

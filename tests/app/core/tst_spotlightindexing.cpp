@@ -108,7 +108,7 @@ private slots:
 
         desktopSearchActions(model).openSearch(QStringLiteral("soup"));
         QCOMPARE(fixture.desktop.mainWindowShown, 1);
-        QVERIFY(model.findOpen());
+        QVERIFY(model.presentation().findOpen());
         QCOMPARE(model.search().text(), QStringLiteral("soup"));
         QVERIFY(!model.search().keyword());
         QCOMPARE(model.search().scope(), std::nullopt);

@@ -241,12 +241,12 @@ private slots:
     void returnOpensAndReports()
     {
         FindStage stage;
-        stage.model->setFindOpen(true);
+        stage.model->presentation().setFindOpen(true);
         stage.show();
         stage.typeAndSettle(QStringLiteral("tea"));
         QTest::keyClick(stage.field(), Qt::Key_Down);
         QTest::keyClick(stage.field(), Qt::Key_Return);
-        QVERIFY(!stage.model->findOpen());
+        QVERIFY(!stage.model->presentation().findOpen());
         QCOMPARE(stage.model->itemPath(), QStringList {QStringLiteral("b")});
         QVERIFY(stage.fixture.service.waitForRequests(stage.fixture.service.requestCount()));
         QTRY_COMPARE(stage.activityBodies().size(), 1);
@@ -258,15 +258,15 @@ private slots:
     void ctrlReturnPicksAndStays()
     {
         FindStage stage;
-        stage.model->setFindOpen(true);
+        stage.model->presentation().setFindOpen(true);
         stage.show();
         stage.typeAndSettle(QStringLiteral("tea"));
         QTest::keyClick(stage.field(), Qt::Key_Return, Qt::ControlModifier);
-        QVERIFY(stage.model->findOpen());
+        QVERIFY(stage.model->presentation().findOpen());
         QVERIFY(stage.model->itemPath().isEmpty());
-        QVERIFY(stage.model->toast());
-        QCOMPARE(stage.model->toast()->text, SearchResultsList::pickToastText);
-        QVERIFY(!stage.model->toast()->undo);
+        QVERIFY(stage.model->presentation().toast());
+        QCOMPARE(stage.model->presentation().toast()->text, SearchResultsList::pickToastText);
+        QVERIFY(!stage.model->presentation().toast()->undo);
         QCOMPARE(stage.search().selection(), 0);
         QTRY_COMPARE(stage.activityBodies().size(), 1);
         const QJsonObject report = QJsonDocument::fromJson(stage.activityBodies().first()).object();
@@ -292,14 +292,14 @@ private slots:
     void escapeEmptiesThenCloses()
     {
         FindStage stage;
-        stage.model->setFindOpen(true);
+        stage.model->presentation().setFindOpen(true);
         stage.show();
         QTest::keyClicks(stage.field(), QStringLiteral("tea"));
         QTest::keyClick(stage.field(), Qt::Key_Escape);
         QCOMPARE(stage.search().text(), QString());
-        QVERIFY(stage.model->findOpen());
+        QVERIFY(stage.model->presentation().findOpen());
         QTest::keyClick(stage.field(), Qt::Key_Escape);
-        QVERIFY(!stage.model->findOpen());
+        QVERIFY(!stage.model->presentation().findOpen());
     }
 
     void theChipClearsTheScope()
@@ -390,13 +390,13 @@ private slots:
     void aClickOpensTheHit()
     {
         FindStage stage;
-        stage.model->setFindOpen(true);
+        stage.model->presentation().setFindOpen(true);
         stage.show();
         stage.typeAndSettle(QStringLiteral("tea"));
         SearchResultsList *list = stage.view->results();
         const QRect row = list->visualRect(stage.results().index(stage.results().rowOfHit(2)));
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, row.center());
-        QVERIFY(!stage.model->findOpen());
+        QVERIFY(!stage.model->presentation().findOpen());
         QCOMPARE(stage.model->itemPath(), QStringList {QStringLiteral("c")});
     }
 
@@ -412,7 +412,7 @@ private slots:
         QCOMPARE(menu->actions().at(0)->text(), QStringLiteral("This is the one"));
         QCOMPARE(menu->actions().at(1)->text(), QStringLiteral("Share…"));
         menu->actions().at(0)->trigger();
-        QCOMPARE(stage.model->toast()->text, SearchResultsList::pickToastText);
+        QCOMPARE(stage.model->presentation().toast()->text, SearchResultsList::pickToastText);
 
         Hit noAddress = hit;
         noAddress.url = QStringLiteral("not a link");

@@ -3,6 +3,7 @@
 // leaves to other parts, the year page, what showing and hiding ask for, and renders.
 
 #include "appmodelfixture.h"
+#include "appmodelseed.h"
 #include "awaittask.h"
 #include "uitest.h"
 
@@ -142,19 +143,19 @@ private slots:
         stage.model->search().setScope(ViewID::archived());
         stage.model->search().setScopeLabel(QStringLiteral("Archive"));
         home.findButton()->click();
-        QVERIFY(stage.model->findOpen());
+        QVERIFY(stage.model->presentation().findOpen());
         QCOMPARE(stage.model->search().scope(), std::nullopt);
-        stage.model->setFindOpen(false);
+        stage.model->presentation().setFindOpen(false);
 
         home.addButton()->click();
-        QVERIFY(stage.model->saveDraft());
-        QVERIFY(stage.model->saveDraft()->value.isEmpty());
-        stage.model->setSaveDraft(std::nullopt);
+        QVERIFY(stage.model->presentation().saveDraft());
+        QVERIFY(stage.model->presentation().saveDraft()->value.isEmpty());
+        stage.model->presentation().setSaveDraft(std::nullopt);
 
         QTRY_COMPARE(home.recentSection()->shownIDs().size(), 3);
         static_cast<QAbstractButton *>(home.recentSection()->rowButton(1))->click();
         QCOMPARE(stage.model->itemPath(), QStringList {QStringLiteral("n1")});
-        stage.model->setItemPath({});
+        AppModelSeed::setItemPath(*stage.model, {});
 
         home.recentSection()->seeAllButton()->click();
         QCOMPARE(stage.model->place(), Place::view(ViewID::recent()));
@@ -189,7 +190,7 @@ private slots:
 
         Sidebar none = *stage.model->sidebar();
         none.lists.clear();
-        stage.model->setSidebar(none);
+        AppModelSeed::setSidebar(*stage.model, none);
         QVERIFY(!home.listsSection()->isVisible());
     }
 

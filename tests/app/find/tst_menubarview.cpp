@@ -4,6 +4,7 @@
 // session never shown, and find and a suggestion acting in the main window; renders.
 
 #include "appmodelfixture.h"
+#include "appmodelseed.h"
 #include "awaittask.h"
 #include "heldanswers.h"
 #include "searchanswers.h"
@@ -81,7 +82,7 @@ private slots:
     void signedOutShowsOnlyTheWayIn()
     {
         TrayStage stage(false);
-        stage.model->setSignedIn(false);
+        AppModelSeed::setSignedIn(*stage.model, false);
         stage.show();
         QVERIFY(!stage.view->valueField());
         QVERIFY(stage.view->findChild<QWidget *>(QStringLiteral("tray.signedOut")));
@@ -209,7 +210,7 @@ private slots:
         QTest::keyClicks(query, QStringLiteral("red tea"));
         QTest::keyClick(query, Qt::Key_Return);
         QCOMPARE(stage.fixture.desktop.mainWindowShown, 1);
-        QVERIFY(stage.model->findOpen());
+        QVERIFY(stage.model->presentation().findOpen());
         QCOMPARE(stage.model->search().text(), QStringLiteral("red tea"));
         QVERIFY(stage.model->search().keyword());
 
@@ -217,7 +218,7 @@ private slots:
         QTRY_COMPARE(stage.view->hitRows().size(), 2);
         static_cast<QAbstractButton *>(stage.view->hitRows().at(1))->click();
         QCOMPARE(stage.fixture.desktop.mainWindowShown, 2);
-        QVERIFY(!stage.model->findOpen());
+        QVERIFY(!stage.model->presentation().findOpen());
         QCOMPARE(stage.model->itemPath(), QStringList {QStringLiteral("s2")});
     }
 
@@ -242,7 +243,7 @@ private slots:
         const QString suffix = dark ? QStringLiteral("-dark") : QStringLiteral("-light");
         {
             TrayStage stage(false);
-            stage.model->setSignedIn(false);
+            AppModelSeed::setSignedIn(*stage.model, false);
             savePng(stage.show(dark), QStringLiteral("tray-signedout") + suffix);
         }
         TrayStage stage;

@@ -157,7 +157,7 @@ void TestSaveView::ctrlReturnSavesOnceAndCloses()
     const auto save = std::find_if(requests.begin(), requests.end(),
                                    [](const RecordedRequest &r) { return r.path == "/v1/saves"; });
     QCOMPARE(save->json()["note"].toString(), QStringLiteral(" why "));
-    QCOMPARE(model.toast()->text, AppModel::savedNewText);
+    QCOMPARE(model.presentation().toast()->text, AppModel::savedNewText);
 }
 
 void TestSaveView::emptyValueCannotBeSubmitted()
@@ -181,7 +181,7 @@ void TestSaveView::failureShowsItsMessageAndKeepsTheText()
                           ScriptedResponse::json(422, QByteArray(R"({"error":"Too long"})")));
     AppModel &model = fixture.make();
     const SaveDraft draft = SaveDraft::make();
-    model.setSaveDraft(draft);
+    model.presentation().setSaveDraft(draft);
     SaveView sheet(model, draft);
     render(&sheet, false);
     sheet.valueField()->setText(QStringLiteral("a long thought"));
@@ -197,7 +197,8 @@ void TestSaveView::failureShowsItsMessageAndKeepsTheText()
                         Palette::danger.resolved(false));
     QCOMPARE(sheet.submitButton()->text(), QStringLiteral("Save"));
     QVERIFY(sheet.submitButton()->isEnabled());
-    QCOMPARE(model.saveDraft(), std::optional(SaveDraft {draft.id, "a long thought", "for later"}));
+    QCOMPARE(model.presentation().saveDraft(),
+             std::optional(SaveDraft {draft.id, "a long thought", "for later"}));
 }
 
 void TestSaveView::unauthorisedSaveKeepsTheTextForTheNextSession()
@@ -207,7 +208,7 @@ void TestSaveView::unauthorisedSaveKeepsTheTextForTheNextSession()
                           ScriptedResponse::json(401, QByteArray(R"({"error":"unauthorized"})")));
     AppModel &model = fixture.make();
     const SaveDraft draft = SaveDraft::make(QStringLiteral("example.com/x"));
-    model.setSaveDraft(draft);
+    model.presentation().setSaveDraft(draft);
     SaveView sheet(model, draft);
     sheet.show();
     sheet.noteField()->setText(QStringLiteral("why"));
@@ -218,7 +219,8 @@ void TestSaveView::unauthorisedSaveKeepsTheTextForTheNextSession()
     QCOMPARE(fixture.sessionStore->load(), std::nullopt);
     QVERIFY(fixture.cacheIsEmpty());
     QVERIFY(!sheet.errorLabel()->isVisible());
-    QCOMPARE(model.saveDraft(), std::optional(SaveDraft {draft.id, "example.com/x", "why"}));
+    QCOMPARE(model.presentation().saveDraft(),
+             std::optional(SaveDraft {draft.id, "example.com/x", "why"}));
 }
 
 void TestSaveView::aFailureAfterTheSheetClosedLeavesThePresentedDraft_data()
@@ -240,7 +242,7 @@ void TestSaveView::aFailureAfterTheSheetClosedLeavesThePresentedDraft()
         ScriptedResponse::json(422, QByteArray(R"({"error":"Too long"})")).withDelay(100ms));
     AppModel &model = fixture.make();
     const SaveDraft draft = SaveDraft::make();
-    model.setSaveDraft(draft);
+    model.presentation().setSaveDraft(draft);
     SaveView sheet(model, draft);
     sheet.show();
     sheet.valueField()->setText(QStringLiteral("a long thought"));
@@ -249,16 +251,16 @@ void TestSaveView::aFailureAfterTheSheetClosedLeavesThePresentedDraft()
 
     // What the root view does when the user closes the sheet.
     sheet.reject();
-    model.setSaveDraft(std::nullopt);
+    model.presentation().setSaveDraft(std::nullopt);
     std::optional<SaveDraft> presented;
     if (newSheet) {
         presented = SaveDraft::make(QStringLiteral("typed since"));
-        model.setSaveDraft(presented);
+        model.presentation().setSaveDraft(presented);
     }
 
     QTRY_VERIFY(!sheet.busy());
     QCOMPARE(fixture.requestsTo("/v1/saves"), 1);
-    QCOMPARE(model.saveDraft(), presented);
+    QCOMPARE(model.presentation().saveDraft(), presented);
 }
 
 void TestSaveView::valueFieldAsksForNoPredictiveText()

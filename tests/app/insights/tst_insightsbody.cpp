@@ -1,5 +1,6 @@
 // The insights page body: which sections it shows, its view state and data handlers, the
 // sections' contents over fixtures, the clicks that leave it, and renders of the whole page.
+#include "appmodelseed.h"
 #include "insights/heatyearchart.h"
 #include "insights/insightsbody.h"
 #include "insights/insightsection.h"
@@ -673,7 +674,7 @@ private slots:
         BodyStage stage(realisticAnswerJson(), 1000);
         Sidebar sidebar;
         sidebar.lists = {{QStringLiteral("L9"), QStringLiteral("READ"), 3}};
-        stage.f.model->setSidebar(sidebar);
+        AppModelSeed::setSidebar(*stage.f.model, sidebar);
         render(&stage.window, false);
         QWidget *widget = nullptr;
         QString expected = call;

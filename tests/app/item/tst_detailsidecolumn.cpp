@@ -259,7 +259,7 @@ void TestDetailSideColumn::foldersGoAndAdd()
     column.findChild<ChipButton *>(QStringLiteral("item.folder"))->click();
     QCOMPARE(model.place(), Place::view(ViewID::folder(QStringLiteral("F1"))));
     column.findChild<ChipButton *>(QStringLiteral("item.addToFolder"))->click();
-    QCOMPARE(model.folderPickerFor(), ItemRef::fromDetail(detail));
+    QCOMPARE(model.presentation().folderPickerFor(), ItemRef::fromDetail(detail));
 }
 
 void TestDetailSideColumn::summarySection_data()

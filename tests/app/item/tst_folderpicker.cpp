@@ -2,6 +2,7 @@
 // and the sheet over an app model at the stand-in service.
 
 #include "appmodelfixture.h"
+#include "appmodelseed.h"
 #include "uitest.h"
 
 #include "core/appmodel.h"
@@ -76,7 +77,7 @@ struct PickerFixture : AppModelFixture
     PickerFixture()
         : AppModelFixture(std::nullopt)
     {
-        make().setFolders(nestedTree());
+        AppModelSeed::setFolders(make(), nestedTree());
         picker = std::make_unique<FolderPicker>(*model, target());
         picker->show();
         QVERIFY(QTest::qWaitForWindowExposed(picker.get()));
@@ -283,8 +284,8 @@ void TestFolderPicker::returnFilesIntoTheCurrentFolder()
     QVERIFY(!f.picker->isVisible());
     // A second press before the sheet is gone hands nothing over again.
     f.key(Qt::Key_Return);
-    QTRY_VERIFY(f.model->toast());
-    QCOMPARE(f.model->toast()->text, QStringLiteral("Added to Reading"));
+    QTRY_VERIFY(f.model->presentation().toast());
+    QCOMPARE(f.model->presentation().toast()->text, QStringLiteral("Added to Reading"));
     // Nothing held tells whether i1 was there: its detail is asked for before the add.
     QCOMPARE(requestLines(f), (QStringList {"GET /api/items/i1", "POST /api/folders/F4/items"}));
     QCOMPARE(f.service.lastRequest().body, QByteArray(R"({"item_ids":["i1"]})"));
@@ -299,7 +300,7 @@ void TestFolderPicker::clickFilesIntoThatFolder()
     QCOMPARE(drafts->objectName(), QStringLiteral("folder.F2"));
     QTest::mouseClick(drafts, Qt::LeftButton);
     QCOMPARE(f.picker->result(), int(QDialog::Accepted));
-    QTRY_VERIFY(f.model->toast());
+    QTRY_VERIFY(f.model->presentation().toast());
     QCOMPARE(requestLines(f), (QStringList {"GET /api/items/i1", "POST /api/folders/F2/items"}));
 }
 
@@ -318,16 +319,16 @@ void TestFolderPicker::newRowCreatesReloadsAndAdds()
     f.key(Qt::Key_Return);
     QVERIFY(!f.picker->isVisible());
     f.picker.reset();
-    QTRY_VERIFY(f.model->toast());
+    QTRY_VERIFY(f.model->presentation().toast());
     QCOMPARE(requestLines(f),
              (QStringList {"POST /api/folders", "GET /api/folders", "POST /api/folders/F9/items"}));
-    QCOMPARE(f.model->toast()->text, QStringLiteral("Added to Recipes"));
+    QCOMPARE(f.model->presentation().toast()->text, QStringLiteral("Added to Recipes"));
 }
 
 void TestFolderPicker::returnWithoutRowsKeepsTheSheet()
 {
     PickerFixture f;
-    f.model->setFolders({});
+    AppModelSeed::setFolders(*f.model, {});
     QVERIFY(f.picker->emptyLabel()->isVisible());
     QCOMPARE(f.picker->emptyLabel()->text(), FolderPicker::noFoldersText);
     f.key(Qt::Key_Down);
@@ -344,7 +345,7 @@ void TestFolderPicker::escapeSendsNothing()
     QCOMPARE(f.picker->result(), int(QDialog::Rejected));
     QVERIFY(!f.picker->isVisible());
     QCOMPARE(f.service.requestCount(), 0);
-    QVERIFY(!f.model->toast());
+    QVERIFY(!f.model->presentation().toast());
 }
 
 void TestFolderPicker::rowsFollowAFolderReload()
@@ -354,7 +355,7 @@ void TestFolderPicker::rowsFollowAFolderReload()
     QCOMPARE(f.picker->rows().keys, QStringList {"new"});
     QList<Folder> more = nestedTree();
     more << folderNamed("F9", "Recipes", 0);
-    f.model->setFolders(more);
+    AppModelSeed::setFolders(*f.model, more);
     QCOMPARE(f.picker->rows().keys, (QStringList {"new", "F9"}));
     QVERIFY(f.picker->row("F9"));
     QVERIFY(f.picker->row("F9")->isSelected());
@@ -365,7 +366,7 @@ void TestFolderPicker::fieldTakesTheFocusPastAPopover()
 {
     AppModelFixture fixture(std::nullopt);
     AppModel &model = fixture.make();
-    model.setFolders(nestedTree());
+    AppModelSeed::setFolders(model, nestedTree());
     FolderPicker picker(model, target());
     notePopoverClosed(*fixture.clock);
     picker.show();
@@ -397,7 +398,7 @@ void TestFolderPicker::scrollShowsTheSheetsSurface()
     QFETCH(bool, dark);
     AppModelFixture fixture(std::nullopt);
     AppModel &model = fixture.make();
-    model.setFolders(nestedTree());
+    AppModelSeed::setFolders(model, nestedTree());
     FolderPicker picker(model, target());
     picker.resize(FolderPicker::minimumWidth, FolderPicker::minimumHeight);
     const QImage image = renderInDesktopPalette(&picker, dark);
@@ -413,7 +414,7 @@ void TestFolderPicker::renders()
     AppModelFixture fixture(std::nullopt);
     AppModel &model = fixture.make();
     for (const bool nested : {true, false}) {
-        model.setFolders(nested ? nestedTree() : QList<Folder> {});
+        AppModelSeed::setFolders(model, nested ? nestedTree() : QList<Folder> {});
         for (const bool dark : {false, true}) {
             FolderPicker picker(model, target());
             picker.resize(FolderPicker::minimumWidth, FolderPicker::minimumHeight);

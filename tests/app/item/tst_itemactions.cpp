@@ -8,6 +8,7 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QSignalSpy>
 #include <QTest>
 
 using namespace mavix;
@@ -201,8 +202,8 @@ void TestItemActions::runsSendWhatTheModelSends()
         = std::find_if(all.begin(), all.end(), [&](const ItemAction &a) { return a.id == id; });
     QVERIFY(found != all.end());
     found->run();
-    QTRY_VERIFY(fixture.model->toast());
-    QCOMPARE(fixture.model->toast()->text, toast);
+    QTRY_VERIFY(fixture.model->presentation().toast());
+    QCOMPARE(fixture.model->presentation().toast()->text, toast);
     QCOMPARE(fixture.lastRequestLine(), request);
 }
 
@@ -233,11 +234,12 @@ void TestItemActions::readAgainReturnsBeforeItsAnswer()
     const QList<ItemMoreEntry> more
         = ItemActions(itemOf("active", false, webAddress), model).more();
     QCOMPARE(more.at(1).action->id, QStringLiteral("reread"));
+    QSignalSpy rereads(&model, &AppModel::rereadFinished);
     more.at(1).action->run();
-    QVERIFY(!model.toast());
-    QCOMPARE(model.rereadCount(), 0);
-    QTRY_COMPARE(model.rereadCount(), 1);
-    QCOMPARE(model.toast()->text, AppModel::rereadToastText);
+    QVERIFY(!model.presentation().toast());
+    QCOMPARE(rereads.size(), 0);
+    QTRY_COMPARE(rereads.size(), 1);
+    QCOMPARE(model.presentation().toast()->text, AppModel::rereadToastText);
     QCOMPARE(fixture.requestsTo("/api/items/i1/reread"), 1);
 }
 
@@ -251,10 +253,10 @@ void TestItemActions::copyLinkAndAddToFolder()
     QGuiApplication::clipboard()->setText(QStringLiteral("before"));
     more.at(2).action->run();
     QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("https://a.example/x?q=a%20b"));
-    QVERIFY(!model.toast());
+    QVERIFY(!model.presentation().toast());
 
     more.at(0).action->run();
-    QCOMPARE(model.folderPickerFor(), ref);
+    QCOMPARE(model.presentation().folderPickerFor(), ref);
     QVERIFY(fixture.service.requests().isEmpty());
 }
 

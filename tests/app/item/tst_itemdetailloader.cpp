@@ -13,6 +13,7 @@
 
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <atomic>
@@ -211,8 +212,9 @@ void TestItemDetailLoader::changesAndRereadsFetchAgain()
     QTRY_COMPARE(itemQueries(fixture), (QStringList {"", "view=0"}));
 
     // Another item's re-read leaves this page alone; its own restarts the loop with a view.
+    QSignalSpy rereads(&model, &AppModel::rereadFinished);
     model.reread(QStringLiteral("other"));
-    QTRY_COMPARE(model.rereadCount(), 1);
+    QTRY_COMPARE(rereads.size(), 1);
     model.reread(QStringLiteral("itm_01"));
     QTRY_COMPARE(itemQueries(fixture), (QStringList {"", "view=0", ""}));
 }

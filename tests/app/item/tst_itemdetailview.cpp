@@ -32,6 +32,7 @@
 #include <QPlainTextEdit>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <functional>
@@ -154,7 +155,7 @@ private slots:
     void noteDates();
     void keys_data();
     void keys();
-    void noteFocusCountFocusesThePageField();
+    void noteFocusRequestFocusesThePageField();
     void previewScrollSteps_data();
     void previewScrollSteps();
     void renders();
@@ -276,7 +277,7 @@ void TestItemDetailView::layouts()
     QFETCH(bool, toolbar);
     QFETCH(QStringList, rowButtons);
     ViewStage stage;
-    stage.model->setCompact(compact);
+    stage.model->layout().setCompact(compact);
     stage.fetch();
     QTRY_VERIFY(stage.model->items().cached(itemID));
     ItemDetailView view(*stage.model, itemID, preview);
@@ -297,7 +298,7 @@ void TestItemDetailView::layouts()
         if (folder->keyHint())
             QVERIFY(!folder->keyHint()->isOnPrimary());
         QTest::mouseClick(folder, Qt::LeftButton);
-        QCOMPARE(stage.model->folderPickerFor()->id, itemID);
+        QCOMPARE(stage.model->presentation().folderPickerFor()->id, itemID);
     }
     if (auto *visit = view.findChild<LabelledItemAction *>(QStringLiteral("item.visit"));
         visit && visit->keyHint())
@@ -397,7 +398,7 @@ void TestItemDetailView::notesAddClearsTheFieldAndShowsTheReload()
     QVERIFY(!notes->addButton()->isEnabled());
     QTRY_COMPARE(view.page()->notes()->cards().size(), 2);
     QCOMPARE(view.page()->notes()->cards().last()->body()->text(), "Bake on Sunday");
-    QCOMPARE(stage.model->toast()->text, AppModel::noteAddedText);
+    QCOMPARE(stage.model->presentation().toast()->text, AppModel::noteAddedText);
     // The section was kept: the field is the same one.
     QCOMPARE(view.page()->notes(), notes);
 }
@@ -448,7 +449,7 @@ void TestItemDetailView::editorKeepsItsTextUntilTheChangeIsTaken()
     QTest::mouseClick(notes->saveButton(), Qt::LeftButton);
     QTRY_VERIFY(notes->saveButton() && !notes->saveButton()->isEnabled());
     QCOMPARE(notes->editorField()->text(), "Try with more salt");
-    QTRY_VERIFY(stage.model->toast());
+    QTRY_VERIFY(stage.model->presentation().toast());
     QTRY_VERIFY(notes->saveButton() && notes->saveButton()->isEnabled());
     QCOMPARE(notes->editorField()->text(), "Try with more salt");
 
@@ -497,7 +498,7 @@ void TestItemDetailView::typingWhileAChangeIsSentIsKept()
         ScriptedResponse::json(200, QJsonValue(detailWithNote("Try with less salt today"))));
     stage.fixture.service.route("PATCH", "/api/items/itm_01/notes/n1", ScriptedResponse::empty());
     held.releaseAll();
-    QTRY_VERIFY(stage.model->toast());
+    QTRY_VERIFY(stage.model->presentation().toast());
     if (status == 200)
         QTRY_COMPARE(notes->notes().first().body, QStringLiteral("Try with less salt today"));
 
@@ -612,30 +613,30 @@ void TestItemDetailView::keys()
     QVERIFY(QTest::qWaitForWindowActive(&view));
     if (inNote)
         view.page()->notes()->addField()->setFocused(true);
-    const int notesAsked = stage.model->noteFocusCount();
+    QSignalSpy notesAsked(stage.model, &AppModel::noteFocusRequested);
     QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
     QCOMPARE(view.handleKey(press), handled);
-    QVERIFY(stage.model->toast() == std::nullopt);
+    QVERIFY(stage.model->presentation().toast() == std::nullopt);
     if (text == QLatin1String("n") && handled) {
         if (preview) {
             QCOMPARE(stage.model->itemPath(), QStringList {itemID});
-            QCOMPARE(stage.model->noteFocusCount(), notesAsked + 1);
+            QCOMPARE(notesAsked.size(), 1);
         } else {
             QTRY_VERIFY(view.page()->notes()->addField()->isFocused());
         }
     }
 }
 
-// "n" on the list bumps noteFocusCount before the detail is in: the page focuses its field
+// "n" on the list asks for the note field before the detail is in: the page focuses its field
 // once the page shows.
-void TestItemDetailView::noteFocusCountFocusesThePageField()
+void TestItemDetailView::noteFocusRequestFocusesThePageField()
 {
     ViewStage stage;
     ItemDetailView view(*stage.model, itemID, false);
     view.resize(1000, 700);
     view.show();
     QVERIFY(QTest::qWaitForWindowActive(&view));
-    stage.model->setNoteFocusCount(stage.model->noteFocusCount() + 1);
+    stage.model->requestNoteFocus();
     QTRY_VERIFY(view.page());
     QTRY_VERIFY(view.page()->notes()->addField()->isFocused());
 }
@@ -669,8 +670,7 @@ void TestItemDetailView::previewScrollSteps()
     QScrollBar *bar = view.scrollArea()->verticalScrollBar();
     QTRY_VERIFY(bar->maximum() > 200);
     bar->setValue(start);
-    stage.model->setPreviewScrollDirection(direction);
-    stage.model->setPreviewScrollTick(stage.model->previewScrollTick() + 1);
+    stage.model->requestPreviewScroll(direction);
     QTRY_COMPARE(bar->value(), end);
 
     // The page does not follow the preview pane's steps.
@@ -679,8 +679,7 @@ void TestItemDetailView::previewScrollSteps()
     page.show();
     QScrollBar *pageBar = page.scrollArea()->verticalScrollBar();
     QTRY_VERIFY(pageBar->maximum() > 0);
-    stage.model->setPreviewScrollDirection(1);
-    stage.model->setPreviewScrollTick(stage.model->previewScrollTick() + 1);
+    stage.model->requestPreviewScroll(1);
     QCOMPARE(pageBar->value(), 0);
 }
 

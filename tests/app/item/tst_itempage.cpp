@@ -1,5 +1,5 @@
 // The item page and its top bar at the stand-in service: where the top bar's item comes from
-// (the store, a listed row, nothing), its buttons, the "More" menu on AppModel::itemMenuOpen
+// (the store, a listed row, nothing), its buttons, the "More" menu on Presentation::itemMenuOpen
 // and its entries, and renders of the page with the menu open.
 
 #include "appmodelfixture.h"
@@ -140,23 +140,23 @@ void TestItemPage::moreMenuFollowsTheFlag()
     QTRY_VERIFY(bar->moreButton()->isVisible());
 
     model.openItemMenu(*bar->item());
-    QVERIFY(model.itemMenuOpen());
+    QVERIFY(model.presentation().itemMenuOpen());
     QTRY_VERIFY(bar->menu()->menu());
     QVERIFY(bar->moreButton()->isOn());
     PopoverMenu *menu = bar->menu()->menu();
     QTRY_VERIFY(menu->isVisible());
     QTest::keyClick(menu, Qt::Key_Escape);
     QTRY_VERIFY(!bar->menu()->menu());
-    QVERIFY(!model.itemMenuOpen());
+    QVERIFY(!model.presentation().itemMenuOpen());
     QVERIFY(!bar->moreButton()->isOn());
     // The key dispatcher has its Escape back: it leaves the page.
     QVERIFY(model.handleKey(QStringLiteral("escape")));
     QVERIFY(model.itemPath().isEmpty());
 
     QTest::mouseClick(bar->moreButton(), Qt::LeftButton);
-    QVERIFY(model.itemMenuOpen());
+    QVERIFY(model.presentation().itemMenuOpen());
     QTRY_VERIFY(bar->menu()->menu());
-    model.setItemMenuOpen(false);
+    model.presentation().setItemMenuOpen(false);
     QTRY_VERIFY(!bar->menu()->menu());
 }
 
@@ -222,7 +222,7 @@ void TestItemPage::renders()
         QTRY_VERIFY(page.topBar()->moreButton()->isVisible());
         image = render(&page, dark);
         savePng(image, QStringLiteral("itempage-%1").arg(dark ? "dark" : "light"));
-        model.setItemMenuOpen(true);
+        model.presentation().setItemMenuOpen(true);
         QTRY_VERIFY(page.topBar()->menu()->menu());
         PopoverMenu *menu = page.topBar()->menu()->menu();
         menu->setPalette(page.palette());
@@ -233,7 +233,7 @@ void TestItemPage::renders()
         QVERIFY(drawnIn(image, dark));
         savePng(image, QStringLiteral("itempage-more-%1").arg(dark ? "dark" : "light"));
         images << image;
-        model.setItemMenuOpen(false);
+        model.presentation().setItemMenuOpen(false);
     }
     QVERIFY(images.first() != images.last());
 }

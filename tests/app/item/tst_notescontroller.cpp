@@ -2,6 +2,7 @@
 // toast and reload in order, and the failures that must keep what the person typed.
 
 #include "appmodelfixture.h"
+#include "appmodelseed.h"
 #include "heldanswers.h"
 #include "testsupport.h"
 
@@ -90,7 +91,7 @@ void TestNotesController::addSendsTrimmedThenToastsThenReloads()
         QStringLiteral(
             R"(POST /api/items/itm_01/notes {"body":"Bring bread","client":"mac","surface":"app"})"));
     QCOMPARE(requestLines(stage.fixture).last(), reloadLine);
-    QCOMPARE(stage.model->toast()->text, AppModel::noteAddedText);
+    QCOMPARE(stage.model->presentation().toast()->text, AppModel::noteAddedText);
 }
 
 void TestNotesController::blankTextsSendNothing_data()
@@ -139,8 +140,8 @@ void TestNotesController::failedAddPutsTheTextBackAheadOfNewTyping()
     notes.add();
     // Typed while the request was out.
     stage.model->setNoteDraft(itemID, QStringLiteral("second"));
-    QTRY_VERIFY(stage.model->toast());
-    QCOMPARE(stage.model->toast()->text, QStringLiteral("The library is resting"));
+    QTRY_VERIFY(stage.model->presentation().toast());
+    QCOMPARE(stage.model->presentation().toast()->text, QStringLiteral("The library is resting"));
     QCOMPARE(stage.model->noteDraft(itemID), QStringLiteral("First thought\nsecond"));
     QCOMPARE(stage.fixture.requestsTo("/api/items/itm_01"), 0); // no reload
 }
@@ -157,7 +158,7 @@ void TestNotesController::failedAddAfterThePageLeftKeepsTheTextForItsItem()
         notes.add();
     } // the page moved on
     stage.model->setNoteDraft(QStringLiteral("other"), QStringLiteral("Another item's"));
-    QTRY_VERIFY(stage.model->toast());
+    QTRY_VERIFY(stage.model->presentation().toast());
     QCOMPARE(stage.model->noteDraft(itemID), QStringLiteral("For this item"));
     QCOMPARE(stage.model->noteDraft(QStringLiteral("other")), QStringLiteral("Another item's"));
 }
@@ -182,7 +183,7 @@ void TestNotesController::editSavesAndClosesOnlyWhenTaken()
                      QStringLiteral(
                          R"(PATCH /api/items/itm_01/notes/n1 {"body":"Keep for the summer trip"})"),
                      reloadLine}));
-    QCOMPARE(stage.model->toast()->text, AppModel::noteChangedText);
+    QCOMPARE(stage.model->presentation().toast()->text, AppModel::noteChangedText);
 }
 
 void TestNotesController::failedEditKeepsTheEditorOpen()
@@ -196,7 +197,7 @@ void TestNotesController::failedEditKeepsTheEditorOpen()
     QTRY_VERIFY(!notes.saving());
     QCOMPARE(notes.editing(), std::optional<QString>(QStringLiteral("n1")));
     QCOMPARE(notes.editText(), QStringLiteral("A long careful rewrite"));
-    QCOMPARE(stage.model->toast()->text, QStringLiteral("The library is resting"));
+    QCOMPARE(stage.model->presentation().toast()->text, QStringLiteral("The library is resting"));
 }
 
 void TestNotesController::unchangedEditSendsNothing()
@@ -223,11 +224,11 @@ void TestNotesController::deleteReloadsThenOffersUndo()
     stage.fixture.service.route("POST", "/api/items/itm_01/notes", ScriptedResponse::empty());
     NotesController notes(*stage.model, itemID);
     notes.remove(firstNote);
-    QTRY_VERIFY(stage.model->toast());
-    QCOMPARE(stage.model->toast()->text, AppModel::noteDeletedText);
+    QTRY_VERIFY(stage.model->presentation().toast());
+    QCOMPARE(stage.model->presentation().toast()->text, AppModel::noteDeletedText);
     QCOMPARE(requestLines(stage.fixture),
              (QStringList {QStringLiteral("DELETE /api/items/itm_01/notes/n1 "), reloadLine}));
-    stage.model->toast()->undo();
+    stage.model->presentation().toast()->undo();
     QTRY_COMPARE(requestLines(stage.fixture).size(), 4);
     QCOMPARE(
         requestLines(stage.fixture).at(2),
@@ -243,10 +244,11 @@ void TestNotesController::failedUndoIsReportedAndKeepsTheText()
     stage.fixture.service.route("POST", "/api/items/itm_01/notes", refused);
     NotesController notes(*stage.model, itemID);
     notes.remove(firstNote);
-    QTRY_VERIFY(stage.model->toast());
-    const std::function<void()> undo = stage.model->toast()->undo;
+    QTRY_VERIFY(stage.model->presentation().toast());
+    const std::function<void()> undo = stage.model->presentation().toast()->undo;
     undo();
-    QTRY_COMPARE(stage.model->toast()->text, QStringLiteral("The library is resting"));
+    QTRY_COMPARE(stage.model->presentation().toast()->text,
+                 QStringLiteral("The library is resting"));
     QCOMPARE(stage.model->noteDraft(itemID), firstNote.body);
     QTRY_COMPARE(stage.fixture.requestsTo("/api/items/itm_01"), 2); // reloaded all the same
 }
@@ -317,14 +319,14 @@ void TestNotesController::answersAfterASignOutChangeNothing()
         service.route("DELETE", notePath, ScriptedResponse::empty());
         service.route("POST", notesPath, held.handler());
         notes.remove(firstNote);
-        QTRY_VERIFY(model.toast() && model.toast()->undo);
-        model.toast()->undo();
+        QTRY_VERIFY(model.presentation().toast() && model.presentation().toast()->undo);
+        model.presentation().toast()->undo();
         break;
     }
     QTRY_VERIFY(requestLines(stage.fixture).filter(QString::fromUtf8(heldLine + ' ')).size() == 1);
 
     model.signOut();
-    model.setSignedIn(true);
+    AppModelSeed::setSignedIn(model, true);
     model.setNoteDraft(itemID, QStringLiteral("New session's note"));
     const qsizetype sent = service.requestCount();
     const qsizetype answered = service.answerCount();
@@ -332,7 +334,7 @@ void TestNotesController::answersAfterASignOutChangeNothing()
     QVERIFY(service.waitForAnswers(answered + 1));
     stage.fixture.roundTrip();
 
-    QVERIFY(!model.toast());
+    QVERIFY(!model.presentation().toast());
     QCOMPARE(service.requestCount(), sent + 1); // the round trip: the old item is not reloaded
     QCOMPARE(model.noteDraft(itemID), QStringLiteral("New session's note"));
     QVERIFY(!notes.editing());

@@ -508,7 +508,7 @@ void TestPreviewPane::handleStoresTheFraction()
     QFETCH(double, expected);
     StillMotion still;
     PreviewFixture f({"r0"});
-    f.model->setPreviewWidthFraction(0.5);
+    f.model->layout().setPreviewWidthFraction(0.5);
 
     // The pane in its column beside the list's room, as the list pane lays it out.
     QWidget host;
@@ -527,7 +527,7 @@ void TestPreviewPane::handleStoresTheFraction()
         handle->geometry(),
         QRect(int(panel) - paneWidth - PreviewPane::handleLead, 0, ResizeHandle::handleWidth, 560));
     QCOMPARE(handle->value(), double(paneWidth));
-    QCOMPARE(f.model->previewWidthFraction(), 0.5); // laying out stores nothing
+    QCOMPARE(f.model->layout().previewWidthFraction(), 0.5); // laying out stores nothing
 
     const QPointF start = handle->mapToGlobal(QPointF(handle->rect().center()));
     if (travel == 0) {
@@ -537,7 +537,7 @@ void TestPreviewPane::handleStoresTheFraction()
         sendLeftButton(handle, QEvent::MouseMove, start + QPointF(travel, 0));
         sendLeftButton(handle, QEvent::MouseButtonRelease, start + QPointF(travel, 0));
     }
-    QCOMPARE(f.model->previewWidthFraction(), expected);
+    QCOMPARE(f.model->layout().previewWidthFraction(), expected);
 }
 
 void TestPreviewPane::renders()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "appmodelfixture.h"
+#include "appmodelseed.h"
 
 #include "library/listpane.h"
 #include "state/listmodel.h"
@@ -49,8 +50,8 @@ struct ListPaneFixture : AppModelFixture
     ListPane &makePane(QSize size = {900, 520})
     {
         AppModel &appModel = make();
-        appModel.setSidebar(sampleSidebar());
-        appModel.setFolders(sampleFolders());
+        AppModelSeed::setSidebar(appModel, sampleSidebar());
+        AppModelSeed::setFolders(appModel, sampleFolders());
         pane = std::make_unique<ListPane>(appModel);
         pane->resize(size);
         return *pane;

@@ -177,7 +177,7 @@ private slots:
         row->actionInterface()->doAction(action);
         QTRY_COMPARE(w.list().selection(), std::optional<QString>(QStringLiteral("r2")));
         QCOMPARE(w.model->itemPath(), opens ? QStringList {QStringLiteral("r2")} : QStringList());
-        QCOMPARE(w.model->menuFor() == QStringLiteral("r2"), showsMenu);
+        QCOMPARE(w.model->presentation().menuFor() == QStringLiteral("r2"), showsMenu);
         QVERIFY(row->state().selected);
     }
 

@@ -182,7 +182,7 @@ void TestItemMenus::workingEntries()
     actions.last()->trigger();
     QCoreApplication::processEvents();
     QCOMPARE(QGuiApplication::clipboard()->text(), web->toString());
-    QVERIFY(!model.toast());
+    QVERIFY(!model.presentation().toast());
     QVERIFY(model.viewedHere.isEmpty());
 
     for (QAction *action : actions) {
@@ -190,7 +190,7 @@ void TestItemMenus::workingEntries()
             action->trigger();
     }
     QCoreApplication::processEvents();
-    QCOMPARE(model.folderPickerFor(), ref);
+    QCOMPARE(model.presentation().folderPickerFor(), ref);
 
     actions.first()->trigger();
     QCoreApplication::processEvents();
@@ -268,8 +268,8 @@ void TestItemMenus::editEntriesRunTheEdits()
     QVERIFY(chosen);
     QVERIFY(chosen->isEnabled());
     chosen->trigger();
-    QTRY_VERIFY(model.toast());
-    QCOMPARE(model.toast()->text, toast);
+    QTRY_VERIFY(model.presentation().toast());
+    QCOMPARE(model.presentation().toast()->text, toast);
     QCOMPARE(fixture.lastRequestLine(), request);
 }
 

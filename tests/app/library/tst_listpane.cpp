@@ -2,6 +2,7 @@
 // paging, the empty, no-match and failure states, the view notes, the preview's width and
 // what clicks do.
 
+#include "appmodelseed.h"
 #include "listpanefixture.h"
 #include "uitest.h"
 
@@ -316,7 +317,7 @@ void TestListPane::noMatchSearchesTheView()
     QTRY_COMPARE(empty->state(), EmptyList::State::NoMatch);
     QTRY_VERIFY(empty->searchButton()->isVisible());
     QTest::mouseClick(empty->searchButton(), Qt::LeftButton);
-    QVERIFY(fixture.model->findOpen());
+    QVERIFY(fixture.model->presentation().findOpen());
     QCOMPARE(fixture.model->search().scope(), ViewID::recent());
 }
 
@@ -373,14 +374,14 @@ void TestListPane::narrowPaneHidesPreview()
     fixture.service.route("GET", "/api/browse", pagedRows(3, 50, datedRow));
     ListPane &pane = fixture.makePane({659, 400});
     render(&pane, false);
-    QVERIFY(fixture.model->previewHiddenForWidth());
+    QVERIFY(fixture.model->layout().previewHiddenForWidth());
     QVERIFY(!pane.previewColumn()->isVisible());
     pane.resize(1200, 400);
-    QVERIFY(!fixture.model->previewHiddenForWidth());
+    QVERIFY(!fixture.model->layout().previewHiddenForWidth());
     QCOMPARE(pane.shownPreviewWidth(), 480);
     QTRY_COMPARE(pane.previewColumn()->width(), 480);
-    fixture.model->setShowPreview(false);
-    QVERIFY(!fixture.model->previewHiddenForWidth());
+    fixture.model->layout().setShowPreview(false);
+    QVERIFY(!fixture.model->layout().previewHiddenForWidth());
     QVERIFY(!pane.previewColumn()->isVisibleTo(&pane));
 }
 
@@ -391,10 +392,10 @@ void TestListPane::previewLeavingHandsKeyboardToList()
     ListPane &pane = fixture.makePane({1200, 400});
     render(&pane, false);
     fixture.model->setPane(Pane::preview);
-    fixture.model->setShowPreview(false);
+    fixture.model->layout().setShowPreview(false);
     QCOMPARE(fixture.model->pane(), Pane::list);
 
-    fixture.model->setShowPreview(true);
+    fixture.model->layout().setShowPreview(true);
     fixture.model->setPane(Pane::sidebar);
     pane.resize(600, 400);
     QCOMPARE(fixture.model->pane(), Pane::sidebar);
@@ -405,7 +406,7 @@ void TestListPane::previewMakerFillsEachViewsColumn()
     ListPaneFixture fixture;
     fixture.service.route("GET", "/api/browse", pagedRows(3, 50, datedRow));
     AppModel &model = fixture.make();
-    model.setSidebar(sampleSidebar());
+    AppModelSeed::setSidebar(model, sampleSidebar());
     QList<ListModel *> lists;
     std::function<qreal()> panel;
     ListPane pane(model, [&](ListModel &list, std::function<qreal()> width, QWidget *column) {
@@ -467,18 +468,18 @@ void TestListPane::rightClickSelectsThenOpensMenu()
     showLoaded(fixture, pane, 5);
     QTest::mouseClick(rowsOf(pane)->viewport(), Qt::RightButton, {}, rowCentre(pane, "r4"));
     QCOMPARE(fixture.list().selection(), QStringLiteral("r4"));
-    QCOMPARE(fixture.model->menuFor(), std::nullopt);
+    QCOMPARE(fixture.model->presentation().menuFor(), std::nullopt);
     RowMenu *menu = rowsOf(pane)->contextMenu();
     QVERIFY(menu);
     QTRY_VERIFY(menu->isVisible());
-    QVERIFY(fixture.model->menuAttached());
+    QVERIFY(fixture.model->presentation().menuAttached());
     QCOMPARE(menu->item().id, QStringLiteral("r4"));
     QCOMPARE(menu->actions().first()->text(), QStringLiteral("Open\t↩"));
     const QPoint pointer = rowsOf(pane)->viewport()->mapToGlobal(rowCentre(pane, "r4"));
     QVERIFY((menu->pos() - pointer).manhattanLength() < 4);
 
     menu->close();
-    QVERIFY(!fixture.model->menuAttached());
+    QVERIFY(!fixture.model->presentation().menuAttached());
     QVERIFY(popoverJustClosed(*fixture.clock));
 }
 
@@ -510,26 +511,26 @@ void TestListPane::actionsButtonTogglesMenu()
     const QRect buttonRect
         = rows->rowDelegate()->actionsRect(rows->visualRect(first), first).toAlignedRect();
     QTest::mouseClick(rows->viewport(), Qt::LeftButton, {}, buttonRect.center());
-    QCOMPARE(fixture.model->menuFor(), QStringLiteral("r0"));
+    QCOMPARE(fixture.model->presentation().menuFor(), QStringLiteral("r0"));
     QTRY_VERIFY(rows->shownMenu() && rows->shownMenu()->isVisible());
     PopoverMenu *menu = rows->shownMenu();
     QCOMPARE(menu->cursorIndex(), 0);
     QCOMPARE(menu->entries().first().title, QStringLiteral("Open"));
-    QVERIFY(fixture.model->menuAttached());
+    QVERIFY(fixture.model->presentation().menuAttached());
     const QPoint under = rows->viewport()->mapToGlobal(buttonRect.bottomLeft());
     QVERIFY(menu->mapToGlobal(menu->surfaceRect().topLeft()).y() > under.y());
     savePng(render(&pane, false), QStringLiteral("listpane-menu-open-row"));
     // A second press on the button closes it again.
     ListInteraction::toggleMenu(*fixture.model, QStringLiteral("r0"));
-    QCOMPARE(fixture.model->menuFor(), std::nullopt);
+    QCOMPARE(fixture.model->presentation().menuFor(), std::nullopt);
     QTRY_VERIFY(!rows->shownMenu());
-    QVERIFY(!fixture.model->menuAttached());
+    QVERIFY(!fixture.model->presentation().menuAttached());
 
-    fixture.model->setMenuFor(QStringLiteral("r0"));
+    fixture.model->presentation().setMenuFor(QStringLiteral("r0"));
     QTRY_VERIFY(rows->shownMenu());
     QTest::keyClick(rows->shownMenu(), Qt::Key_Escape);
-    QCOMPARE(fixture.model->menuFor(), std::nullopt);
-    QVERIFY(!fixture.model->menuAttached());
+    QCOMPARE(fixture.model->presentation().menuFor(), std::nullopt);
+    QVERIFY(!fixture.model->presentation().menuAttached());
     QVERIFY(popoverJustClosed(*fixture.clock));
 }
 
@@ -539,16 +540,16 @@ void TestListPane::closingMovedMenuLeavesItAlone()
     fixture.service.route("GET", "/api/browse", pagedRows(5, 50, datedRow));
     ListPane &pane = fixture.makePane();
     showLoaded(fixture, pane, 5);
-    fixture.model->setMenuFor(QStringLiteral("r1"));
+    fixture.model->presentation().setMenuFor(QStringLiteral("r1"));
     QTRY_VERIFY(rowsOf(pane)->shownMenu());
-    fixture.model->setMenuFor(QStringLiteral("r2"));
-    QCOMPARE(fixture.model->menuFor(), QStringLiteral("r2"));
+    fixture.model->presentation().setMenuFor(QStringLiteral("r2"));
+    QCOMPARE(fixture.model->presentation().menuFor(), QStringLiteral("r2"));
     QTRY_COMPARE(rowsOf(pane)->shownMenuRow(), std::optional<QString>(QStringLiteral("r2")));
-    QVERIFY(fixture.model->menuAttached());
+    QVERIFY(fixture.model->presentation().menuAttached());
     ListInteraction::menuClosed(*fixture.model, QStringLiteral("r1"));
-    QCOMPARE(fixture.model->menuFor(), QStringLiteral("r2"));
+    QCOMPARE(fixture.model->presentation().menuFor(), QStringLiteral("r2"));
     rowsOf(pane)->shownMenu()->close();
-    QCOMPARE(fixture.model->menuFor(), std::nullopt);
+    QCOMPARE(fixture.model->presentation().menuFor(), std::nullopt);
 }
 
 void TestListPane::backgroundClickKeepsSelection()

@@ -1,6 +1,7 @@
 // The list top bar: crumbs of nested topics, folders and import folders, the count while
 // loading, loaded and filtered, the filter field's keys and focus, and its buttons.
 
+#include "appmodelseed.h"
 #include "listpanefixture.h"
 #include "uitest.h"
 
@@ -98,7 +99,7 @@ void TestListTopBar::crumbShownBeforeTitle()
     ListPaneFixture fixture;
     fixture.service.route("GET", "/api/browse", pagedRows(3, 50, datedRow));
     ListPane &pane = fixture.makePane();
-    fixture.model->setSidebar(nestedSidebar());
+    AppModelSeed::setSidebar(*fixture.model, nestedSidebar());
     fixture.model->go(Place::view(ViewID::topic(QStringLiteral("T3"))));
     ListTopBar *bar = pane.topBar();
     QCOMPARE(bar->crumbText(), QStringLiteral("Food / Soup /"));
@@ -232,7 +233,7 @@ void TestListTopBar::focusRequestFocusesFilter()
     MavixField *field = pane.topBar()->filterField();
     QCOMPARE(field->width(), ListTopBar::filterWidth);
     fixture.model->setPane(Pane::sidebar);
-    fixture.model->setFilterFocusCount(fixture.model->filterFocusCount() + 1);
+    fixture.model->requestListFilterFocus();
     // The first request is lost to another field; the second one, a moment later, wins.
     auto *other = new QLineEdit(&pane);
     other->show();
@@ -255,9 +256,9 @@ void TestListTopBar::previewToggle()
     pane.resize(1200, 300);
     QCOMPARE(toggle->toolTip(), QStringLiteral("Preview panel on / off (P)"));
     QTest::mouseClick(toggle, Qt::LeftButton);
-    QVERIFY(!fixture.model->showPreview());
+    QVERIFY(!fixture.model->layout().showPreview());
     QVERIFY(!toggle->isOn());
-    QCOMPARE(fixture.settings.value(AppModel::previewKey).toBool(), false);
+    QCOMPARE(fixture.settings.value(WindowLayout::previewKey).toBool(), false);
 }
 
 void TestListTopBar::reloadTurnsWhileLoading()
@@ -291,7 +292,7 @@ void TestListTopBar::renders()
         ListPaneFixture fixture;
         fixture.service.route("GET", "/api/browse", pagedRows(3, 50, datedRow));
         ListPane &pane = fixture.makePane({900, 120});
-        fixture.model->setSidebar(nestedSidebar());
+        AppModelSeed::setSidebar(*fixture.model, nestedSidebar());
         fixture.model->go(Place::view(ViewID::topic(QStringLiteral("T3"))));
         render(&pane, dark);
         QTRY_COMPARE(pane.topBar()->countText(), QStringLiteral("3"));

@@ -202,7 +202,7 @@ private slots:
         f.click("settings");
         QCOMPARE(f.model().place(), std::optional(Place::settings()));
         f.click("a:keys");
-        QVERIFY(f.model().showKeys());
+        QVERIFY(f.model().presentation().showKeys());
     }
 
     void clickingAHeaderTogglesItsSection()
@@ -413,18 +413,18 @@ private slots:
         f.model().search().setScope(ViewID::folder("F1"));
         f.model().search().setScopeLabel(QStringLiteral("Work"));
         QTest::mouseClick(f.pane->head()->searchButton(), Qt::LeftButton);
-        QVERIFY(f.model().findOpen());
+        QVERIFY(f.model().presentation().findOpen());
         QVERIFY(!f.model().search().scope());
         QVERIFY(!f.model().search().scopeLabel());
         QCOMPARE(f.pane->head()->searchButton()->toolTip(),
                  QStringLiteral("Search your whole library (Ctrl+K)"));
 
         QTest::mouseClick(f.pane->head()->addButton(), Qt::LeftButton);
-        QVERIFY(f.model().saveDraft());
-        QCOMPARE(f.model().saveDraft()->value, QString());
-        const QUuid first = f.model().saveDraft()->id;
+        QVERIFY(f.model().presentation().saveDraft());
+        QCOMPARE(f.model().presentation().saveDraft()->value, QString());
+        const QUuid first = f.model().presentation().saveDraft()->id;
         QTest::mouseClick(f.pane->head()->addButton(), Qt::LeftButton);
-        QVERIFY(f.model().saveDraft()->id != first);
+        QVERIFY(f.model().presentation().saveDraft()->id != first);
     }
 
     void theHeadFollowsTheTitleBar()

@@ -122,12 +122,12 @@ void TestActionsDialog::eachButtonClosesTheDialog()
     AppModel &model = fixture.make();
     RootView root(model);
     root.show();
-    model.setActionsFor(item(QStringLiteral("active"), false, true));
+    model.presentation().setActionsFor(item(QStringLiteral("active"), false, true));
     auto *dialog = qobject_cast<ActionsDialog *>(root.actionsDialog());
     QVERIFY(dialog);
     QVERIFY(dialog->isVisible());
     dialog->button(action)->click();
-    QVERIFY(!model.actionsFor());
+    QVERIFY(!model.presentation().actionsFor());
     QVERIFY(!root.actionsDialog());
 }
 
@@ -137,7 +137,7 @@ void TestActionsDialog::openOpensTheItem()
     AppModel &model = fixture.make();
     RootView root(model);
     root.show();
-    model.setActionsFor(item(QStringLiteral("active"), false, false));
+    model.presentation().setActionsFor(item(QStringLiteral("active"), false, false));
     qobject_cast<ActionsDialog *>(root.actionsDialog())->choose(Action::open);
     QCOMPARE(model.itemPath(), QStringList {QStringLiteral("i1")});
 }
@@ -150,9 +150,9 @@ void TestActionsDialog::addToFolderHandsOverToThePicker()
     RootView root(model);
     root.show();
     const ItemRef ref = item(QStringLiteral("active"), false, false);
-    model.setActionsFor(ref);
+    model.presentation().setActionsFor(ref);
     qobject_cast<ActionsDialog *>(root.actionsDialog())->choose(Action::addToFolder);
-    QCOMPARE(model.folderPickerFor(), ref);
+    QCOMPARE(model.presentation().folderPickerFor(), ref);
     QVERIFY(!root.actionsDialog());
     QVERIFY(root.folderPickerSheet());
 }
@@ -204,8 +204,8 @@ void TestActionsDialog::editButtonsRunTheEdits()
     ActionsDialog dialog(model, ref);
     QVERIFY(dialog.button(action)->isEnabled());
     dialog.button(action)->click();
-    QTRY_VERIFY(model.toast());
-    QCOMPARE(model.toast()->text, toast);
+    QTRY_VERIFY(model.presentation().toast());
+    QCOMPARE(model.presentation().toast()->text, toast);
     QCOMPARE(fixture.lastRequestLine(), request);
 }
 

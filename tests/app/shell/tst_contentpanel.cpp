@@ -1,6 +1,7 @@
 // The content panel over an app model at the stand-in service: the page of each place, the
 // kept rows of a view shown again, and the open item's page over a list that stays underneath.
 
+#include "appmodelseed.h"
 #include "shellfixture.h"
 
 #include "appearance/appearance.h"
@@ -79,7 +80,7 @@ private slots:
 
         StillMotion still;
         ShellStage stage;
-        stage.model->setPlace(place);
+        AppModelSeed::setPlace(*stage.model, place);
         LibraryShell &shell = stage.show();
         ContentPanel *panel = panelOf(shell);
         QCOMPARE(panel->placeIdentity(), identity);

@@ -2,6 +2,7 @@
 // and the alerts has an accessible name, as the accessibility tree reports it.
 
 #include "appmodelfixture.h"
+#include "appmodelseed.h"
 #include "uitest.h"
 
 #include "account/devicenameview.h"
@@ -129,8 +130,8 @@ private slots:
         AppModelFixture fixture;
         fixture.serveSession();
         AppModel &model = fixture.make();
-        model.setSidebar(sampleSidebar());
-        model.setFolders(sampleFolders());
+        AppModelSeed::setSidebar(model, sampleSidebar());
+        AppModelSeed::setFolders(model, sampleFolders());
         const std::unique_ptr<QWidget> shown = screen(model);
         shown->show();
         QVERIFY(QTest::qWaitForWindowExposed(shown.get()));

@@ -43,16 +43,16 @@ private slots:
         LibraryShell &shell = stage.show();
         FindPalette *palette = shell.findPalette();
         QVERIFY(palette->isHidden());
-        stage.model->setFindOpen(true);
+        stage.model->presentation().setFindOpen(true);
         QVERIFY(palette->isVisible());
         QCOMPARE(palette->geometry(), shell.rect());
         QCOMPARE(palette->panel()->geometry(), FindPalette::panelRect(shell.size()));
         QCOMPARE(palette->presence(), 1.0);
 
         QTest::mouseClick(palette->panel(), Qt::LeftButton, {}, QPoint(30, 30));
-        QVERIFY(stage.model->findOpen());
+        QVERIFY(stage.model->presentation().findOpen());
         QTest::mouseClick(palette->backdrop(), Qt::LeftButton, {}, QPoint(10, 700));
-        QVERIFY(!stage.model->findOpen());
+        QVERIFY(!stage.model->presentation().findOpen());
         QVERIFY(palette->isHidden());
     }
 
@@ -61,7 +61,7 @@ private slots:
         ShellStage stage;
         LibraryShell &shell = stage.show();
         FindPalette *palette = shell.findPalette();
-        stage.model->setFindOpen(true);
+        stage.model->presentation().setFindOpen(true);
         QVERIFY(palette->isAnimating());
         QCOMPARE(*palette->animation(), Motion::palette());
         // The live panel is there at once, so typing is never lost.
@@ -70,7 +70,7 @@ private slots:
         QCOMPARE(palette->presence(), 1.0);
 
         Appearance::instance().setReduceMotion(true);
-        stage.model->setFindOpen(false);
+        stage.model->presentation().setFindOpen(false);
         QVERIFY(palette->isAnimating());
         QCOMPARE(*palette->animation(), Motion::reduced());
         QVERIFY(palette->panel()->isHidden());
@@ -83,7 +83,7 @@ private slots:
         StillMotion still;
         ShellStage stage;
         LibraryShell &shell = stage.show();
-        stage.model->setFindOpen(true);
+        stage.model->presentation().setFindOpen(true);
         QAccessibleInterface *backdrop
             = QAccessible::queryAccessibleInterface(shell.findPalette()->backdrop());
         QVERIFY(backdrop);
@@ -107,7 +107,7 @@ private slots:
         ShellStage stage;
         LibraryShell &shell = stage.show(dark);
         const QImage closed = grab(&shell);
-        stage.model->setFindOpen(true);
+        stage.model->presentation().setFindOpen(true);
         const QImage open = grab(&shell);
         savePng(open,
                 dark ? QStringLiteral("findpalette-dark") : QStringLiteral("findpalette-light"));

@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPointer>
+#include <QSignalSpy>
 
 using namespace mavix;
 using namespace mavix::test;
@@ -109,7 +110,7 @@ void TestKeyMonitor::typingInAFieldReachesTheField()
     stage.press(Qt::Key_G);
     QCOMPARE(filter->text(), QStringLiteral("j/g"));
     QCOMPARE(stage.everything().selection(), std::nullopt);
-    QVERIFY(!stage.model->findOpen());
+    QVERIFY(!stage.model->presentation().findOpen());
     QVERIFY(!stage.model->goPrefix());
 }
 
@@ -175,25 +176,25 @@ void TestKeyMonitor::leavesKeysAlone()
     else if (situation == QLatin1String("meta"))
         modifiers = Qt::MetaModifier;
     else if (situation == QLatin1String("find"))
-        stage.model->setFindOpen(true);
+        stage.model->presentation().setFindOpen(true);
     else if (situation == QLatin1String("menu"))
-        stage.model->setMenuAttached(true);
+        stage.model->presentation().setMenuAttached(true);
     else if (situation == QLatin1String("signedOut"))
         stage.model->signOut();
     else if (situation == QLatin1String("saveDraft"))
-        stage.model->setSaveDraft(SaveDraft::make());
+        stage.model->presentation().setSaveDraft(SaveDraft::make());
     else if (situation == QLatin1String("folderPicker"))
-        stage.model->setFolderPickerFor(item);
+        stage.model->presentation().setFolderPickerFor(item);
     else if (situation == QLatin1String("showKeys"))
-        stage.model->setShowKeys(true);
+        stage.model->presentation().setShowKeys(true);
     else if (situation == QLatin1String("actions"))
-        stage.model->setActionsFor(item);
+        stage.model->presentation().setActionsFor(item);
     else if (situation == QLatin1String("itemMenu"))
-        stage.model->setItemMenuOpen(true);
+        stage.model->presentation().setItemMenuOpen(true);
     else if (situation == QLatin1String("namingFolder"))
-        stage.model->setNamingFolder(true);
+        stage.model->presentation().setNamingFolder(true);
     else if (situation == QLatin1String("namingDevice"))
-        stage.model->setNamingDevice(
+        stage.model->presentation().setNamingDevice(
             SignInDevice {DeviceSummary {QStringLiteral("d1"), QStringLiteral("Desk")}, true, {}});
     else if (situation == QLatin1String("inactive")) {
         other.show();
@@ -221,13 +222,15 @@ void TestKeyMonitor::shiftFFocusesTheSidebarFilter()
 {
     WindowStage stage;
     QVERIFY(stage.active());
-    stage.model->setSidebarOpen(false);
+    stage.model->layout().setSidebarOpen(false);
+    QSignalSpy sidebarFilter(&stage.model->sidebarState(), &SidebarState::filterFocusRequested);
+    QSignalSpy listFilter(stage.model, &AppModel::listFilterFocusRequested);
     stage.press(Qt::Key_F, Qt::ShiftModifier);
-    QVERIFY(stage.model->sidebarOpen());
+    QVERIFY(stage.model->layout().sidebarOpen());
     QCOMPARE(stage.model->pane(), Pane::sidebar);
-    QCOMPARE(stage.model->sidebarState().filterFocusCount(), 1);
+    QCOMPARE(sidebarFilter.size(), 1);
     // Not the list's filter, which a plain "f" asks for.
-    QCOMPARE(stage.model->filterFocusCount(), 0);
+    QCOMPARE(listFilter.size(), 0);
 }
 
 QTEST_MAIN(TestKeyMonitor)

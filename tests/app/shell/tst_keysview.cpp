@@ -150,6 +150,8 @@ struct CommandStage
         fixture.serveSession();
         fixture.service.route("GET", "/api/browse", pageAnswer({"r0", "r1"}, 2));
         fixture.make().go(start);
+        QObject::connect(&model(), &AppModel::listFilterFocusRequested, &model(),
+                         [this] { ++filterRequests; });
         commands = std::make_unique<MenuCommands>(model());
         commands->addApplicationItems(&application);
         commands->addMenus(&bar);
@@ -163,14 +165,16 @@ struct CommandStage
         const AppModel &m = model();
         return QStringLiteral("place %1, find %2, preview %3, draft %4, filter %5, keys %6")
             .arg(m.place() ? SidebarLines::placeID(*m.place()) : QStringLiteral("none"))
-            .arg(m.findOpen())
-            .arg(m.showPreview())
-            .arg(m.saveDraft().has_value())
-            .arg(m.filterFocusCount())
-            .arg(m.showKeys());
+            .arg(m.presentation().findOpen())
+            .arg(m.layout().showPreview())
+            .arg(m.presentation().saveDraft().has_value())
+            .arg(filterRequests)
+            .arg(m.presentation().showKeys());
     }
 
     AppModelFixture fixture;
+    // How often the list's filter field was asked for the keyboard.
+    int filterRequests = 0;
     QMenuBar bar;
     QMenu application;
     std::unique_ptr<MenuCommands> commands;
@@ -282,17 +286,17 @@ void TestKeysView::returnClosesAndClearsTheFlag()
     AppModel &model = fixture.make();
     RootView root(model);
     root.show();
-    model.setShowKeys(true);
+    model.presentation().setShowKeys(true);
     QPointer<QDialog> sheet = root.keysSheet();
     QVERIFY(sheet);
     QTest::keyClick(sheet, Qt::Key_Return);
-    QVERIFY(!model.showKeys());
+    QVERIFY(!model.presentation().showKeys());
     QTRY_VERIFY(!sheet);
 
-    model.setShowKeys(true);
+    model.presentation().setShowKeys(true);
     sheet = root.keysSheet();
     qobject_cast<KeysView *>(sheet.data())->doneButton()->click();
-    QVERIFY(!model.showKeys());
+    QVERIFY(!model.presentation().showKeys());
 }
 
 void TestKeysView::listFillsTheSheetOnItsSurface_data()

@@ -70,7 +70,7 @@ private slots:
     {
         ShellStage stage;
         LibraryShell &shell = stage.show();
-        stage.model->setSidebarWidth(300);
+        stage.model->layout().setSidebarWidth(300);
         QVERIFY(!shell.sidebarMotion().isAnimating());
         QCOMPARE(shell.frame().visible, 300.0);
         QCOMPARE(shell.shellLayout()->sidebarColumn()->width(), 300);
@@ -81,11 +81,11 @@ private slots:
         StillMotion still;
         ShellStage stage;
         LibraryShell &shell = stage.show();
-        stage.model->setSidebarOpen(false);
-        stage.model->setSidebarWidth(300);
+        stage.model->layout().setSidebarOpen(false);
+        stage.model->layout().setSidebarWidth(300);
         QCOMPARE(shell.frame().visible, 0.0);
         QCOMPARE(shell.frame().sidebarWidth, 300.0);
-        stage.model->setSidebarOpen(true);
+        stage.model->layout().setSidebarOpen(true);
         QCOMPARE(shell.shellLayout()->sidebarColumn()->width(), 300);
     }
 
@@ -113,9 +113,9 @@ private slots:
         if (itemOpen)
             stage.model->open(QStringLiteral("r1"));
         stage.model->setPane(pane);
-        stage.model->setFindOpen(true);
+        stage.model->presentation().setFindOpen(true);
         QCOMPARE(stage.model->pane(), pane);
-        stage.model->setFindOpen(false);
+        stage.model->presentation().setFindOpen(false);
         QCOMPARE(stage.model->pane(), after);
     }
 
@@ -130,7 +130,7 @@ private slots:
             LibraryShell &shell = stage.show(dark);
             QTRY_COMPARE(stage.model->list(ViewID::everything()).rows().size(), 8);
             open[dark] = grab(&shell);
-            stage.model->setSidebarOpen(false);
+            stage.model->layout().setSidebarOpen(false);
             closed[dark] = grab(&shell);
             const QString appearance = dark ? QStringLiteral("dark") : QStringLiteral("light");
             savePng(open[dark], QStringLiteral("shell-open-") + appearance);

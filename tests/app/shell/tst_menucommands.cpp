@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QSignalSpy>
 
 using namespace mavix;
 using namespace mavix::test;
@@ -95,10 +96,10 @@ void TestMenuCommands::titlesFollowTheModel()
     QCOMPARE(action(stage, "preview")->text(), QStringLiteral("Hide Preview Panel"));
     action(stage, "sidebar")->trigger();
     action(stage, "preview")->trigger();
-    QVERIFY(!model.sidebarOpen());
+    QVERIFY(!model.layout().sidebarOpen());
     QCOMPARE(action(stage, "sidebar")->text(), QStringLiteral("Show Sidebar"));
     QCOMPARE(action(stage, "preview")->text(), QStringLiteral("Show Preview Panel"));
-    QCOMPARE(stage.fixture.settings.boolean(AppModel::previewKey), false);
+    QCOMPARE(stage.fixture.settings.boolean(WindowLayout::previewKey), false);
 
     model.search().setKeyword(true);
     QCOMPARE(action(stage, "searchMode")->text(), QStringLiteral("Switch to Full Search"));
@@ -132,7 +133,7 @@ void TestMenuCommands::itemCommandsWaitWhileTypingOrFinding()
     if (busy == QLatin1String("typing")) {
         model.setTyping(QStringLiteral("list.filter"), true);
     } else if (busy == QLatin1String("find")) {
-        model.setFindOpen(true);
+        model.presentation().setFindOpen(true);
     } else {
         QVERIFY(field);
         QVERIFY(stage.active());
@@ -149,7 +150,7 @@ void TestMenuCommands::itemCommandsWaitWhileTypingOrFinding()
     QVERIFY(action(stage, "home")->isEnabled());
 
     model.setTyping(QStringLiteral("list.filter"), false);
-    model.setFindOpen(false);
+    model.presentation().setFindOpen(false);
     if (field)
         field->clearFocus();
     QVERIFY(model.typingSources().isEmpty());
@@ -246,21 +247,22 @@ void TestMenuCommands::itemCommandsActOnTheirTarget()
     QCOMPARE(stage.fixture.desktop.openedURLs, QList<QUrl> {QUrl("https://example.com/r1")});
 
     action(stage, "actions")->trigger();
-    QCOMPARE(model.menuFor(), QStringLiteral("r1"));
+    QCOMPARE(model.presentation().menuFor(), QStringLiteral("r1"));
 
     action(stage, "open")->trigger();
     QCOMPARE(model.itemPath(), QStringList {QStringLiteral("r1")});
     QVERIFY(!action(stage, "open")->isEnabled());
 
+    QSignalSpy noteFocus(&model, &AppModel::noteFocusRequested);
     action(stage, "note")->trigger();
     QCOMPARE(model.itemPath(), QStringList {QStringLiteral("r1")});
-    QCOMPARE(model.noteFocusCount(), 1);
+    QCOMPARE(noteFocus.size(), 1);
 
     // A second "Add…" replaces the draft with a new, empty one.
     action(stage, "add")->trigger();
-    const QUuid first = model.saveDraft().value().id;
+    const QUuid first = model.presentation().saveDraft().value().id;
     action(stage, "add")->trigger();
-    QVERIFY(model.saveDraft().value().id != first);
+    QVERIFY(model.presentation().saveDraft().value().id != first);
 }
 
 void TestMenuCommands::addToFolderTakesThePointedRow()
@@ -270,7 +272,7 @@ void TestMenuCommands::addToFolderTakesThePointedRow()
     stage.everything().setSelection(QStringLiteral("r1"));
     model.hoveredRow = QStringLiteral("r2");
     action(stage, "folder")->trigger();
-    QCOMPARE(model.folderPickerFor().value_or(ItemRef {}).id, QStringLiteral("r2"));
+    QCOMPARE(model.presentation().folderPickerFor().value_or(ItemRef {}).id, QStringLiteral("r2"));
     QVERIFY(!action(stage, "folder")->isEnabled());
 }
 
@@ -283,7 +285,7 @@ void TestMenuCommands::settingsAndTheWeb()
     QCOMPARE(stage.fixture.desktop.mainWindowShown, 1);
 
     action(stage, "keys")->trigger();
-    QVERIFY(model.showKeys());
+    QVERIFY(model.presentation().showKeys());
 
     const QUrl web = model.webOrigin();
     QVERIFY(web.scheme() == QLatin1String("https") || web.scheme() == QLatin1String("http"));

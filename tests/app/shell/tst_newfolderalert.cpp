@@ -84,14 +84,14 @@ void TestNewFolderAlert::blankNameMakesNothing()
     AppModel &model = fixture.make();
     RootView root(model);
     root.show();
-    model.setNamingFolder(true);
+    model.presentation().setNamingFolder(true);
     alertOf(root)->nameField()->setText(QStringLiteral("   "));
     alertOf(root)->makeButton()->click();
-    QVERIFY(!model.namingFolder());
+    QVERIFY(!model.presentation().namingFolder());
     QVERIFY(!root.newFolderAlert());
     fixture.roundTrip();
     QCOMPARE(madeRequests(fixture), 0);
-    QVERIFY(!model.toast());
+    QVERIFY(!model.presentation().toast());
 }
 
 void TestNewFolderAlert::nameMakesATopLevelFolder()
@@ -101,12 +101,12 @@ void TestNewFolderAlert::nameMakesATopLevelFolder()
     AppModel &model = fixture.make();
     RootView root(model);
     root.show();
-    model.setNamingFolder(true);
+    model.presentation().setNamingFolder(true);
     alertOf(root)->nameField()->setText(QStringLiteral("  Recipes  "));
     alertOf(root)->makeButton()->click();
-    QVERIFY(!model.namingFolder());
-    QTRY_VERIFY(model.toast().has_value());
-    QCOMPARE(model.toast()->text, QStringLiteral("Folder Recipes made"));
+    QVERIFY(!model.presentation().namingFolder());
+    QTRY_VERIFY(model.presentation().toast().has_value());
+    QCOMPARE(model.presentation().toast()->text, QStringLiteral("Folder Recipes made"));
     // Made, then the tree fetched again.
     const QList<RecordedRequest> requests = fixture.service.requests();
     QCOMPARE(requests.size(), 2);
@@ -124,11 +124,11 @@ void TestNewFolderAlert::cancelClearsTheFieldForNextTime()
     AppModel &model = fixture.make();
     RootView root(model);
     root.show();
-    model.setNamingFolder(true);
+    model.presentation().setNamingFolder(true);
     alertOf(root)->nameField()->setText(QStringLiteral("Half typed"));
     alertOf(root)->cancelButton()->click();
-    QVERIFY(!model.namingFolder());
-    model.setNamingFolder(true);
+    QVERIFY(!model.presentation().namingFolder());
+    model.presentation().setNamingFolder(true);
     QCOMPARE(alertOf(root)->nameField()->text(), QString());
     QCOMPARE(madeRequests(fixture), 0);
 }
@@ -139,11 +139,11 @@ void TestNewFolderAlert::closingForgetsTheWaitingItem()
     AppModel &model = fixture.make();
     RootView root(model);
     root.show();
-    model.setNamingFolderFor(
+    model.presentation().setNamingFolderFor(
         ItemRef {QStringLiteral("i1"), QStringLiteral("A"), QStringLiteral("active"), false, {}});
-    model.setNamingFolder(true);
+    model.presentation().setNamingFolder(true);
     alertOf(root)->cancelButton()->click();
-    QVERIFY(!model.namingFolderFor());
+    QVERIFY(!model.presentation().namingFolderFor());
 }
 
 void TestNewFolderAlert::renders()

@@ -107,7 +107,7 @@ void TestRootView::signingInOnTheScreenShowsTheLibraryAndTheNamingSheet()
     QVERIFY(sheet->isVisible());
     QCOMPARE(sheet->start().device.id, QStringLiteral("d1"));
     QTest::keyClick(sheet, Qt::Key_Escape);
-    QCOMPARE(model.namingDevice(), std::nullopt);
+    QCOMPARE(model.presentation().namingDevice(), std::nullopt);
     QVERIFY(!root.deviceNamingSheet());
 
     // Signing out shows a fresh screen.
@@ -176,11 +176,11 @@ void TestRootView::firstShowFixesTheDesktopLayout()
 {
     AppModelFixture fixture(std::nullopt);
     AppModel &model = fixture.make();
-    model.setCompact(true);
+    model.layout().setCompact(true);
     RootView root(model);
-    QVERIFY(model.compact());
+    QVERIFY(model.layout().compact());
     root.show();
-    QVERIFY(!model.compact());
+    QVERIFY(!model.layout().compact());
 }
 
 enum class SheetKind { keys, folderPicker, deviceNaming, save };
@@ -207,16 +207,16 @@ void raise(AppModel &model, SheetKind kind)
 {
     switch (kind) {
     case SheetKind::keys:
-        model.setShowKeys(true);
+        model.presentation().setShowKeys(true);
         break;
     case SheetKind::folderPicker:
-        model.setFolderPickerFor(sampleItem(QStringLiteral("i1")));
+        model.presentation().setFolderPickerFor(sampleItem(QStringLiteral("i1")));
         break;
     case SheetKind::deviceNaming:
-        model.setNamingDevice(namingDevice(QStringLiteral("d1")));
+        model.presentation().setNamingDevice(namingDevice(QStringLiteral("d1")));
         break;
     case SheetKind::save:
-        model.setSaveDraft(SaveDraft::make(QStringLiteral("https://example.com")));
+        model.presentation().setSaveDraft(SaveDraft::make(QStringLiteral("https://example.com")));
         break;
     }
 }
@@ -225,16 +225,16 @@ void clear(AppModel &model, SheetKind kind)
 {
     switch (kind) {
     case SheetKind::keys:
-        model.setShowKeys(false);
+        model.presentation().setShowKeys(false);
         break;
     case SheetKind::folderPicker:
-        model.setFolderPickerFor(std::nullopt);
+        model.presentation().setFolderPickerFor(std::nullopt);
         break;
     case SheetKind::deviceNaming:
-        model.setNamingDevice(std::nullopt);
+        model.presentation().setNamingDevice(std::nullopt);
         break;
     case SheetKind::save:
-        model.setSaveDraft(std::nullopt);
+        model.presentation().setSaveDraft(std::nullopt);
         break;
     }
 }
@@ -243,13 +243,13 @@ bool isRaised(const AppModel &model, SheetKind kind)
 {
     switch (kind) {
     case SheetKind::keys:
-        return model.showKeys();
+        return model.presentation().showKeys();
     case SheetKind::folderPicker:
-        return model.folderPickerFor().has_value();
+        return model.presentation().folderPickerFor().has_value();
     case SheetKind::deviceNaming:
-        return model.namingDevice().has_value();
+        return model.presentation().namingDevice().has_value();
     case SheetKind::save:
-        return model.saveDraft().has_value();
+        return model.presentation().saveDraft().has_value();
     }
     return false;
 }
@@ -301,17 +301,17 @@ void TestRootView::newIdentityReplacesTheSheet()
     AppModel &model = fixture.make();
     RootView root(model);
     root.show();
-    model.setNamingDevice(namingDevice(QStringLiteral("d1")));
+    model.presentation().setNamingDevice(namingDevice(QStringLiteral("d1")));
     QPointer<QDialog> first = root.deviceNamingSheet();
     // The same device again (an equal value) keeps the sheet.
-    model.setNamingDevice(namingDevice(QStringLiteral("d1")));
+    model.presentation().setNamingDevice(namingDevice(QStringLiteral("d1")));
     QCOMPARE(root.deviceNamingSheet(), first.data());
-    model.setNamingDevice(namingDevice(QStringLiteral("d2")));
+    model.presentation().setNamingDevice(namingDevice(QStringLiteral("d2")));
     QVERIFY(root.deviceNamingSheet());
     QVERIFY(root.deviceNamingSheet() != first.data());
     QTRY_VERIFY(!first);
     // Replacing is no closing by the user: the field holds the new device.
-    QCOMPARE(model.namingDevice()->id(), QStringLiteral("d2"));
+    QCOMPARE(model.presentation().namingDevice()->id(), QStringLiteral("d2"));
 }
 
 // A draft waits through a sign-out and its sheet comes back after the next sign-in; the
@@ -324,29 +324,29 @@ void TestRootView::saveSheetOnlyWhileSignedIn()
     RootView root(model);
     root.show();
     const SaveDraft draft = SaveDraft::make(QStringLiteral("buy tea"));
-    model.setSaveDraft(draft);
+    model.presentation().setSaveDraft(draft);
     QPointer<QDialog> sheet = root.saveSheet();
     QVERIFY(sheet);
 
     model.signOut();
     QVERIFY(!root.saveSheet());
     QTRY_VERIFY(!sheet);
-    QCOMPARE(model.saveDraft(), draft);
-    model.setNamingDevice(namingDevice(QStringLiteral("d1")));
+    QCOMPARE(model.presentation().saveDraft(), draft);
+    model.presentation().setNamingDevice(namingDevice(QStringLiteral("d1")));
     QVERIFY(root.deviceNamingSheet());
-    model.setNamingDevice(std::nullopt);
+    model.presentation().setNamingDevice(std::nullopt);
 
     fixture.sessionStore->save(QStringLiteral("tok"));
     model.didSignIn(std::nullopt);
     QVERIFY(root.saveSheet());
-    QCOMPARE(model.saveDraft(), draft);
+    QCOMPARE(model.presentation().saveDraft(), draft);
 }
 
 void TestRootView::sheetsWaitForTheFirstShow()
 {
     AppModelFixture fixture;
     AppModel &model = fixture.make();
-    model.setShowKeys(true);
+    model.presentation().setShowKeys(true);
     RootView root(model);
     QVERIFY(!root.keysSheet());
     root.show();

@@ -84,7 +84,7 @@ private slots:
     {
         ShellStage stage;
         LibraryShell &shell = stage.show();
-        stage.model->setSidebarOpen(false);
+        stage.model->layout().setSidebarOpen(false);
         QTRY_COMPARE(shell.frame().visible, 0.0);
         ContentPanel *panel = shell.shellLayout()->contentPanel();
         // Without window buttons in the content the cluster ends at 72: 72 + 8 − 8 − 18.
@@ -105,7 +105,7 @@ private slots:
         QVERIFY(layout->resizeHandle()->isVisible());
         QVERIFY(!layout->sidebarColumn()->testAttribute(Qt::WA_TransparentForMouseEvents));
 
-        stage.model->setSidebarOpen(false);
+        stage.model->layout().setSidebarOpen(false);
         QCOMPARE(layout->sidebarColumn()->width(), 0);
         QVERIFY(!layout->sidebarColumn()->isVisible());
         QVERIFY(layout->sidebarColumn()->testAttribute(Qt::WA_TransparentForMouseEvents));
@@ -158,8 +158,8 @@ private slots:
         LibraryShell &shell = stage.show();
         ShellLayout *layout = shell.shellLayout();
         drag(layout->resizeHandle(), by);
-        QCOMPARE(stage.model->sidebarWidth(), width);
-        QCOMPARE(stage.fixture.settings.number(AppModel::sidebarWidthKey), width);
+        QCOMPARE(stage.model->layout().sidebarWidth(), width);
+        QCOMPARE(stage.fixture.settings.number(WindowLayout::sidebarWidthKey), width);
         QCOMPARE(layout->sidebarColumn()->width(), int(width));
         QCOMPARE(layout->contentPanel()->x(), int(width));
         QCOMPARE(layout->resizeHandle()->value(), width);
@@ -167,18 +167,18 @@ private slots:
         // The next drag starts from the width on screen, not from past the bound.
         const double back = by > 0 ? -10 : 10;
         drag(layout->resizeHandle(), back);
-        QCOMPARE(stage.model->sidebarWidth(), width + back);
+        QCOMPARE(stage.model->layout().sidebarWidth(), width + back);
     }
 
     void doubleClickResetsTheWidth()
     {
         StillMotion still;
         ShellStage stage;
-        stage.model->setSidebarWidth(300);
+        stage.model->layout().setSidebarWidth(300);
         LibraryShell &shell = stage.show();
         ResizeHandle *handle = shell.shellLayout()->resizeHandle();
         QTest::mouseDClick(handle, Qt::LeftButton);
-        QCOMPARE(stage.model->sidebarWidth(), 240.0);
+        QCOMPARE(stage.model->layout().sidebarWidth(), 240.0);
         QCOMPARE(shell.shellLayout()->sidebarColumn()->width(), 240);
     }
 
@@ -188,7 +188,7 @@ private slots:
         ShellStage stage;
         LibraryShell &shell = stage.show();
         drag(shell.shellLayout()->resizeHandle(), 30);
-        QCOMPARE(stage.model->sidebarWidth(), 270.0);
+        QCOMPARE(stage.model->layout().sidebarWidth(), 270.0);
 
         stage.shell.reset();
         AppModel restarted(stage.fixture.setup(), stage.fixture.settings);

@@ -113,7 +113,7 @@ void TestToastView::ctrlZUndoesOnce()
     model.showToast(Toast::make(QStringLiteral("Archived"), [&undone] { ++undone; }));
     QTest::keyClick(&root, Qt::Key_Z, Qt::ControlModifier);
     QCOMPARE(undone, 1);
-    QVERIFY(!model.toast());
+    QVERIFY(!model.presentation().toast());
     QVERIFY(!root.toast()->isVisible());
     QTest::keyClick(&root, Qt::Key_Z, Qt::ControlModifier);
     QCOMPARE(undone, 1);
@@ -130,7 +130,7 @@ void TestToastView::ctrlZDoesNothingWithoutUndo()
     const Toast shown = Toast::make(QStringLiteral("Marked as read"));
     model.showToast(shown);
     QTest::keyClick(&root, Qt::Key_Z, Qt::ControlModifier);
-    QCOMPARE(model.toast(), shown);
+    QCOMPARE(model.presentation().toast(), shown);
 }
 
 // An undo that shows its own message keeps that message on screen.
@@ -145,8 +145,8 @@ void TestToastView::undoTakesOnlyItsOwnToast()
         model.showToast(Toast::make(QStringLiteral("Couldn't restore")));
     }));
     root.toast()->undoButton()->click();
-    QVERIFY(model.toast());
-    QCOMPARE(model.toast()->text, QStringLiteral("Couldn't restore"));
+    QVERIFY(model.presentation().toast());
+    QCOMPARE(model.presentation().toast()->text, QStringLiteral("Couldn't restore"));
     QCOMPARE(root.toast()->text(), QStringLiteral("Couldn't restore"));
 }
 
@@ -165,7 +165,7 @@ void TestToastView::newToastReplacesTheShownOne()
     QTRY_COMPARE(root.toast()->shownID(), std::optional<QUuid>(second.id));
     QTRY_COMPARE(root.toast()->presence(), 1.0);
 
-    model.setToast(std::nullopt);
+    model.presentation().setToast(std::nullopt);
     QTRY_VERIFY(!root.toast()->isVisible());
     QVERIFY(!root.toast()->shownID());
 }

@@ -127,8 +127,8 @@ private slots:
         QVERIFY(!cluster->addButton()->isVisible());
 
         QTest::mouseClick(cluster->sidebarButton(), Qt::LeftButton);
-        QVERIFY(!stage.model->sidebarOpen());
-        QCOMPARE(stage.fixture.settings.boolean(AppModel::sidebarKey), false);
+        QVERIFY(!stage.model->layout().sidebarOpen());
+        QCOMPARE(stage.fixture.settings.boolean(WindowLayout::sidebarKey), false);
         QCOMPARE(column->width(), 0);
         QVERIFY(!column->isVisible());
         QCOMPARE(cluster->sidebarButton()->accessibleName(), "Show sidebar");
@@ -137,14 +137,14 @@ private slots:
         QCOMPARE(clickTarget(&shell, cluster->addButton()), cluster->addButton());
 
         QTest::mouseClick(cluster->addButton(), Qt::LeftButton);
-        QVERIFY(stage.model->saveDraft().has_value());
-        QCOMPARE(stage.model->saveDraft()->value, QString());
-        QCOMPARE(stage.model->saveDraft()->note, QString());
-        stage.model->setSaveDraft(std::nullopt);
+        QVERIFY(stage.model->presentation().saveDraft().has_value());
+        QCOMPARE(stage.model->presentation().saveDraft()->value, QString());
+        QCOMPARE(stage.model->presentation().saveDraft()->note, QString());
+        stage.model->presentation().setSaveDraft(std::nullopt);
 
         QTest::mouseClick(cluster->sidebarButton(), Qt::LeftButton);
-        QVERIFY(stage.model->sidebarOpen());
-        QCOMPARE(stage.fixture.settings.boolean(AppModel::sidebarKey), true);
+        QVERIFY(stage.model->layout().sidebarOpen());
+        QCOMPARE(stage.fixture.settings.boolean(WindowLayout::sidebarKey), true);
         QCOMPARE(column->width(), 240);
         QVERIFY(column->isVisible());
         QCOMPARE(cluster->sidebarButton()->accessibleName(), "Hide sidebar");
@@ -180,7 +180,7 @@ private slots:
         LibraryShell &shell = stage.show();
         const AnimatedValue &motion = shell.sidebarMotion();
 
-        stage.model->setSidebarOpen(false);
+        stage.model->layout().setSidebarOpen(false);
         QCOMPARE(motion.isAnimating(), !reduce);
         QCOMPARE(shell.frame().sidebarShown, false);
         if (reduce) {
@@ -193,7 +193,7 @@ private slots:
             QCOMPARE(shell.toggleCluster()->addOpacity(), 1.0);
         }
 
-        stage.model->setSidebarOpen(true);
+        stage.model->layout().setSidebarOpen(true);
         QCOMPARE(shell.frame().sidebarShown, true);
         QVERIFY(!shell.toggleCluster()->addActive());
         QCOMPARE(motion.isAnimating(), !reduce);

@@ -42,7 +42,7 @@ private slots:
         QCoreApplication::processEvents();
         QVERIFY(search.keyword());
 
-        stage.model->setFindOpen(true);
+        stage.model->presentation().setFindOpen(true);
         stage.fixture.clock->advance(FindView::focusWait);
         auto *palette = stage.window->findChild<FindPalette *>();
         QVERIFY(palette);
