@@ -4,9 +4,9 @@
 // 60 Hz lasts 16.7 ms: a cold grid should stay within a quarter of it (4.2 ms), a hover step
 // within a hundredth (0.17 ms).
 
-#include "insights/heatyearchart.h"
-#include "insights/squaregrid.h"
-#include "insights/weekgridchart.h"
+#include "insightsui/heatyearchart.h"
+#include "insightsui/squaregrid.h"
+#include "insightsui/weekgridchart.h"
 
 #include <QApplication>
 #include <QMouseEvent>

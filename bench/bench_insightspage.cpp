@@ -6,10 +6,10 @@
 // build, run it with ASAN_OPTIONS=max_malloc_fill_size=0:quarantine_size_mb=0, or the
 // sanitizer's filling of every allocation is most of what is measured.
 
+#include "appcore/appmodel.h"
 #include "client/sessionstore.h"
-#include "core/appmodel.h"
 #include "core/settings.h"
-#include "insights/insightsbody.h"
+#include "insightsui/insightsbody.h"
 #include "records/insightsresponse.h"
 
 #include <QApplication>

@@ -5,8 +5,8 @@
 // is printed at the end. Stepping the selection through 1,000 rows with and without the preview
 // beside them should stay within a frame too; that ratio is printed as well.
 
+#include "appcore/appmodel.h"
 #include "client/sessionstore.h"
-#include "core/appmodel.h"
 #include "core/settings.h"
 #include "item/previewpane.h"
 #include "library/itemlistview.h"

@@ -1,8 +1,8 @@
 // An entry of the desktop search index file, which any program of the user can write: any JSON
 // object reads as an entry with an id, or as nothing (skipped); an entry's address is never
 // relative; and what reads writes the same JSON again.
+#include "desktopsearch/searchableitem.h"
 #include "fuzzcheck.h"
-#include "spotlight/searchableitem.h"
 
 #include <QJsonObject>
 

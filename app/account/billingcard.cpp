@@ -1,7 +1,7 @@
 #include "account/billingcard.h"
 
-#include "core/appmodel.h"
-#include "core/planmodel.h"
+#include "appcore/appmodel.h"
+#include "appcore/planmodel.h"
 #include "records/place.h"
 #include "records/plantexts.h"
 #include "ui/mavixbutton.h"

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "appcore/reply.h"
 #include "client/devicerecords.h"
 #include "core/clock.h"
-#include "core/reply.h"
 
 #include <QDialog>
 #include <QList>

@@ -2,7 +2,7 @@
 
 #include "account/accounttext.h"
 #include "account/devicesymbol.h"
-#include "core/appmodel.h"
+#include "appcore/appmodel.h"
 #include "core/typedtext.h"
 #include "records/calendar.h"
 #include "records/mavixclient.h"

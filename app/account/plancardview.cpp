@@ -1,8 +1,8 @@
 #include "account/plancardview.h"
 
 #include "account/planparts.h"
-#include "core/appmodel.h"
-#include "core/planmodel.h"
+#include "appcore/appmodel.h"
+#include "appcore/planmodel.h"
 #include "records/billingformat.h"
 #include "records/plantexts.h"
 #include "ui/mavixbutton.h"

@@ -1,10 +1,10 @@
 #include "account/settingsview.h"
 
 #include "account/devicessection.h"
-#include "core/appmodel.h"
-#include "core/featuresprefs.h"
+#include "appcore/appmodel.h"
+#include "appcore/featuresprefs.h"
+#include "appcore/planmodel.h"
 #include "core/mavixconfig.h"
-#include "core/planmodel.h"
 #include "records/plantexts.h"
 #include "state/searchmodel.h"
 #include "ui/formsection.h"

@@ -1,7 +1,7 @@
 #include "account/signinview.h"
 
 #include "account/accounttext.h"
-#include "core/appmodel.h"
+#include "appcore/appmodel.h"
 #include "ui/mavixbutton.h"
 #include "ui/mavixfield.h"
 #include "ui/painting.h"

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "appcore/signinflow.h"
 #include "core/clock.h"
-#include "core/signinflow.h"
 
 #include <QString>
 #include <QWidget>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "insights/chartwidget.h"
 #include "records/billingrecords.h"
+#include "ui/chartwidget.h"
 #include "ui/palette.h"
 
 #include <QList>

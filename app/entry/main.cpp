@@ -4,25 +4,25 @@
 // process over the keychain session and the user's settings, the updater, the main window and
 // the tray icon, and serves the desktop's search.
 
+#include "appcore/appmodel.h"
+#include "appcore/deeplinkinbox.h"
+#include "appcore/desktopsearchindexing.h"
+#include "automation/intentprogram.h"
 #include "client/keychainstore.h"
 #include "client/readaheadsessionstore.h"
-#include "core/appmodel.h"
-#include "core/deeplinkinbox.h"
 #include "core/mavixconfig.h"
 #include "core/settings.h"
-#include "core/spotlightindexing.h"
+#include "desktopsearch/desktopsearch.h"
+#include "desktopsearch/searchindex.h"
 #include "instance/quitsignals.h"
 #include "instance/singleinstance.h"
-#include "intents/intentprogram.h"
 #include "records/webaddress.h"
 #include "shell/mainwindow.h"
 #include "shell/trayicon.h"
 #include "shell/traywindow.h"
-#include "spotlight/desktopsearch.h"
-#include "spotlight/searchindex.h"
 #include "ui/appicon.h"
+#include "ui/clipboard.h"
 #include "ui/imagelimits.h"
-#include "ui/pasteboard.h"
 #include "ui/windowactivation.h"
 #include "ui/windowutils.h"
 #include "updates/appupdater.h"
@@ -106,8 +106,8 @@ DesktopHooks desktopHooks(std::shared_ptr<SearchIndex> index)
     hooks.showMainWindow = [] {
         showMainWindow();
     };
-    hooks.pasteboardString = [] {
-        return pasteboardString();
+    hooks.clipboardText = [] {
+        return clipboardText();
     };
     hooks.whenWindowForward = [](std::function<void()> step) {
         whenApplicationActive(std::move(step));

@@ -1,6 +1,6 @@
 #include "find/findview.h"
 
-#include "core/appmodel.h"
+#include "appcore/appmodel.h"
 #include "find/modeswitch.h"
 #include "find/searchresultslist.h"
 #include "state/searchmodel.h"

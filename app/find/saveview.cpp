@@ -1,6 +1,6 @@
 #include "find/saveview.h"
 
-#include "core/appmodel.h"
+#include "appcore/appmodel.h"
 #include "records/savesurface.h"
 #include "state/failuretext.h"
 #include "ui/mavixbutton.h"
@@ -175,7 +175,7 @@ QCoro::Task<> SaveView::runSave(SaveDraft draft)
 
 void SaveView::paste()
 {
-    if (const std::optional<QString> text = m_model.desktop().callPasteboardString())
+    if (const std::optional<QString> text = m_model.desktop().readClipboardText())
         m_value->setText(*text);
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/savedraft.h"
+#include "appcore/savedraft.h"
 #include "records/saveinput.h"
 
 #include <QDialog>

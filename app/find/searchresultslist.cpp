@@ -1,7 +1,7 @@
 #include "find/searchresultslist.h"
 
-#include "core/appmodel.h"
-#include "core/toast.h"
+#include "appcore/appmodel.h"
+#include "appcore/toast.h"
 #include "find/hitrowdelegate.h"
 #include "find/searchresultsmodel.h"
 #include "library/viewselectionmirror.h"

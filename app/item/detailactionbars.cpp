@@ -1,6 +1,6 @@
 #include "item/detailactionbars.h"
 
-#include "core/appmodel.h"
+#include "appcore/appmodel.h"
 #include "item/chip.h"
 #include "state/itemstore.h"
 #include "ui/elidedtext.h"

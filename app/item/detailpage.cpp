@@ -1,6 +1,6 @@
 #include "item/detailpage.h"
 
-#include "core/appmodel.h"
+#include "appcore/appmodel.h"
 #include "item/detailactionbars.h"
 #include "item/detailsidecolumn.h"
 #include "item/itemactions.h"

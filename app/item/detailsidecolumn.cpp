@@ -1,6 +1,6 @@
 #include "item/detailsidecolumn.h"
 
-#include "core/appmodel.h"
+#include "appcore/appmodel.h"
 #include "item/chip.h"
 #include "item/prop.h"
 #include "records/calendar.h"

@@ -1,6 +1,6 @@
 #include "item/folderpicker.h"
 
-#include "core/appmodel.h"
+#include "appcore/appmodel.h"
 #include "item/chip.h"
 #include "ui/fieldparts.h"
 #include "ui/mavixbutton.h"

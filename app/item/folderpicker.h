@@ -1,7 +1,7 @@
 #pragma once
 
+#include "appcore/itemref.h"
 #include "core/clock.h"
-#include "core/itemref.h"
 #include "item/folderpickerrows.h"
 
 #include <QDialog>

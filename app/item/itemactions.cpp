@@ -1,7 +1,7 @@
 #include "item/itemactions.h"
 
-#include "core/appmodel.h"
-#include "core/itemcommands.h"
+#include "appcore/appmodel.h"
+#include "appcore/itemcommands.h"
 
 namespace mavix {
 

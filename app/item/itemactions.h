@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/itemref.h"
+#include "appcore/itemref.h"
 
 #include <QList>
 #include <QString>
@@ -42,9 +42,9 @@ struct ItemMoreEntry
 };
 
 // What the item page offers to do to one item, made afresh from the item and the app model on
-// each call. The behaviour, keys and offering rules are the item commands' (core/itemcommands.h);
-// this adds the page's texts, tooltips, hints and identifiers. The page's top bar, action bars
-// and main column build their buttons and menus from it.
+// each call. The behaviour, keys and offering rules are the item commands'
+// (appcore/itemcommands.h); this adds the page's texts, tooltips, hints and identifiers. The page's
+// top bar, action bars and main column build their buttons and menus from it.
 class ItemActions
 {
 public:

@@ -1,9 +1,9 @@
 #include "item/itemdetailloader.h"
 
+#include "appcore/appmodel.h"
+#include "appcore/sessionguard.h"
 #include "client/apierror.h"
 #include "client/recheckgate.h"
-#include "core/appmodel.h"
-#include "core/sessionguard.h"
 #include "state/failuretext.h"
 #include "state/itemstore.h"
 

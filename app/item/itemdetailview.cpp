@@ -1,6 +1,6 @@
 #include "item/itemdetailview.h"
 
-#include "core/appmodel.h"
+#include "appcore/appmodel.h"
 #include "item/detailactionbars.h"
 #include "item/detailpage.h"
 #include "item/itemdetailloader.h"

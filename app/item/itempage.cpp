@@ -1,6 +1,6 @@
 #include "item/itempage.h"
 
-#include "core/appmodel.h"
+#include "appcore/appmodel.h"
 #include "item/detailactionbars.h"
 #include "item/itemactions.h"
 #include "item/itemdetailview.h"

@@ -1,6 +1,6 @@
 #include "item/notescontroller.h"
 
-#include "core/appmodel.h"
+#include "appcore/appmodel.h"
 
 namespace mavix {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/noteedit.h"
+#include "appcore/noteedit.h"
 #include "records/itemdetail.h"
 
 #include <QObject>

@@ -1,6 +1,6 @@
 #include "item/notessection.h"
 
-#include "core/appmodel.h"
+#include "appcore/appmodel.h"
 #include "item/notescontroller.h"
 #include "records/calendar.h"
 #include "records/mavixdate.h"

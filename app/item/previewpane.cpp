@@ -1,6 +1,6 @@
 #include "item/previewpane.h"
 
-#include "core/appmodel.h"
+#include "appcore/appmodel.h"
 #include "core/modeltask.h"
 #include "item/itemdetailloader.h"
 #include "item/itemdetailview.h"

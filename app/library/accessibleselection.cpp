@@ -1,9 +1,9 @@
 #include "library/accessibleselection.h"
 
-#include "core/appmodel.h"
-#include "core/itemref.h"
-#include "core/sidebaritem.h"
-#include "core/sidebarstate.h"
+#include "appcore/appmodel.h"
+#include "appcore/itemref.h"
+#include "appcore/sidebaritem.h"
+#include "appcore/sidebarstate.h"
 #include "library/accessiblerows.h"
 #include "library/listinteraction.h"
 #include "library/sidebarlinesmodel.h"

@@ -1,6 +1,6 @@
 #include "library/emptylist.h"
 
-#include "core/appmodel.h"
+#include "appcore/appmodel.h"
 #include "library/loadfailure.h"
 #include "records/place.h"
 #include "state/listmodel.h"

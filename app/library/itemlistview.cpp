@@ -1,6 +1,6 @@
 #include "library/itemlistview.h"
 
-#include "core/appmodel.h"
+#include "appcore/appmodel.h"
 #include "core/clock.h"
 #include "library/accessibleselection.h"
 #include "library/itemmenus.h"

@@ -1,7 +1,7 @@
 #include "library/itemmenus.h"
 
-#include "core/appmodel.h"
-#include "core/itemcommands.h"
+#include "appcore/appmodel.h"
+#include "appcore/itemcommands.h"
 
 namespace mavix {
 

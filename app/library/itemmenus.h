@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/itemref.h"
+#include "appcore/itemref.h"
 #include "ui/menuentry.h"
 
 #include <QUrl>
@@ -12,7 +12,7 @@ namespace mavix {
 class AppModel;
 
 // The actions on one item as menu entries, made from the item commands' table
-// (core/itemcommands.h). Two menus offer them: the row actions menu of the list pane (with key
+// (appcore/itemcommands.h). Two menus offer them: the row actions menu of the list pane (with key
 // hints; a popover from the actions button and ".", a context menu on a right click) and the
 // item menu of the home page's rows (other symbols for Open and the read toggle, a share entry).
 namespace ItemMenus {

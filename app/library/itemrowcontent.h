@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/itemref.h"
+#include "appcore/itemref.h"
 #include "records/browserow.h"
 #include "records/listsort.h"
 

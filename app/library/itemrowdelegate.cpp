@@ -1,6 +1,6 @@
 #include "library/itemrowdelegate.h"
 
-#include "core/appmodel.h"
+#include "appcore/appmodel.h"
 #include "library/listinteraction.h"
 #include "state/listmodel.h"
 #include "state/listrowsmodel.h"

@@ -1,6 +1,6 @@
 #include "library/listinteraction.h"
 
-#include "core/appmodel.h"
+#include "appcore/appmodel.h"
 #include "state/listmodel.h"
 #include "ui/textediting.h"
 #include "ui/typingsource.h"

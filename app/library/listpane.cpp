@@ -1,6 +1,6 @@
 #include "library/listpane.h"
 
-#include "core/appmodel.h"
+#include "appcore/appmodel.h"
 #include "library/listrowsview.h"
 #include "library/listtopbar.h"
 #include "records/place.h"

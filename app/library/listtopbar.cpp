@@ -1,6 +1,6 @@
 #include "library/listtopbar.h"
 
-#include "core/appmodel.h"
+#include "appcore/appmodel.h"
 #include "library/listinteraction.h"
 #include "library/sortmenu.h"
 #include "state/listmodel.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/sidebaritem.h"
+#include "appcore/sidebaritem.h"
 #include "ui/palette.h"
 
 #include <QColor>

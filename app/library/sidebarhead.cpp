@@ -1,6 +1,6 @@
 #include "library/sidebarhead.h"
 
-#include "core/appmodel.h"
+#include "appcore/appmodel.h"
 #include "state/searchmodel.h"
 #include "ui/addlabel.h"
 #include "ui/chromeenvironment.h"

@@ -1,6 +1,6 @@
 #include "library/sidebarlinesmodel.h"
 
-#include "core/sidebarlines.h"
+#include "appcore/sidebarlines.h"
 
 #include <QLocale>
 #include <QSet>

@@ -1,8 +1,8 @@
 #include "library/sidebarpane.h"
 
-#include "core/appmodel.h"
-#include "core/sidebarlines.h"
-#include "core/sidebarstate.h"
+#include "appcore/appmodel.h"
+#include "appcore/sidebarlines.h"
+#include "appcore/sidebarstate.h"
 #include "library/accessibleselection.h"
 #include "library/listinteraction.h"
 #include "library/sidebarhead.h"

@@ -1,7 +1,7 @@
 #include "shell/actionsdialog.h"
 
-#include "core/appmodel.h"
-#include "core/itemcommands.h"
+#include "appcore/appmodel.h"
+#include "appcore/itemcommands.h"
 #include "ui/mavixbutton.h"
 #include "ui/sheetframe.h"
 
@@ -14,7 +14,7 @@ namespace {
 
 constexpr int buttonSpacing = 6;
 
-// The dialog's buttons in order, each an item command (core/itemcommands.h).
+// The dialog's buttons in order, each an item command (appcore/itemcommands.h).
 struct CommandButton
 {
     ActionsDialog::Action action;

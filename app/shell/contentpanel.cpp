@@ -1,6 +1,6 @@
 #include "shell/contentpanel.h"
 
-#include "core/appmodel.h"
+#include "appcore/appmodel.h"
 #include "shell/paneltransition.h"
 #include "shell/shellpanes.h"
 #include "ui/palette.h"

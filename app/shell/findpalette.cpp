@@ -1,7 +1,7 @@
 #include "shell/findpalette.h"
 
+#include "appcore/appmodel.h"
 #include "appearance/appearance.h"
-#include "core/appmodel.h"
 #include "find/findview.h"
 #include "ui/accessiblehiding.h"
 #include "ui/painting.h"

@@ -1,6 +1,6 @@
 #include "shell/keymonitor.h"
 
-#include "core/appmodel.h"
+#include "appcore/appmodel.h"
 
 #include <QApplication>
 #include <QKeyEvent>

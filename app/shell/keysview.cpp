@@ -1,6 +1,6 @@
 #include "shell/keysview.h"
 
-#include "core/itemcommands.h"
+#include "appcore/itemcommands.h"
 #include "shell/keymonitor.h"
 #include "shell/menucommands.h"
 #include "ui/keyhint.h"

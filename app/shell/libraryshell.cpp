@@ -1,6 +1,6 @@
 #include "shell/libraryshell.h"
 
-#include "core/appmodel.h"
+#include "appcore/appmodel.h"
 #include "shell/findpalette.h"
 #include "shell/shelllayout.h"
 #include "shell/togglecluster.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/windowchrome.h"
+#include "appcore/windowchrome.h"
 #include "shell/shellframe.h"
 #include "ui/animatedvalue.h"
 

@@ -1,12 +1,12 @@
 #include "shell/mainwindow.h"
 
-#include "core/appmodel.h"
+#include "appcore/appmodel.h"
 #include "core/mavixconfig.h"
 #include "insights/insightsmodel.h"
-#include "updates/widgets/checkforupdatesaction.h"
 #include "shell/keymonitor.h"
 #include "shell/menucommands.h"
 #include "shell/rootview.h"
+#include "updates/widgets/checkforupdatesaction.h"
 
 #include <QApplication>
 #include <QEvent>

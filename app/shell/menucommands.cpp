@@ -1,7 +1,7 @@
 #include "shell/menucommands.h"
 
-#include "core/appmodel.h"
-#include "core/itemcommands.h"
+#include "appcore/appmodel.h"
+#include "appcore/itemcommands.h"
 #include "state/itemstore.h"
 #include "state/listmodel.h"
 #include "state/searchmodel.h"
@@ -16,7 +16,7 @@ namespace {
 
 const char *const namePrefix = "command.";
 
-// The shortcuts of the commands that are not item commands (core/itemcommands.h holds theirs).
+// The shortcuts of the commands that are not item commands (appcore/itemcommands.h holds theirs).
 // The keyboard shortcuts sheet reads them here too.
 const QHash<QString, QList<QKeySequence>> &menuShortcuts()
 {

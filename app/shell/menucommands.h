@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/itemref.h"
+#include "appcore/itemref.h"
 
 #include <QHash>
 #include <QKeySequence>
@@ -28,7 +28,7 @@ class ListModel;
 // option); every one holds Ctrl or is a key that types nothing (F5 beside Ctrl+R), so no menu
 // shortcut takes a single key from the window's key dispatcher. Actions carry object names
 // ("command.<name>", one per action) for tests and tools; the Item menu's are the item commands'
-// ids (core/itemcommands.h).
+// ids (appcore/itemcommands.h).
 class MenuCommands : public QObject
 {
     Q_OBJECT

@@ -1,6 +1,6 @@
 #include "shell/newfolderalert.h"
 
-#include "core/appmodel.h"
+#include "appcore/appmodel.h"
 #include "core/typedtext.h"
 #include "ui/mavixbutton.h"
 #include "ui/mavixfield.h"

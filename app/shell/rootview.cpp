@@ -2,8 +2,8 @@
 
 #include "account/devicenameview.h"
 #include "account/signinview.h"
+#include "appcore/appmodel.h"
 #include "appearance/appearance.h"
-#include "core/appmodel.h"
 #include "find/saveview.h"
 #include "item/folderpicker.h"
 #include "shell/actionsdialog.h"

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "appcore/itemref.h"
 #include "client/devicerecords.h"
-#include "core/itemref.h"
 
 #include <QWidget>
 

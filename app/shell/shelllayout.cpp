@@ -1,6 +1,6 @@
 #include "shell/shelllayout.h"
 
-#include "core/appmodel.h"
+#include "appcore/appmodel.h"
 #include "shell/contentpanel.h"
 #include "shell/shellpanes.h"
 #include "ui/paneltopbar.h"

@@ -3,16 +3,15 @@
 #include "account/billingcard.h"
 #include "account/planview.h"
 #include "account/settingsview.h"
-#include "core/appmodel.h"
-#include "core/sidebarlines.h"
-#include "find/homeview.h"
-#include "insights/insightshome.h"
-#include "insights/insightsyearpage.h"
+#include "appcore/appmodel.h"
+#include "appcore/sidebarlines.h"
+#include "home/homeview.h"
+#include "insightsui/insightshome.h"
+#include "insightsui/insightsyearpage.h"
 #include "item/itempage.h"
 #include "item/previewpane.h"
 #include "library/listpane.h"
 #include "library/sidebarpane.h"
-#include "shell/placeholderpage.h"
 #include "updates/appupdater.h"
 
 namespace mavix {
@@ -49,16 +48,18 @@ QString ShellPanes::identity(const std::optional<Place> &place)
 QWidget *ShellPanes::makePlacePage(AppModel &model, const std::optional<Place> &place,
                                    QWidget *parent)
 {
-    const Place shown = placeOrEverything(place);
-    if (shown.viewID())
+    switch (placeOrEverything(place).which()) {
+    case Place::Case::view:
         return new ListPane(model, previewMaker(model), parent);
-    if (shown == Place::home())
+    case Place::Case::home:
         return new HomeView(model, homeSlots(model), parent);
-    if (shown == Place::plan())
+    case Place::Case::plan:
         return new PlanView(model, true, parent);
-    if (shown == Place::settings())
+    case Place::Case::settings:
         return new SettingsView(model, true, AppUpdater::shared(), parent);
-    return new PlaceholderPage(model.title(shown), parent);
+    }
+    Q_UNREACHABLE();
+    return nullptr;
 }
 
 HomeSlots ShellPanes::homeSlots(AppModel &model)

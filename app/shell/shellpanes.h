@@ -1,6 +1,6 @@
 #pragma once
 
-#include "find/homeslots.h"
+#include "home/homeslots.h"
 #include "records/place.h"
 
 #include <QString>

@@ -1,7 +1,7 @@
 #include "shell/toastview.h"
 
+#include "appcore/appmodel.h"
 #include "appearance/appearance.h"
-#include "core/appmodel.h"
 #include "ui/mavixbutton.h"
 #include "ui/palette.h"
 #include "ui/textlabel.h"

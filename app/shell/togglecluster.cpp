@@ -1,7 +1,7 @@
 #include "shell/togglecluster.h"
 
-#include "core/appmodel.h"
-#include "core/savedraft.h"
+#include "appcore/appmodel.h"
+#include "appcore/savedraft.h"
 #include "ui/iconbutton.h"
 #include "ui/plaintooltip.h"
 

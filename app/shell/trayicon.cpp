@@ -1,6 +1,6 @@
 #include "shell/trayicon.h"
 
-#include "core/appmodel.h"
+#include "appcore/appmodel.h"
 #include "shell/traywindow.h"
 #include "ui/appicon.h"
 #include "ui/palette.h"

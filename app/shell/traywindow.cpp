@@ -1,7 +1,7 @@
 #include "shell/traywindow.h"
 
-#include "core/appmodel.h"
-#include "find/menubarview.h"
+#include "appcore/appmodel.h"
+#include "find/traywindowview.h"
 #include "ui/accessiblepopup.h"
 #include "ui/palette.h"
 #include "ui/windowactivation.h"
@@ -34,9 +34,9 @@ TrayWindow::TrayWindow(AppModel &model, QWidget *parent)
 
 QWidget *TrayWindow::makeContent()
 {
-    auto *view = new MenuBarView(m_model);
+    auto *view = new TrayWindowView(m_model);
     // A popup keeps the keyboard and the mouse: it goes when the main window comes forward.
-    connect(view, &MenuBarView::mainWindowShown, this, &QWidget::hide);
+    connect(view, &TrayWindowView::mainWindowShown, this, &QWidget::hide);
     return view;
 }
 

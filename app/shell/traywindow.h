@@ -8,7 +8,7 @@ class AppModel;
 
 // The small frameless window that drops down from the tray icon (or opens from the desktop
 // action where there is no tray). It closes when it loses the pointer's click, as a popup does.
-// Its content, made in makeContent(), is the tray's view (MenuBarView); the window takes the
+// Its content, made in makeContent(), is the tray's view (TrayWindowView); the window takes the
 // view's height and steps aside whenever the view brings the main window forward.
 class TrayWindow : public QWidget
 {

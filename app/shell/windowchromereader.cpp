@@ -1,6 +1,6 @@
 #include "shell/windowchromereader.h"
 
-#include "core/windowchrome.h"
+#include "appcore/windowchrome.h"
 
 #include <QEvent>
 #include <QWidget>

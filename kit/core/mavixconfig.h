@@ -27,7 +27,7 @@ public:
     static inline const QString keychainGroupSuffix = QStringLiteral("codes.brenz.mavix.shared");
     static inline const QString urlScheme = QStringLiteral("mavix");
     static inline const QString itemActivityType = QStringLiteral("codes.brenz.mavix.item");
-    static inline const QString spotlightDomain = QStringLiteral("codes.brenz.mavix.items");
+    static inline const QString desktopSearchDomain = QStringLiteral("codes.brenz.mavix.items");
 
     // The service's origin: an absolute URL with no path, query or trailing "/".
     static QUrl baseURL();

@@ -2,7 +2,7 @@
 
 #include "endtoendfixture.h"
 
-#include "core/appmodel.h"
+#include "appcore/appmodel.h"
 #include "library/itemlistview.h"
 #include "library/sidebarlinesmodel.h"
 #include "library/sidebarpane.h"

@@ -5,9 +5,9 @@
 #include "awaittask.h"
 #include "endtoendfixture.h"
 
+#include "appcore/appmodel.h"
 #include "client/apiclient.h"
 #include "client/sessionstore.h"
-#include "core/appmodel.h"
 #include "find/saveview.h"
 #include "state/listmodel.h"
 

@@ -5,11 +5,11 @@
 #include "endtoendfixture.h"
 #include "mainwindowstage.h"
 
-#include "core/appmodel.h"
-#include "find/cardgridlayout.h"
-#include "find/homerecentsection.h"
-#include "find/homeview.h"
-#include "find/menubarview.h"
+#include "appcore/appmodel.h"
+#include "find/traywindowview.h"
+#include "home/cardgridlayout.h"
+#include "home/homerecentsection.h"
+#include "home/homeview.h"
 #include "shell/mainwindow.h"
 #include "shell/traywindow.h"
 #include "state/listmodel.h"
@@ -71,7 +71,7 @@ private slots:
         TrayWindow tray(model);
         tray.popUp(QRect(600, 0, 24, 24));
         QVERIFY(QTest::qWaitForWindowExposed(&tray));
-        auto *view = tray.findChild<MenuBarView *>();
+        auto *view = tray.findChild<TrayWindowView *>();
         QVERIFY(view);
         QTest::keyClicks(view->valueField()->lineEdit(),
                          QStringLiteral("https://example.com/tray-") + mark);

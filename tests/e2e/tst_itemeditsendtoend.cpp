@@ -4,8 +4,8 @@
 #include "awaittask.h"
 #include "endtoendfixture.h"
 
+#include "appcore/appmodel.h"
 #include "client/apiclient.h"
-#include "core/appmodel.h"
 #include "records/itemdetail.h"
 #include "state/listmodel.h"
 

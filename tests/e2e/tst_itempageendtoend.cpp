@@ -9,7 +9,7 @@
 #include "mainwindowstage.h"
 #include "testsupport.h"
 
-#include "core/appmodel.h"
+#include "appcore/appmodel.h"
 #include "item/detailpage.h"
 #include "item/itemdetailview.h"
 #include "item/itempage.h"
@@ -113,7 +113,8 @@ private slots:
         QVERIFY(archive);
         QCOMPARE(archive->accessibleName(), QStringLiteral("Archive"));
         QTest::mouseClick(archive, Qt::LeftButton);
-        QTRY_VERIFY(model.presentation().toast() && model.presentation().toast()->text == AppModel::archivedText);
+        QTRY_VERIFY(model.presentation().toast()
+                    && model.presentation().toast()->text == AppModel::archivedText);
         QTRY_VERIFY(model.openItem() && model.openItem()->state == QLatin1String("archived"));
         ListModel &archived = model.list(ViewID::archived());
         await(archived.refresh());

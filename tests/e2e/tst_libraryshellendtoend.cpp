@@ -5,7 +5,7 @@
 #include "endtoendfixture.h"
 #include "uitest.h"
 
-#include "core/appmodel.h"
+#include "appcore/appmodel.h"
 #include "shell/contentpanel.h"
 #include "shell/libraryshell.h"
 #include "shell/shelllayout.h"

@@ -5,7 +5,7 @@
 #include "endtoendfixture.h"
 #include "uitest.h"
 
-#include "core/appmodel.h"
+#include "appcore/appmodel.h"
 #include "library/itemlistview.h"
 #include "library/listpane.h"
 #include "library/listrowsview.h"

@@ -14,7 +14,7 @@
 #include "account/planview.h"
 #include "account/purchasestable.h"
 #include "account/usagebars.h"
-#include "core/planmodel.h"
+#include "appcore/planmodel.h"
 #include "records/deeplink.h"
 #include "ui/mavixbutton.h"
 #include "ui/textlabel.h"

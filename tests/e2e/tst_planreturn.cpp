@@ -7,8 +7,8 @@
 #include "endtoendfixture.h"
 #include "manualclock.h"
 
-#include "core/appmodel.h"
-#include "core/planmodel.h"
+#include "appcore/appmodel.h"
+#include "appcore/planmodel.h"
 #include "records/deeplink.h"
 
 #include <QTest>

@@ -6,9 +6,9 @@
 #include "endtoendfixture.h"
 #include "mainwindowstage.h"
 
+#include "appcore/appmodel.h"
+#include "appcore/deeplinkinbox.h"
 #include "client/sessionstore.h"
-#include "core/appmodel.h"
-#include "core/deeplinkinbox.h"
 #include "core/settings.h"
 #include "find/saveview.h"
 #include "shell/mainwindow.h"
@@ -115,7 +115,8 @@ private slots:
         const auto program = start(m_token);
         AppModel &model = program->model();
         QTRY_VERIFY(model.sidebar().has_value());
-        model.presentation().setSaveDraft(SaveDraft::make(QStringLiteral("https://end-to-end.example/root-view")));
+        model.presentation().setSaveDraft(
+            SaveDraft::make(QStringLiteral("https://end-to-end.example/root-view")));
         auto *sheet = qobject_cast<SaveView *>(program->window().rootView()->saveSheet());
         QVERIFY(sheet);
         sheet->submit();

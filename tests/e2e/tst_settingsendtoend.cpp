@@ -7,7 +7,7 @@
 
 #include "account/devicessection.h"
 #include "account/settingsview.h"
-#include "core/appmodel.h"
+#include "appcore/appmodel.h"
 #include "shell/contentpanel.h"
 #include "shell/mainwindow.h"
 #include "shell/rootview.h"

@@ -3,8 +3,8 @@
 
 #include "endtoendfixture.h"
 
-#include "core/appmodel.h"
-#include "core/sidebarstate.h"
+#include "appcore/appmodel.h"
+#include "appcore/sidebarstate.h"
 #include "library/sidebarlinesmodel.h"
 #include "library/sidebarpane.h"
 #include "ui/mavixfield.h"

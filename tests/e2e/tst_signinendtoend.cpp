@@ -6,8 +6,8 @@
 
 #include "account/devicenameview.h"
 #include "account/signinview.h"
+#include "appcore/appmodel.h"
 #include "client/apiclient.h"
-#include "core/appmodel.h"
 #include "ui/mavixfield.h"
 #include "ui/sheetrow.h"
 

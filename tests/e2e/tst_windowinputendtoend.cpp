@@ -5,7 +5,7 @@
 #include "endtoendfixture.h"
 #include "mainwindowstage.h"
 
-#include "core/appmodel.h"
+#include "appcore/appmodel.h"
 #include "library/itemlistview.h"
 #include "library/itemrow.h"
 #include "library/listpane.h"

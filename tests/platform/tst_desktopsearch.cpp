@@ -1,9 +1,9 @@
 // The desktop search providers on a private session bus, called over the bus as the shell and
 // the runner call them.
 
-#include "spotlight/desktopsearch.h"
-#include "spotlight/runneradaptor.h"
-#include "spotlight/searchindex.h"
+#include "desktopsearch/desktopsearch.h"
+#include "desktopsearch/runneradaptor.h"
+#include "desktopsearch/searchindex.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>

@@ -2,7 +2,7 @@
 // finds entries.
 
 #include "core/mavixconfig.h"
-#include "spotlight/searchindex.h"
+#include "desktopsearch/searchindex.h"
 
 #include <QFile>
 #include <QStandardPaths>

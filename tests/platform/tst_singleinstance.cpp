@@ -3,7 +3,7 @@
 
 #include "instance/singleinstance.h"
 
-#include "core/deeplinkinbox.h"
+#include "appcore/deeplinkinbox.h"
 #include "core/mavixconfig.h"
 
 #include <QDir>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/appmodel.h"
+#include "appcore/appmodel.h"
 
 namespace mavix::test {
 

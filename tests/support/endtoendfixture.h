@@ -2,11 +2,11 @@
 
 #include "sampleservice.h"
 
+#include "appcore/appmodel.h"
 #include "client/apiclient.h"
 #include "client/deviceinfo.h"
 #include "client/recheckgate.h"
 #include "client/sessionstore.h"
-#include "core/appmodel.h"
 #include "core/settings.h"
 
 #include <QString>

@@ -8,7 +8,7 @@
 #include "x11properties.h"
 #include "xcb/realkeys.h"
 
-#include "core/sidebarstate.h"
+#include "appcore/sidebarstate.h"
 #include "item/itempage.h"
 #include "library/sidebarpane.h"
 #include "shell/traywindow.h"

@@ -4,7 +4,7 @@
 #include "awaittask.h"
 #include "planservice.h"
 
-#include "core/planmodel.h"
+#include "appcore/planmodel.h"
 
 #include <QJsonArray>
 #include <QJsonObject>

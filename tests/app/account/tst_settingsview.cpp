@@ -8,9 +8,9 @@
 
 #include "account/devicessection.h"
 #include "account/settingsview.h"
-#include "core/featuresprefs.h"
+#include "appcore/featuresprefs.h"
+#include "appcore/planmodel.h"
 #include "core/mavixconfig.h"
-#include "core/planmodel.h"
 #include "records/plantexts.h"
 #include "state/searchmodel.h"
 #include "ui/mavixbutton.h"

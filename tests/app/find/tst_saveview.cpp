@@ -101,7 +101,7 @@ void TestSaveView::pasteFillsAnEmptyValue()
     QTest::mouseClick(sheet.pasteButton(), Qt::LeftButton);
     QCOMPARE(sheet.draft().value, QString());
 
-    fixture.desktop.pasteboard = QStringLiteral("example.com/soup");
+    fixture.desktop.clipboard = QStringLiteral("example.com/soup");
     QTest::mouseClick(sheet.pasteButton(), Qt::LeftButton);
     QCOMPARE(sheet.valueField()->text(), QStringLiteral("example.com/soup"));
     QCOMPARE(sheet.modeLabel()->text(), SaveView::linkModeText);

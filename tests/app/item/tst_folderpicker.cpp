@@ -5,7 +5,7 @@
 #include "appmodelseed.h"
 #include "uitest.h"
 
-#include "core/appmodel.h"
+#include "appcore/appmodel.h"
 #include "item/folderpicker.h"
 #include "item/folderpickerrows.h"
 #include "ui/mavixbutton.h"

@@ -4,7 +4,7 @@
 #include "appmodelfixture.h"
 
 #include "item/itemactions.h"
-#include "ui/pasteboard.h"
+#include "ui/clipboard.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

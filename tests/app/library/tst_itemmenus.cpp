@@ -4,13 +4,13 @@
 #include "appmodelfixture.h"
 #include "uitest.h"
 
-#include "core/itemlinks.h"
+#include "appcore/itemlinks.h"
 #include "library/itemmenu.h"
 #include "library/itemmenus.h"
 #include "library/rowmenu.h"
 #include "library/sortmenu.h"
 #include "state/listmodel.h"
-#include "ui/pasteboard.h"
+#include "ui/clipboard.h"
 
 #include <QActionGroup>
 #include <QClipboard>

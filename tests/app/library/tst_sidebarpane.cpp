@@ -2,8 +2,8 @@
 #include "awaittask.h"
 #include "uitest.h"
 
-#include "core/sidebarlines.h"
-#include "core/sidebarstate.h"
+#include "appcore/sidebarlines.h"
+#include "appcore/sidebarstate.h"
 #include "library/sidebarcolors.h"
 #include "library/sidebarhead.h"
 #include "library/sidebarlinesmodel.h"

@@ -6,8 +6,8 @@
 
 #include "shell/actionsdialog.h"
 #include "shell/rootview.h"
+#include "ui/clipboard.h"
 #include "ui/mavixbutton.h"
-#include "ui/pasteboard.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

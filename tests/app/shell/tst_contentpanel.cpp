@@ -9,7 +9,6 @@
 #include "library/listpane.h"
 #include "shell/contentpanel.h"
 #include "shell/paneltransition.h"
-#include "shell/placeholderpage.h"
 #include "shell/shelllayout.h"
 #include "state/listmodel.h"
 

@@ -3,9 +3,9 @@
 
 #include "windowstage.h"
 
-#include "core/itemref.h"
-#include "core/savedraft.h"
-#include "core/sidebarstate.h"
+#include "appcore/itemref.h"
+#include "appcore/savedraft.h"
+#include "appcore/sidebarstate.h"
 #include "shell/keymonitor.h"
 
 #include <QDialog>

@@ -4,8 +4,8 @@
 #include "appmodelfixture.h"
 #include "uitest.h"
 
-#include "core/itemcommands.h"
-#include "core/sidebarlines.h"
+#include "appcore/itemcommands.h"
+#include "appcore/sidebarlines.h"
 #include "shell/keysview.h"
 #include "shell/menucommands.h"
 #include "shell/rootview.h"

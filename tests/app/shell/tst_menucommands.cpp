@@ -4,7 +4,7 @@
 #include "uitest.h"
 #include "windowstage.h"
 
-#include "core/itemcommands.h"
+#include "appcore/itemcommands.h"
 #include "insights/insightsmodel.h"
 #include "shell/menucommands.h"
 #include "state/searchmodel.h"

@@ -1,6 +1,6 @@
 #include "sharing/sharingmenu.h"
+#include "ui/clipboard.h"
 #include "ui/palette.h"
-#include "ui/pasteboard.h"
 #include "ui/sharebox.h"
 #include "ui/windowutils.h"
 #include "uitest.h"
@@ -109,7 +109,7 @@ private slots:
         QVERIFY(page.findChild<QMenu *>() == nullptr);
     }
 
-    void pasteboard_data()
+    void clipboard_data()
     {
         QTest::addColumn<QList<QUrl>>("urls");
         QTest::addColumn<QString>("text");
@@ -125,7 +125,7 @@ private slots:
         QTest::newRow("two addresses") << QList<QUrl> {link, QUrl("https://two.example/")}
                                        << QString() << false << std::optional(link.toString());
     }
-    void pasteboard()
+    void clipboard()
     {
         QFETCH(QList<QUrl>, urls);
         QFETCH(QString, text);
@@ -142,21 +142,21 @@ private slots:
             data->setImageData(picture);
         }
         QApplication::clipboard()->setMimeData(data);
-        QCOMPARE(pasteboardString(), expected);
+        QCOMPARE(clipboardText(), expected);
     }
 
     // The first address of the list, its comment lines skipped. (Qt hands the list out
     // re-serialised through QUrl, so a scheme written in capitals comes back in small letters.)
-    void pasteboardSkipsListComments()
+    void clipboardSkipsListComments()
     {
         auto *data = new QMimeData;
         data->setData(QStringLiteral("text/uri-list"),
                       "# copied from a browser\r\nhttps://example.com/folder?x=1\r\n");
         data->setText(QStringLiteral("fallback"));
         QApplication::clipboard()->setMimeData(data);
-        QCOMPARE(pasteboardString(), std::optional<QString>("https://example.com/folder?x=1"));
+        QCOMPARE(clipboardText(), std::optional<QString>("https://example.com/folder?x=1"));
         QApplication::clipboard()->clear();
-        QCOMPARE(pasteboardString(), std::optional<QString>());
+        QCOMPARE(clipboardText(), std::optional<QString>());
     }
 
     void mainWindowIsFoundByName()

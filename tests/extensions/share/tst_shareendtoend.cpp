@@ -4,8 +4,8 @@
 #include "awaittask.h"
 #include "endtoendfixture.h"
 
+#include "appcore/appmodel.h"
 #include "client/keychainstore.h"
-#include "core/appmodel.h"
 #include "state/listmodel.h"
 
 #include <QJsonDocument>

@@ -8,7 +8,7 @@
 #include "widgetscontroller.h"
 #include "widgetwindow.h"
 
-#include "core/appmodel.h"
+#include "appcore/appmodel.h"
 #include "state/listmodel.h"
 
 #include <QTest>

@@ -1,0 +1,69 @@
+// The account: who is signed in, the account's devices, sign-out at the service, this computer's
+// copy of the library, and where the service's web pages are.
+
+#include "appcore/appmodel.h"
+
+#include "client/apiclient.h"
+#include "client/keyringtimeout.h"
+
+namespace mavix {
+
+QCoro::Task<> AppModel::loadMe(std::stop_token stop)
+{
+    if (m_me)
+        co_return;
+    const Watch watching = watch();
+    const Reply<Me> reply = co_await settle(watching, m_api->me(std::move(stop)), OnFailure::quiet);
+    if (reply.answered())
+        setMe(*reply.value);
+}
+
+QCoro::Task<Reply<QList<DeviceSummary>>> AppModel::loadDevices(std::stop_token stop)
+{
+    co_return co_await settle(watch(), m_api->devices(std::move(stop)), OnFailure::quiet);
+}
+
+QCoro::Task<std::optional<QString>> AppModel::thisDeviceID() const
+{
+    const std::shared_ptr<APIClient> api = m_api;
+    try {
+        co_return co_await api->loadDeviceID();
+    } catch (const KeyringTimeout &) {
+        // A keyring that does not answer marks no device; it is no failure to show.
+        co_return std::nullopt;
+    }
+}
+
+QCoro::Task<Reply<void>> AppModel::renameDevice(QString id, QString name, OnFailure onFailure)
+{
+    co_return co_await settle(watch(), m_api->renameDevice(std::move(id), std::move(name), life()),
+                              onFailure);
+}
+
+QCoro::Task<Reply<void>> AppModel::mergeDevice(QString id, DeviceSummary into)
+{
+    const Reply<void> reply = co_await settle(
+        watch(), m_api->mergeDevice(std::move(id), into.id, life()), OnFailure::quiet);
+    if (reply.answered())
+        showToast(Toast::make(deviceMergedText(into.name)));
+    co_return reply;
+}
+
+QCoro::Task<> AppModel::signOutAtService()
+{
+    const Watch watching = watch();
+    const std::shared_ptr<APIClient> api = m_api;
+    co_await api->signOut(life());
+    // A 401 met meanwhile has signed out already.
+    if (watching.current())
+        signOut();
+}
+
+void AppModel::clearOfflineCopy()
+{
+    m_cache.clearAll();
+    removeDesktopSearchItems();
+    showToast(Toast::make(offlineCopyClearedText));
+}
+
+} // namespace mavix

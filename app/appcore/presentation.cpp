@@ -1,0 +1,100 @@
+#include "appcore/presentation.h"
+
+namespace mavix {
+
+namespace {
+
+// Stores value into field and emits changed when it differs.
+template<typename T, typename Signal>
+void present(Presentation *presentation, T &field, const T &value, Signal changed)
+{
+    if (field == value)
+        return;
+    field = value;
+    emit(presentation->*changed)();
+}
+
+} // namespace
+
+void Presentation::setFindOpen(bool open)
+{
+    present(this, m_findOpen, open, &Presentation::findOpenChanged);
+}
+
+void Presentation::setSaveDraft(const std::optional<SaveDraft> &draft)
+{
+    present(this, m_saveDraft, draft, &Presentation::saveDraftChanged);
+}
+
+void Presentation::setFolderPickerFor(const std::optional<ItemRef> &item)
+{
+    emit hoverReleased();
+    present(this, m_folderPickerFor, item, &Presentation::folderPickerForChanged);
+}
+
+void Presentation::setNamingFolder(bool naming)
+{
+    present(this, m_namingFolder, naming, &Presentation::namingFolderChanged);
+}
+
+void Presentation::setActionsFor(const std::optional<ItemRef> &item)
+{
+    present(this, m_actionsFor, item, &Presentation::actionsForChanged);
+}
+
+void Presentation::setMenuFor(const std::optional<QString> &id)
+{
+    emit hoverReleased();
+    present(this, m_menuFor, id, &Presentation::menuForChanged);
+}
+
+void Presentation::setMenuAttached(bool attached)
+{
+    emit hoverReleased();
+    m_menuAttached = attached;
+}
+
+void Presentation::setItemMenuOpen(bool open)
+{
+    emit hoverReleased();
+    present(this, m_itemMenuOpen, open, &Presentation::itemMenuOpenChanged);
+}
+
+void Presentation::setShowKeys(bool show)
+{
+    present(this, m_showKeys, show, &Presentation::showKeysChanged);
+}
+
+void Presentation::setToast(const std::optional<Toast> &toast)
+{
+    present(this, m_toast, toast, &Presentation::toastChanged);
+}
+
+void Presentation::setNamingDevice(const std::optional<SignInDevice> &device)
+{
+    present(this, m_namingDevice, device, &Presentation::namingDeviceChanged);
+}
+
+PresentedOver Presentation::over() const
+{
+    PresentedOver over;
+    over.find = m_findOpen;
+    over.window = m_saveDraft || m_folderPickerFor || m_showKeys || m_actionsFor || m_menuAttached
+        || m_itemMenuOpen || m_namingFolder || m_namingDevice;
+    return over;
+}
+
+void Presentation::clearForSignOut()
+{
+    setFindOpen(false);
+    setToast(std::nullopt);
+    setMenuFor(std::nullopt);
+    setMenuAttached(false);
+    setItemMenuOpen(false);
+    setActionsFor(std::nullopt);
+    setFolderPickerFor(std::nullopt);
+    setNamingFolder(false);
+    setNamingFolderFor(std::nullopt);
+}
+
+} // namespace mavix

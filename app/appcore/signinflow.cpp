@@ -1,0 +1,180 @@
+#include "signinflow.h"
+
+#include "appcore/appmodel.h"
+#include "client/apiclient.h"
+#include "client/deviceinfo.h"
+#include "core/typedtext.h"
+#include "records/mavixclient.h"
+#include "state/failuretext.h"
+
+#include <QPointer>
+
+namespace mavix {
+
+SignInFlow::SignInFlow(AppModel &model, QObject *parent)
+    : QObject(parent)
+    , m_model(model)
+{
+}
+
+SignInFlow::~SignInFlow()
+{
+    m_life.request_stop();
+    m_check.request_stop();
+}
+
+QString SignInFlow::codeSentSentence() const
+{
+    return QStringLiteral("If ") + m_email
+        + QStringLiteral(" can sign in, a code is on its way. It expires in 10 minutes.");
+}
+
+bool SignInFlow::canSend() const
+{
+    return !m_busy && m_email.contains(QLatin1Char('@'));
+}
+
+bool SignInFlow::canVerify() const
+{
+    return !m_busy && m_code.size() == codeLength;
+}
+
+QString SignInFlow::filteredCode(const QString &typed)
+{
+    QString digits;
+    for (const QChar c : typed) {
+        if (digits.size() == codeLength)
+            break;
+        if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
+            digits.append(c);
+    }
+    return digits;
+}
+
+void SignInFlow::setEmail(const QString &email)
+{
+    if (email == m_email)
+        return;
+    m_email = email;
+    emit changed();
+}
+
+void SignInFlow::setCode(const QString &code)
+{
+    if (code == m_code)
+        return;
+    m_code = code;
+    emit changed();
+    if (m_code.size() == codeLength)
+        verifyCode();
+}
+
+void SignInFlow::sendCode()
+{
+    if (!canSend())
+        return;
+    m_sendError.reset();
+    setBusy(true);
+    runSend(TypedText::trimmedOfBlanks(m_email), m_model.session().token(), m_life.get_token());
+}
+
+QCoro::Task<> SignInFlow::runSend(QString address, SessionGuard::Token session,
+                                  std::stop_token life)
+{
+    const QPointer<SignInFlow> self(this);
+    const QPointer<AppModel> model(&m_model);
+    APIClient &api = m_model.api();
+    std::exception_ptr failure;
+    try {
+        co_await api.requestCode(address, life);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (life.stop_requested() || !self || !model || !model->session().current(session))
+        co_return;
+    if (failure) {
+        // Only a code that went out moves on; the address stays for another try.
+        m_sendError = Failure::description(failure);
+        setBusy(false);
+        emit changed();
+        co_return;
+    }
+    setBusy(false);
+    setStage(Stage::code);
+}
+
+void SignInFlow::verifyCode()
+{
+    if (!canVerify())
+        return;
+    m_error.reset();
+    m_check = std::stop_source();
+    setBusy(true);
+    runCheck(TypedText::trimmedOfBlanks(m_email), m_code, m_model.session().token(),
+             m_check.get_token(), m_life.get_token());
+}
+
+QCoro::Task<> SignInFlow::runCheck(QString address, QString code, SessionGuard::Token session,
+                                   std::stop_token abandoned, std::stop_token life)
+{
+    const QPointer<SignInFlow> self(this);
+    const QPointer<AppModel> model(&m_model);
+    std::optional<SignInDevice> device;
+    bool failed = false;
+    try {
+        device = co_await m_model.api().verify(address, code, DeviceInfo::current(),
+                                               MavixClient::mac, abandoned);
+    } catch (...) {
+        failed = true;
+    }
+    if (!model)
+        co_return;
+    if (abandoned.stop_requested() || !model->session().current(session)) {
+        // The user went back, the flow went, or the application signed out since the check
+        // began: a session that came back all the same is ended at the service and here, and
+        // nobody is signed in through it.
+        if (!failed)
+            co_await model->api().signOut();
+        co_return;
+    }
+    if (life.stop_requested() || !self)
+        co_return;
+    if (failed) {
+        m_error = codeFailedText;
+        setBusy(false);
+        emit changed();
+        co_return;
+    }
+    // Signing in may delete the flow's owner, and the flow with it, at once.
+    model->didSignIn(device);
+    if (self)
+        setBusy(false);
+}
+
+void SignInFlow::startOver()
+{
+    m_check.request_stop();
+    m_error.reset();
+    m_code.clear();
+    setBusy(false);
+    setStage(Stage::email);
+    emit changed();
+}
+
+void SignInFlow::setStage(Stage stage)
+{
+    if (stage == m_stage)
+        return;
+    m_stage = stage;
+    emit stageChanged();
+}
+
+void SignInFlow::setBusy(bool busy)
+{
+    if (busy == m_busy)
+        return;
+    m_busy = busy;
+    emit busyChanged();
+}
+
+} // namespace mavix

@@ -1,0 +1,27 @@
+#include "appcore/windowchrome.h"
+
+namespace mavix {
+
+WindowChrome::WindowChrome(QObject *parent)
+    : QObject(parent)
+{
+}
+
+void WindowChrome::setGeometry(const ChromeGeometry &geometry)
+{
+    if (m_fullScreen || geometry == m_geometry)
+        return;
+    m_geometry = geometry;
+    emit geometryChanged();
+}
+
+void WindowChrome::update(Qt::WindowStates states)
+{
+    const bool fullScreen = states.testFlag(Qt::WindowFullScreen);
+    if (fullScreen == m_fullScreen)
+        return;
+    m_fullScreen = fullScreen;
+    emit isFullScreenChanged();
+}
+
+} // namespace mavix

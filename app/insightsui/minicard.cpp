@@ -1,0 +1,307 @@
+#include "insightsui/minicard.h"
+
+#include "insights/insightsmath.h"
+#include "insightsui/blockbehaviour.h"
+#include "insightsui/blockpainting.h"
+#include "records/tile.h"
+#include "ui/painting.h"
+#include "ui/palette.h"
+#include "ui/textstyle.h"
+#include "ui/tileiconloader.h"
+#include "ui/tileview.h"
+
+#include <QHBoxLayout>
+#include <QLocale>
+#include <QPainter>
+#include <QPainterPath>
+
+namespace mavix {
+
+namespace {
+
+constexpr int padding = 8;
+constexpr int columnGap = 10;
+constexpr int lineGap = 2;
+constexpr int metaGap = 5;
+constexpr int siteTileSide = 14;
+constexpr qreal cardCornerRadius = 10;
+constexpr qreal thumbnailRadius = 8;
+// The text column never gets narrower than this, however narrow the card.
+constexpr int narrowestColumn = 80;
+
+QFont badgeFont()
+{
+    QFont font = textFont(TextStyle::mini, QFont::DemiBold);
+    font.setLetterSpacing(QFont::AbsoluteSpacing, 0.2);
+    return font;
+}
+QFont titleFont()
+{
+    return textFont(TextStyle::body, QFont::Medium);
+}
+QFont gistFont()
+{
+    return textFont(TextStyle::callout);
+}
+QFont metaFont()
+{
+    return textFont(TextStyle::detail);
+}
+
+const Animation &pictureFade()
+{
+    static const Animation fade {Animation::Curve::EaseOut, 0.1};
+    return fade;
+}
+
+bool present(const std::optional<QString> &text)
+{
+    return text && !text->isEmpty();
+}
+
+} // namespace
+
+// Where the parts of the card stand for one width.
+struct MiniCard::Layout
+{
+    QRect thumbnail;
+    QRect badge;
+    QStringList title;
+    QRect titleRect;
+    QStringList gist;
+    QRect gistRect;
+    QRect meta;
+    int height = 0;
+};
+
+class MiniCardFace : public QWidget
+{
+public:
+    explicit MiniCardFace(MiniCard *card)
+        : QWidget(card)
+        , m_card(card)
+    {
+        QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+        policy.setHeightForWidth(true);
+        setSizePolicy(policy);
+    }
+
+    QSize sizeHint() const override
+    {
+        return QSize(preferredWidth, heightForWidth(preferredWidth));
+    }
+    QSize minimumSizeHint() const override
+    {
+        const int width = padding + MiniCard::thumbnailSide + columnGap + narrowestColumn + padding;
+        return QSize(width, heightForWidth(width));
+    }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override { return m_card->layoutFor(width).height; }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        m_card->paintFace(painter, rect());
+    }
+    void resizeEvent(QResizeEvent *) override { m_card->placeSiteTile(rect()); }
+
+private:
+    static constexpr int preferredWidth = 320;
+    MiniCard *m_card;
+};
+
+MiniCard::MiniCard(const InsightCard &card, const std::optional<QString> &badge,
+                   std::function<void(const QString &)> onOpen, QWidget *parent)
+    : PressButton(cardCornerRadius, parent)
+    , m_card(card)
+    , m_badge(badge.value_or(QString()))
+    , m_usesPicture(card.image && TileIconLoader::isFetchable(*card.image))
+    , m_behaviour(new BlockBehaviour(this))
+{
+    const QString id = card.id;
+    m_behaviour->setAction(onOpen ? std::function<void()>([onOpen, id] { onOpen(id); })
+                                  : std::function<void()>());
+    auto *face = new MiniCardFace(this);
+    contentLayout()->addWidget(face);
+    if (card.site)
+        m_siteTile = new TileView(*card.site, card.icon, siteTileSide, true, face);
+
+    QStringList spoken;
+    for (const QString &part : {m_badge, card.title, card.site.value_or(QString()), metaDate(),
+                                card.dead == 1 ? QStringLiteral("link gone") : QString()}) {
+        if (!part.isEmpty())
+            spoken.append(part);
+    }
+    setAccessibleName(spoken.join(QStringLiteral(", ")));
+
+    QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+
+    connect(&m_fade, &AnimatedValue::valueChanged, this, qOverload<>(&QWidget::update));
+    if (!m_usesPicture)
+        return;
+    TileIconLoader &loader = TileIconLoader::pictures();
+    if (const std::optional<QImage> known = loader.cached(*card.image)) {
+        if (!known->isNull()) {
+            m_picture = *known;
+            m_fade.jumpTo(1);
+        }
+        return;
+    }
+    connect(&loader, &TileIconLoader::finished, this, &MiniCard::pictureFinished);
+    loader.request(*card.image);
+}
+
+QString MiniCard::tileName() const
+{
+    return m_card.site.value_or(m_card.title);
+}
+
+QString MiniCard::metaDate() const
+{
+    return m_card.at ? InsightsMath::longDate(*m_card.at, QLocale()) : QString();
+}
+
+void MiniCard::pictureFinished(const QString &address, bool loaded)
+{
+    if (address != m_card.image.value_or(QString()))
+        return;
+    disconnect(&TileIconLoader::pictures(), &TileIconLoader::finished, this,
+               &MiniCard::pictureFinished);
+    if (!loaded)
+        return;
+    if (const std::optional<QImage> image = TileIconLoader::pictures().cached(address))
+        m_picture = *image;
+    m_fade.animateTo(1, pictureFade(), MotionPolicy::InstantOr);
+    update();
+}
+
+MiniCard::Layout MiniCard::layoutFor(int width) const
+{
+    Layout layout;
+    layout.thumbnail = QRect(padding, padding, thumbnailSide, thumbnailSide);
+    const int left = padding + thumbnailSide + columnGap;
+    const int columnWidth = std::max(narrowestColumn, width - left - padding);
+    int y = padding;
+    if (!m_badge.isEmpty()) {
+        layout.badge = QRect(left, y, columnWidth, QFontMetrics(badgeFont()).height());
+        y = layout.badge.bottom() + 1 + lineGap;
+    }
+    layout.title = blockpainting::wrappedLines(m_card.title, titleFont(), columnWidth, 2);
+    const int titleLine = QFontMetrics(titleFont()).height();
+    layout.titleRect = QRect(left, y, columnWidth, titleLine * int(layout.title.size()));
+    y += layout.titleRect.height() + lineGap;
+    if (present(m_card.gist)) {
+        layout.gist = blockpainting::wrappedLines(*m_card.gist, gistFont(), columnWidth, 2);
+        layout.gistRect = QRect(left, y, columnWidth,
+                                QFontMetrics(gistFont()).height() * int(layout.gist.size()));
+        y += layout.gistRect.height() + lineGap;
+    }
+    layout.meta
+        = QRect(left, y, columnWidth, std::max(siteTileSide, QFontMetrics(metaFont()).height()));
+    y = layout.meta.bottom() + 1;
+    layout.height = std::max(y, padding + thumbnailSide) + padding;
+    return layout;
+}
+
+void MiniCard::placeSiteTile(const QRect &face)
+{
+    if (m_siteTile) {
+        const QRect meta = layoutFor(face.width()).meta;
+        m_siteTile->move(meta.left(), meta.top() + (meta.height() - siteTileSide) / 2);
+    }
+}
+
+void MiniCard::paintThumbnail(QPainter &painter, const QRectF &square)
+{
+    painter.save();
+    QPainterPath clip = painting::roundedRect(square, thumbnailRadius);
+    painter.setClipPath(clip);
+    const QString name = tileName();
+    painter.fillRect(square, TileView::tileColor(name));
+    painter.setFont(textFont(TextStyle::title1, QFont::DemiBold));
+    painter.setPen(Qt::white);
+    painter.drawText(square, Qt::AlignCenter, Tile::letter(name));
+    if (!m_picture.isNull() && m_fade.value() > 0) {
+        // Fills the square, aspect kept, the overflow clipped.
+        const QSizeF scaled
+            = QSizeF(m_picture.size()).scaled(square.size(), Qt::KeepAspectRatioByExpanding);
+        QRectF target(QPointF(), scaled);
+        target.moveCenter(square.center());
+        painter.setOpacity(m_fade.value());
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawImage(target, m_picture);
+    }
+    painter.restore();
+}
+
+void MiniCard::paintMeta(QPainter &painter, const QRect &line)
+{
+    painter.setFont(metaFont());
+    const QFontMetrics metrics(metaFont());
+    const QString date = metaDate();
+    const QString dateText = m_card.at ? QStringLiteral("· ") + date : QString();
+    const QString goneText = m_card.dead == 1 ? QStringLiteral("· link gone") : QString();
+    int x = line.left();
+    const auto piece = [&](const QString &text, const QColor &color, int width) {
+        if (text.isEmpty() || width <= 0)
+            return;
+        painter.setPen(color);
+        painter.drawText(QRect(x, line.top(), width, line.height()),
+                         Qt::AlignLeading | Qt::AlignVCenter | Qt::TextSingleLine,
+                         blockpainting::fitted(metrics, text, width));
+        x += width + metaGap;
+    };
+    const QColor faint = Palette::inkFaint.resolved(this);
+    if (m_card.site) {
+        x += siteTileSide + metaGap;
+        // The site gives way first: the date and the warning keep their room.
+        int reserved = 0;
+        for (const QString &text : {dateText, goneText}) {
+            if (!text.isEmpty())
+                reserved += blockpainting::textWidth(metrics, text) + metaGap;
+        }
+        const int room = line.right() + 1 - x - reserved;
+        piece(*m_card.site, faint, std::min(blockpainting::textWidth(metrics, *m_card.site), room));
+    }
+    piece(dateText, faint,
+          std::min(blockpainting::textWidth(metrics, dateText), line.right() + 1 - x));
+    piece(goneText, Palette::danger.resolved(this),
+          std::min(blockpainting::textWidth(metrics, goneText), line.right() + 1 - x));
+}
+
+void MiniCard::paintFace(QPainter &painter, const QRect &face)
+{
+    painter.setRenderHint(QPainter::Antialiasing);
+    const qreal hover = m_behaviour->hoverAmount();
+    const QRectF card = face;
+    painting::fillRounded(painter, card, cardCornerRadius,
+                          Palette::hover.withOpacity(hover).resolved(this));
+    if (hover > 0)
+        painting::strokeInside(painter, card, cardCornerRadius, 1,
+                               Palette::line.withOpacity(hover).resolved(this));
+
+    const Layout layout = layoutFor(face.width());
+    paintThumbnail(painter, layout.thumbnail);
+
+    const auto drawLines = [&](const QStringList &lines, const QRect &area, const QFont &font,
+                               const QColor &color) {
+        painter.setFont(font);
+        painter.setPen(color);
+        const int lineHeight = QFontMetrics(font).height();
+        for (qsizetype i = 0; i < lines.size(); ++i)
+            painter.drawText(
+                QRect(area.left(), area.top() + int(i) * lineHeight, area.width(), lineHeight),
+                Qt::AlignLeading | Qt::AlignVCenter | Qt::TextSingleLine, lines[i]);
+    };
+    if (!m_badge.isEmpty())
+        drawLines({blockpainting::fitted(QFontMetrics(badgeFont()), m_badge, layout.badge.width())},
+                  layout.badge, badgeFont(), intentColor(QStringLiteral("read")).resolved(this));
+    drawLines(layout.title, layout.titleRect, titleFont(), Palette::ink.resolved(this));
+    drawLines(layout.gist, layout.gistRect, gistFont(), Palette::inkSecondary.resolved(this));
+    paintMeta(painter, layout.meta);
+}
+
+} // namespace mavix

@@ -1,0 +1,215 @@
+#include "ui/chartwidget.h"
+
+#include "ui/accessiblehiding.h"
+#include "ui/elidedtext.h"
+
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QHash>
+#include <QPointer>
+
+namespace mavix {
+
+namespace {
+
+// One drawn element of a chart. It reads the chart's items anew on every question, so it never
+// holds stale texts; it is valid while the chart lives and still has that many items.
+class ChartItemAccessible : public QAccessibleInterface
+{
+public:
+    ChartItemAccessible(ChartWidget *chart, qsizetype index)
+        : m_chart(chart)
+        , m_index(index)
+    {
+    }
+
+    bool isValid() const override { return item().has_value(); }
+    QObject *object() const override { return nullptr; }
+    QWindow *window() const override
+    {
+        return m_chart ? m_chart->window()->windowHandle() : nullptr;
+    }
+    QAccessibleInterface *parent() const override
+    {
+        return m_chart ? QAccessible::queryAccessibleInterface(m_chart) : nullptr;
+    }
+    QAccessibleInterface *child(int) const override { return nullptr; }
+    QAccessibleInterface *childAt(int, int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface *) const override { return -1; }
+    QAccessibleInterface *focusChild() const override { return nullptr; }
+    QString text(QAccessible::Text kind) const override
+    {
+        const auto current = item();
+        if (!current)
+            return {};
+        if (kind == QAccessible::Name)
+            return current->name;
+        if (kind == QAccessible::Value)
+            return current->value;
+        return {};
+    }
+    void setText(QAccessible::Text, const QString &) override { }
+    QRect rect() const override
+    {
+        const auto current = item();
+        if (!current || !m_chart)
+            return {};
+        return QRect(m_chart->mapToGlobal(current->rect.topLeft()), current->rect.size());
+    }
+    QAccessible::Role role() const override { return QAccessible::Graphic; }
+    QAccessible::State state() const override
+    {
+        QAccessible::State state;
+        state.readOnly = true;
+        if (!m_chart || !m_chart->isVisible())
+            state.invisible = true;
+        return state;
+    }
+
+private:
+    std::optional<ChartWidget::AccessibleItem> item() const
+    {
+        if (!m_chart)
+            return std::nullopt;
+        const QList<ChartWidget::AccessibleItem> items = m_chart->accessibleItems();
+        if (m_index >= items.size())
+            return std::nullopt;
+        return items[m_index];
+    }
+
+    QPointer<ChartWidget> m_chart;
+    qsizetype m_index;
+};
+
+class ChartAccessible : public QAccessibleWidget
+{
+public:
+    explicit ChartAccessible(ChartWidget *chart)
+        : QAccessibleWidget(chart,
+                            chart->accessibleShape() == ChartWidget::AccessibleShape::Element
+                                ? QAccessible::Chart
+                                : QAccessible::Grouping)
+    {
+    }
+
+    ~ChartAccessible() override
+    {
+        for (QAccessible::Id id : std::as_const(m_items))
+            QAccessible::deleteAccessibleInterface(id);
+    }
+
+    QString text(QAccessible::Text kind) const override
+    {
+        if (kind == QAccessible::Value)
+            return chart()->accessibleValue();
+        return QAccessibleWidget::text(kind);
+    }
+
+    int childCount() const override { return int(elements().size() + itemCount()); }
+
+    QAccessibleInterface *child(int index) const override
+    {
+        const QList<QWidget *> widgets = elements();
+        if (index < 0)
+            return nullptr;
+        if (index < widgets.size())
+            return QAccessible::queryAccessibleInterface(widgets[index]);
+        const qsizetype item = index - widgets.size();
+        if (item >= itemCount())
+            return nullptr;
+        auto found = m_items.constFind(item);
+        if (found != m_items.constEnd())
+            return QAccessible::accessibleInterface(*found);
+        auto *interface = new ChartItemAccessible(chart(), item);
+        m_items.insert(item, QAccessible::registerAccessibleInterface(interface));
+        return interface;
+    }
+
+    int indexOfChild(const QAccessibleInterface *child) const override
+    {
+        if (!child)
+            return -1;
+        const QList<QWidget *> widgets = elements();
+        if (child->object()) {
+            const qsizetype index = widgets.indexOf(qobject_cast<QWidget *>(child->object()));
+            return int(index);
+        }
+        for (auto it = m_items.constBegin(); it != m_items.constEnd(); ++it) {
+            if (QAccessible::accessibleInterface(it.value()) == child)
+                return int(widgets.size() + it.key());
+        }
+        return -1;
+    }
+
+    QAccessibleInterface *childAt(int x, int y) const override
+    {
+        for (int i = 0; i < childCount(); ++i) {
+            QAccessibleInterface *candidate = child(i);
+            if (candidate && candidate->rect().contains(x, y))
+                return candidate;
+        }
+        return nullptr;
+    }
+
+private:
+    ChartWidget *chart() const { return static_cast<ChartWidget *>(widget()); }
+
+    qsizetype itemCount() const
+    {
+        if (chart()->accessibleShape() == ChartWidget::AccessibleShape::Element)
+            return 0;
+        return chart()->accessibleItems().size();
+    }
+
+    // The child widgets that are elements of their own, in creation order.
+    QList<QWidget *> elements() const
+    {
+        QList<QWidget *> found;
+        if (chart()->accessibleShape() == ChartWidget::AccessibleShape::Element)
+            return found;
+        for (QObject *object : chart()->children()) {
+            auto *child = qobject_cast<QWidget *>(object);
+            if (child && !child->isWindow() && !child->isHidden()
+                && !isInvisibleToAccessibility(child))
+                found.append(child);
+        }
+        return found;
+    }
+
+    mutable QHash<qsizetype, QAccessible::Id> m_items;
+};
+
+QAccessibleInterface *chartFactory(const QString &, QObject *object)
+{
+    if (auto *chart = qobject_cast<ChartWidget *>(object))
+        return new ChartAccessible(chart);
+    return nullptr;
+}
+
+void installChartAccessibility()
+{
+    static const bool installed = [] {
+        QAccessible::installFactory(chartFactory);
+        return true;
+    }();
+    Q_UNUSED(installed);
+}
+
+} // namespace
+
+ChartWidget::ChartWidget(AccessibleShape shape, QWidget *parent)
+    : QWidget(parent)
+    , m_shape(shape)
+{
+    installChartAccessibility();
+}
+
+ElidedText *chartText(TextStyle style, const PaletteColor &color, QWidget *parent)
+{
+    auto *text = new ElidedText({}, style, QFont::Normal, color, 1, parent);
+    text->setAttribute(Qt::WA_TransparentForMouseEvents);
+    return text;
+}
+
+} // namespace mavix

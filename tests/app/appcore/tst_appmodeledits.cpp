@@ -1,0 +1,483 @@
+// The app model's optimistic state and read edits at the stand-in service: what changes at once,
+// what a confirmation, a refusal, an undo, a racing sidebar load and a sign-out in between do.
+
+#include "appmodelfixture.h"
+#include "appmodelseed.h"
+#include "awaittask.h"
+
+#include "appcore/appmodel.h"
+#include "insights/insightsmodel.h"
+#include "records/itemdetail.h"
+#include "records/mavixdate.h"
+#include "state/itemstore.h"
+#include "state/listmodel.h"
+
+#include <QCoreApplication>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace mavix;
+using namespace mavix::test;
+using Section = CountDelta::Section;
+
+namespace {
+
+const ViewID topic = ViewID::topic(QStringLiteral("T1"));
+
+QStringList idsOf(const ListModel &list)
+{
+    QStringList ids;
+    for (const BrowseRow &row : list.rows())
+        ids << row.id;
+    return ids;
+}
+
+ItemRef refOf(const QString &id, const QString &state = QStringLiteral("active"), bool read = false)
+{
+    return {id, id.toUpper(), state, read, std::nullopt};
+}
+
+ItemDetail detailOf(const QString &id)
+{
+    ItemDetail detail;
+    detail.id = id;
+    detail.kind = QStringLiteral("article");
+    detail.state = QStringLiteral("active");
+    detail.contentRating = QStringLiteral("safe");
+    detail.firstSavedAt = QStringLiteral("2026-03-01T10:00:00Z");
+    detail.lastSavedAt = *detail.firstSavedAt;
+    detail.status = QStringLiteral("ok");
+    detail.title = id.toUpper();
+    detail.folders = QList<ItemFolder> {};
+    return detail;
+}
+
+QSet<Section> everySection()
+{
+    const QList<Section> all = CountDelta::allSections();
+    return {all.begin(), all.end()};
+}
+
+const QByteArray refusal = R"({"error":"That item is locked"})";
+
+QString toastText(const AppModel &model)
+{
+    return model.presentation().toast() ? model.presentation().toast()->text : QString();
+}
+
+} // namespace
+
+// A signed-in model on Everything with its sidebar, and three lists loaded: Everything (a, b, c),
+// a topic (b, d) and the Archive (x).
+class EditFixture : public AppModelFixture
+{
+public:
+    EditFixture()
+    {
+        serveSession();
+        AppModel &m = make();
+        AppModelSeed::setSidebar(m, sampleSidebar());
+        AppModelSeed::setFolders(m, sampleFolders());
+        load(ViewID::everything(), {"a", "b", "c"});
+        load(topic, {"b", "d"});
+        load(ViewID::archived(), {"x"});
+    }
+
+    void load(const ViewID &view, const QStringList &ids)
+    {
+        service.route("GET", "/api/browse", pageAnswer(ids, ids.size()));
+        await(model->list(view).refresh());
+    }
+
+    ListModel &everything() { return model->list(ViewID::everything()); }
+    ListModel &topicList() { return model->list(topic); }
+    ListModel &archive() { return model->list(ViewID::archived()); }
+    const SidebarCounts &counts() const { return model->sidebar()->counts; }
+};
+
+class TestAppModelEdits : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void archiveChangesEverythingAtOnce();
+    void confirmedEditToastsWithUndo();
+    void refusedEditPutsEverythingBack_data();
+    void refusedEditPutsEverythingBack();
+    void refusalAfterASidebarLoadMarksTheRace();
+    void undoPutsTheRowBackAndRestoresAtTheService();
+    void undoRunsOnce();
+    void refusedUndoShowsAndPutsTheEditBack();
+    void refusedReadUndoPutsTheReadDateBack();
+    void listsThatKeepTheStateKeepTheRow_data();
+    void listsThatKeepTheStateKeepTheRow();
+    void onlyTrashLeavesTheSearchIndex();
+    void itemWithoutFactsMarksEverySection();
+    void openItemFollowsTheEdit();
+    void readToggle_data();
+    void readToggle();
+    void readUndoGivesTheMomentOfTheToggle();
+    void refusedReadTogglePutsTheDateBack();
+    void signOutInBetweenWritesNothing();
+    void modelGoneInBetweenWritesNothing();
+};
+
+void TestAppModelEdits::archiveChangesEverythingAtOnce()
+{
+    EditFixture f;
+    f.answerEdits("b");
+    const SidebarCounts before = f.counts();
+    f.model->setItemState(refOf("b"), AppModel::archivedState, AppModel::archivedText);
+
+    // Before the service has answered.
+    QCOMPARE(idsOf(f.everything()), (QStringList {"a", "c"}));
+    QCOMPARE(idsOf(f.topicList()), QStringList {"d"});
+    QCOMPARE(idsOf(f.archive()), QStringList {"x"});
+    QCOMPARE(f.everything().total(), 2);
+    QCOMPARE(f.counts().everything, before.everything - 1);
+    QCOMPARE(f.counts().archived, before.archived + 1);
+    QVERIFY(!f.model->presentation().toast());
+
+    QTRY_VERIFY(f.model->presentation().toast());
+    QCOMPARE(f.lastRequestLine(), QStringLiteral("PATCH /api/items/b {\"state\":\"archived\"}"));
+}
+
+void TestAppModelEdits::confirmedEditToastsWithUndo()
+{
+    EditFixture f;
+    f.answerEdits("b");
+    QSignalSpy changes(f.model.get(), &AppModel::itemsChanged);
+    f.model->setItemState(refOf("b"), AppModel::archivedState, AppModel::archivedText);
+    QTRY_VERIFY(f.model->presentation().toast());
+    QCOMPARE(f.model->presentation().toast()->text, QStringLiteral("Archived"));
+    QVERIFY(f.model->presentation().toast()->undo);
+    QCOMPARE(changes.size(), 1);
+    QVERIFY(f.model->insights().isStale());
+    // Every other loaded list loads again when shown; the one on screen keeps its rows.
+    QVERIFY(f.archive().isStale());
+    QVERIFY(f.topicList().isStale());
+    QVERIFY(!f.everything().isStale());
+    QCOMPARE(f.model->countLog.pending(), 0);
+}
+
+void TestAppModelEdits::refusedEditPutsEverythingBack_data()
+{
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("toast");
+    QTest::addColumn<bool>("signedIn");
+    QTest::newRow("refused") << 409 << QStringLiteral("That item is locked") << true;
+    QTest::newRow("server error") << 500 << QStringLiteral("That item is locked") << true;
+    QTest::newRow("unauthorised signs out") << 401 << QString() << false;
+}
+
+void TestAppModelEdits::refusedEditPutsEverythingBack()
+{
+    QFETCH(int, status);
+    QFETCH(QString, toast);
+    QFETCH(bool, signedIn);
+    EditFixture f;
+    f.load(ViewID::viewed(), {"b"});
+    f.answerEdits("b", ScriptedResponse::json(status, refusal));
+    f.model->items().put(detailOf("b"));
+    const Sidebar before = *f.model->sidebar();
+    f.model->setItemState(refOf("b"), AppModel::trashedState, AppModel::trashedText);
+    QCOMPARE(f.model->items().cached("b")->state, QStringLiteral("trashed"));
+    ListModel &viewed = f.model->list(ViewID::viewed());
+    QCOMPARE(viewed.rows().first().state, QStringLiteral("trashed"));
+
+    if (!signedIn) {
+        QTRY_VERIFY(!f.model->signedIn());
+        QVERIFY(!f.model->presentation().toast());
+        return;
+    }
+    QTRY_VERIFY(f.model->presentation().toast());
+    QCOMPARE(f.model->presentation().toast()->text, toast);
+    QVERIFY(!f.model->presentation().toast()->undo);
+    // Back at its old index, in every list it left; the counts as they were.
+    QCOMPARE(idsOf(f.everything()), (QStringList {"a", "b", "c"}));
+    QCOMPARE(idsOf(f.topicList()), (QStringList {"b", "d"}));
+    QCOMPARE(f.everything().total(), 3);
+    QCOMPARE(*f.model->sidebar(), before);
+    QVERIFY(!f.model->sidebarStale().contains(Section::raced));
+    QCOMPARE(f.model->items().cached("b")->state, QStringLiteral("active"));
+    QCOMPARE(viewed.rows().first().state, QStringLiteral("active"));
+    QCOMPARE(f.model->countLog.pending(), 0);
+}
+
+void TestAppModelEdits::refusalAfterASidebarLoadMarksTheRace()
+{
+    EditFixture f;
+    f.answerEdits("b",
+                  ScriptedResponse::json(409, refusal).withDelay(std::chrono::milliseconds(300)));
+    const qsizetype requests = f.service.requestCount();
+    f.model->setItemState(refOf("b"), AppModel::archivedState, AppModel::archivedText);
+    QVERIFY(f.service.waitForRequests(requests + 1));
+    // The sidebar load lands while the edit waits: its counts already leave the edit out.
+    await(f.model->loadSidebar());
+    QCOMPARE(f.counts().everything, sampleSidebar().counts.everything);
+    AppModelSeed::setSidebarStale(*f.model, {});
+
+    QTRY_VERIFY(f.model->presentation().toast());
+    QCOMPARE(f.model->sidebarStale(), QSet<Section> {Section::raced});
+    // Not reversed on top of the loaded counts.
+    QCOMPARE(f.counts().everything, sampleSidebar().counts.everything);
+    QCOMPARE(idsOf(f.everything()), (QStringList {"a", "b", "c"}));
+}
+
+void TestAppModelEdits::undoPutsTheRowBackAndRestoresAtTheService()
+{
+    EditFixture f;
+    f.answerEdits("b");
+    const Sidebar before = *f.model->sidebar();
+    f.model->setItemState(refOf("b"), AppModel::archivedState, AppModel::archivedText);
+    QTRY_VERIFY(f.model->presentation().toast());
+    QSignalSpy changes(f.model.get(), &AppModel::itemsChanged);
+    await(f.archive().refresh()); // fresh again, so the undo's marking shows
+
+    f.model->presentation().toast()->undo();
+    QCOMPARE(idsOf(f.everything()), (QStringList {"a", "b", "c"}));
+    QCOMPARE(idsOf(f.topicList()), (QStringList {"b", "d"}));
+    QCOMPARE(*f.model->sidebar(), before);
+    QTRY_COMPARE(changes.size(), 1);
+    QCOMPARE(f.lastRequestLine(), QStringLiteral("PATCH /api/items/b {\"state\":\"active\"}"));
+    QVERIFY(f.archive().isStale());
+    QCOMPARE(f.model->countLog.pending(), 0);
+}
+
+void TestAppModelEdits::undoRunsOnce()
+{
+    EditFixture f;
+    f.answerEdits("b");
+    const Sidebar before = *f.model->sidebar();
+    f.model->setItemState(refOf("b"), AppModel::archivedState, AppModel::archivedText);
+    QTRY_VERIFY(f.model->presentation().toast());
+    const std::function<void()> undo = f.model->presentation().toast()->undo;
+    QSignalSpy changes(f.model.get(), &AppModel::itemsChanged);
+    const qsizetype requests = f.service.requestCount();
+    undo();
+    undo();
+    QTRY_COMPARE(changes.size(), 1);
+    QCOMPARE(f.service.requestCount(), requests + 1);
+    QCOMPARE(*f.model->sidebar(), before);
+}
+
+// The service kept the edit when it refuses its undo: the failure shows and the screen shows
+// the edit again, rows, detail, open item and counts alike.
+void TestAppModelEdits::refusedUndoShowsAndPutsTheEditBack()
+{
+    EditFixture f;
+    f.answerEdits("b");
+    f.model->items().put(detailOf("b"));
+    f.model->setOpenItem(ItemRef::fromDetail(detailOf("b")));
+    f.model->setItemState(refOf("b"), AppModel::archivedState, AppModel::archivedText);
+    QTRY_VERIFY(f.model->presentation().toast());
+    const Sidebar edited = *f.model->sidebar();
+
+    f.answerEdits("b", ScriptedResponse::json(409, refusal));
+    f.model->presentation().toast()->undo();
+    QCOMPARE(idsOf(f.everything()), (QStringList {"a", "b", "c"}));
+    QCOMPARE(f.model->openItem()->state, QStringLiteral("active"));
+
+    QTRY_COMPARE(toastText(*f.model), QStringLiteral("That item is locked"));
+    QCOMPARE(idsOf(f.everything()), (QStringList {"a", "c"}));
+    QCOMPARE(idsOf(f.topicList()), QStringList {"d"});
+    QCOMPARE(f.model->items().cached("b")->state, QStringLiteral("archived"));
+    QCOMPARE(f.model->openItem()->state, QStringLiteral("archived"));
+    QCOMPARE(*f.model->sidebar(), edited);
+    QCOMPARE(f.model->countLog.pending(), 0);
+}
+
+void TestAppModelEdits::refusedReadUndoPutsTheReadDateBack()
+{
+    EditFixture f;
+    f.answerEdits("b");
+    f.model->items().put(detailOf("b"));
+    f.model->toggleRead(refOf("b"));
+    QTRY_VERIFY(f.model->presentation().toast());
+    const Sidebar edited = *f.model->sidebar();
+    const std::optional<QString> readAt = MavixDate::isoString(f.now);
+
+    f.answerEdits("b", ScriptedResponse::json(409, refusal));
+    f.model->presentation().toast()->undo();
+    QCOMPARE(f.everything().rows().at(1).readAt, std::nullopt);
+
+    QTRY_COMPARE(toastText(*f.model), QStringLiteral("That item is locked"));
+    QCOMPARE(f.everything().rows().at(1).readAt, readAt);
+    QCOMPARE(f.topicList().rows().at(0).readAt, readAt);
+    QCOMPARE(f.model->items().cached("b")->readAt, readAt);
+    QCOMPARE(*f.model->sidebar(), edited);
+    QCOMPARE(f.model->countLog.pending(), 0);
+}
+
+void TestAppModelEdits::listsThatKeepTheStateKeepTheRow_data()
+{
+    QTest::addColumn<ViewID>("view");
+    QTest::addColumn<QString>("state");
+    QTest::addColumn<bool>("kept");
+    QTest::newRow("recently viewed, archived") << ViewID::viewed() << "archived" << true;
+    QTest::newRow("hidden, trashed") << ViewID::hidden() << "trashed" << true;
+    QTest::newRow("trash, trashed") << ViewID::trash() << "trashed" << true;
+    QTest::newRow("recently added, archived") << ViewID::recent() << "archived" << false;
+    QTest::newRow("archive, restored") << ViewID::archived() << "active" << false;
+}
+
+void TestAppModelEdits::listsThatKeepTheStateKeepTheRow()
+{
+    QFETCH(ViewID, view);
+    QFETCH(QString, state);
+    QFETCH(bool, kept);
+    EditFixture f;
+    f.answerEdits("b");
+    f.load(view, {"b"});
+    f.model->setItemState(refOf("b"), state, QStringLiteral("Done"));
+    QCOMPARE(f.model->list(view).rows().size(), kept ? 1 : 0);
+    // A row that stays shows the new state, so its menu offers the way back.
+    if (kept)
+        QCOMPARE(f.model->list(view).rows().first().state, state);
+    QTRY_VERIFY(f.model->presentation().toast());
+}
+
+void TestAppModelEdits::onlyTrashLeavesTheSearchIndex()
+{
+    EditFixture f;
+    f.answerEdits("b");
+    f.model->setItemState(refOf("b"), AppModel::archivedState, AppModel::archivedText);
+    QCOMPARE(f.desktop.removedIds, QList<QStringList>());
+    f.model->setItemState(refOf("b"), AppModel::trashedState, AppModel::trashedText);
+    QCOMPARE(f.desktop.removedIds, QList<QStringList> {QStringList {"b"}});
+    const qsizetype indexed = f.desktop.indexed.size();
+    f.model->setItemState(refOf("b", "trashed"), AppModel::activeState, AppModel::restoredText);
+    QTRY_COMPARE(f.model->countLog.pending(), 0);
+    QCOMPARE(f.desktop.indexed.size(), indexed);
+    QCOMPARE(f.desktop.removedIds.size(), 1);
+}
+
+void TestAppModelEdits::itemWithoutFactsMarksEverySection()
+{
+    EditFixture f;
+    f.answerEdits("zz");
+    const Sidebar before = *f.model->sidebar();
+    f.model->setItemState(refOf("zz"), AppModel::archivedState, AppModel::archivedText);
+    QCOMPARE(f.model->sidebarStale(), everySection());
+    QCOMPARE(*f.model->sidebar(), before);
+    QTRY_VERIFY(f.model->presentation().toast());
+    QCOMPARE(f.service.lastRequest().path, QByteArray("/api/items/zz"));
+}
+
+void TestAppModelEdits::openItemFollowsTheEdit()
+{
+    EditFixture f;
+    f.answerEdits("b", ScriptedResponse::json(409, refusal));
+    f.model->items().put(detailOf("b"));
+    f.model->setOpenItem(ItemRef::fromDetail(detailOf("b")));
+    f.model->setItemState(refOf("b"), AppModel::archivedState, AppModel::archivedText);
+    QCOMPARE(f.model->openItem()->state, QStringLiteral("archived"));
+    QTRY_VERIFY(f.model->presentation().toast());
+    QCOMPARE(f.model->openItem()->state, QStringLiteral("active"));
+}
+
+void TestAppModelEdits::readToggle_data()
+{
+    QTest::addColumn<bool>("wasRead");
+    QTest::addColumn<QString>("toast");
+    QTest::addColumn<QString>("body");
+    QTest::newRow("unread item") << false << QStringLiteral("Marked as read")
+                                 << QStringLiteral("{\"read\":true}");
+    QTest::newRow("read item") << true << QStringLiteral("Marked as unread")
+                               << QStringLiteral("{\"read\":false}");
+}
+
+void TestAppModelEdits::readToggle()
+{
+    QFETCH(bool, wasRead);
+    QFETCH(QString, toast);
+    QFETCH(QString, body);
+    EditFixture f;
+    f.answerEdits("b");
+    f.model->items().put(detailOf("b"));
+    f.model->toggleRead(refOf("b", "active", wasRead));
+
+    const std::optional<QString> expected
+        = wasRead ? std::nullopt : std::optional(MavixDate::isoString(f.now));
+    QCOMPARE(f.everything().rows().at(1).readAt, expected);
+    QCOMPARE(f.topicList().rows().at(0).readAt, expected);
+    QCOMPARE(f.model->items().cached("b")->readAt, expected);
+    QTRY_VERIFY(f.model->presentation().toast());
+    QCOMPARE(f.model->presentation().toast()->text, toast);
+    QVERIFY(f.model->presentation().toast()->undo);
+    QCOMPARE(f.lastRequestLine(), QStringLiteral("POST /api/items/b/read ") + body);
+}
+
+// The read date the item had is not kept: undoing "Marked as unread" dates it at the toggle.
+void TestAppModelEdits::readUndoGivesTheMomentOfTheToggle()
+{
+    EditFixture f;
+    f.answerEdits("b");
+    const QDateTime toggledAt = f.now;
+    f.model->toggleRead(refOf("b", "active", true));
+    QTRY_VERIFY(f.model->presentation().toast());
+    f.now = toggledAt.addSecs(90);
+    QSignalSpy changes(f.model.get(), &AppModel::itemsChanged);
+    f.model->presentation().toast()->undo();
+    QCOMPARE(f.everything().rows().at(1).readAt, MavixDate::isoString(toggledAt));
+    QTRY_COMPARE(changes.size(), 1);
+    QCOMPARE(f.lastRequestLine(), QStringLiteral("POST /api/items/b/read {\"read\":true}"));
+}
+
+void TestAppModelEdits::refusedReadTogglePutsTheDateBack()
+{
+    EditFixture f;
+    f.answerEdits("b", ScriptedResponse::json(409, refusal));
+    const Sidebar before = *f.model->sidebar();
+    f.model->toggleRead(refOf("b"));
+    QVERIFY(f.everything().rows().at(1).readAt);
+    QTRY_VERIFY(f.model->presentation().toast());
+    QCOMPARE(f.model->presentation().toast()->text, QStringLiteral("That item is locked"));
+    QCOMPARE(f.everything().rows().at(1).readAt, std::nullopt);
+    QCOMPARE(*f.model->sidebar(), before);
+    QCOMPARE(f.model->countLog.pending(), 0);
+}
+
+void TestAppModelEdits::signOutInBetweenWritesNothing()
+{
+    EditFixture f;
+    f.answerEdits("b",
+                  ScriptedResponse::json(409, refusal).withDelay(std::chrono::milliseconds(100)));
+    const qsizetype requests = f.service.requestCount();
+    f.model->setItemState(refOf("b"), AppModel::archivedState, AppModel::archivedText);
+    f.model->toggleRead(refOf("b"));
+    QVERIFY(f.service.waitForRequests(requests + 2));
+    f.model->signOut();
+    // Signed in again before the refusals come: nothing of the old edits may land here.
+    AppModelSeed::setSignedIn(*f.model, true);
+    AppModelSeed::setSidebar(*f.model, sampleSidebar());
+    f.load(ViewID::everything(), {"a", "c"});
+    // The refusals have been answered; a load after them lets them land before it ends.
+    QVERIFY(f.service.waitForAnswers(f.service.requestCount()));
+    f.load(ViewID::everything(), {"a", "c"});
+    QVERIFY(!f.model->presentation().toast());
+    QCOMPARE(idsOf(f.everything()), (QStringList {"a", "c"}));
+    QCOMPARE(*f.model->sidebar(), sampleSidebar());
+    QCOMPARE(f.model->sidebarStale(), QSet<Section>());
+    QCOMPARE(f.model->countLog.edits(), 0);
+}
+
+void TestAppModelEdits::modelGoneInBetweenWritesNothing()
+{
+    EditFixture f;
+    f.answerEdits("b",
+                  ScriptedResponse::json(409, refusal).withDelay(std::chrono::milliseconds(100)));
+    const qsizetype requests = f.service.requestCount();
+    f.model->setItemState(refOf("b"), AppModel::archivedState, AppModel::archivedText);
+    QVERIFY(f.service.waitForRequests(requests + 1));
+    f.model.reset();
+    // The aborted request resumes its task, which must touch nothing of the model: the
+    // sanitizers see to that once the task has run on, after the service's answer.
+    QVERIFY(f.service.waitForAnswers(requests + 1));
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCOMPARE(f.service.requestCount(), requests + 1);
+}
+
+QTEST_GUILESS_MAIN(TestAppModelEdits)
+#include "tst_appmodeledits.moc"

@@ -1,0 +1,296 @@
+#include "blockstage.h"
+#include "insights/insightsmath.h"
+#include "insightsfixture.h"
+#include "insightsui/barrow.h"
+#include "insightsui/blockbehaviour.h"
+#include "insightsui/insightbars.h"
+#include "insightsui/insightchips.h"
+#include "insightsui/trendlist.h"
+#include "ui/elidedtext.h"
+#include "ui/tileiconloader.h"
+
+#include <QAbstractButton>
+#include <QLabel>
+#include <QLocale>
+#include <QTest>
+
+using namespace mavix;
+using test::Spoken;
+
+namespace {
+
+using Row = InsightBars::Row;
+
+Row row(const QString &key, qint64 n, bool pickable = false)
+{
+    return {key, key, n, std::nullopt, std::nullopt, pickable};
+}
+
+QList<QAbstractButton *> chipsOf(InsightChips *chips)
+{
+    return chips->findChildren<QAbstractButton *>();
+}
+
+} // namespace
+
+class TestListBlocks : public QObject
+{
+    Q_OBJECT
+
+    // Declared before anything that talks to it, so it stops last.
+    test::StandInService service;
+    test::StillMotion still;
+    test::Sheet sheet;
+
+private slots:
+    void initTestCase() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
+    void cleanupTestCase() { sheet.save(QStringLiteral("sheet-insights-lists"), 2); }
+
+    void chipsReportTheClickedOption_data()
+    {
+        QTest::addColumn<QString>("selected");
+        QTest::addColumn<int>("clicked");
+        QTest::addColumn<QList<bool>>("checked");
+        QTest::newRow("another option")
+            << QStringLiteral("2024") << 2 << QList<bool> {false, true, false};
+        QTest::newRow("the selected one")
+            << QStringLiteral("2024") << 1 << QList<bool> {false, true, false};
+        QTest::newRow("no option matches")
+            << QStringLiteral("1999") << 0 << QList<bool> {false, false, false};
+    }
+    void chipsReportTheClickedOption()
+    {
+        QFETCH(QString, selected);
+        QFETCH(int, clicked);
+        QFETCH(QList<bool>, checked);
+        const QStringList options {QStringLiteral("2023"), QStringLiteral("2024"),
+                                   QStringLiteral("2025")};
+        QStringList picks;
+        test::BlockStage stage;
+        auto *chips = stage.add(new InsightChips(
+            options, selected, [&](const QString &option) { picks.append(option); }));
+        stage.show();
+        const QList<QAbstractButton *> buttons = chipsOf(chips);
+        QCOMPARE(buttons.size(), 3);
+        for (int i = 0; i < 3; ++i) {
+            const Spoken spoken = Spoken::of(buttons[i]);
+            QCOMPARE(spoken.name, options[i]);
+            QCOMPARE(spoken.role, QAccessible::Button);
+            QCOMPARE(spoken.checked, checked[i]);
+        }
+        QTest::mouseClick(buttons[clicked], Qt::LeftButton);
+        QCOMPARE(picks, QStringList {options[clicked]});
+        // The selection is the caller's to change: a click does not move it.
+        QCOMPARE(Spoken::of(buttons[clicked]).checked, checked[clicked]);
+    }
+
+    void selectedChipIsFilledAndHoverShows()
+    {
+        test::BlockStage stage;
+        auto *chips = stage.add(new InsightChips({QStringLiteral("All"), QStringLiteral("2025")},
+                                                 QStringLiteral("All"), [](const QString &) {}));
+        const QImage rest = stage.show();
+        const QList<QAbstractButton *> buttons = chipsOf(chips);
+        const QPoint inside = buttons[0]->mapTo(&stage.window, QPoint(3, buttons[0]->height() / 2));
+        MAVIX_COMPARE_COLOR(rest.pixelColor(inside), Palette::ink.resolved(false));
+        test::enter(buttons[1]);
+        const QImage hovered = test::grab(&stage.window);
+        QVERIFY(hovered != rest);
+        sheet.add(rest, QStringLiteral("chips"));
+        sheet.add(hovered, QStringLiteral("chips, 2025 hovered"));
+    }
+
+    void rowsAreClickableOnlyWhenPickableWithACallback_data()
+    {
+        QTest::addColumn<bool>("pickable");
+        QTest::addColumn<bool>("withCallback");
+        QTest::addColumn<bool>("clickable");
+        QTest::newRow("pickable, callback") << true << true << true;
+        QTest::newRow("pickable, no callback") << true << false << false;
+        QTest::newRow("not pickable, callback") << false << true << false;
+    }
+    void rowsAreClickableOnlyWhenPickableWithACallback()
+    {
+        QFETCH(bool, pickable);
+        QFETCH(bool, withCallback);
+        QFETCH(bool, clickable);
+        QStringList picks;
+        std::function<void(const QString &)> onPick;
+        if (withCallback)
+            onPick = [&](const QString &key) {
+                picks.append(key);
+            };
+        test::BlockStage stage;
+        auto *bars = stage.add(
+            new InsightBars({row(QStringLiteral("rust"), 1234, pickable)}, false, onPick));
+        const QImage rest = stage.show();
+        QAbstractButton *bar = bars->rowWidgets().first();
+        const Spoken spoken = Spoken::of(bar);
+        QCOMPARE(spoken.name, QStringLiteral("rust, 1,234"));
+        QCOMPARE(spoken.role, clickable ? QAccessible::Button : QAccessible::StaticText);
+        test::enter(bar);
+        QCOMPARE(test::grab(&stage.window) != rest, clickable);
+        QCOMPARE(bar->cursor().shape(), clickable ? Qt::PointingHandCursor : Qt::ArrowCursor);
+        QTest::mouseClick(bar, Qt::LeftButton);
+        QCOMPARE(picks, clickable ? QStringList {QStringLiteral("rust")} : QStringList {});
+    }
+
+    void rowsTakeTheirIdentifiers()
+    {
+        InsightBars named({row(QStringLiteral("a"), 1), row(QStringLiteral("b.c"), 2)}, false, {},
+                          QStringLiteral("insights.sites"));
+        QCOMPARE(named.rowWidgets().at(0)->objectName(), QStringLiteral("insights.sites.bar.a"));
+        QCOMPARE(named.rowWidgets().at(1)->objectName(), QStringLiteral("insights.sites.bar.b.c"));
+        InsightBars unnamed({row(QStringLiteral("a"), 1)}, false);
+        QVERIFY(unnamed.rowWidgets().at(0)->objectName().isEmpty());
+    }
+
+    void barLengths_data()
+    {
+        QTest::addColumn<QList<qint64>>("counts");
+        QTest::addColumn<QList<qreal>>("shares"); // of the track
+        QTest::newRow("largest fills")
+            << QList<qint64> {200, 100, 1} << QList<qreal> {1.0, 0.5, 0.02};
+        QTest::newRow("all zero: top 1, slivers")
+            << QList<qint64> {0, 0} << QList<qreal> {0.02, 0.02};
+        QTest::newRow("one row of 0") << QList<qint64> {0} << QList<qreal> {0.02};
+        QTest::newRow("a negative count") << QList<qint64> {10, -5} << QList<qreal> {1.0, 0.02};
+    }
+    void barLengths()
+    {
+        QFETCH(QList<qint64>, counts);
+        QFETCH(QList<qreal>, shares);
+        QList<Row> rows;
+        for (qsizetype i = 0; i < counts.size(); ++i)
+            rows.append(row(QString::number(i), counts[i]));
+        test::BlockStage stage(400);
+        auto *bars = stage.add(new InsightBars(rows, false));
+        stage.show();
+        for (qsizetype i = 0; i < counts.size(); ++i) {
+            auto *bar = static_cast<BarRow *>(bars->rowWidgets().at(i));
+            QVERIFY(bar->trackRect().width() > 100);
+            QCOMPARE(bar->barRect().width() / bar->trackRect().width(), shares[i]);
+        }
+    }
+
+    void barsOfShortLabelsStartTogether()
+    {
+        test::BlockStage stage(420);
+        auto *bars = stage.add(new InsightBars(
+            {row(QStringLiteral("a"), 5), row(QStringLiteral("abc"), 3),
+             row(QStringLiteral("An exceedingly long topic name that will not fit"), 4)},
+            false));
+        stage.show();
+        const auto track = [&](int i) {
+            return static_cast<BarRow *>(bars->rowWidgets().at(i))->trackRect();
+        };
+        QCOMPARE(track(0).left(), track(1).left());
+        // A long label is cut at 150 points.
+        QCOMPARE(track(2).left() - track(0).left(), qreal(BarRow::labelMax - BarRow::labelMin));
+    }
+
+    void extraContentStandsUnderItsRow()
+    {
+        test::BlockStage stage;
+        QStringList askedFor;
+        auto *bars = stage.add(new InsightBars(
+            {row(QStringLiteral("a"), 5), row(QStringLiteral("b"), 3)}, false, {}, {},
+            [&](const QString &key) -> QWidget * {
+                askedFor.append(key);
+                return key == QLatin1String("a") ? new QLabel(QStringLiteral("under a")) : nullptr;
+            }));
+        stage.show();
+        QCOMPARE(askedFor, (QStringList {QStringLiteral("a"), QStringLiteral("b")}));
+        auto *under = bars->findChild<QLabel *>();
+        QVERIFY(under);
+        QCOMPARE(under->y(), bars->rowWidgets().at(0)->geometry().bottom() + 1);
+        QVERIFY(bars->rowWidgets().at(1)->y() > under->geometry().bottom());
+    }
+
+    void emptyTrendListTakesNoSpace()
+    {
+        test::BlockStage stage;
+        auto *above = stage.add(new QLabel(QStringLiteral("above")));
+        auto *trends
+            = stage.add(new TrendList(QStringLiteral("Rising"), {}, true, [](const QString &) {}));
+        auto *below = stage.add(new QLabel(QStringLiteral("below")));
+        stage.show();
+        QVERIFY(trends->isHidden());
+        QCOMPARE(below->y(), above->geometry().bottom() + 1 + stage.column->spacing());
+    }
+
+    void trendListOpensANameAndReadsEachLine()
+    {
+        QStringList opened;
+        test::BlockStage stage;
+        auto *trends = stage.add(new TrendList(
+            QStringLiteral("Rising"),
+            {{QStringLiteral("t-rust"), QStringLiteral("Rust"), QStringLiteral("+100 saves")}},
+            true, [&](const QString &id) { opened.append(id); }));
+        stage.show();
+        auto *caption = trends->findChild<SectionLabel *>();
+        QVERIFY(caption);
+        QCOMPARE(caption->text(), QStringLiteral("RISING"));
+        const QList<QAbstractButton *> lines = trends->findChildren<QAbstractButton *>();
+        QCOMPARE(lines.size(), 1);
+        QCOMPARE(Spoken::of(lines[0]).name, QStringLiteral("Rust, +100 saves"));
+        QCOMPARE(Spoken::of(lines[0]).role, QAccessible::Button);
+        // The note is no link; the name is.
+        QTest::mouseClick(lines[0], Qt::LeftButton, {}, QPoint(lines[0]->width() - 3, 5));
+        QVERIFY(opened.isEmpty());
+        QTest::mouseClick(lines[0], Qt::LeftButton, {}, QPoint(5, 5));
+        QCOMPARE(opened, QStringList {QStringLiteral("t-rust")});
+    }
+
+    void rendersFromTheRealisticLibrary_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("light") << false;
+        QTest::newRow("dark") << true;
+    }
+    void rendersFromTheRealisticLibrary()
+    {
+        QFETCH(bool, dark);
+        service.reset();
+        TileIconLoader::instance().clearCache();
+        test::servePictures(service);
+        const InsightsResponse response = test::realisticInsights();
+        QVERIFY(response.main);
+        const InsightsMain &main = *response.main;
+        test::BlockStage stage(440);
+        stage.add(new InsightChips(
+            {QStringLiteral("2023"), QStringLiteral("2024"), QStringLiteral("2025")},
+            QStringLiteral("2024"), [](const QString &) {}));
+        QList<Row> sites;
+        for (const auto &site : main.sites)
+            sites.append({site.name, site.name, site.n, test::servedBy(service, site.ic),
+                          std::nullopt, true});
+        auto *siteBars = stage.add(new InsightBars(
+            sites, true, [](const QString &) {}, QStringLiteral("insights.sites")));
+        QList<Row> kinds;
+        for (const NameCount &kind : main.kinds)
+            kinds.append({kind.name, InsightsMath::kindName(kind.name), kind.n, std::nullopt,
+                          kindColor(kind.name), false});
+        stage.add(new InsightBars(kinds, false));
+        QList<TrendList::Item> rising;
+        for (const auto &trend : main.rising)
+            rising.append({trend.id, trend.name,
+                           QStringLiteral("+%1 this year").arg(trend.last12 - trend.prev12)});
+        stage.add(new TrendList(QStringLiteral("Rising"), rising, true, [](const QString &) {}));
+        QList<TrendList::Item> fading;
+        for (const auto &trend : main.fading)
+            fading.append({trend.id, trend.name,
+                           QStringLiteral("%1 → %2").arg(trend.prev12).arg(trend.last12)});
+        stage.add(new TrendList(QStringLiteral("Fading"), fading, false, [](const QString &) {}));
+        stage.show(dark);
+        QVERIFY(service.waitForRequests(main.sites.size()));
+        QTRY_COMPARE(TileIconLoader::instance().pendingCount(), 0);
+        sheet.add(test::grab(&stage.window), QStringLiteral("lists, ") + QTest::currentDataTag());
+        test::enter(siteBars->rowWidgets().at(1));
+        sheet.add(test::grab(&stage.window),
+                  QStringLiteral("second site hovered, ") + QTest::currentDataTag());
+    }
+};
+
+QTEST_MAIN(TestListBlocks)
+#include "tst_listblocks.moc"

@@ -1,0 +1,286 @@
+#include "blockstage.h"
+#include "insights/insightsmath.h"
+#include "insightsfixture.h"
+#include "insightsui/blockbehaviour.h"
+#include "insightsui/minicard.h"
+#include "standinservice.h"
+#include "ui/tileiconloader.h"
+#include "ui/tileview.h"
+
+#include <QBuffer>
+#include <QLocale>
+#include <QTest>
+
+using namespace mavix;
+using test::ScriptedResponse;
+using test::Spoken;
+using test::StandInService;
+
+namespace {
+
+ScriptedResponse pngResponse(const QSize &size, const QColor &color)
+{
+    QImage image(size, QImage::Format_ARGB32);
+    image.fill(color);
+    ScriptedResponse response;
+    QBuffer buffer(&response.body);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    response.headers = {{"Content-Type", "image/png"}};
+    return response;
+}
+
+InsightCard card(const QString &title, const std::optional<QString> &site = {},
+                 const std::optional<QString> &image = {})
+{
+    InsightCard card;
+    card.id = QStringLiteral("item-1");
+    card.title = title;
+    card.site = site;
+    card.image = image;
+    return card;
+}
+
+QColor thumbnailMiddle(const QImage &image, const MiniCard *mini, const QWidget *window)
+{
+    return image.pixelColor(mini->mapTo(window, QPoint(8 + 8, 8 + 8)));
+}
+
+} // namespace
+
+class TestMiniCard : public QObject
+{
+    Q_OBJECT
+
+    // Declared before anything that talks to it, so it stops last.
+    StandInService service;
+    test::StillMotion still;
+    test::Sheet sheet;
+
+    QString address(const char *path) const
+    {
+        return service.baseURL().toString() + QLatin1String(path);
+    }
+
+private slots:
+    void initTestCase() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
+    void init()
+    {
+        service.reset();
+        TileIconLoader::pictures().clearCache();
+        TileIconLoader::instance().clearCache();
+    }
+    void cleanupTestCase() { sheet.save(QStringLiteral("sheet-insights-minicards"), 2); }
+
+    void onlyTheAllowedPictureIsRequested()
+    {
+        service.route("GET", "/pic/ok.png", pngResponse(QSize(80, 60), QColor("#2a78d6")));
+        service.setFallback(pngResponse(QSize(80, 60), Qt::red));
+        const QString host = service.baseURL().authority();
+        const QStringList refused {
+            QStringLiteral("HTTP://") + host + QStringLiteral("/pic/caps.png"),
+            QStringLiteral("Https://") + host + QStringLiteral("/pic/mixed.png"),
+            QStringLiteral("ftp://") + host + QStringLiteral("/pic/ftp.png"),
+            QStringLiteral("file:///etc/hosts"),
+            QStringLiteral("/pic/relative.png"),
+            QStringLiteral("not a url at all"),
+            QString(),
+        };
+        test::BlockStage stage(420);
+        QList<MiniCard *> refusedCards;
+        for (const QString &image : refused)
+            refusedCards.append(stage.add(new MiniCard(
+                card(QStringLiteral("Refused"), QStringLiteral("example.org"), image), {}, {})));
+        auto *allowed = stage.add(new MiniCard(
+            card(QStringLiteral("Allowed"), QStringLiteral("example.org"), address("/pic/ok.png")),
+            {}, {}));
+        stage.show();
+        QVERIFY(allowed->usesPicture());
+        QTRY_VERIFY(allowed->showsPicture());
+        for (const MiniCard *mini : refusedCards) {
+            QVERIFY(!mini->usesPicture());
+            QVERIFY(!mini->showsPicture());
+        }
+        QCOMPARE(service.requestCount(), 1);
+        QCOMPARE(service.lastRequest().path, QByteArray("/pic/ok.png"));
+        QVERIFY(!service.lastRequest().hasHeader("Cookie"));
+        MAVIX_COMPARE_COLOR(thumbnailMiddle(test::grab(&stage.window), allowed, &stage.window),
+                            QColor("#2a78d6"));
+    }
+
+    void picturesThatFailLeaveTheLetter_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::newRow("not found") << 404 << QByteArray("missing");
+        QTest::newRow("not an image") << 200 << QByteArray("<html>no</html>");
+    }
+    void picturesThatFailLeaveTheLetter()
+    {
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        ScriptedResponse response;
+        response.status = status;
+        response.body = body;
+        service.route("GET", "/pic/bad.png", response);
+        test::BlockStage stage;
+        auto *mini = stage.add(new MiniCard(
+            card(QStringLiteral("Broken"), QStringLiteral("example.org"), address("/pic/bad.png")),
+            {}, {}));
+        stage.show();
+        QVERIFY(service.waitForRequests(1));
+        QTRY_VERIFY(TileIconLoader::pictures().cached(address("/pic/bad.png")).has_value());
+        QVERIFY(!mini->showsPicture());
+        MAVIX_COMPARE_COLOR(thumbnailMiddle(test::grab(&stage.window), mini, &stage.window),
+                            TileView::tileColor(QStringLiteral("example.org")));
+    }
+
+    void largePicturesAreScaledDownNotRefused()
+    {
+        service.route("GET", "/pic/huge.png", pngResponse(QSize(2400, 1600), QColor("#1baf7a")));
+        test::BlockStage stage;
+        auto *mini = stage.add(new MiniCard(
+            card(QStringLiteral("Huge"), QStringLiteral("example.org"), address("/pic/huge.png")),
+            {}, {}));
+        stage.show();
+        QTRY_VERIFY(mini->showsPicture());
+        const std::optional<QImage> kept
+            = TileIconLoader::pictures().cached(address("/pic/huge.png"));
+        QVERIFY(kept && !kept->isNull());
+        QCOMPARE(kept->height(), TileIconLoader::pictureSide);
+        QCOMPARE(kept->width(), TileIconLoader::pictureSide * 3 / 2);
+        MAVIX_COMPARE_COLOR(thumbnailMiddle(test::grab(&stage.window), mini, &stage.window),
+                            QColor("#1baf7a"));
+    }
+
+    void letterComesFromTheSiteElseTheTitle()
+    {
+        test::BlockStage stage;
+        auto *withSite = stage.add(
+            new MiniCard(card(QStringLiteral("Zebra"), QStringLiteral("apple.com")), {}, {}));
+        auto *withoutSite = stage.add(new MiniCard(card(QStringLiteral("Zebra")), {}, {}));
+        const QImage image = stage.show();
+        QCOMPARE(withSite->tileName(), QStringLiteral("apple.com"));
+        QCOMPARE(withoutSite->tileName(), QStringLiteral("Zebra"));
+        MAVIX_COMPARE_COLOR(thumbnailMiddle(image, withSite, &stage.window),
+                            TileView::tileColor(QStringLiteral("apple.com")));
+        MAVIX_COMPARE_COLOR(thumbnailMiddle(image, withoutSite, &stage.window),
+                            TileView::tileColor(QStringLiteral("Zebra")));
+    }
+
+    void accessibleLabel_data()
+    {
+        QTest::addColumn<std::optional<QString>>("badge");
+        QTest::addColumn<std::optional<QString>>("site");
+        QTest::addColumn<std::optional<QString>>("at");
+        QTest::addColumn<std::optional<qint64>>("dead");
+        QTest::addColumn<QString>("label");
+        using Text = std::optional<QString>;
+        using Flag = std::optional<qint64>;
+        const QString date = InsightsMath::longDate(QStringLiteral("2019-05-02"), QLocale());
+        QTest::newRow("badge, title, site, link gone")
+            << Text(QStringLiteral("ON THIS DAY")) << Text(QStringLiteral("lwn.net")) << Text()
+            << Flag(1) << QStringLiteral("ON THIS DAY, Title, lwn.net, link gone");
+        QTest::newRow("title, site, date")
+            << Text() << Text(QStringLiteral("lwn.net")) << Text(QStringLiteral("2019-05-02"))
+            << Flag() << QStringLiteral("Title, lwn.net, ") + date;
+        QTest::newRow("empty badge and site are left out")
+            << Text(QString()) << Text(QString()) << Text() << Flag(2) << QStringLiteral("Title");
+    }
+    void accessibleLabel()
+    {
+        QFETCH(std::optional<QString>, badge);
+        QFETCH(std::optional<QString>, site);
+        QFETCH(std::optional<QString>, at);
+        QFETCH(std::optional<qint64>, dead);
+        QFETCH(QString, label);
+        InsightCard item = card(QStringLiteral("Title"), site);
+        item.at = at;
+        item.dead = dead;
+        MiniCard mini(item, badge, [](const QString &) {});
+        const Spoken spoken = Spoken::of(&mini);
+        QCOMPARE(spoken.name, label);
+        QCOMPARE(spoken.role, QAccessible::Button);
+        QCOMPARE(spoken.children, 0);
+    }
+
+    void emptyBadgeAndGistTakeNoLines()
+    {
+        InsightCard plain = card(QStringLiteral("Title"), QStringLiteral("lwn.net"));
+        InsightCard empty = plain;
+        empty.gist = QString();
+        InsightCard full = plain;
+        full.gist = QStringLiteral("A gist");
+        const MiniCard a(plain, {}, {});
+        const MiniCard b(empty, QString(), {});
+        const MiniCard c(full, QStringLiteral("BADGE"), {});
+        // The thumbnail sets the height of a short card: compare at a narrow width, where the
+        // text column is the taller.
+        QCOMPARE(a.heightForWidth(200), b.heightForWidth(200));
+        QVERIFY(c.heightForWidth(200) > a.heightForWidth(200));
+    }
+
+    void clickOpensTheItemAndHoverFills()
+    {
+        QString opened;
+        test::BlockStage stage;
+        auto *mini
+            = stage.add(new MiniCard(card(QStringLiteral("Open me"), QStringLiteral("lwn.net")), {},
+                                     [&](const QString &id) { opened = id; }));
+        const QImage rest = stage.show();
+        test::enter(mini);
+        const QImage hovered = test::grab(&stage.window);
+        QVERIFY(hovered != rest);
+        MAVIX_COMPARE_COLOR(hovered.pixelColor(mini->mapTo(
+                                &stage.window, QPoint(mini->width() - 4, mini->height() / 2))),
+                            Palette::hover.resolved(false));
+        QTest::mouseClick(mini, Qt::LeftButton);
+        QCOMPARE(opened, QStringLiteral("item-1"));
+    }
+
+    void rendersFromTheRealisticLibrary_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("light") << false;
+        QTest::newRow("dark") << true;
+    }
+    void rendersFromTheRealisticLibrary()
+    {
+        QFETCH(bool, dark);
+        const InsightsResponse response = test::realisticInsights();
+        QVERIFY(response.main);
+        test::BlockStage stage(400);
+        test::servePictures(service);
+        QList<InsightCard> cards = response.main->rediscover.mid(0, 3);
+        cards.append(*response.main->firstEver);
+        for (InsightCard &item : cards) {
+            item.image = test::servedBy(service, item.image);
+            item.icon = test::servedBy(service, item.icon);
+        }
+        MiniCard *first = nullptr;
+        QList<MiniCard *> minis;
+        for (qsizetype i = 0; i < cards.size(); ++i) {
+            auto *mini = stage.add(new MiniCard(
+                cards[i],
+                i == 0 ? std::optional<QString>(QStringLiteral("REDISCOVER")) : std::nullopt,
+                [](const QString &) {}));
+            if (!first)
+                first = mini;
+            minis.append(mini);
+        }
+        stage.show(dark);
+        // Three pictures and four site icons.
+        QVERIFY(service.waitForRequests(7));
+        for (const MiniCard *mini : minis)
+            QTRY_COMPARE(mini->showsPicture(), mini->usesPicture());
+        QTRY_COMPARE(TileIconLoader::instance().pendingCount(), 0);
+        const QImage rest = test::grab(&stage.window);
+        sheet.add(rest, QStringLiteral("mini cards, ") + QTest::currentDataTag());
+        test::enter(first);
+        sheet.add(test::grab(&stage.window),
+                  QStringLiteral("first hovered, ") + QTest::currentDataTag());
+    }
+};
+
+QTEST_MAIN(TestMiniCard)
+#include "tst_minicard.moc"
