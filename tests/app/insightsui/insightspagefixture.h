@@ -5,6 +5,7 @@
 #include "awaittask.h"
 #include "insights/insightsmodel.h"
 #include "insightsfixture.h"
+#include "insightsui/insightsactions.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
