@@ -88,7 +88,9 @@ AppModel::AppModel(AppModelSetup setup, Settings &settings, QObject *parent)
 
 AppModel::~AppModel()
 {
+    // Both stops abort requests, so they come while the client still holds its replies.
     m_lifetime.request_stop();
+    m_session.end();
     DeepLinkInbox::shared().remove(m_linkHandlerToken);
     // List models go before the client they hold a reference to.
     qDeleteAll(m_lists);
