@@ -28,6 +28,9 @@
 #include <QScrollBar>
 #include <QTest>
 
+#include <cstdlib>
+#include <limits>
+
 using namespace mavix;
 using namespace mavix::test;
 
@@ -82,10 +85,17 @@ private slots:
         rows->verticalScrollBar()->setValue(rows->verticalScrollBar()->maximum() / 2);
         const int scrolled = rows->verticalScrollBar()->value();
         const QPoint middle = rows->viewport()->rect().center();
+        // The row nearest the middle: the point itself may fall between two rows.
         QString id;
-        for (const BrowseRow &row : everything.rows())
-            if (rows->rowRect(row.id).contains(middle))
+        int nearest = std::numeric_limits<int>::max();
+        for (const BrowseRow &row : everything.rows()) {
+            const QRect rect = rows->rowRect(row.id);
+            const int distance = std::abs(rect.center().y() - middle.y());
+            if (rect.isValid() && rows->viewport()->rect().intersects(rect) && distance < nearest) {
+                nearest = distance;
                 id = row.id;
+            }
+        }
         QVERIFY(!id.isEmpty());
         everything.setSelection(id);
         rows->setFocus();
