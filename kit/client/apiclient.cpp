@@ -6,6 +6,7 @@
 #include "client/sessioncookie.h"
 #include "core/pathescaping.h"
 
+#include <QCoreApplication>
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
 #include <QNetworkCookie>
@@ -153,6 +154,18 @@ APIClient::~APIClient()
             reply->abort();
         }
     }
+    // The last share of the client can go inside a reply's own signal, where a caller that held
+    // it ended. The manager deletes its replies, so it goes once control is back in the event
+    // loop; with the application, should no loop run again.
+    QNetworkAccessManager *network = m_network.release();
+    QCoreApplication *application = QCoreApplication::instance();
+    if (!application) {
+        delete network;
+        return;
+    }
+    if (network->thread() == application->thread())
+        network->setParent(application);
+    network->deleteLater();
 }
 
 QCoro::Task<bool> APIClient::signedIn() const
@@ -314,6 +327,9 @@ QCoro::Task<APIResponse> APIClient::exchange(QNetworkRequest request, QByteArray
             QMetaObject::invokeMethod(
                 sent,
                 [sent] {
+                    // An answer that came meanwhile has already resumed the request.
+                    if (sent->isFinished())
+                        return;
                     sent->setProperty(cancelledByClient, true);
                     sent->abort();
                 },

@@ -290,7 +290,8 @@ private:
     const QUrl m_base;
     const std::shared_ptr<SessionStoring> m_store;
     const std::optional<Cache> m_cache;
-    const std::unique_ptr<QNetworkAccessManager> m_network;
+    // Released, not deleted, when the client goes (see the destructor).
+    std::unique_ptr<QNetworkAccessManager> m_network;
     const std::shared_ptr<DeviceIDStoring> m_deviceStore;
     const Options m_options;
     // Stopped when the client goes: a request that waited for the keyring ends there.

@@ -99,7 +99,8 @@ private slots:
 
         model.signOut();
         QCOMPARE(faceName(program->window()), QStringLiteral("root.signedOut"));
-        QVERIFY(!program->store->load());
+        // The removal runs on the keyring thread; this read does not queue behind it.
+        QTRY_VERIFY(!program->store->load());
     }
 
     void aLinkFromOutsideOpensItsItem()

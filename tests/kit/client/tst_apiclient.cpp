@@ -555,6 +555,42 @@ private slots:
         QVERIFY(failure<TransportError>(std::move(task)).isCancelled());
     }
 
+    // A caller that nobody waits for may hold the last share of its client: the client then
+    // goes as that caller ends, inside the signal of the reply that resumed it.
+    void aCallerMayTakeTheLastShareOfTheClientWithIt_data()
+    {
+        QTest::addColumn<bool>("stopped");
+        QTest::addColumn<QString>("outcome");
+        QTest::newRow("answered") << false << "answered";
+        QTest::newRow("stopped") << true << "cancelled";
+    }
+    void aCallerMayTakeTheLastShareOfTheClientWithIt()
+    {
+        QFETCH(bool, stopped);
+        QFETCH(QString, outcome);
+        StandInService service;
+        service.enqueue(
+            ScriptedResponse::json(200, QByteArray("{}")).withDelay(stopped ? 10s : 0s));
+        auto client
+            = std::make_shared<APIClient>(service.baseURL(), std::make_shared<MemorySessionStore>(),
+                                          std::nullopt, std::make_shared<MemoryDeviceIDStore>());
+        std::stop_source stop;
+        const auto seen = std::make_shared<QString>();
+        [](std::shared_ptr<APIClient> client, std::stop_token stop,
+           std::shared_ptr<QString> seen) -> QCoro::Task<> {
+            try {
+                co_await client->request(HttpMethod::get, "/api/me", {}, std::nullopt, stop);
+                *seen = "answered";
+            } catch (const OperationCancelled &) {
+                *seen = "cancelled";
+            }
+        }(std::move(client), stop.get_token(), seen);
+        QVERIFY(service.waitForRequests(1));
+        if (stopped)
+            stop.request_stop();
+        QTRY_COMPARE(*seen, outcome);
+    }
+
     void getDecodesTheBody()
     {
         Fixture f;
