@@ -105,6 +105,8 @@ void TrayWindowView::build()
     m_hitBox = nullptr;
     m_hitRows.clear();
     m_search->reset();
+    // A save of the ended session finishes unseen (runSave checks the session).
+    m_busy = false;
     m_saved.reset();
     m_failed = false;
 

@@ -1,7 +1,8 @@
 // The tray window's content offscreen over an app model at the stand-in service: the signed-out
 // and signed-in forms, a save with the tray's surface and its outcome, a failure in amber that
 // keeps the fields, quick typing asking once, a late answer for an older query or an ended
-// session never shown, and find and a suggestion acting in the main window; renders.
+// session never shown, a save of an ended session leaving the next form ready, and find and a
+// suggestion acting in the main window; renders.
 
 #include "appmodelfixture.h"
 #include "appmodelseed.h"
@@ -199,6 +200,36 @@ private slots:
         QVERIFY(stage.view->hitRows().isEmpty());
         QCOMPARE(stage.view->queryField()->text(), QString());
         QCOMPARE(stage.suggestRequests(), 1);
+    }
+
+    // A save still on its way when the session ends leaves the next session's form ready.
+    void aSaveOfAnEndedSessionLeavesTheNewFormReady()
+    {
+        TrayStage stage;
+        HeldAnswers held(
+            {ScriptedResponse::json(200, QByteArray(R"({"item_id":"n1","new":true})"))});
+        stage.fixture.service.route("POST", "/v1/saves", held.handler());
+        stage.show();
+        stage.view->valueField()->setText(QStringLiteral("https://example.com/a"));
+        stage.view->save();
+        QVERIFY(stage.view->busy());
+        const auto saveSent = [&stage] {
+            const QList<RecordedRequest> requests = stage.fixture.service.requests();
+            return std::any_of(
+                requests.begin(), requests.end(),
+                [](const RecordedRequest &request) { return request.path == "/v1/saves"; });
+        };
+        QTRY_VERIFY(saveSent());
+
+        stage.fixture.signOutAndIn();
+        held.releaseAll();
+        stage.fixture.roundTrip();
+
+        QVERIFY(!stage.view->busy());
+        QCOMPARE(stage.view->saveButton()->text(), QStringLiteral("Save"));
+        stage.view->valueField()->setText(QStringLiteral("https://example.com/b"));
+        QVERIFY(stage.view->saveButton()->isEnabled());
+        QCOMPARE(stage.view->outcome(), std::nullopt);
     }
 
     void findAndASuggestionActInTheMainWindow()
