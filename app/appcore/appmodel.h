@@ -544,18 +544,14 @@ private:
     void settleCountEdit(std::optional<CountEditLog::Rollback> answer,
                          const std::optional<CountDelta::Facts> &from,
                          const std::optional<CountDelta::Facts> &to);
-    // Sends an edit's request. Refused: the count change goes back (or `raced` is marked when a
-    // sidebar load came in between) and `rollBack` puts the rest back. Confirmed: the lists turn
-    // stale and the toast shows.
-    QCoro::Task<> confirmEdit(QCoro::Task<> request, CountEditLog::Token token,
-                              std::optional<CountDelta::Facts> from,
-                              std::optional<CountDelta::Facts> to, std::function<void()> rollBack,
-                              Toast confirmed);
-    // Sends an undo's request, which applied the count change from `from` to `to`. Refused:
-    // the failure shows, the count change goes back and `redo` puts the edit back on screen.
-    QCoro::Task<> sendUndo(QCoro::Task<> request, CountEditLog::Token token,
+    // Sends an edit's (or an undo's) request, which applied the count change from `from` to `to`.
+    // Refused: the failure shows, the count change goes back (or `raced` is marked when a sidebar
+    // load came in between) and `putBack` restores the rest. Confirmed: the lists turn stale and
+    // the toast, if any, shows.
+    QCoro::Task<> sendEdit(QCoro::Task<> request, CountEditLog::Token token,
                            std::optional<CountDelta::Facts> from,
-                           std::optional<CountDelta::Facts> to, std::function<void()> redo);
+                           std::optional<CountDelta::Facts> to, std::function<void()> putBack,
+                           std::optional<Toast> confirmed);
     void undoStateEdit(const StateEdit &edit);
     void undoReadToggle(const ReadEdit &edit);
     // Folder edits (appmodelfolders.cpp).

@@ -177,30 +177,10 @@ std::function<void()> AppModel::undoOnce(std::function<void(AppModel &)> undo)
     };
 }
 
-QCoro::Task<> AppModel::confirmEdit(QCoro::Task<> request, CountEditLog::Token token,
-                                    std::optional<CountDelta::Facts> from,
-                                    std::optional<CountDelta::Facts> to,
-                                    std::function<void()> rollBack, Toast confirmed)
-{
-    const Watch watching = watch();
-    const Reply<void> reply = co_await settle(watching, std::move(request));
-    if (reply.dropped)
-        co_return;
-    settleCountEdit(countLog.ended(token, reply.failed()), from, to);
-    if (reply.failed()) {
-        // The error is on screen already; the rest of what the edit changed goes back.
-        rollBack();
-        co_return;
-    }
-    markStaleAfterEdit();
-    showToast(confirmed);
-}
-
-// A refused undo is shown like a refused edit (a 401 signs out). The service kept the edit, so
-// `redo` puts it back on screen, while the counts follow the log's answer.
-QCoro::Task<> AppModel::sendUndo(QCoro::Task<> request, CountEditLog::Token token,
+QCoro::Task<> AppModel::sendEdit(QCoro::Task<> request, CountEditLog::Token token,
                                  std::optional<CountDelta::Facts> from,
-                                 std::optional<CountDelta::Facts> to, std::function<void()> redo)
+                                 std::optional<CountDelta::Facts> to, std::function<void()> putBack,
+                                 std::optional<Toast> confirmed)
 {
     const Watch watching = watch();
     const Reply<void> reply = co_await settle(watching, std::move(request));
@@ -208,10 +188,13 @@ QCoro::Task<> AppModel::sendUndo(QCoro::Task<> request, CountEditLog::Token toke
         co_return;
     settleCountEdit(countLog.ended(token, reply.failed()), from, to);
     if (reply.failed()) {
-        redo();
+        // The error is on screen already; the rest of what the request changed goes back.
+        putBack();
         co_return;
     }
     markStaleAfterEdit();
+    if (confirmed)
+        showToast(*confirmed);
 }
 
 // --- State edits ---
@@ -232,7 +215,7 @@ void AppModel::setItemState(const ItemRef &item, const QString &state, const QSt
         m_desktop.callRemoveIndexedItems({item.id});
     setStateLocally(item.id, state);
 
-    confirmEdit(
+    sendEdit(
         m_api->setState(item.id, state, life()), token, edit.before, edit.after,
         [this, edit] {
             putBack(*edit.taken);
@@ -247,11 +230,14 @@ void AppModel::undoStateEdit(const StateEdit &edit)
     setStateLocally(edit.item.id, edit.item.state);
     const CountEditLog::Token token = countLog.began();
     applyCountChange(edit.after, edit.before);
-    sendUndo(m_api->setState(edit.item.id, edit.item.state, life()), token, edit.after, edit.before,
-             [this, edit] {
-                 takeRows(lists(), edit.item.id, edit.state);
-                 setStateLocally(edit.item.id, edit.state);
-             });
+    // A refused undo: the service kept the edit, so it goes back on screen.
+    sendEdit(
+        m_api->setState(edit.item.id, edit.item.state, life()), token, edit.after, edit.before,
+        [this, edit] {
+            takeRows(lists(), edit.item.id, edit.state);
+            setStateLocally(edit.item.id, edit.state);
+        },
+        std::nullopt);
 }
 
 // --- Read toggles ---
@@ -273,7 +259,7 @@ void AppModel::toggleRead(const ItemRef &item)
     applyCountChange(edit.before, edit.after);
     setReadLocally(item.id, newDate);
 
-    confirmEdit(
+    sendEdit(
         m_api->markRead(item.id, !item.isRead, life()), token, edit.before, edit.after,
         [this, edit] { setReadLocally(edit.item.id, edit.oldDate); },
         Toast::make(item.isRead ? markedUnreadText : markedReadText,
@@ -285,8 +271,9 @@ void AppModel::undoReadToggle(const ReadEdit &edit)
     setReadLocally(edit.item.id, edit.oldDate);
     const CountEditLog::Token token = countLog.began();
     applyCountChange(edit.after, edit.before);
-    sendUndo(m_api->markRead(edit.item.id, edit.item.isRead, life()), token, edit.after,
-             edit.before, [this, edit] { setReadLocally(edit.item.id, edit.newDate); });
+    sendEdit(
+        m_api->markRead(edit.item.id, edit.item.isRead, life()), token, edit.after, edit.before,
+        [this, edit] { setReadLocally(edit.item.id, edit.newDate); }, std::nullopt);
 }
 
 } // namespace mavix
