@@ -146,7 +146,7 @@ SheetRow *DeviceNameView::deviceRow(const DeviceSummary &device)
 
     auto *text = new QVBoxLayout;
     text->setContentsMargins(0, 4, 0, 4);
-    auto *name = new TextLabel(device.name, rowNameStyle, QFont::Normal, Palette::ink);
+    auto *name = new ElidedText(device.name, rowNameStyle, QFont::Normal, Palette::ink);
     name->setObjectName(QStringLiteral("device.other.name"));
     text->addWidget(name);
     const QString lastUsed

@@ -7,6 +7,7 @@
 #include "records/calendar.h"
 #include "records/mavixclient.h"
 #include "records/mavixdate.h"
+#include "ui/elidedtext.h"
 #include "ui/mavixbutton.h"
 #include "ui/mavixfield.h"
 #include "ui/namealert.h"
@@ -226,8 +227,9 @@ QWidget *DevicesSection::deviceRow(const DeviceSummary &device)
     lines->setSpacing(deviceLineSpacing);
     auto *nameLine = new QHBoxLayout;
     nameLine->setSpacing(deviceNameSpacing);
-    nameLine->addWidget(accountText(device.name, deviceNameStyle, Palette::ink,
-                                    QStringLiteral("settings.device.name")));
+    auto *name = new ElidedText(device.name, deviceNameStyle, QFont::Normal, Palette::ink);
+    name->setObjectName(QStringLiteral("settings.device.name"));
+    nameLine->addWidget(name);
     if (isThisDevice(device))
         nameLine->addWidget(accountText(thisDeviceText, thisDeviceStyle, Palette::inkFaint,
                                         QStringLiteral("settings.device.this")));

@@ -219,7 +219,7 @@ void AppModel::itemPathEmptinessChanged(bool nowEmpty)
     if (m_pane != Pane::item)
         return;
     Pane back = m_paneBeforeItem;
-    if (back == Pane::preview && (!m_layout->showPreview() || m_layout->previewHiddenForWidth()))
+    if (back == Pane::preview && !m_layout->previewShown())
         back = Pane::list;
     setPane(back);
 }

@@ -179,8 +179,7 @@ std::optional<bool> AppModel::handlePaneKey(const QString &key)
         setPane(Pane::sidebar);
         return true;
     }
-    if (key == QLatin1String("right") && m_layout->showPreview()
-        && !m_layout->previewHiddenForWidth()) {
+    if (key == QLatin1String("right") && m_layout->previewShown()) {
         setPane(Pane::preview);
         return true;
     }

@@ -313,11 +313,10 @@ void TrayWindowView::showHits()
         content->setSpacing(8);
         content->addWidget(
             new TileView(suggestionTileKey(suggestion), suggestion.iconUrl, 18, true, row));
-        auto *title = new TextLabel(suggestionTitle(suggestion), TextStyle::body, QFont::Normal,
-                                    Palette::ink, row);
+        auto *title = new ElidedText(suggestionTitle(suggestion), TextStyle::body, QFont::Normal,
+                                     Palette::ink, 1, row);
         title->setAttribute(Qt::WA_TransparentForMouseEvents);
-        title->setMinimumWidth(0);
-        title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
         content->addWidget(title, 1);
         connect(row, &QAbstractButton::clicked, this, [this, suggestion] { open(suggestion); });
         layout->addWidget(row);

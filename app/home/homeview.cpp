@@ -100,7 +100,7 @@ HomeCardButton *makeListCard(AppModel &model, const SidebarList &list, QWidget *
     auto *stack = new QVBoxLayout;
     stack->setSpacing(6);
     stack->addWidget(new ToneDot(intentColor(listTone(list.name)), card));
-    auto *name = new TextLabel(list.name, TextStyle::body, QFont::DemiBold, Palette::ink, card);
+    auto *name = new ElidedText(list.name, TextStyle::body, QFont::DemiBold, Palette::ink, 1, card);
     name->setAttribute(Qt::WA_TransparentForMouseEvents);
     stack->addWidget(name);
     auto *count = new TextLabel(HomeView::thingsText(list.count), TextStyle::subheadline,

@@ -78,22 +78,14 @@ SpansLayout layoutSpans(const QList<SpansText::Span> &spans, qreal width, const 
 
 } // namespace
 
-QFont PageParts::serifFont(TextStyle style, QFont::Weight weight)
-{
-    QFont font = textFont(style, weight);
-    font.setFamilies({QStringLiteral("serif")});
-    font.setStyleHint(QFont::Serif);
-    return font;
-}
-
 QFont PageParts::headlineFont()
 {
-    return serifFont(TextStyle::largeTitle, QFont::DemiBold);
+    return textFont(TextStyle::largeTitle, QFont::DemiBold, TextDesign::serif);
 }
 
 QFont PageParts::headlineSentenceFont()
 {
-    return serifFont(TextStyle::body);
+    return textFont(TextStyle::body, QFont::Normal, TextDesign::serif);
 }
 
 QVBoxLayout *PageParts::column(QWidget *owner, int spacing)

@@ -28,8 +28,6 @@ class TextLabel;
 // The small pieces the insights pages are assembled from, beside the blocks and charts.
 namespace PageParts {
 
-// The system font in its serif design (the headline numbers and sentences of the pages).
-QFont serifFont(TextStyle style, QFont::Weight weight = QFont::Normal);
 // The big number of a hero: the large-title text style, serif, semibold.
 QFont headlineFont();
 // The sentence beside it: the body text style, serif.

@@ -321,7 +321,6 @@ SymbolText::SymbolText(const QString &symbol, const QString &text, TextStyle sty
     , m_color(color)
     , m_text(new TextLabel(text, style, QFont::Normal, color, this))
 {
-    m_text->setFont(textFont(style));
     m_text->setWordWrap(true);
     m_side = qRound(painting::pixelSizeOf(m_text->font()));
     auto *row = new QHBoxLayout(this);

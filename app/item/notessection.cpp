@@ -37,9 +37,7 @@ const QString editFieldID = QStringLiteral("item.note.edit");
 
 TextLabel *calloutText(const QString &text, const PaletteColor &color)
 {
-    auto *label = new TextLabel(text, TextStyle::callout, QFont::Normal, color);
-    label->setFont(textFont(TextStyle::callout));
-    return label;
+    return new TextLabel(text, TextStyle::callout, QFont::Normal, color);
 }
 
 // A note's text asks for the width of its longest line, so that it wraps only where the card
@@ -50,7 +48,6 @@ public:
     explicit NoteBodyLabel(const QString &text)
         : TextLabel(text, TextStyle::callout, QFont::Normal, Palette::ink)
     {
-        setFont(textFont(TextStyle::callout));
         setWordWrap(true);
     }
 

@@ -124,10 +124,10 @@ PreviewHeader::PreviewHeader(QWidget *parent)
     m_gist->hide();
 }
 
-bool PreviewHeader::setTexts(const PreviewHeaderTexts &texts)
+void PreviewHeader::setTexts(const PreviewHeaderTexts &texts)
 {
     if (texts == m_texts && m_filled)
-        return false;
+        return;
     m_texts = texts;
     m_filled = true;
     m_title->setText(texts.title);
@@ -136,7 +136,6 @@ bool PreviewHeader::setTexts(const PreviewHeaderTexts &texts)
     m_date->setText(texts.date);
     m_gist->setText(texts.gist.value_or(QString()));
     m_gist->setVisible(texts.gist.has_value());
-    return true;
 }
 
 void PreviewHeader::paintEvent(QPaintEvent *)

@@ -49,8 +49,8 @@ public:
     explicit PreviewHeader(QWidget *parent = nullptr);
 
     const PreviewHeaderTexts &texts() const { return m_texts; }
-    // Shows `texts`; false (and nothing redrawn) when they are the ones shown.
-    bool setTexts(const PreviewHeaderTexts &texts);
+    // Shows `texts`; nothing is redrawn when they are the ones shown.
+    void setTexts(const PreviewHeaderTexts &texts);
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -2,13 +2,16 @@
 
 #include "ui/accessiblehiding.h"
 #include "ui/painting.h"
+#include "ui/plaintooltip.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QFontMetricsF>
+#include <QHelpEvent>
 #include <QPainter>
 #include <QResizeEvent>
 #include <QTextLayout>
+#include <QToolTip>
 #include <QtMath>
 
 #include <algorithm>
@@ -195,7 +198,7 @@ int ElidedText::linesThatFit() const
 {
     if (m_maxLines == 1)
         return 1;
-    const int room = height() - m_padding.top() - m_padding.bottom();
+    const int room = textArea().height();
     const int fitting = int(room / lineHeight());
     const int most = m_maxLines == unlimited ? std::numeric_limits<int>::max() - 1 : m_maxLines;
     return std::clamp(fitting, 1, most);
@@ -203,12 +206,17 @@ int ElidedText::linesThatFit() const
 
 QStringList ElidedText::shownLines() const
 {
-    return layOut(contentsRect().marginsRemoved(m_padding).width(), linesThatFit()).lines;
+    return layOut(textArea().width(), linesThatFit()).lines;
 }
 
 bool ElidedText::isCut() const
 {
-    return layOut(contentsRect().marginsRemoved(m_padding).width(), linesThatFit()).cut;
+    return layOut(textArea().width(), linesThatFit()).cut;
+}
+
+QRect ElidedText::textArea() const
+{
+    return contentsRect().marginsRemoved(m_padding);
 }
 
 int ElidedText::linesHeight(int width) const
@@ -248,12 +256,26 @@ void ElidedText::resizeEvent(QResizeEvent *event)
         updateGeometry();
 }
 
+bool ElidedText::event(QEvent *event)
+{
+    // A cut text shows whole in its tip, unless the widget has a tip of its own.
+    if (event->type() == QEvent::ToolTip && toolTip().isEmpty()) {
+        if (isCut())
+            QToolTip::showText(static_cast<QHelpEvent *>(event)->globalPos(), plainToolTip(m_text),
+                               this);
+        else
+            QToolTip::hideText();
+        return true;
+    }
+    return QWidget::event(event);
+}
+
 void ElidedText::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setFont(font());
     painter.setPen(m_color.resolved(this));
-    const QRect area = rect().marginsRemoved(m_padding);
+    const QRect area = textArea();
     if (m_maxLines == 1) {
         painter.drawText(area, Qt::AlignLeading | Qt::AlignVCenter | Qt::TextSingleLine,
                          oneLine(area.width()).lines.value(0));

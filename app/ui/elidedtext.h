@@ -19,6 +19,7 @@ namespace mavix {
 // shows the lines that fit, cut the same way. (Not heightForWidth: layouts never give such a
 // widget less than that height.) With no limit (0 lines) it takes every line the text needs.
 // It asks for the width of its text as drawn, up to widestHint.
+// A cut text shows whole in its tool tip.
 // Assistive technology reads its whole text as its name, as a heading where asked.
 class ElidedText : public QWidget
 {
@@ -58,6 +59,7 @@ public:
     QSize minimumSizeHint() const override;
 
 protected:
+    bool event(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
@@ -70,6 +72,8 @@ private:
     Layout layOut(int width, int lineCount) const;
     Layout oneLine(int width) const;
     int linesThatFit() const;
+    // Where the lines are drawn: inside the contents margins and the padding.
+    QRect textArea() const;
     qreal lineHeight() const;
 
     QString m_text;

@@ -8,7 +8,7 @@
 
 namespace mavix {
 
-// Plain text in the system font at a pixel size and weight, drawn in a palette colour that
+// Plain text in a text style and weight, drawn in a palette colour that
 // follows the widget's appearance. Never interprets markup. Wraps at word boundaries when asked.
 class TextLabel : public QLabel
 {

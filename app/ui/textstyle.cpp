@@ -51,8 +51,10 @@ qreal textSize(TextStyle style)
 QFont textFont(TextStyle style, QFont::Weight weight, TextDesign design)
 {
     QFont font = painting::systemFont(textSize(style), weight);
-    if (design == TextDesign::serif)
+    if (design == TextDesign::serif) {
         font.setFamilies({QStringLiteral("DejaVu Serif"), QStringLiteral("serif")});
+        font.setStyleHint(QFont::Serif);
+    }
     return font;
 }
 

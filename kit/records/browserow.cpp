@@ -84,8 +84,6 @@ void BrowseRow::shareTexts()
     tags = sharedText(tags);
     if (rawUrl && rawUrl == canonicalUrl)
         rawUrl = canonicalUrl;
-    if (lastSavedAt == firstSavedAt)
-        lastSavedAt = firstSavedAt;
 }
 
 QJsonObject BrowseRow::toJson() const

@@ -4,6 +4,7 @@
 #include "core/graphemes.h"
 #include "core/modeltask.h"
 #include "core/settings.h"
+#include "core/typedtext.h"
 #include "state/failuretext.h"
 
 #include <QPointer>
@@ -17,21 +18,6 @@ namespace {
 
 // Meaning-mode searches of fewer user-perceived characters are not sent; a scope alone is.
 constexpr qsizetype shortestMeaningQuery = 3;
-
-// Spaces and tabs off both ends; line breaks stay.
-QString trimmedOfSpacesAndTabs(const QString &text)
-{
-    qsizetype start = 0;
-    qsizetype end = text.size();
-    const auto blank = [](QChar c) {
-        return c == QLatin1Char(' ') || c == QLatin1Char('\t');
-    };
-    while (start < end && blank(text.at(start)))
-        ++start;
-    while (end > start && blank(text.at(end - 1)))
-        --end;
-    return text.mid(start, end - start);
-}
 
 QCoro::Task<void> reportActivity(LibraryAPI &api, QString kind, QString itemId,
                                  std::optional<QString> searchId, QString query,
@@ -125,7 +111,8 @@ void SearchModel::setSelection(qsizetype selection)
 
 QString SearchModel::query() const
 {
-    return m_tiers == Tiers::suggestionsOnly ? trimmedOfSpacesAndTabs(m_text) : m_text.trimmed();
+    return m_tiers == Tiers::suggestionsOnly ? TypedText::trimmedOfBlanks(m_text)
+                                             : m_text.trimmed();
 }
 
 QList<Hit> SearchModel::hits() const

@@ -39,13 +39,11 @@ private slots:
     void newFolderByKeys()
     {
         MainWindowStage stage(m_fixture);
-        QVERIFY(stage.open());
+        QVERIFY(stage.openAtEverything());
         AppModel &model = stage.model();
         MainWindow &window = stage.window();
-        QTRY_VERIFY(model.sidebar().has_value());
         QTRY_VERIFY(!model.folders().isEmpty());
-        ListModel &everything = model.list(ViewID::everything());
-        QTRY_VERIFY(!everything.rows().isEmpty());
+        ListModel &everything = stage.everything();
         everything.setSelection(std::nullopt);
         stage.press(Qt::Key_J);
         const QString item = everything.rows().first().id;

@@ -73,11 +73,10 @@ private slots:
     void noteArchiveAndBack()
     {
         MainWindowStage stage(m_fixture, {1280, 800});
-        QVERIFY(stage.open());
+        QVERIFY(stage.openAtEverything());
         AppModel &model = stage.model();
         MainWindow &window = stage.window();
         ListModel &everything = stage.everything();
-        QTRY_VERIFY_WITH_TIMEOUT(!everything.rows().isEmpty() && stage.shownRows(), 10000);
         ItemListView *rows = stage.shownRows();
 
         // The list scrolled halfway, the row in the middle of the view selected.

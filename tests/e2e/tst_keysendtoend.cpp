@@ -38,11 +38,9 @@ private slots:
     void listAndPlacesByKeys()
     {
         MainWindowStage stage(m_fixture);
-        QVERIFY(stage.open());
+        QVERIFY(stage.openAtEverything());
         AppModel &model = stage.model();
-        QTRY_VERIFY(model.sidebar().has_value());
-        ListModel &everything = model.list(ViewID::everything());
-        QTRY_VERIFY(!everything.rows().isEmpty());
+        ListModel &everything = stage.everything();
         const QString first = everything.rows().first().id;
         everything.setSelection(std::nullopt);
 

@@ -53,13 +53,11 @@ private slots:
     void stepThroughAndFile()
     {
         MainWindowStage stage(m_fixture, {1400, 900});
-        QVERIFY(stage.open());
+        QVERIFY(stage.openAtEverything());
         AppModel &model = stage.model();
         MainWindow &window = stage.window();
-        QTRY_VERIFY(model.sidebar().has_value());
         QTRY_VERIFY(!model.folders().isEmpty());
-        ListModel &everything = model.list(ViewID::everything());
-        QTRY_VERIFY(!everything.rows().isEmpty());
+        ListModel &everything = stage.everything();
 
         // The list pane of Everything holds the preview in its column.
         auto *listPane = window.findChild<ListPane *>();

@@ -12,6 +12,7 @@
 #include "records/calendar.h"
 #include "records/mavixclient.h"
 #include "records/mavixdate.h"
+#include "ui/elidedtext.h"
 #include "ui/mavixbutton.h"
 #include "ui/mavixfield.h"
 #include "ui/namealert.h"
@@ -107,7 +108,10 @@ struct SectionFixture
 
 QString rowText(QWidget *row, const char *name)
 {
-    const auto *found = row->findChild<TextLabel *>(QString::fromLatin1(name));
+    const QString objectName = QString::fromLatin1(name);
+    if (const auto *line = row->findChild<ElidedText *>(objectName))
+        return line->isHidden() ? QString() : line->text();
+    const auto *found = row->findChild<TextLabel *>(objectName);
     return found && !found->isHidden() ? found->text() : QString();
 }
 

@@ -108,6 +108,7 @@ void TestPresentation::eachKind()
 
     Presentation presentation;
     present(presentation, kind);
+    QCOMPARE(isUp(presentation, kind), !kind.isEmpty());
     const PresentedOver over = presentation.over();
     QCOMPARE(over.find, find);
     QCOMPARE(over.window, window);

@@ -222,7 +222,9 @@ private slots:
         QTRY_VERIFY(saveSent());
 
         stage.fixture.signOutAndIn();
+        const qsizetype answered = stage.fixture.service.answerCount();
         held.releaseAll();
+        QVERIFY(stage.fixture.service.waitForAnswers(answered + 1));
         stage.fixture.roundTrip();
 
         QVERIFY(!stage.view->busy());

@@ -3,16 +3,20 @@
 #include "ui/hoverhighlight.h"
 #include "ui/mavixbutton.h"
 #include "ui/paneltopbar.h"
+#include "ui/plaintooltip.h"
 #include "ui/sheetframe.h"
 #include "ui/sheetrow.h"
 #include "ui/visualstate.h"
 #include "uitest.h"
 
 #include <QAccessible>
+#include <QApplication>
 #include <QHBoxLayout>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QSignalSpy>
 #include <QTest>
+#include <QToolTip>
 #include <QVBoxLayout>
 
 using namespace mavix;
@@ -72,6 +76,41 @@ private slots:
             QVERIFY(!inkInMargin);
             QVERIFY(faintInk);
         }
+    }
+
+    // Only a cut text shows itself whole in a tip, and as written, never as markup.
+    void aCutTextShowsWholeInItsTip_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<QString>("tip");
+        const QString text = QStringLiteral("<b>A list whose name is longer than its room</b>");
+        QTest::newRow("cut") << 80 << text;
+        QTest::newRow("whole") << 600 << QString();
+    }
+    void aCutTextShowsWholeInItsTip()
+    {
+        QFETCH(int, width);
+        QFETCH(QString, tip);
+        QWidget window;
+        auto *layout = new QVBoxLayout(&window);
+        auto *line
+            = new ElidedText(QStringLiteral("<b>A list whose name is longer than its room</b>"),
+                             TextStyle::body, QFont::Normal, Palette::ink);
+        layout->addWidget(line);
+        window.resize(width, 40);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QHelpEvent ask(QEvent::ToolTip, line->rect().center(),
+                       line->mapToGlobal(line->rect().center()));
+        QApplication::sendEvent(line, &ask);
+        QCOMPARE(line->isCut(), !tip.isEmpty());
+        if (tip.isEmpty()) {
+            QVERIFY(!QToolTip::isVisible());
+            return;
+        }
+        QTRY_VERIFY(QToolTip::isVisible());
+        QCOMPARE(QToolTip::text(), plainToolTip(tip));
+        QToolTip::hideText();
     }
 
     void topBarClearance_data()
