@@ -4,6 +4,7 @@
 #include "itemquery.h"
 
 #include "client/keyringtimeout.h"
+#include "instance/singleinstance.h"
 #include "records/saveinput.h"
 #include "state/failuretext.h"
 
@@ -20,10 +21,12 @@ QString saveDialog(const SaveResult &result)
     return result.isNew ? savedText : savedAgainText;
 }
 
+const QString nothingMatchedText = QStringLiteral("Nothing matched.");
+
 QString foundDialog(qsizetype count)
 {
     if (count == 0)
-        return QStringLiteral("Nothing matched.");
+        return nothingMatchedText;
     if (count == 1)
         return QStringLiteral("Found 1 item.");
     return QStringLiteral("Found %1 items.").arg(count);
@@ -85,10 +88,15 @@ QCoro::Task<IntentResult> findItems(std::shared_ptr<IntentsContext> context,
 QCoro::Task<IntentResult> queryItems(std::shared_ptr<IntentsContext> context,
                                      IntentArguments arguments)
 {
+    // A look-up that finds nothing says so; the entities alone speak for themselves.
+    const auto found = [](const QList<ItemEntity> &entities) {
+        return entityList(entities,
+                          entities.isEmpty() ? std::optional(nothingMatchedText) : std::nullopt);
+    };
     if (arguments.has("id"))
-        co_return entityList(co_await ItemQuery::entities(context, arguments.list("id")));
+        co_return found(co_await ItemQuery::entities(context, arguments.list("id")));
     if (const std::optional<QString> text = arguments.text("matching"))
-        co_return entityList(co_await ItemQuery::matching(context, *text));
+        co_return found(co_await ItemQuery::matching(context, *text));
     co_return entityList(ItemQuery::suggested());
 }
 
@@ -111,9 +119,16 @@ QCoro::Task<IntentResult> openItem(std::shared_ptr<IntentsContext> context,
 QCoro::Task<IntentResult> openSearch(std::shared_ptr<IntentsContext> context,
                                      IntentArguments arguments)
 {
-    return handOn(std::move(context),
-                  DeepLink(DeepLink::Search {arguments.text("query").value_or(QString()),
-                                             std::nullopt, false}));
+    const DeepLink link(
+        DeepLink::Search {arguments.text("query").value_or(QString()), std::nullopt, false});
+    // The person gave a query, not a link: say what to shorten.
+    if (link.urlText().toUtf8().size() > SingleInstance::maxMessageBytes)
+        throw std::runtime_error(
+            QStringLiteral("The query is too long: the search link it makes passes the %1 KiB "
+                           "that Mavix takes.")
+                .arg(SingleInstance::maxMessageBytes / 1024)
+                .toStdString());
+    return handOn(std::move(context), link);
 }
 
 QCoro::Task<IntentResult> saveClipboard(std::shared_ptr<IntentsContext> context, IntentArguments)

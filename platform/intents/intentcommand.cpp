@@ -17,6 +17,12 @@ bool isOption(const QString &word)
     return word.startsWith(optionPrefix);
 }
 
+// The options that may come before an intent's name.
+bool isLeadingOption(const QString &word)
+{
+    return word == jsonOption || word == listOption || word == helpOption;
+}
+
 std::optional<bool> flagValue(const QString &word)
 {
     if (word == QLatin1String("true"))
@@ -53,8 +59,8 @@ std::optional<QString> takeValues(const IntentParameter &parameter,
         while (i + 1 < words.size() && !isOption(words[i + 1]))
             arguments.add(parameter.name, words[++i]);
         if (i < first)
-            return option + QStringLiteral(" needs at least one ") + displayName(parameter.type)
-                + QLatin1Char('.');
+            return option + QStringLiteral(" needs at least one ")
+                + displayName(IntentValueType::item) + QLatin1Char('.');
     } else if (i + 1 < words.size()) {
         arguments.add(parameter.name, words[++i]);
     } else {
@@ -153,6 +159,18 @@ const Intent *IntentCatalog::find(QStringView name) const
     return nullptr;
 }
 
+QString IntentCatalog::usageText() const
+{
+    return QStringLiteral("usage: mavix intent NAME [--OPTION VALUE]... [--json]\n"
+                          "       mavix intent NAME --help [--json]\n"
+                          "       mavix intent --list [--json]\n"
+                          "Runs one of %1's intents from the command line; --json writes the "
+                          "result as JSON.\n"
+                          "Exit status: 0 for a result, 1 for a failure, 2 for a usage error.\n\n")
+               .arg(appName)
+        + listText();
+}
+
 QString IntentCatalog::listText() const
 {
     QString text = QStringLiteral("Intents (\"mavix intent NAME --help\" describes one):\n");
@@ -215,11 +233,13 @@ std::variant<IntentCommand, QString> parseIntentCommand(const QStringList &words
                                                         const IntentCatalog &catalog)
 {
     IntentCommand command;
+    bool help = false;
     qsizetype first = 0;
-    for (; first < words.size() && (words[first] == jsonOption || words[first] == listOption);
-         ++first) {
+    for (; first < words.size() && isLeadingOption(words[first]); ++first) {
         if (words[first] == jsonOption)
             command.json = true;
+        else if (words[first] == helpOption)
+            help = true;
         else
             command.kind = IntentCommand::Kind::list;
     }
@@ -228,14 +248,17 @@ std::variant<IntentCommand, QString> parseIntentCommand(const QStringList &words
             return QStringLiteral("--list takes nothing but --json.");
         return command;
     }
-    if (first == words.size())
-        return QStringLiteral("Name an intent; \"mavix intent --list\" names them all.");
+    if (first == words.size()) {
+        if (!help)
+            return QStringLiteral("Name an intent; \"mavix intent --list\" names them all.");
+        command.kind = IntentCommand::Kind::usage;
+        return command;
+    }
     const Intent *intent = catalog.find(words[first]);
     if (!intent)
         return unknownIntent(words[first]);
     const IntentDescription &description = intent->description;
     command.intent = description.name;
-    bool help = false;
     for (qsizetype i = first + 1; i < words.size(); ++i) {
         const QString &word = words[i];
         if (word == jsonOption || word == helpOption) {
@@ -278,8 +301,10 @@ QCoro::Task<IntentRun> runIntentCommand(QStringList words, IntentCatalog catalog
     }
     const IntentCommand command = std::get<IntentCommand>(parsed);
     const Intent *intent = catalog.find(command.intent);
-    if (command.kind == IntentCommand::Kind::list) {
-        run.output = command.json ? jsonLine(catalog.listJson()) : catalog.listText().toUtf8();
+    if (command.kind == IntentCommand::Kind::usage || command.kind == IntentCommand::Kind::list) {
+        const bool usage = command.kind == IntentCommand::Kind::usage;
+        run.output = command.json ? jsonLine(catalog.listJson())
+                                  : (usage ? catalog.usageText() : catalog.listText()).toUtf8();
         co_return run;
     }
     if (command.kind == IntentCommand::Kind::help) {

@@ -49,6 +49,8 @@ struct IntentCatalog
     QList<IntentShortcut> shortcuts;
 
     const Intent *find(QStringView name) const;
+    // How to call the program, then the list.
+    QString usageText() const;
     QString listText() const;
     QJsonObject listJson() const;
 };
@@ -56,7 +58,7 @@ struct IntentCatalog
 // What "intent" and the words after it ask for.
 struct IntentCommand
 {
-    enum class Kind { list, help, run };
+    enum class Kind { usage, list, help, run };
 
     Kind kind = Kind::run;
     QString intent; // for help and run
@@ -64,8 +66,9 @@ struct IntentCommand
     bool json = false;
 };
 
-// Reads the words after "intent": "--list", "<name> --help", or "<name> [--param value]…",
-// each with an optional "--json". A text saying what is wrong when they fit no intent.
+// Reads the words after "intent": "--help", "--list", "<name> --help", or
+// "<name> [--param value]…", each with an optional "--json". A text saying what is wrong when
+// they fit no intent.
 std::variant<IntentCommand, QString> parseIntentCommand(const QStringList &words,
                                                         const IntentCatalog &catalog);
 

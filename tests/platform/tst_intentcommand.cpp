@@ -133,6 +133,9 @@ private slots:
             << "--keyword is true or false.";
         QTest::newRow("empty item id")
             << QStringList {"save-link", "--url=https://a.b", "--id", ""} << "needs an item id";
+        QTest::newRow("ids option without an id")
+            << QStringList {"save-link", "--url=https://a.b", "--id"}
+            << "--id needs at least one item id.\n";
     }
     void usageErrorsExitWithTwo()
     {
@@ -183,6 +186,37 @@ private slots:
             QVERIFY2(help.output.contains(text), text);
         QCOMPARE(jsonOutput(run({"save-link", "--help", "--json"}))["title"].toString(),
                  "Save Link to Mavix");
+    }
+
+    void helpExitsWithZero_data()
+    {
+        QTest::addColumn<QStringList>("words");
+        QTest::addColumn<QStringList>("printed");
+        const QStringList usage {"usage: mavix intent NAME [--OPTION VALUE]... [--json]\n",
+                                 "mavix intent NAME --help",
+                                 "mavix intent --list",
+                                 "save-link",
+                                 "Save Link to Mavix",
+                                 "\"Fail Mavix\""};
+        QTest::newRow("help") << QStringList {"--help"} << usage;
+        QTest::newRow("help, then json")
+            << QStringList {"--help", "--json"} << QStringList {"{\"intents\":["};
+        QTest::newRow("help before a name")
+            << QStringList {"--help", "save-link"}
+            << QStringList {"mavix intent save-link --url URL [--note TEXT]"};
+        QTest::newRow("help after a name")
+            << QStringList {"save-link", "--help"}
+            << QStringList {"mavix intent save-link --url URL [--note TEXT]"};
+    }
+    void helpExitsWithZero()
+    {
+        QFETCH(QStringList, words);
+        QFETCH(QStringList, printed);
+        const IntentRun result = run(words);
+        QCOMPARE(result.exitCode, 0);
+        QVERIFY(result.error.isEmpty());
+        for (const QString &text : printed)
+            QVERIFY2(result.output.contains(text.toUtf8()), qPrintable(text));
     }
 
     void plainTextCannotDriveTheTerminal()

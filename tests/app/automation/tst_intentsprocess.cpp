@@ -282,6 +282,34 @@ private slots:
             QCOMPARE(requests[i].target, "/api/items/" + QByteArray(1, 'a' + i) + "?view=0");
     }
 
+    // A look-up that finds nothing says so, as find-items does.
+    void itemsThatMatchNothingSaySo_data()
+    {
+        QTest::addColumn<QStringList>("words");
+        QTest::addColumn<int>("requests");
+        QTest::newRow("unknown id") << QStringList {"items", "--id", "nosuch"} << 1;
+        QTest::newRow("unknown ids") << QStringList {"items", "--id", "nosuch", "gone"} << 2;
+        QTest::newRow("no suggestions") << QStringList {"items", "--matching", "zz"} << 1;
+    }
+    void itemsThatMatchNothingSaySo()
+    {
+        QFETCH(QStringList, words);
+        QFETCH(int, requests);
+        m_service.route("GET", "/api/items/nosuch",
+                        ScriptedResponse::json(404, QJsonObject {{"error", "Not found"}}));
+        m_service.route("GET", "/api/items/gone",
+                        ScriptedResponse::json(404, QJsonObject {{"error", "Not found"}}));
+        m_service.route("GET", "/api/suggest",
+                        ScriptedResponse::json(200, QJsonObject {{"results", QJsonArray()}}));
+        const ProgramRun result = run(words);
+        QCOMPARE(result.exitCode, 0);
+        QCOMPARE(result.output, "Nothing matched.\n");
+        QCOMPARE(result.error, "");
+        QCOMPARE(m_service.requestCount(), requests);
+        QCOMPARE(runJson(words),
+                 QJsonObject({{"dialog", "Nothing matched."}, {"value", QJsonArray()}}));
+    }
+
     void itemsByIdFailWithoutAnAnswerOrOnA401()
     {
         m_service.route("GET", "/api/items/a", ScriptedResponse::json(200, itemDetail("a", "A")));
@@ -366,6 +394,35 @@ private slots:
         QCOMPARE(run({"save-link"}).exitCode, 2);
         QCOMPARE(run({"save-link", "--url", "example.com"}).exitCode, 2);
         QCOMPARE(m_service.requestCount(), 0);
+    }
+
+    void helpPrintsTheUsage()
+    {
+        const ProgramRun help = run({"--help"});
+        QCOMPARE(help.exitCode, 0);
+        QVERIFY2(help.output.startsWith("usage: mavix intent NAME"), qPrintable(help.output));
+        QVERIFY(help.output.contains("save-clipboard  Save Clipboard to Mavix\n"));
+        QCOMPARE(help.error, "");
+        QCOMPARE(m_service.requestCount(), 0);
+    }
+
+    // The person gave a query: the refusal speaks of the query, and no link leaves.
+    void tooLongAQueryIsRefused()
+    {
+        SingleInstance instance(m_service.baseURL());
+        int links = 0;
+        connect(&instance, &SingleInstance::linkReceived, this, [&links] { ++links; });
+        QCOMPARE(instance.start(std::nullopt), SingleInstance::Role::primary);
+        const QString query(SingleInstance::maxMessageBytes, QLatin1Char('q'));
+        const ProgramRun result = run({"search", "--query", query});
+        QCOMPARE(result.exitCode, 1);
+        QCOMPARE(result.error,
+                 "The query is too long: the search link it makes passes the 16 KiB that Mavix "
+                 "takes.\n");
+        QCOMPARE(result.output, "");
+        // A query that fits still arrives.
+        QCOMPARE(run({"search", "--query", query.left(1000)}).exitCode, 0);
+        QCOMPARE(links, 1);
     }
 
     void openIntentsReachTheRunningInstance_data()
