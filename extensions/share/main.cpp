@@ -1,8 +1,8 @@
 // mavix-share: saves a link or a piece of text that another program hands over (Open With, a
 // launcher drop, a pipe or the command line) to the library, with the session the application
 // keeps in the keyring. A small window shows what will be saved and takes a note.
-// Exit status: 0 when saved (a cancel after the service took the save included), 1 when
-// cancelled before that, 2 for a command line it cannot read.
+// Exit status: 0 when saved (a cancel after the service took the save included) and for --help,
+// 1 when cancelled before that, 2 for a command line it cannot read.
 
 #include "sharedinput.h"
 #include "sharemodel.h"
@@ -101,6 +101,10 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "mavix-share: %s\n%s\n", qPrintable(*commandLine.error),
                      qPrintable(ShareCommandLine::usage));
         return 2;
+    }
+    if (commandLine.help) {
+        std::fputs(qPrintable(ShareCommandLine::helpText()), stdout);
+        return 0;
     }
 
     int qtArgc = 1;

@@ -1,5 +1,7 @@
 #include "sharedinput.h"
 
+#include "sharereader.h"
+
 #include <QFileInfo>
 #include <QUrl>
 
@@ -8,6 +10,7 @@ namespace mavix {
 namespace {
 
 const QString titleOption = QStringLiteral("--title");
+const QString helpOption = QStringLiteral("--help");
 
 bool isLinkArgument(const QString &argument)
 {
@@ -39,18 +42,56 @@ SharedItem SharedItem::fromArgument(const QString &argument)
     return {Kind::text, argument};
 }
 
+QString ShareCommandLine::helpText()
+{
+    return usage
+        + QStringLiteral(
+              "\nSaves a link or a piece of text to your Mavix library, with a note you may type "
+              "in its window.\n\n"
+              "  --title TEXT  the title of what you share; shown, never saved\n"
+              "  LINK          an address that starts \"http://\" or \"https://\"\n"
+              "  FILE          a path or \"file:\" address of a file of UTF-8 text, at most "
+              "%1\n"
+              "  WORD...       a text; the words make one text, with a space between each\n"
+              "  -             standard input: UTF-8 text, at most %1 (also read when no "
+              "item is\n"
+              "                given and it is not a terminal)\n"
+              "  --            ends the options: every later argument is an item\n"
+              "  --help        prints this\n\n"
+              "The first link is saved; without one, the first text.\n"
+              "Exit status: 0 when saved, 1 when cancelled or not saved, 2 for a command line it "
+              "cannot read.\n")
+              .arg(ShareReading::inputLimitText());
+}
+
 ShareCommandLine ShareCommandLine::parse(const QStringList &arguments, bool standardInputIsTerminal)
 {
     ShareCommandLine line;
+    // A title of nothing but white space is no title: it would only blank the headline.
     const auto takeTitle = [&line](const QString &title) {
-        if (!line.input.title)
+        if (!line.input.title && !title.trimmed().isEmpty())
             line.input.title = title;
+    };
+    // The words typed without quotes make one text, in the place of the first.
+    qsizetype wordsAt = -1;
+    const auto addItem = [&line, &wordsAt](const SharedItem &item) {
+        if (item.kind != SharedItem::Kind::text) {
+            line.input.items.append(item);
+        } else if (wordsAt < 0) {
+            wordsAt = line.input.items.size();
+            line.input.items.append(item);
+        } else {
+            line.input.items[wordsAt].value += QLatin1Char(' ') + item.value;
+        }
     };
     bool options = true;
     for (qsizetype i = 0; i < arguments.size(); ++i) {
         const QString &argument = arguments.at(i);
         if (options && argument == QLatin1String("--")) {
             options = false;
+        } else if (options && argument == helpOption) {
+            line.help = true;
+            return line;
         } else if (options && argument == titleOption) {
             if (i + 1 >= arguments.size()) {
                 line.error = QStringLiteral("--title needs a text");
@@ -60,7 +101,7 @@ ShareCommandLine ShareCommandLine::parse(const QStringList &arguments, bool stan
         } else if (options && argument.startsWith(titleOption + QLatin1Char('='))) {
             takeTitle(argument.mid(titleOption.size() + 1));
         } else {
-            line.input.items.append(SharedItem::fromArgument(argument));
+            addItem(SharedItem::fromArgument(argument));
         }
     }
     if (line.input.items.isEmpty() && !standardInputIsTerminal)

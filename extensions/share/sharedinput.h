@@ -28,7 +28,8 @@ struct SharedItem
     friend bool operator==(const SharedItem &, const SharedItem &) = default;
 };
 
-// Everything handed over: the title the sharing program gave, and the items in order.
+// Everything handed over: the title the sharing program gave, and the items in order. The words
+// of the command line that are texts make one text item, where the first of them stands.
 struct SharedInput
 {
     std::optional<QString> title;
@@ -37,17 +38,22 @@ struct SharedInput
     friend bool operator==(const SharedInput &, const SharedInput &) = default;
 };
 
-// mavix-share's command line: [--title TEXT] [ITEM…]. "--title=TEXT" works too, the first title
-// wins, and "--" ends the options. Without items, standard input is read when it is not a
+// mavix-share's command line: [--help] [--title TEXT] [ITEM…]. "--title=TEXT" works too, the
+// first title that is not blank wins, and "--" ends the options. Words that are texts join into
+// one text, with a space between each. Without items, standard input is read when it is not a
 // terminal.
 struct ShareCommandLine
 {
     static inline const QString usage
-        = QStringLiteral("usage: mavix-share [--title TEXT] [LINK | FILE | TEXT | -]...");
+        = QStringLiteral("usage: mavix-share [--title TEXT] [LINK | FILE | WORD | -]...");
+    // What --help prints.
+    static QString helpText();
 
     SharedInput input;
     // Set when the command line cannot be read (an option without its value).
     std::optional<QString> error;
+    // Set by --help: print helpText() and do nothing else.
+    bool help = false;
 
     // arguments: without the program's name.
     static ShareCommandLine parse(const QStringList &arguments, bool standardInputIsTerminal);

@@ -138,9 +138,10 @@ QCoro::Task<> ShareModel::load(SharedInput input, int standardInput)
         co_return;
     }
     // Text of nothing but white space would be refused by the service: there is nothing to save.
+    // An item that could not be read says why, rather than that nothing was shared.
     const bool hasSomething = url || (text && !text->trimmed().isEmpty());
     setPhase(hasSomething ? Phase::ready : Phase::failed,
-             hasSomething ? QString() : nothingToSaveText);
+             hasSomething ? QString() : content->readProblem.value_or(nothingToSaveText));
 }
 
 void ShareModel::save()

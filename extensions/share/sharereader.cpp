@@ -1,5 +1,6 @@
 #include "sharereader.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QPointer>
@@ -25,31 +26,69 @@ void offerText(SharedContent &content, std::optional<QString> text)
         content.text = std::move(text);
 }
 
+// Takes what one file or standard input gave: its text, or the first problem.
+void offerRead(SharedContent &content, const QString &name, ShareReading::ItemText read)
+{
+    if (!read.text && !content.readProblem)
+        content.readProblem = QStringLiteral("Could not read %1: %2.").arg(name, read.problem);
+    offerText(content, std::move(read.text));
+}
+
+// How a problem names a file: by its name, or its path where it has none ("/").
+QString shownFileName(const QString &path)
+{
+    const QString name = QFileInfo(QDir::cleanPath(path)).fileName();
+    return name.isEmpty() ? path : name;
+}
+
+const QString standardInputName = QStringLiteral("standard input");
+
+QString tooLargeProblem()
+{
+    return QStringLiteral("it holds more than %1, the most that can be shared")
+        .arg(ShareReading::inputLimitText());
+}
+
 } // namespace
 
-std::optional<QString> ShareReading::decodeText(const QByteArray &bytes)
+QString ShareReading::inputLimitText()
 {
+    return QStringLiteral("%1 MiB").arg(inputLimit / (1024 * 1024));
+}
+
+ShareReading::ItemText ShareReading::decodeText(const QByteArray &bytes)
+{
+    const QString notText
+        = QStringLiteral("it is not UTF-8 text, the only kind that can be shared");
     if (bytes.contains('\0'))
-        return std::nullopt;
+        return ItemText::failed(notText);
     QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
     QString text = decoder.decode(bytes);
     if (decoder.hasError())
-        return std::nullopt;
-    return text;
+        return ItemText::failed(notText);
+    return {std::move(text), {}};
 }
 
-std::optional<QString> ShareReading::readTextFile(const QString &path)
+ShareReading::ItemText ShareReading::readTextFile(const QString &path)
 {
     const QFileInfo info(path);
     // QFileInfo tells a regular file from a pipe, socket or device (those are not files here).
-    if (path.isEmpty() || !info.isFile() || info.size() > inputLimit)
-        return std::nullopt;
+    if (path.isEmpty() || !info.exists())
+        return ItemText::failed(QStringLiteral("there is no such file"));
+    if (info.isDir())
+        return ItemText::failed(QStringLiteral("it is a folder, not a file"));
+    if (!info.isFile())
+        return ItemText::failed(QStringLiteral("it is not a regular file"));
+    if (info.size() > inputLimit)
+        return ItemText::failed(tooLargeProblem());
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
+        return ItemText::failed(QStringLiteral("it cannot be opened (%1)").arg(file.errorString()));
     const QByteArray bytes = file.read(inputLimit + 1);
-    if (bytes.size() > inputLimit || file.error() != QFileDevice::NoError)
-        return std::nullopt;
+    if (file.error() != QFileDevice::NoError)
+        return ItemText::failed(QStringLiteral("reading it failed (%1)").arg(file.errorString()));
+    if (bytes.size() > inputLimit)
+        return ItemText::failed(tooLargeProblem());
     return decodeText(bytes);
 }
 
@@ -78,7 +117,7 @@ void DescriptorDrain::readSome()
     if (count < 0 && (errno == EINTR || errno == EAGAIN))
         return;
     if (count < 0) {
-        end(std::nullopt);
+        fail(QStringLiteral("reading it failed (%1)").arg(qt_error_string(errno)));
         return;
     }
     if (count == 0) {
@@ -86,10 +125,17 @@ void DescriptorDrain::readSome()
         return;
     }
     if (m_bytes.size() + count > m_limit) {
-        end(std::nullopt);
+        fail(tooLargeProblem());
         return;
     }
     m_bytes.append(buffer, count);
+}
+
+void DescriptorDrain::fail(QString problem)
+{
+    if (m_problem.isEmpty())
+        m_problem = std::move(problem);
+    end(std::nullopt);
 }
 
 void DescriptorDrain::end(std::optional<QByteArray> bytes)
@@ -98,17 +144,18 @@ void DescriptorDrain::end(std::optional<QByteArray> bytes)
     m_outcome.resume(std::move(bytes));
 }
 
-QCoro::Task<std::optional<QString>> ShareReading::readDescriptor(int descriptor,
+QCoro::Task<ShareReading::ItemText> ShareReading::readDescriptor(int descriptor,
                                                                  std::stop_token stop)
 {
+    const QString stopped = QStringLiteral("it took too long");
     if (stop.stop_requested())
-        co_return std::nullopt;
+        co_return ItemText::failed(stopped);
     DescriptorDrain drain(descriptor, inputLimit);
     // The stop comes on this thread (the deadline's timer), so the drain is woken directly.
     const std::stop_callback onStop(stop, [&drain] { drain.stop(); });
     const std::optional<QByteArray> bytes = co_await drain.outcome();
     if (!bytes)
-        co_return std::nullopt;
+        co_return ItemText::failed(drain.problem().isEmpty() ? stopped : drain.problem());
     co_return decodeText(*bytes);
 }
 
@@ -126,13 +173,13 @@ QCoro::Task<SharedContent> ShareReading::read(SharedInput input, int standardInp
         if (item.kind == SharedItem::Kind::link && !content.url)
             content.url = item.value;
         else if (item.kind == SharedItem::Kind::file && wantsText)
-            offerText(content, readTextFile(item.value));
+            offerRead(content, shownFileName(item.value), readTextFile(item.value));
         else if (item.kind == SharedItem::Kind::text && wantsText)
             offerText(content, item.value);
         else if (item.kind == SharedItem::Kind::standardInput && wantsText
                  && !stop.stop_requested()) {
-            std::optional<QString> piped = co_await readDescriptor(standardInput, stop);
-            offerText(content, std::move(piped));
+            ItemText piped = co_await readDescriptor(standardInput, stop);
+            offerRead(content, standardInputName, std::move(piped));
         }
     }
     co_return content;

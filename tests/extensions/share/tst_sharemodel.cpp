@@ -15,6 +15,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTemporaryFile>
@@ -167,8 +168,20 @@ private slots:
             << QStringList {"a", "-"} << true
             << SharedInput {{}, {{K::text, "a"}, {K::standardInput, {}}}};
         QTest::newRow("after -- everything is an item")
-            << QStringList {"--", "--title", "x"} << true
-            << SharedInput {{}, {{K::text, "--title"}, {K::text, "x"}}};
+            << QStringList {"--", "--title", "x", "--help"} << true
+            << SharedInput {{}, {{K::text, "--title x --help"}}};
+        QTest::newRow("words make one text")
+            << QStringList {"remember", "to", "buy", "oat", "milk"} << true
+            << SharedInput {{}, {{K::text, "remember to buy oat milk"}}};
+        QTest::newRow("words join where the first stands")
+            << QStringList {"-", "look", "https://x.example", "at this"} << true
+            << SharedInput {{},
+                            {{K::standardInput, {}},
+                             {K::text, "look at this"},
+                             {K::link, "https://x.example"}}};
+        QTest::newRow("an empty title is no title")
+            << QStringList {"--title=", "--title", " ", "--title=Real", "hi"} << true
+            << SharedInput {"Real", {{K::text, "hi"}}};
         QTest::newRow("no items, piped input")
             << QStringList {"--title", "T"} << false << SharedInput {"T", {{K::standardInput, {}}}};
         QTest::newRow("no items, terminal") << QStringList {} << true << SharedInput {};
@@ -190,6 +203,14 @@ private slots:
         QVERIFY(ShareCommandLine::parse({"x", "--title"}, true).error);
     }
 
+    void helpIsAnOption()
+    {
+        QVERIFY(ShareCommandLine::parse({"x", "--help"}, true).help);
+        const ShareCommandLine shared = ShareCommandLine::parse({"--", "--help"}, true);
+        QVERIFY(!shared.help);
+        QCOMPARE(shared.input.items, (QList<SharedItem> {{SharedItem::Kind::text, "--help"}}));
+    }
+
     void reading_data()
     {
         QTest::addColumn<QStringList>("arguments");
@@ -198,106 +219,134 @@ private slots:
         QTest::addColumn<std::optional<QString>>("title");
         QTest::addColumn<std::optional<QString>>("url");
         QTest::addColumn<std::optional<QString>>("text");
+        // What a failure says; ready rows have none.
+        QTest::addColumn<QString>("message");
         using T = std::optional<QString>;
         const T none;
         const QByteArray terminal;
+        const QString nothing = ShareModel::nothingToSaveText;
+        const QString notText = "it is not UTF-8 text, the only kind that can be shared.";
+        const QString tooLarge = "it holds more than 1 MiB, the most that can be shared.";
 
         QTest::newRow("link") << QStringList {"https://example.com/a"} << terminal << Phase::ready
-                              << none << T("https://example.com/a") << none;
+                              << none << T("https://example.com/a") << none << QString();
         QTest::newRow("link as written")
             << QStringList {"HTTPS://Example.com/A"} << terminal << Phase::ready << none
-            << T("HTTPS://Example.com/A") << none;
+            << T("HTTPS://Example.com/A") << none << QString();
         QTest::newRow("bare link text becomes the url")
             << QStringList {"  example.com/page\n"} << terminal << Phase::ready << none
-            << T("https://example.com/page") << none;
+            << T("https://example.com/page") << none << QString();
         QTest::newRow("link-like text keeps its capital scheme")
             << QStringList {} << QByteArray("HTTP://Example.com/A\n") << Phase::ready << none
-            << T("HTTP://Example.com/A") << none;
+            << T("HTTP://Example.com/A") << none << QString();
         QTest::newRow("link-like text with a space stays text")
             << QStringList {"https://example.com x"} << terminal << Phase::ready << none << none
-            << T("https://example.com x");
-        QTest::newRow("two words stay text") << QStringList {"two words"} << terminal
-                                             << Phase::ready << none << none << T("two words");
-        QTest::newRow("text goes as read") << QStringList {"  padded \n"} << terminal
-                                           << Phase::ready << none << none << T("  padded \n");
+            << T("https://example.com x") << QString();
+        QTest::newRow("two words stay text")
+            << QStringList {"two words"} << terminal << Phase::ready << none << none
+            << T("two words") << QString();
+        QTest::newRow("text goes as read")
+            << QStringList {"  padded \n"} << terminal << Phase::ready << none << none
+            << T("  padded \n") << QString();
         QTest::newRow("first link wins")
             << QStringList {"https://one.example", "https://two.example"} << terminal
-            << Phase::ready << none << T("https://one.example") << none;
+            << Phase::ready << none << T("https://one.example") << none << QString();
         QTest::newRow("link and text")
             << QStringList {"words", "https://x.example"} << terminal << Phase::ready << none
-            << T("https://x.example") << T("words");
+            << T("https://x.example") << T("words") << QString();
         QTest::newRow("title with a link")
             << QStringList {"--title", "Page", "https://x.example"} << terminal << Phase::ready
-            << T("Page") << T("https://x.example") << none;
+            << T("Page") << T("https://x.example") << none << QString();
         QTest::newRow("text file") << QStringList {"{dir}/note.txt"} << terminal << Phase::ready
-                                   << none << none << T("Some notes\nsecond line\n");
+                                   << none << none << T("Some notes\nsecond line\n") << QString();
         QTest::newRow("file address")
             << QStringList {"file://{dir}/note.txt"} << terminal << Phase::ready << none << none
-            << T("Some notes\nsecond line\n");
+            << T("Some notes\nsecond line\n") << QString();
         QTest::newRow("file holding a link")
             << QStringList {"{dir}/link.txt"} << terminal << Phase::ready << none
-            << T("https://example.com/page") << none;
+            << T("https://example.com/page") << none << QString();
         QTest::newRow("byte-order mark dropped")
             << QStringList {"{dir}/bom.txt"} << terminal << Phase::ready << none << none
-            << T("with a mark");
+            << T("with a mark") << QString();
         QTest::newRow("file of the largest size")
             << QStringList {"{dir}/full.txt"} << terminal << Phase::ready << none << none
-            << T(QString(ShareReading::inputLimit, 'a'));
+            << T(QString(ShareReading::inputLimit, 'a')) << QString();
         QTest::newRow("first text wins over a later file")
             << QStringList {"hello", "{dir}/note.txt"} << terminal << Phase::ready << none << none
-            << T("hello");
+            << T("hello") << QString();
         QTest::newRow("a failed file lets a later text through")
             << QStringList {"{dir}/binary.bin", "later"} << terminal << Phase::ready << none << none
-            << T("later");
-        QTest::newRow("standard input") << QStringList {} << QByteArray("piped text")
-                                        << Phase::ready << none << none << T("piped text");
-        QTest::newRow("dash reads standard input") << QStringList {"-"} << QByteArray("piped")
-                                                   << Phase::ready << none << none << T("piped");
+            << T("later") << QString();
+        QTest::newRow("standard input")
+            << QStringList {} << QByteArray("piped text") << Phase::ready << none << none
+            << T("piped text") << QString();
+        QTest::newRow("dash reads standard input")
+            << QStringList {"-"} << QByteArray("piped") << Phase::ready << none << none
+            << T("piped") << QString();
         QTest::newRow("standard input after a text is not read")
             << QStringList {"first", "-"} << QByteArray("second") << Phase::ready << none << none
-            << T("first");
-        QTest::newRow("a blank text gives way to a later text")
-            << QStringList {"  ", "real words"} << terminal << Phase::ready << none << none
-            << T("real words");
+            << T("first") << QString();
+        QTest::newRow("a blank text gives way to a later file")
+            << QStringList {"  ", "{dir}/note.txt"} << terminal << Phase::ready << none << none
+            << T("Some notes\nsecond line\n") << QString();
+        QTest::newRow("words join with spaces")
+            << QStringList {"remember", "to", " buy"} << terminal << Phase::ready << none << none
+            << T("remember to  buy") << QString();
         QTest::newRow("a blank text gives way to standard input")
             << QStringList {" \n", "-"} << QByteArray("piped") << Phase::ready << none << none
-            << T("piped");
+            << T("piped") << QString();
         QTest::newRow("blank standard input gives way to a later file")
             << QStringList {"-", "{dir}/note.txt"} << QByteArray(" \n") << Phase::ready << none
-            << none << T("Some notes\nsecond line\n");
+            << none << T("Some notes\nsecond line\n") << QString();
         QTest::newRow("large standard input")
             << QStringList {} << QByteArray(ShareReading::inputLimit, 'b') << Phase::ready << none
-            << none << T(QString(ShareReading::inputLimit, 'b'));
+            << none << T(QString(ShareReading::inputLimit, 'b')) << QString();
 
-        // Nothing usable.
-        QTest::newRow("binary file") << QStringList {"{dir}/binary.bin"} << terminal
-                                     << Phase::failed << none << none << none;
-        QTest::newRow("file not in UTF-8") << QStringList {"{dir}/latin1.txt"} << terminal
-                                           << Phase::failed << none << none << none;
+        // Nothing usable: a read that failed says why.
+        QTest::newRow("binary file")
+            << QStringList {"{dir}/binary.bin"} << terminal << Phase::failed << none << none << none
+            << "Could not read binary.bin: " + notText;
+        QTest::newRow("file not in UTF-8")
+            << QStringList {"{dir}/latin1.txt"} << terminal << Phase::failed << none << none << none
+            << "Could not read latin1.txt: " + notText;
         QTest::newRow("file over the limit")
-            << QStringList {"{dir}/big.txt"} << terminal << Phase::failed << none << none << none;
+            << QStringList {"{dir}/big.txt"} << terminal << Phase::failed << none << none << none
+            << "Could not read big.txt: " + tooLarge;
         QTest::newRow("a file is never the link")
             << QStringList {"file:///no/such/file"} << terminal << Phase::failed << none << none
-            << none;
-        QTest::newRow("folder") << QStringList {"{dir}"} << terminal << Phase::failed << none
-                                << none << none;
+            << none << "Could not read file: there is no such file.";
+        QTest::newRow("folder") << QStringList {"{dir}/"} << terminal << Phase::failed << none
+                                << none << none
+                                << "Could not read " + QFileInfo(m_files.path()).fileName()
+                + ": it is a folder, not a file.";
         QTest::newRow("named pipe is not read")
-            << QStringList {"{dir}/fifo"} << terminal << Phase::failed << none << none << none;
+            << QStringList {"{dir}/fifo"} << terminal << Phase::failed << none << none << none
+            << "Could not read fifo: it is not a regular file.";
+        QTest::newRow("device is not read")
+            << QStringList {"/dev/zero"} << terminal << Phase::failed << none << none << none
+            << "Could not read zero: it is not a regular file.";
         QTest::newRow("standard input over the limit")
             << QStringList {} << QByteArray(ShareReading::inputLimit + 1, 'b') << Phase::failed
-            << none << none << none;
-        QTest::newRow("blank text")
-            << QStringList {" \n\t "} << terminal << Phase::failed << none << none << T(" \n\t ");
+            << none << none << none << "Could not read standard input: " + tooLarge;
+        QTest::newRow("standard input not in UTF-8")
+            << QStringList {} << QByteArray("caf\xE9") << Phase::failed << none << none << none
+            << "Could not read standard input: " + notText;
+        QTest::newRow("the first failure is told")
+            << QStringList {"{dir}/big.txt", " ", "{dir}/fifo"} << terminal << Phase::failed << none
+            << none << T(" ") << "Could not read big.txt: " + tooLarge;
+        QTest::newRow("blank text") << QStringList {" \n\t "} << terminal << Phase::failed << none
+                                    << none << T(" \n\t ") << nothing;
         QTest::newRow("of two blank texts the first stays")
-            << QStringList {" ", "\t"} << terminal << Phase::failed << none << none << T(" ");
+            << QStringList {" ", "{dir}/blank.txt"} << terminal << Phase::failed << none << none
+            << T(" ") << nothing;
         QTest::newRow("blank file") << QStringList {"{dir}/blank.txt"} << terminal << Phase::failed
-                                    << none << none << T(" \n\t\n");
-        QTest::newRow("empty standard input")
-            << QStringList {} << QByteArray("") << Phase::failed << none << none << T("");
+                                    << none << none << T(" \n\t\n") << nothing;
+        QTest::newRow("empty standard input") << QStringList {} << QByteArray("") << Phase::failed
+                                              << none << none << T("") << nothing;
         QTest::newRow("title alone") << QStringList {"--title", "Only"} << terminal << Phase::failed
-                                     << T("Only") << none << none;
+                                     << T("Only") << none << none << nothing;
         QTest::newRow("nothing") << QStringList {} << terminal << Phase::failed << none << none
-                                 << none;
+                                 << none << nothing;
     }
     void reading()
     {
@@ -307,6 +356,7 @@ private slots:
         QFETCH(std::optional<QString>, title);
         QFETCH(std::optional<QString>, url);
         QFETCH(std::optional<QString>, text);
+        QFETCH(QString, message);
 
         ShareFixture f;
         std::optional<StandardInput> input;
@@ -314,8 +364,7 @@ private slots:
             input.emplace(piped);
         f.load(withFolder(arguments), input ? input->descriptor() : -1);
         QCOMPARE(f.model.phase(), phase);
-        QCOMPARE(f.model.message(),
-                 phase == Phase::failed ? ShareModel::nothingToSaveText : QString());
+        QCOMPARE(f.model.message(), message);
         QCOMPARE(f.model.title(), title);
         QCOMPARE(f.model.url(), url);
         QCOMPARE(f.model.text(), text);

@@ -8,6 +8,7 @@
 #include "core/mavixconfig.h"
 #include "standinservice.h"
 
+#include <QDir>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -126,6 +127,9 @@ private slots:
                                    << QJsonObject {{"text", "notes from a file"}};
         QTest::newRow("file address") << QStringList {"file://{file}"} << QByteArray()
                                       << QJsonObject {{"text", "notes from a file"}};
+        QTest::newRow("words without quotes")
+            << QStringList {"remember", "to", "buy", "oat", "milk"} << QByteArray()
+            << QJsonObject {{"text", "remember to buy oat milk"}};
     }
     void eachWayInSaves()
     {
@@ -178,8 +182,7 @@ private slots:
             << QStringList {"https://example.com"} << "save-then-close" << true << 0 << "done"
             << QJsonValue();
         QTest::newRow("a blank first text gives way")
-            << QStringList {"  ", "real words"} << "save" << true << 0 << "done"
-            << QJsonValue("real words");
+            << QStringList {"  ", "-"} << "save" << true << 0 << "done" << QJsonValue("real words");
     }
     void exitStatuses()
     {
@@ -191,13 +194,79 @@ private slots:
         QFETCH(QJsonValue, savedText);
         if (!signedIn)
             m_session.clear();
-        auto run = start(arguments, {}, action);
+        // Standard input holds the words the blank text gives way to.
+        auto run = start(arguments, "real words", action);
         QCOMPARE(run->waitForExit(), status);
         QCOMPARE(run->lastPhase(), phase);
         QCOMPARE(m_service.requestCount(), savedText.isUndefined() ? 0 : 1);
         if (!savedText.isUndefined())
             QCOMPARE(m_service.lastRequest().json().toObject().value("text"),
                      savedText.isNull() ? QJsonValue(QJsonValue::Undefined) : savedText);
+    }
+
+    // What could not be read is named, with why, and nothing is sent.
+    void unreadableInputSaysWhy_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("standardInput"); // a file, or "" for 2 MB through a pipe
+        QTest::addColumn<QString>("message");
+        const QString tooLarge = "it holds more than 1 MiB, the most that can be shared.";
+        QTest::newRow("2 MB on standard input") << QStringList {} << ""
+                                                << "Could not read standard input: " + tooLarge;
+        QTest::newRow("standard input from /dev/zero")
+            << QStringList {} << "/dev/zero"
+            << "Could not read standard input: " + tooLarge;
+        QTest::newRow("/dev/zero") << QStringList {"/dev/zero"} << "/dev/null"
+                                   << "Could not read zero: it is not a regular file.";
+        QTest::newRow("folder") << QStringList {"{home}/folder"} << "/dev/null"
+                                << "Could not read folder: it is a folder, not a file.";
+        QTest::newRow("file not in UTF-8")
+            << QStringList {"{home}/latin1.txt"} << "/dev/null"
+            << "Could not read latin1.txt: it is not UTF-8 text, the only kind that can be "
+               "shared.";
+    }
+    void unreadableInputSaysWhy()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, standardInput);
+        QFETCH(QString, message);
+        QVERIFY(QDir(m_home->path()).mkdir("folder"));
+        QFile latin1(m_home->filePath("latin1.txt"));
+        QVERIFY(latin1.open(QIODevice::WriteOnly));
+        latin1.write("caf\xE9");
+        latin1.close();
+        for (QString &argument : arguments)
+            argument.replace("{home}", m_home->path());
+
+        ShareRun run;
+        run.process.setProcessEnvironment(environment("save"));
+        if (!standardInput.isEmpty())
+            run.process.setStandardInputFile(standardInput);
+        run.process.start(shareProgram, arguments);
+        QVERIFY(run.process.waitForStarted());
+        if (standardInput.isEmpty()) {
+            run.process.write(QByteArray(2 * 1000 * 1000, 'x'));
+            run.process.closeWriteChannel();
+        }
+        QCOMPARE(run.waitForExit(), 1);
+        QCOMPARE(run.lastPhase(), QString("failed"));
+        QCOMPARE(run.phases().last()["message"].toString(), message);
+        QCOMPARE(m_service.requestCount(), 0);
+    }
+
+    void helpPrintsTheUsage()
+    {
+        auto run = start({"remember", "--help"});
+        QCOMPARE(run->waitForExit(), 0);
+        QVERIFY2(run->output.startsWith("usage: mavix-share [--title TEXT]"),
+                 run->output.constData());
+        QVERIFY(run->output.contains("at most 1 MiB"));
+        QCOMPARE(run->errors, QByteArray());
+        // After "--" it is shared like any other word.
+        run = start({"--", "--help"});
+        QCOMPARE(run->waitForExit(), 0);
+        QCOMPARE(m_service.requestCount(), 1);
+        QCOMPARE(m_service.lastRequest().json().toObject().value("text"), QJsonValue("--help"));
     }
 
     void inputThatNeverEndsFailsAndTheProgramStillExits()

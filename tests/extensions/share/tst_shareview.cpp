@@ -293,6 +293,15 @@ private slots:
         QTest::newRow("nothing usable, titled") << QStringList {"--title", "Only"} << "Only"
                                                 << "Only"
                                                 << "";
+        // An empty title is no title: the headline stays.
+        QTest::newRow("empty title")
+            << QStringList {"--title=", "https://www.example.com/a"} << "www.example.com"
+            << "www.example.com"
+            << "www.example.com/a";
+        QTest::newRow("blank title, text")
+            << QStringList {"--title", "  ", "buy", "more", "tea"} << "?"
+            << "Text snippet"
+            << "buy more tea";
     }
     void preview()
     {
