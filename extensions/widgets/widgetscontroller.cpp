@@ -1,16 +1,14 @@
 #include "widgetscontroller.h"
 
+#include "widgetplacement.h"
 #include "widgetwindow.h"
 
 #include <QGuiApplication>
 #include <QMenu>
-#include <QScreen>
 
 namespace mavix {
 
 namespace {
-
-constexpr int defaultWidgetMargin = 24;
 
 // Under Wayland a program cannot place its own windows.
 bool canPlaceWindows()
@@ -49,9 +47,13 @@ QStringList WidgetsController::shownIds() const
 
 void WidgetsController::show()
 {
-    for (const WidgetType &type : allWidgets()) {
-        if (shownIds().contains(type.id))
-            openWindow(type);
+    // The widgets with a place of their own open first, so that the others keep clear of them.
+    const QStringList shown = shownIds();
+    for (const bool placed : {true, false}) {
+        for (const WidgetType &type : allWidgets()) {
+            if (shown.contains(type.id) && storedPosition(type.id).has_value() == placed)
+                openWindow(type);
+        }
     }
 }
 
@@ -84,7 +86,7 @@ void WidgetsController::openWindow(const WidgetType &type)
     auto *window = new WidgetWindow(type);
     window->setRows(m_watcher.rows());
     if (canPlaceWindows())
-        window->move(storedPosition(type.id).value_or(defaultPosition(type)));
+        window->move(position(type));
     connect(window, &WidgetWindow::linkActivated, this,
             [this](const QUrl &link) { m_openLink(link); });
     connect(window, &WidgetWindow::moved, this,
@@ -117,21 +119,14 @@ void WidgetsController::storePosition(const QString &id, const QPoint &position)
                          QStringLiteral("%1,%2").arg(position.x()).arg(position.y()));
 }
 
-// Without a place of their own, the shown widgets stand in a column at the screen's right edge,
-// in the menu's order, so that none covers another.
-QPoint WidgetsController::defaultPosition(const WidgetType &type) const
+QPoint WidgetsController::position(const WidgetType &type) const
 {
-    const QScreen *screen = QGuiApplication::primaryScreen();
-    const QRect area = screen ? screen->availableGeometry() : QRect(0, 0, 1280, 800);
-    const QStringList shown = shownIds();
-    int top = area.top() + defaultWidgetMargin;
-    for (const WidgetType &other : allWidgets()) {
-        if (other.id == type.id)
-            break;
-        if (shown.contains(other.id))
-            top += other.size.height() + defaultWidgetMargin;
+    WidgetPlacement placement {WidgetPlacement::screenAreas(), {}};
+    for (const QPointer<WidgetWindow> &window : std::as_const(m_windows)) {
+        if (window)
+            placement.taken.append(window->frameGeometry());
     }
-    return QPoint(area.right() - defaultWidgetMargin - type.size.width(), top);
+    return placement.place(type.size, storedPosition(type.id));
 }
 
 std::optional<QPoint> WidgetsController::storedPosition(const QString &id) const

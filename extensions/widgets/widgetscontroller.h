@@ -63,7 +63,8 @@ private:
     void closeWindow(const QString &id);
     void storePosition(const QString &id, const QPoint &position);
     std::optional<QPoint> storedPosition(const QString &id) const;
-    QPoint defaultPosition(const WidgetType &type) const;
+    // Where the widget's window opens: its stored place, else a free one, wholly on a screen.
+    QPoint position(const WidgetType &type) const;
     void showRows();
 
     Settings &m_settings;
