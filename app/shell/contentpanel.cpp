@@ -60,8 +60,7 @@ PanelTransition::Layer pictureOf(QWidget *page, bool slides)
 // focus is elsewhere.
 QWidget *focusIn(const QWidget *page)
 {
-    QWidget *focus = QApplication::focusWidget();
-    return page && focus && (page == focus || page->isAncestorOf(focus)) ? focus : nullptr;
+    return holdsFocus(page) ? QApplication::focusWidget() : nullptr;
 }
 
 } // namespace
