@@ -44,6 +44,12 @@ DevicesSection::DevicesSection(AppModel &model, QWidget *parent)
                            QStringLiteral("settings.devices.status"));
     addRow(plainRow({m_status}));
     refresh();
+    // A rename or merge taken anywhere (this section, the naming sheet over it): the list
+    // follows now while on screen, else when it next shows.
+    connect(&model, &AppModel::devicesChanged, this, [this] {
+        if (isVisible())
+            load();
+    });
 }
 
 DevicesSection::~DevicesSection()
@@ -166,16 +172,15 @@ void DevicesSection::rename(const QString &name)
     runRename(m_renaming->id, TypedText::trimmedOfBlanks(name));
 }
 
-// Not tied to the section: a rename runs to its end, and its reload only while the section
-// is there.
+// Not tied to the section: a rename runs to its end. The reload that a taken rename starts
+// (through the model's devicesChanged) runs only while the section is there.
 QCoro::Task<> DevicesSection::runRename(QString id, QString name)
 {
     const QPointer<DevicesSection> self(this);
     const Reply<void> reply
         = co_await m_model.renameDevice(std::move(id), std::move(name), AppModel::OnFailure::show);
-    if (!self || !reply.answered())
+    if (!self || !reply.answered() || !m_load)
         co_return;
-    load();
     co_await ModelTask::finished(m_load);
 }
 

@@ -24,7 +24,8 @@ struct Calendar;
 // The "Devices" section of the settings page: the account's devices as the service lists them,
 // this device marked, what saved from each and when it was last used, and a rename for each.
 //
-// The list loads each time the section comes on screen and after each rename the service took;
+// The list loads each time the section comes on screen and, while on screen, after each rename or
+// merge the service took, made here or anywhere else (the naming sheet at sign-in);
 // only the latest load's answer is applied (a newer load abandons the older one), and leaving
 // the screen abandons a running load (minimising the window and restoring it does neither).
 // Rows show as soon as the list arrives; "This device" by stored id follows when the keyring

@@ -284,6 +284,11 @@ public:
 
     // --- Items, menus, toasts, going back (appmodelitems.cpp) ---
     void open(const QString &itemID);
+    // The service counted a load of the item as the user viewing it (an item page's first
+    // load): the Recently viewed lists load again when next shown, and the sidebar's count takes
+    // the item once a session (at once from a row that tells it was not viewed, else by loading
+    // the sidebar).
+    void viewedAtService(const QString &itemID);
     void openItemMenu(const ItemRef &item);
     void reread(const QString &itemID);
     // The re-ask budget of automatic re-asks (the setup's, else RecheckGate::shared()).
@@ -435,6 +440,8 @@ signals:
     // An item's note editor opened, closed, changed its text or started or ended sending.
     void noteEditChanged(const QString &itemID);
     void paneChanged();
+    // The service took a rename or a merge of a device: lists of the devices load again.
+    void devicesChanged();
 
 private:
     void installLinkHandler();
@@ -608,6 +615,7 @@ private:
     QStringList m_itemPath;
     std::optional<ItemRef> m_openItem;
     QHash<QString, QString> m_noteDrafts;
+    QSet<QString> m_viewsCounted; // items whose view the sidebar's count has taken
     QHash<QString, NoteEdit> m_noteEdits;
     RecheckGate *m_gate = nullptr;
     QSet<QString> m_typingSources;

@@ -36,16 +36,21 @@ QCoro::Task<std::optional<QString>> AppModel::thisDeviceID() const
 
 QCoro::Task<Reply<void>> AppModel::renameDevice(QString id, QString name, OnFailure onFailure)
 {
-    co_return co_await settle(watch(), m_api->renameDevice(std::move(id), std::move(name), life()),
-                              onFailure);
+    const Reply<void> reply = co_await settle(
+        watch(), m_api->renameDevice(std::move(id), std::move(name), life()), onFailure);
+    if (reply.answered())
+        emit devicesChanged();
+    co_return reply;
 }
 
 QCoro::Task<Reply<void>> AppModel::mergeDevice(QString id, DeviceSummary into)
 {
     const Reply<void> reply = co_await settle(
         watch(), m_api->mergeDevice(std::move(id), into.id, life()), OnFailure::quiet);
-    if (reply.answered())
+    if (reply.answered()) {
         showToast(Toast::make(deviceMergedText(into.name)));
+        emit devicesChanged();
+    }
     co_return reply;
 }
 

@@ -5,7 +5,9 @@
 
 #include "client/apiclient.h"
 #include "client/recheckgate.h"
+#include "state/countdelta.h"
 #include "state/failuretext.h"
+#include "state/listmodel.h"
 #include "state/searchmodel.h"
 
 #include <QPointer>
@@ -19,6 +21,28 @@ void AppModel::open(const QString &itemID)
     if (!m_itemPath.isEmpty() && m_itemPath.last() == itemID)
         return;
     setItemPath(m_itemPath + QStringList {itemID});
+}
+
+void AppModel::viewedAtService(const QString &itemID)
+{
+    if (ListModel *viewed = m_lists.value(ViewID::viewed()))
+        viewed->markStale();
+    if (m_viewsCounted.contains(itemID))
+        return;
+    m_viewsCounted.insert(itemID);
+    const std::optional<BrowseRow> known = row(itemID);
+    if (!known || !known->viewed) {
+        loadSidebar(); // runs on; nothing waits for it
+        return;
+    }
+    if (*known->viewed)
+        return;
+    const CountDelta::Facts before = CountDelta::Facts::fromRow(*known);
+    CountDelta::Facts after = before;
+    after.viewed = true;
+    applyCountChange(before, after);
+    // Confirmed already: a sidebar load that began before it reports a race.
+    countLog.noted();
 }
 
 // The page's "More" menu while an item page is shown (its popover clears the flag on every

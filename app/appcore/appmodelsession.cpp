@@ -234,6 +234,7 @@ void AppModel::clearSessionPresentations()
     setOpenItem(std::nullopt);
     countLog = CountEditLog();
     viewedHere.clear();
+    m_viewsCounted.clear();
     clearNoteTexts();
 }
 

@@ -141,6 +141,8 @@ QCoro::Task<bool> ItemDetailLoader::load(bool view)
     if (!m_model.session().current(session))
         co_return false;
     if (loaded) {
+        if (view)
+            m_model.viewedAtService(id);
         if (!m_preview && m_onScreen)
             m_model.setOpenItem(ItemRef::fromDetail(*loaded));
         emit changed();

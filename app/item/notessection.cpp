@@ -5,6 +5,7 @@
 #include "records/calendar.h"
 #include "records/mavixdate.h"
 #include "ui/elidedtext.h"
+#include "ui/focushandover.h"
 #include "ui/mavixbutton.h"
 #include "ui/mavixfield.h"
 #include "ui/menuentry.h"
@@ -263,6 +264,7 @@ void NotesSection::rebuildList()
     while (QLayoutItem *item = m_listColumn->takeAt(0)) {
         QWidget *shown = item->widget();
         if (shown && shown != kept) {
+            handFocusOver(shown, this);
             shown->hide();
             shown->setParent(nullptr);
             shown->deleteLater();
@@ -287,6 +289,8 @@ void NotesSection::rebuildList()
     // The edited note is gone from the list: so is its editor.
     if (kept || !editing || !noteWithID(*editing)) {
         if (kept) {
+            // A closed editor hands the keyboard to the page, not to the next button.
+            handFocusOver(kept, this);
             kept->hide();
             kept->setParent(nullptr);
             kept->deleteLater();

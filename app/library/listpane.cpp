@@ -1,10 +1,12 @@
 #include "library/listpane.h"
 
 #include "appcore/appmodel.h"
+#include "library/itemlistview.h"
 #include "library/listrowsview.h"
 #include "library/listtopbar.h"
 #include "records/place.h"
 #include "state/listmodel.h"
+#include "ui/focushandover.h"
 #include "ui/palette.h"
 
 #include <QBoxLayout>
@@ -64,6 +66,7 @@ void ListPane::followPlace()
 
 void ListPane::clear()
 {
+    setFocusProxy(nullptr);
     delete m_topBar;
     delete m_body;
     m_topBar = nullptr;
@@ -77,6 +80,9 @@ void ListPane::clear()
 
 void ListPane::showView(const ViewID &view)
 {
+    // The pane holds the keyboard while the old view's widgets go; the new list takes it then.
+    setFocusProxy(nullptr);
+    const bool hadFocus = handFocusOver(this, this);
     clear();
     ListModel &list = m_model.list(view);
     m_list = &list;
@@ -109,6 +115,13 @@ void ListPane::showView(const ViewID &view)
     auto *column = static_cast<QVBoxLayout *>(layout());
     column->addWidget(m_topBar);
     column->addWidget(m_body, 1);
+    setFocusProxy(m_rowsView->rows());
+    if (hadFocus) {
+        // Shown now rather than on the layout's next turn, so the rows can take the keyboard.
+        m_topBar->show();
+        m_body->show();
+        m_rowsView->rows()->setFocus(Qt::OtherFocusReason);
+    }
     m_previewWidth = -1;
     layoutPreview();
     m_refreshWhenShown = !isVisible();

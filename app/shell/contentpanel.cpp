@@ -3,6 +3,7 @@
 #include "appcore/appmodel.h"
 #include "shell/paneltransition.h"
 #include "shell/shellpanes.h"
+#include "ui/focushandover.h"
 #include "ui/palette.h"
 
 #include <QApplication>
@@ -59,8 +60,7 @@ PanelTransition::Layer pictureOf(QWidget *page, bool slides)
 // focus is elsewhere.
 QWidget *focusIn(const QWidget *page)
 {
-    QWidget *focus = QApplication::focusWidget();
-    return page && focus && (page == focus || page->isAncestorOf(focus)) ? focus : nullptr;
+    return holdsFocus(page) ? QApplication::focusWidget() : nullptr;
 }
 
 } // namespace
@@ -91,6 +91,9 @@ void ContentPanel::followPlace()
     const QString identity = ShellPanes::identity(m_model.place());
     if (m_place ? identity == m_identity : !isVisible())
         return;
+    // The panel holds the keyboard while the old page goes; the new page (a list: its rows)
+    // takes it then.
+    const bool hadFocus = handFocusOver(m_place, this);
     if (m_place) {
         m_place->hide();
         m_place->deleteLater();
@@ -99,6 +102,8 @@ void ContentPanel::followPlace()
     m_place = ShellPanes::makePlacePage(m_model, m_model.place(), this);
     place(m_place);
     m_place->setVisible(!m_itemID);
+    if (hadFocus && !m_itemID)
+        m_place->setFocus(Qt::OtherFocusReason);
     restack();
 }
 

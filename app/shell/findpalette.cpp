@@ -115,8 +115,10 @@ FindPalette::FindPalette(AppModel &model, QWidget *parent)
             [this] { m_model.presentation().setFindOpen(false); });
     connect(&model.presentation(), &Presentation::findOpenChanged, this,
             &FindPalette::findOpenChanged);
+    // Find asked for before the window was built (a link, a sign-in) shows at rest: the parent
+    // is still under construction and there is nothing on screen to move from.
     if (model.presentation().findOpen())
-        open();
+        showAtRest();
 }
 
 FindPalette::~FindPalette()
@@ -154,13 +156,13 @@ void FindPalette::open()
 {
     QWidget *focus = QApplication::focusWidget();
     m_focusBefore = focus && !m_panel->isAncestorOf(focus) ? focus : nullptr;
+    if (!parentWidget() || !parentWidget()->isVisible()) {
+        showAtRest();
+        return;
+    }
     const bool wasHidden = isHidden();
-    if (parentWidget())
-        setGeometry(parentWidget()->rect());
-    m_panel->setGeometry(panelRect(size()));
-    m_cover->setGeometry(m_panel->geometry());
-    m_backdrop->setGeometry(rect());
-    if (wasHidden && parentWidget())
+    fillParent();
+    if (wasHidden)
         m_under = parentWidget()->grab(m_panel->geometry());
     m_picture = m_panel->grab();
     raise();
@@ -169,6 +171,29 @@ void FindPalette::open()
     m_cover->raise();
     m_cover->setVisible(!m_under.isNull());
     run(1);
+}
+
+void FindPalette::showAtRest()
+{
+    m_run->stop();
+    fillParent();
+    m_picture = QPixmap();
+    m_under = QPixmap();
+    m_cover->hide();
+    m_from = m_to = m_presence = 1;
+    raise();
+    show();
+    m_panel->show();
+    update();
+}
+
+void FindPalette::fillParent()
+{
+    if (parentWidget())
+        setGeometry(parentWidget()->rect());
+    m_panel->setGeometry(panelRect(size()));
+    m_cover->setGeometry(m_panel->geometry());
+    m_backdrop->setGeometry(rect());
 }
 
 void FindPalette::close()

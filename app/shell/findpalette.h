@@ -39,8 +39,10 @@ protected:
 // Opening and closing run on Motion::palette() over a picture of the panel, the way the content
 // panel changes pages: the picture grows from 0.97 (anchored at its top centre) while it fades in
 // and shrinks back while it fades out; under reduce motion it only fades, for 0.12 s. The live
-// panel shows only at rest. Closing gives the keyboard back to the widget that had it before find
-// opened, or to the window when that one is gone, so single keys work again at once.
+// panel shows only at rest. A palette whose parent is not on screen (find asked for while the
+// window is built, or hidden) opens at rest, without motion. Closing gives the keyboard back to the
+// widget that had it before find opened, or to the window when that one is gone, so single keys
+// work again at once.
 class FindPalette : public QWidget
 {
     Q_OBJECT
@@ -77,6 +79,10 @@ protected:
 private:
     void findOpenChanged();
     void open();
+    // Open without motion: for a parent not on screen (or not yet built).
+    void showAtRest();
+    // The palette over its parent, the panel and the cover in their places.
+    void fillParent();
     void close();
     void run(qreal to);
     void settle();

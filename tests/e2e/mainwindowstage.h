@@ -7,6 +7,7 @@
 #include "library/sidebarlinesmodel.h"
 #include "library/sidebarpane.h"
 #include "shell/mainwindow.h"
+#include "shell/rootview.h"
 #include "state/listmodel.h"
 #include "updates/appupdater.h"
 
@@ -59,6 +60,13 @@ public:
         return open() && QTest::qWaitFor([this] { return m_model->sidebar().has_value(); }, 10000)
             && QTest::qWaitFor([this] { return !everything().rows().isEmpty() && shownRows(); },
                                10000);
+    }
+
+    // The object name of the root view's face ("root.signedIn", "root.signedOut").
+    QString faceName() const
+    {
+        QWidget *face = m_window->rootView()->face();
+        return face ? face->objectName() : QString();
     }
 
     // The item list on screen; none while none shows.

@@ -25,12 +25,6 @@ namespace {
 
 const QString email = QStringLiteral("rae@example.com");
 
-QString faceName(const MainWindow &window)
-{
-    QWidget *face = window.rootView()->face();
-    return face ? face->objectName() : QString();
-}
-
 } // namespace
 
 class TestRootViewEndToEnd : public QObject
@@ -80,7 +74,7 @@ private slots:
     void withoutASessionTheSignInShows()
     {
         const auto program = start(std::nullopt);
-        QCOMPARE(faceName(program->window()), QStringLiteral("root.signedOut"));
+        QCOMPARE(program->stage->faceName(), QStringLiteral("root.signedOut"));
         QVERIFY(!program->model().signedIn());
         QVERIFY(!program->model().me());
         // The sign-in asks for the address first.
@@ -91,14 +85,14 @@ private slots:
     {
         const auto program = start(m_token);
         AppModel &model = program->model();
-        QCOMPARE(faceName(program->window()), QStringLiteral("root.signedIn"));
+        QCOMPARE(program->stage->faceName(), QStringLiteral("root.signedIn"));
         QTRY_VERIFY(model.me().has_value());
         QCOMPARE(model.me()->email, email);
         QTRY_VERIFY(model.sidebar().has_value());
         QVERIFY(model.sidebar()->counts.everything > 0);
 
         model.signOut();
-        QCOMPARE(faceName(program->window()), QStringLiteral("root.signedOut"));
+        QCOMPARE(program->stage->faceName(), QStringLiteral("root.signedOut"));
         // The removal runs on the keyring thread; this read does not queue behind it.
         QTRY_VERIFY(!program->store->load());
     }
