@@ -229,10 +229,11 @@ public:
     CountEditLog countLog;
     QSet<QString> viewedHere;
     std::optional<Clock::TimePoint> lastMove;
-    // The rows of the item list and the sidebar's stops that fill their views, which the paging
-    // keys move by; the views keep them current.
-    int listPageRows = 1;
-    int sidebarPageStops = 1;
+    // How far Page Down (direction 1) and Page Up (-1) move the list's selection and the
+    // sidebar's cursor: the rows or stops of a page, measured by the view on screen (1 without).
+    using PageMeasure = std::function<int(int direction)>;
+    PageMeasure listPage;
+    PageMeasure sidebarPage;
     // Whether the latest keyboard move of a list selection is to be shown animated
     // (Motion::selection()): only the first of a burst, and never under reduce motion.
     bool lastMoveAnimated = false;
@@ -380,7 +381,7 @@ public:
     void moveSelection(ListModel &list, int step);
     // How far "pagedown" and "pageup" move in a pane with pageSize rows or stops to a page, and
     // "home" and "end" (to the first or last); none for any other key.
-    static std::optional<int> pagingStep(const QString &key, int pageSize);
+    static std::optional<int> pagingStep(const QString &key, const PageMeasure &page);
 
     // How a request's failure is met: shown as a toast, or quiet. Either way a 401 signs out.
     enum class OnFailure { show, quiet };

@@ -41,14 +41,17 @@ struct AppModel::KeyContext
     std::optional<ItemRef> item; // currentItem()
 };
 
-std::optional<int> AppModel::pagingStep(const QString &key, int pageSize)
+std::optional<int> AppModel::pagingStep(const QString &key, const PageMeasure &page)
 {
     // Far enough past either end for any list; the moves stop at the ends.
     constexpr int toTheEnd = std::numeric_limits<int>::max() / 2;
+    const auto pageOf = [&page](int direction) {
+        return direction * std::max(1, page ? page(direction) : 1);
+    };
     if (key == QLatin1String("pagedown"))
-        return std::max(1, pageSize);
+        return pageOf(1);
     if (key == QLatin1String("pageup"))
-        return -std::max(1, pageSize);
+        return pageOf(-1);
     if (key == QLatin1String("end"))
         return toTheEnd;
     if (key == QLatin1String("home"))
@@ -221,8 +224,7 @@ std::optional<bool> AppModel::handleListKey(const QString &key, const KeyContext
         moveSelection(*context.list, down ? 1 : -1);
         return true;
     }
-    if (const std::optional<int> step = pagingStep(key, listPageRows);
-        step && m_pane == Pane::list) {
+    if (const std::optional<int> step = pagingStep(key, listPage); step && m_pane == Pane::list) {
         if (!context.list || context.list->rows().isEmpty())
             return false;
         moveSelection(*context.list, *step);

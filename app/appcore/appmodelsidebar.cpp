@@ -69,7 +69,7 @@ std::optional<bool> AppModel::handleSidebarKey(const QString &key)
         cursor.move(-1);
     } else if (key == QLatin1String("down") || key == QLatin1String("j")) {
         cursor.move(1);
-    } else if (const std::optional<int> step = pagingStep(key, sidebarPageStops)) {
+    } else if (const std::optional<int> step = pagingStep(key, sidebarPage)) {
         cursor.move(*step);
     } else if (key == QLatin1String("return")) {
         activateCursor(true);

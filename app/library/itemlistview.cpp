@@ -10,7 +10,6 @@
 #include "library/rowmenu.h"
 #include "state/listmodel.h"
 #include "state/listrowsmodel.h"
-#include "ui/animatedvalue.h"
 #include "ui/popovermenu.h"
 #include "ui/textediting.h"
 #include "ui/tileiconloader.h"
@@ -24,8 +23,6 @@ namespace mavix {
 
 namespace {
 
-// Rows laid out per turn of the event loop: a new page of a long list relays out in steps.
-constexpr int layoutBatch = 200;
 constexpr int bottomPadding = 12;
 
 } // namespace
@@ -35,7 +32,6 @@ ItemListView::ItemListView(AppModel &model, ListModel &list, QWidget *parent)
     , m_model(model)
     , m_list(&list)
     , m_delegate(new ItemRowDelegate(model, list, this))
-    , m_scroll(new AnimatedValue(0, this))
 {
     setObjectName(QStringLiteral("list"));
     setAccessibleName(QStringLiteral("Items"));
@@ -43,8 +39,6 @@ ItemListView::ItemListView(AppModel &model, ListModel &list, QWidget *parent)
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setLayoutMode(QListView::Batched);
-    setBatchSize(layoutBatch);
     setUniformItemSizes(false);
     setMouseTracking(true);
     viewport()->setAutoFillBackground(false);
@@ -55,8 +49,6 @@ ItemListView::ItemListView(AppModel &model, ListModel &list, QWidget *parent)
     setModel(list.rowsModel());
     mirrorItemSelection(this, model, list);
     verticalScrollBar()->setSingleStep(19);
-    connect(m_scroll, &AnimatedValue::valueChanged, this,
-            [this](qreal value) { verticalScrollBar()->setValue(qRound(value)); });
 
     connect(&list, &ListModel::selectionChanged, this, &ItemListView::followSelection);
     connect(&model.presentation(), &Presentation::menuForChanged, this, &ItemListView::followMenu);
@@ -77,6 +69,30 @@ ItemListView::ItemListView(AppModel &model, ListModel &list, QWidget *parent)
 ItemListView::~ItemListView()
 {
     delete m_menu;
+}
+
+// A page is what the view shows: Page Down goes to the last row that fits on screen below the
+// selected row's top, Page Up to the first that fits above its bottom. Brought into view with the
+// least scroll, the row that was selected becomes the first row on screen (the last for Page Up).
+int ItemListView::pageRows(int direction) const
+{
+    const QModelIndex from
+        = m_list && m_list->selection() ? indexOf(*m_list->selection()) : QModelIndex();
+    if (!from.isValid())
+        return 1;
+    const QRect start = rectForIndex(from);
+    const int height = viewport()->height();
+    const int rows = model()->rowCount();
+    int row = from.row();
+    if (direction > 0) {
+        while (row + 1 < rows
+               && rectForIndex(model()->index(row + 1, 0)).bottom() < start.top() + height)
+            ++row;
+    } else {
+        while (row > 0 && rectForIndex(model()->index(row - 1, 0)).top() > start.bottom() - height)
+            --row;
+    }
+    return std::max(1, std::abs(row - from.row()));
 }
 
 QModelIndex ItemListView::indexOf(const QString &id) const
@@ -121,12 +137,19 @@ void ItemListView::placeFooter()
     m_footer->raise();
 }
 
+void ItemListView::showEvent(QShowEvent *event)
+{
+    QListView::showEvent(event);
+    // Page Up and Page Down measure the list on screen.
+    m_model.listPage = [view = QPointer(this)](int direction) {
+        return view ? view->pageRows(direction) : 1;
+    };
+}
+
 void ItemListView::resizeEvent(QResizeEvent *event)
 {
     QListView::resizeEvent(event);
     placeFooter();
-    // Page Up and Page Down move by the rows that fill the view.
-    m_model.listPageRows = std::max(1, int(viewport()->height() / ItemRow::compactHeight));
 }
 
 bool ItemListView::eventFilter(QObject *watched, QEvent *event)
@@ -219,25 +242,12 @@ void ItemListView::showContextMenu(const QString &id, const QPoint &global)
     m_model.presentation().setMenuAttached(true);
 }
 
-// A keyboard move (AppModel::moveSelection stamps lastMove) that the model animates scrolls
-// with the selection spring; clicks and quick repeats bring the row in at once.
+// The selected row comes into view at once, with the least scroll: an animated scroll would
+// queue behind quick keys and could land on a place the list has moved on from.
 void ItemListView::followSelection()
 {
-    const bool keyboardMove = m_model.lastMove && m_model.lastMove != m_seenMove;
-    m_seenMove = m_model.lastMove;
-    if (!m_list || !m_list->selection())
-        return;
-    QScrollBar *bar = verticalScrollBar();
-    const int from = bar->value();
-    reveal(*m_list->selection());
-    const int to = bar->value();
-    if (keyboardMove && m_model.lastMoveAnimated && to != from) {
-        bar->setValue(from);
-        m_scroll->jumpTo(from);
-        m_scroll->animateTo(to, Motion::selection(), MotionPolicy::InstantOr);
-    } else {
-        m_scroll->jumpTo(to);
-    }
+    if (m_list && m_list->selection())
+        reveal(*m_list->selection());
 }
 
 void ItemListView::mousePressEvent(QMouseEvent *event)

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "core/clock.h"
 #include "library/rowmenu.h"
 #include "state/listmodel.h"
 #include "ui/popoverpresenter.h"
@@ -12,7 +11,6 @@
 
 namespace mavix {
 
-class AnimatedValue;
 class AppModel;
 class ItemRowDelegate;
 class PopoverMenu;
@@ -21,9 +19,7 @@ class PopoverMenu;
 // ItemRowDelegate. The selection is ListModel::selection and the keys belong to the app model;
 // Qt's selection and focus only mirror them for screen readers (mirrorItemSelection). It pages by
 // itself at the end (ListRowsModel::fetchMore), keeps the selected row, and the row whose menu is
-// asked for, in view (a keyboard move that the app model animates scrolls with Motion::selection(),
-// anything else at once), and lays long lists out in batches so that no turn of the event loop runs
-// long.
+// asked for, in view at once, and measures the page that Page Up and Page Down move by.
 class ItemListView : public QListView
 {
     Q_OBJECT
@@ -57,6 +53,7 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void leaveEvent(QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -64,6 +61,8 @@ private:
     void hoverMoved(const QPoint &at);
     void repaintRow(const std::optional<QString> &id);
     void followSelection();
+    // The rows a page moves the selection by, down for a positive direction (AppModel::listPage).
+    int pageRows(int direction) const;
     void placeFooter();
     void followMenu();
     void popUpMenu(const QString &id);
@@ -73,8 +72,6 @@ private:
     AppModel &m_model;
     QPointer<ListModel> m_list;
     ItemRowDelegate *m_delegate;
-    AnimatedValue *m_scroll; // the scroll position of an animated keyboard move
-    std::optional<Clock::TimePoint> m_seenMove; // AppModel::lastMove as last followed
     std::optional<QString> m_shownHover;
     QPointer<QWidget> m_footer;
     QPointer<PopoverPresenter> m_menu;

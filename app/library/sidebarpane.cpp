@@ -17,6 +17,7 @@
 #include <QListView>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -73,6 +74,9 @@ SidebarPane::SidebarPane(AppModel &model, QWidget *parent)
     column->addWidget(m_bottom);
 
     connectModel();
+    m_model.sidebarPage = [pane = QPointer(this)](int direction) {
+        return pane ? pane->pageStops(direction) : 1;
+    };
     refresh();
     mirrorSidebarSelection(m_lineView, m_model);
     mirrorSidebarSelection(m_footerView, m_model);
@@ -171,6 +175,29 @@ void SidebarPane::scrollToCursor()
         m_lineView->scrollTo(m_lines->index(row), QAbstractItemView::EnsureVisible);
 }
 
+// A page is what the line view shows, as for the item list: Page Down goes to the last stop
+// whose line fits on screen below the top of the cursor's line, Page Up to the first that fits
+// above its bottom; the cursor's line then becomes the first (last) line on screen.
+int SidebarPane::pageStops(int direction) const
+{
+    const std::optional<SidebarStop> stop = m_model.sidebarCursor().cursor();
+    const int from = stop ? m_lines->rowOf(SidebarLines::stopLineID(*stop)) : -1;
+    if (from < 0)
+        return 1;
+    const QRect start = m_lineView->visualRect(m_lines->index(from));
+    const int height = m_lineView->viewport()->height();
+    const auto fits = [&](int row) {
+        const QRect line = m_lineView->visualRect(m_lines->index(row));
+        return direction > 0 ? line.bottom() < start.top() + height
+                             : line.top() > start.bottom() - height;
+    };
+    int stops = 0;
+    for (int row = from + direction; row >= 0 && row < m_lines->rowCount() && fits(row);
+         row += direction)
+        stops += m_lines->item(row).stop ? 1 : 0;
+    return std::max(1, stops);
+}
+
 void SidebarPane::fitFooter()
 {
     int height = 0;
@@ -201,11 +228,6 @@ bool SidebarPane::eventFilter(QObject *watched, QEvent *event)
             clickReleased(view, mouse->position().toPoint());
             return true;
         }
-        break;
-    case QEvent::Resize:
-        if (watched == m_lineView->viewport())
-            m_model.sidebarPageStops
-                = std::max(1, m_lineView->viewport()->height() / SidebarRowDelegate::rowHeight);
         break;
     default:
         break;

@@ -51,6 +51,8 @@ private:
     void refresh();
     void updateHighlight();
     void scrollToCursor();
+    // The stops a page moves the cursor by, down for a positive direction (AppModel::sidebarPage).
+    int pageStops(int direction) const;
     void fitFooter();
     // What a press of the left button found under the pointer: the line and where on it.
     struct Press

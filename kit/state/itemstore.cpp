@@ -75,7 +75,13 @@ QCoro::Task<ItemDetail> ItemStore::load(QString id, bool view, std::stop_token s
     }
     if (self && m_newest.contains(id) && m_newest.value(id) == token) {
         m_newest.remove(id);
-        put(detail);
+        if (!olderThanEdit(id, token)) {
+            put(detail);
+        } else {
+            fetchAgain(id, false);
+            if (const auto kept = m_entries.constFind(id); kept != m_entries.constEnd())
+                co_return kept->detail;
+        }
     }
     co_return detail;
 }
@@ -140,6 +146,8 @@ void ItemStore::markStale(const QString &id)
 
 void ItemStore::update(const QString &id, const std::function<void(ItemDetail &)> &edit)
 {
+    // Whatever is on its way now was read before this edit.
+    m_editedAt.insert(id, m_lastToken);
     const auto entry = m_entries.find(id);
     if (entry == m_entries.end())
         return;
@@ -155,6 +163,7 @@ void ItemStore::update(const QString &id, const std::function<void(ItemDetail &)
 
 void ItemStore::invalidate(const QString &id)
 {
+    m_editedAt.remove(id);
     m_reporting.remove(id);
     const bool hadEntry = m_entries.remove(id);
     m_order.removeAll(id);
@@ -174,6 +183,7 @@ void ItemStore::clear()
     m_entries.clear();
     m_order.clear();
     m_newest.clear();
+    m_editedAt.clear();
     for (const Fetch &fetch : running)
         fetch.task->cancel();
     for (const QString &id : failures)
@@ -262,10 +272,29 @@ void ItemStore::settle(const QString &id, quint64 token, const std::optional<Ite
         return;
     }
     removeFailure(id);
-    if (isNewest()) {
-        m_newest.remove(id);
+    if (!isNewest())
+        return;
+    m_newest.remove(id);
+    if (olderThanEdit(id, token))
+        fetchAgain(id, wasReporting);
+    else
         put(*detail);
-    }
+}
+
+bool ItemStore::olderThanEdit(const QString &id, quint64 token) const
+{
+    const auto edited = m_editedAt.constFind(id);
+    return edited != m_editedAt.constEnd() && token <= *edited;
+}
+
+// A copy read before the latest edit here would put the edit back on screen: the stored detail
+// (with the edit) stays, and a copy read from now on replaces it.
+void ItemStore::fetchAgain(const QString &id, bool report)
+{
+    abandonFetch(id);
+    if (const auto entry = m_entries.find(id); entry != m_entries.end())
+        entry->at.reset();
+    ensure(id, report);
 }
 
 } // namespace mavix

@@ -29,6 +29,8 @@ namespace mavix {
 //   skipped.
 // - Every fetch gets a token, and only the answer of the item's newest fetch is stored, so an
 //   older answer never replaces a newer one.
+// - An answer to a fetch sent before the latest update() of the item is older than that edit:
+//   it is not stored (nor told as received), and the item is fetched again.
 // - A failed fetch is recorded only for items whose screen asked to hear about failures.
 //
 // Ages are read from a monotonic clock, so a change of the wall clock neither keeps a detail
@@ -67,6 +69,7 @@ public:
     // Keeps the detail but makes the next ensure() fetch it; abandons its fetch in flight.
     void markStale(const QString &id);
     // Edits the stored detail in place; its age stays. Without a stored detail nothing runs.
+    // Either way, answers to fetches already sent are older than the edit (see above).
     void update(const QString &id, const std::function<void(ItemDetail &)> &edit);
     // Forgets everything about the item.
     void invalidate(const QString &id);
@@ -105,6 +108,8 @@ private:
     void countRequest();
     quint64 newToken() { return ++m_lastToken; }
     void removeFailure(const QString &id);
+    bool olderThanEdit(const QString &id, quint64 token) const;
+    void fetchAgain(const QString &id, bool report);
     // Removes the item's fetch in flight and its newest token, then stops the fetch.
     void abandonFetch(const QString &id);
     QCoro::Task<> fetch(QString id, quint64 token, std::shared_ptr<ModelTask> task);
@@ -122,6 +127,7 @@ private:
     QList<QString> m_order; // least recently used first
     QHash<QString, Fetch> m_inFlight;
     QHash<QString, quint64> m_newest;
+    QHash<QString, quint64> m_editedAt; // the newest token sent before the item's latest edit
     quint64 m_lastToken = 0;
 };
 

@@ -4,10 +4,10 @@
 
 #include "endtoendfixture.h"
 #include "mainwindowstage.h"
+#include "visiblerows.h"
 
 #include "appcore/appmodel.h"
 #include "library/itemlistview.h"
-#include "library/itemrow.h"
 #include "library/listpane.h"
 #include "library/listrowsview.h"
 #include "library/sidebarrowdelegate.h"
@@ -149,7 +149,7 @@ private slots:
         }
     }
 
-    // The list's selection and the sidebar's cursor move a page of what fills the view, or to
+    // The list's selection and the sidebar's cursor move a page of what the view shows, or to
     // the first or last loaded row or line; End on the list loads further pages as scrolling
     // to the bottom does.
     void pagingKeysMove()
@@ -162,11 +162,7 @@ private slots:
 
         ListModel &everything = model().list(ViewID::everything());
         SidebarCursor &cursor = model().sidebarCursor();
-        // A page: the rows or lines that fill the view.
-        const int page = inSidebar
-            ? sidebar().lineView()->viewport()->height() / SidebarRowDelegate::rowHeight
-            : int(m_stage->shownRows()->viewport()->height() / ItemRow::compactHeight);
-        QVERIFY(page > 1);
+        SidebarLinesModel &lines = *sidebar().lines();
         // From the first row of the list, or the current place's line of the sidebar.
         m_stage->press(Qt::Key_Down);
         if (inSidebar) {
@@ -178,32 +174,44 @@ private slots:
                 return cursor.cursor() ? cursor.stops().indexOf(*cursor.cursor()) : -1;
             return everything.selection() ? everything.indexOf(*everything.selection()) : -1;
         };
+        // The row of the view that shows the selection or the cursor.
+        const auto shownRow = [&]() -> int {
+            if (!inSidebar)
+                return int(position());
+            for (int row = 0; row < lines.rowCount(); ++row)
+                if (cursor.cursor() && lines.item(row).stop == cursor.cursor())
+                    return row;
+            return -1;
+        };
         for (const int step : before)
             m_stage->press(Qt::Key(step));
         const qsizetype start = position();
+        const int startRow = shownRow();
         QVERIFY(start >= 0);
         const qsizetype count = inSidebar ? cursor.stops().size() : everything.rows().size();
 
         m_stage->press(Qt::Key(key));
-        qsizetype expected = 0;
+        QVERIFY(position() != start);
         switch (goal) {
         case Target::pageAhead:
-            expected = std::min(start + page, count - 1);
-            break;
-        case Target::pageBack:
-            expected = std::max<qsizetype>(start - page, 0);
-            break;
-        case Target::first:
-            expected = 0;
-            break;
-        case Target::last:
-            expected = count - 1;
+        case Target::pageBack: {
+            const QAbstractItemView &view
+                = inSidebar ? *sidebar().lineView() : *m_stage->shownRows();
+            const std::function<bool(int)> canStop = [&](int row) {
+                return !inSidebar || lines.item(row).stop.has_value();
+            };
+            QCOMPARE(shownRow() > startRow, goal == Target::pageAhead);
+            QTRY_COMPARE(pageMoveProblem(view, startRow, shownRow(), canStop), QString());
             break;
         }
-        QVERIFY(expected != start);
-        QCOMPARE(position(), expected);
-        if (!inSidebar && goal == Target::last)
-            QTRY_VERIFY(everything.rows().size() > count);
+        case Target::first:
+            QCOMPARE(position(), 0);
+            break;
+        case Target::last:
+            QCOMPARE(position(), count - 1);
+            QTRY_VERIFY(everything.rows().size() > count || inSidebar);
+            break;
+        }
     }
 
     void stepsMoveTheHighlight_data()

@@ -9,6 +9,8 @@ or runs an accessible action in it. Used by tst_atspitree, which asserts on what
   atspi_probe.py act PID ROLE NAME ACTION [TOP]
       Runs ACTION (compared without case) on the first node of that role whose name starts
       with NAME (under the application's children of role TOP, when given).
+  atspi_probe.py settext PID ROLE NAME TEXT
+      Replaces the text of the first editable node of that role named NAME.
 
 Exit status: 0 done, 3 the application is not (yet) in the registry, 4 no such node or action,
 77 pyatspi is missing.
@@ -94,6 +96,16 @@ def main(argv):
                 if action.getName(index).lower() == wanted:
                     return 0 if action.doAction(index) else 4
             return 4
+        return 4
+    if command == "settext":
+        role, name, text = argv[3], argv[4], argv[5]
+        for node, _ in walk_application(app, None):
+            if node.getRoleName() == role and (node.name or "") == name:
+                try:
+                    editable = node.queryEditableText()
+                except NotImplementedError:
+                    return 4
+                return 0 if editable.setTextContents(text) else 4
         return 4
     return 2
 

@@ -4,12 +4,15 @@
 // read back by atspi_probe.py (pyatspi) in a child process while this process serves it.
 
 #include "appmodelseed.h"
+#include "heldanswers.h"
+#include "testsupport.h"
 #include "windowstage.h"
 #include "x11properties.h"
 #include "xcb/realkeys.h"
 
 #include "appcore/sidebarstate.h"
 #include "item/itempage.h"
+#include "library/listtopbar.h"
 #include "library/sidebarpane.h"
 #include "shell/traywindow.h"
 #include "state/listmodel.h"
@@ -22,9 +25,11 @@
 #include <QGuiApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLineEdit>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTest>
+#include <QUrlQuery>
 
 #include <X11/keysym.h>
 
@@ -120,6 +125,12 @@ public:
             nodes << node;
         }
         return nodes;
+    }
+
+    // Replaces the text of the editable node of the role with exactly this name.
+    int setText(const QString &role, const QString &name, const QString &text)
+    {
+        return runOnceRegistered({QStringLiteral("settext"), role, name, text});
     }
 
     int act(const QString &role, const QString &name, const QString &action,
@@ -388,6 +399,84 @@ private slots:
         QTRY_VERIFY(!stage.window->findChild<PopoverMenu *>());
         QVERIFY(!model.presentation().itemMenuOpen());
         QVERIFY(!model.presentation().menuFor());
+    }
+
+    // Recently added loads a first page of 15 of 1,204 rows and asks for the next; a screen
+    // reader sets the filter before that page comes. The top bar stays the same widgets, its
+    // Reload button showing in the tree, and the count reads the filtered total of the whole.
+    void aFilterSetDuringAPageLoadKeepsTheTopBar()
+    {
+        WindowStage stage;
+        QVERIFY(stage.active());
+        AppModel &model = *stage.model;
+        QStringList firstPage;
+        QStringList nextPage;
+        QStringList matches;
+        for (int index = 0; index < 50; ++index) {
+            (index < 15 ? firstPage : nextPage) << QStringLiteral("p%1").arg(index);
+            if (index < 12)
+                matches << QStringLiteral("m%1").arg(index);
+        }
+        HeldAnswers held({pageAnswer(nextPage, 1204)});
+        const StandInService::Handler heldPage = held.handler();
+        const ScriptedResponse first = pageAnswer(firstPage, 1204);
+        const ScriptedResponse filtered = pageAnswer(matches, 12);
+        stage.fixture.service.route("GET", "/api/browse", [=](const RecordedRequest &request) {
+            const QUrlQuery query(QString::fromUtf8(request.query));
+            if (query.hasQueryItem(QStringLiteral("q")))
+                return filtered;
+            if (query.queryItemValue(QStringLiteral("offset")) != QLatin1String("0"))
+                return heldPage(request);
+            return first;
+        });
+        const auto nextPageAsked = [&stage] {
+            for (const RecordedRequest &request : stage.fixture.service.requests())
+                if (request.path == "/api/browse" && request.query.contains("offset=15"))
+                    return true;
+            return false;
+        };
+
+        model.go(Place::view(ViewID::recent()));
+        ListModel &recent = model.list(ViewID::recent());
+        (void)model.reload();
+        QTRY_COMPARE(recent.rows().size(), 15);
+        if (!nextPageAsked())
+            (void)recent.loadMore();
+        QTRY_VERIFY(nextPageAsked());
+        QPointer<ListTopBar> bar;
+        for (ListTopBar *shown : stage.window->findChildren<ListTopBar *>())
+            if (shown->isVisible())
+                bar = shown;
+        QVERIFY(bar);
+        const QPointer<QLineEdit> field
+            = bar->findChild<QLineEdit *>(QStringLiteral("list.filter"));
+        QVERIFY(field);
+
+        Probe probe(m_python);
+        QCOMPARE(probe.setText(QStringLiteral("text"), QStringLiteral("Filter"),
+                               QStringLiteral("osaka")),
+                 0);
+        QTRY_COMPARE(recent.filter(), QStringLiteral("osaka"));
+        // The typing pause before a filter loads.
+        stage.fixture.clock->advance(std::chrono::seconds(1));
+        QTRY_VERIFY(!recent.loading() && recent.rows().size() == 12);
+        const qsizetype answered = stage.fixture.service.answerCount();
+        held.releaseAll();
+        QVERIFY(stage.fixture.service.waitForAnswers(answered + 1));
+        QVERIFY(queuedCallsRan(bar));
+
+        QVERIFY(bar && field && bar->isVisible());
+        QCOMPARE(field->text(), QStringLiteral("osaka"));
+        QCOMPARE(bar->countText(), QStringLiteral("12 of 1,204"));
+        const QList<Node> tree = probe.tree();
+        QVERIFY2(!tree.isEmpty(), "the window never joined the accessibility registry");
+        const QList<Node> reload
+            = withState(tree, QStringLiteral("push button"), QStringLiteral("showing"));
+        QVERIFY(holds(reload, QStringLiteral("push button"), QStringLiteral("Reload")));
+        QVERIFY(std::any_of(tree.begin(), tree.end(), [](const Node &node) {
+            return node.role == QLatin1String("text") && node.name == QLatin1String("Filter")
+                && node.has(QStringLiteral("showing")) && !node.has(QStringLiteral("defunct"));
+        }));
     }
 
 private:

@@ -4,6 +4,7 @@
 #include "appmodelfixture.h"
 #include "appmodelseed.h"
 #include "awaittask.h"
+#include "heldanswers.h"
 
 #include "appcore/appmodel.h"
 #include "insights/insightsmodel.h"
@@ -120,6 +121,8 @@ private slots:
     void refusedReadTogglePutsTheDateBack();
     void signOutInBetweenWritesNothing();
     void modelGoneInBetweenWritesNothing();
+    void copyReadBeforeAnEditKeepsTheEdit_data();
+    void copyReadBeforeAnEditKeepsTheEdit();
 };
 
 void TestAppModelEdits::archiveChangesEverythingAtOnce()
@@ -477,6 +480,130 @@ void TestAppModelEdits::modelGoneInBetweenWritesNothing()
     QCoreApplication::processEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCOMPARE(f.service.requestCount(), requests + 1);
+}
+
+namespace {
+
+enum class Edit { read, archiveWhereKept, addToFolder };
+
+} // namespace
+
+Q_DECLARE_METATYPE(Edit)
+
+namespace {
+
+// The edit as the user makes it, and as the service's copy of the item says it once made.
+void makeEdit(EditFixture &f, Edit edit)
+{
+    switch (edit) {
+    case Edit::read:
+        f.model->toggleRead(refOf("b"));
+        break;
+    case Edit::archiveWhereKept:
+        f.model->setItemState(refOf("b"), AppModel::archivedState, AppModel::archivedText);
+        break;
+    case Edit::addToFolder:
+        f.model->add(refOf("b"), sampleFolders().first());
+        break;
+    }
+}
+
+ItemDetail edited(ItemDetail detail, Edit edit, const QDateTime &now)
+{
+    switch (edit) {
+    case Edit::read:
+        detail.readAt = MavixDate::isoString(now);
+        break;
+    case Edit::archiveWhereKept:
+        detail.state = AppModel::archivedState;
+        break;
+    case Edit::addToFolder:
+        detail.folders->append(
+            ItemFolder {sampleFolders().first().id, sampleFolders().first().name});
+        break;
+    }
+    return detail;
+}
+
+qsizetype itemQueries(const EditFixture &f)
+{
+    qsizetype count = 0;
+    for (const RecordedRequest &request : f.service.requests())
+        count += request.method == "GET" && request.path == "/api/items/b" ? 1 : 0;
+    return count;
+}
+
+// What the row and the stored detail say of the edit.
+QString shownEdit(EditFixture &f, Edit edit)
+{
+    const std::optional<ItemDetail> detail = f.model->items().cached("b");
+    const BrowseRow row = f.model->list(ViewID::viewed()).rows().at(0);
+    switch (edit) {
+    case Edit::read:
+        return QString(row.readAt ? "read" : "unread") + " / "
+            + (detail->readAt ? "read" : "unread");
+    case Edit::archiveWhereKept:
+        return row.state + " / " + detail->state;
+    case Edit::addToFolder:
+        return QString::number(detail->folders->size()) + " folder(s)";
+    }
+    return {};
+}
+
+} // namespace
+
+void TestAppModelEdits::copyReadBeforeAnEditKeepsTheEdit_data()
+{
+    QTest::addColumn<Edit>("edit");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("mark read") << Edit::read << "read / read";
+    QTest::newRow("archive in a list that keeps the row")
+        << Edit::archiveWhereKept << "archived / archived";
+    QTest::newRow("add to a folder") << Edit::addToFolder << "1 folder(s)";
+}
+
+// The preview refreshes its copy of the item; the user edits the row before the service
+// answers. That answer, read before the edit, must not put the row or the detail back; the
+// copy fetched after it is taken.
+void TestAppModelEdits::copyReadBeforeAnEditKeepsTheEdit()
+{
+    QFETCH(Edit, edit);
+    QFETCH(QString, shown);
+    EditFixture f;
+    f.answerEdits("b");
+    f.service.route("POST", "/api/folders/" + sampleFolders().first().id.toUtf8() + "/items",
+                    ScriptedResponse::json(200, QByteArray("{}")));
+    f.load(ViewID::viewed(), {"b"});
+    const ItemDetail before = detailOf("b");
+    ItemDetail after = edited(before, edit, f.now);
+    after.title = QStringLiteral("B, read after the edit");
+    HeldAnswers held({ScriptedResponse::json(200, QJsonValue(before.toJson())),
+                      ScriptedResponse::json(200, QJsonValue(after.toJson()))});
+    f.service.route("GET", "/api/items/b", held.handler());
+    f.model->items().put(before);
+    f.model->items().markStale("b");
+    f.model->items().ensure("b", true);
+    QTRY_COMPARE(itemQueries(f), 1);
+
+    makeEdit(f, edit);
+    QTRY_VERIFY(f.model->presentation().toast());
+    QCOMPARE(shownEdit(f, edit), shown);
+    const QJsonObject editedHere = f.model->items().cached("b")->toJson();
+    QCOMPARE(editedHere, edited(before, edit, f.now).toJson());
+
+    const qsizetype answered = f.service.answerCount();
+    held.release(0);
+    QVERIFY(f.service.waitForAnswers(answered + 1));
+    f.roundTrip();
+    QCOMPARE(shownEdit(f, edit), shown);
+    QCOMPARE(f.model->items().cached("b")->toJson(), editedHere);
+
+    // Asked again, after the edit: that copy is the item as it is now.
+    QTRY_COMPARE(itemQueries(f), 2);
+    held.release(1);
+    QTRY_COMPARE(f.model->items().cached("b")->title, after.title);
+    QCOMPARE(shownEdit(f, edit), shown);
+    QCOMPARE(f.model->list(ViewID::viewed()).rows().at(0).title, after.title);
 }
 
 QTEST_GUILESS_MAIN(TestAppModelEdits)

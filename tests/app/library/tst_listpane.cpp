@@ -4,6 +4,7 @@
 
 #include "appmodelseed.h"
 #include "listpanefixture.h"
+#include "testsupport.h"
 #include "uitest.h"
 
 #include "library/emptylist.h"
@@ -106,7 +107,7 @@ private slots:
     void actionsButtonTogglesMenu();
     void closingMovedMenuLeavesItAlone();
     void backgroundClickKeepsSelection();
-    void keyboardMovesScrollWithTheSelectionSpring();
+    void keyboardMovesScrollAtOnce();
     void sortChoiceReloadsAndIsRemembered();
     void unauthorisedSignsOut();
     void followsThePlace();
@@ -572,9 +573,10 @@ void TestListPane::backgroundClickKeepsSelection()
     QCOMPARE(fixture.list().selection(), QStringLiteral("r0"));
 }
 
-// The first keyboard move of a burst scrolls with the spring; a click's selection and the
-// quick moves after the first come into view at once.
-void TestListPane::keyboardMovesScrollWithTheSelectionSpring()
+// Selection-following scrolls are never animated, so that quick keys through a long list queue
+// nothing: the first keyboard move of a burst, a click's selection and the quick moves after the
+// first all bring their row into view at once.
+void TestListPane::keyboardMovesScrollAtOnce()
 {
     ListPaneFixture fixture;
     fixture.service.route("GET", "/api/browse", pagedRows(40, 50, datedRow));
@@ -589,8 +591,7 @@ void TestListPane::keyboardMovesScrollWithTheSelectionSpring()
     // Up from no selection selects the last row.
     fixture.model->moveSelection(list, -1);
     QVERIFY(fixture.model->lastMoveAnimated);
-    QCOMPARE(bar->value(), 0);
-    QTRY_COMPARE(bar->value(), bar->maximum());
+    QCOMPARE(bar->value(), bar->maximum());
 
     list.setSelection(QStringLiteral("r0"));
     QCOMPARE(bar->value(), 0);
@@ -599,6 +600,8 @@ void TestListPane::keyboardMovesScrollWithTheSelectionSpring()
     fixture.clock->advance(std::chrono::milliseconds(50));
     fixture.model->moveSelection(list, -1);
     QVERIFY(!fixture.model->lastMoveAnimated);
+    QCOMPARE(bar->value(), bar->maximum());
+    QVERIFY(queuedCallsRan(rowsOf(pane)));
     QCOMPARE(bar->value(), bar->maximum());
 }
 
