@@ -43,7 +43,8 @@ QString nameOf(const QWidget *widget)
     const QString name = widget->objectName().isEmpty()
         ? QString::fromLatin1(widget->metaObject()->className())
         : widget->objectName();
-    return name + QStringLiteral(" \"") + text.left(24) + QStringLiteral("\"");
+    text = text.left(24).replace(QLatin1Char('\n'), QLatin1Char(' '));
+    return name + QStringLiteral(" \"") + text + QStringLiteral("\"");
 }
 
 QRect inWindow(const QWidget *widget, const QWidget *window)
