@@ -40,7 +40,7 @@ AppModel::AppModel(AppModelSetup setup, Settings &settings, QObject *parent)
     , m_settings(settings)
     , m_clock(setup.clock ? setup.clock : Clock::steady())
     , m_now(setup.now ? setup.now : [] { return QDateTime::currentDateTimeUtc(); })
-    , m_desktop(std::move(setup.desktop))
+    , m_desktop(reportingNoBrowser(std::move(setup.desktop)))
     , m_cache(setup.cacheBase)
 {
     m_gate = setup.gate;
@@ -50,7 +50,7 @@ AppModel::AppModel(AppModelSetup setup, Settings &settings, QObject *parent)
     m_layout = std::make_unique<WindowLayout>(settings);
     m_api = std::make_shared<APIClient>(
         m_origin, setup.sessionStore, m_cache, setup.deviceStore,
-        APIClientOptions {std::chrono::seconds(60), setup.gate, setup.keyringLimit});
+        APIClientOptions {setup.requestTimeout, setup.gate, setup.keyringLimit});
     m_features = std::make_unique<FeaturesPrefs>(settings);
     m_sidebarState = std::make_unique<SidebarState>(settings);
     m_items = std::make_unique<ItemStore>(*m_api, itemCapacity, itemMaxAge, m_clock);
@@ -84,6 +84,20 @@ AppModel::AppModel(AppModelSetup setup, Settings &settings, QObject *parent)
     if (!m_signedIn)
         m_desktop.callRemoveAllIndexedItems();
     installLinkHandler();
+}
+
+// Every web button opens its page through the hook: a page that no browser took says so rather
+// than doing nothing.
+DesktopHooks AppModel::reportingNoBrowser(DesktopHooks hooks)
+{
+    if (hooks.openURL)
+        hooks.openURL = [this, open = std::move(hooks.openURL)](const QUrl &url) {
+            const bool opened = open(url);
+            if (!opened)
+                showToast(Toast::make(noBrowserText(url)));
+            return opened;
+        };
+    return hooks;
 }
 
 AppModel::~AppModel()

@@ -77,6 +77,8 @@ struct AppModelSetup
     std::function<QDateTime()> now; // the date ages are judged by; none: the system's
     RecheckGate *gate = nullptr; // the re-ask budget; none: RecheckGate::shared()
     KeyringLimit keyringLimit; // how long the session and device stores may take
+    // A request that moves no data for this long fails as timed out.
+    std::chrono::milliseconds requestTimeout = std::chrono::seconds(60);
     DesktopHooks desktop;
 };
 
@@ -128,6 +130,11 @@ public:
     static inline const QString markedReadText = QStringLiteral("Marked as read");
     static inline const QString markedUnreadText = QStringLiteral("Marked as unread");
     static QString deviceMergedText(const QString &name) { return "This is " + name + " again"; }
+    // The toast of a web address that no browser took.
+    static QString noBrowserText(const QUrl &url)
+    {
+        return "Couldn't open a web browser for " + url.host() + ".";
+    }
     static inline const QString offlineCopyClearedText = QStringLiteral("Offline copy cleared");
 
     // An item's states as the service names them, and the toast that confirms a move into each.
@@ -445,6 +452,8 @@ signals:
     void devicesChanged();
 
 private:
+    // The hooks with an open that reports a page no browser took.
+    DesktopHooks reportingNoBrowser(DesktopHooks hooks);
     void installLinkHandler();
     // A 401 met by the model or a model it owns: signs out once.
     void signOutUnauthorised();

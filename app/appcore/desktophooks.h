@@ -26,8 +26,9 @@ struct DesktopHooks
     std::function<void(std::function<void()>)> whenWindowForward;
     // Tells the widget program that the widget snapshot changed.
     std::function<void()> reloadWidgets;
-    // Opens a web address in the default browser (the plan's payment pages).
-    std::function<void(const QUrl &)> openURL;
+    // Opens a web address in the default browser (the plan's payment pages); false when no
+    // browser took it.
+    std::function<bool(const QUrl &)> openURL;
     // Empties the clipboard and puts the address on it as plain text ("Copy link").
     std::function<void(const QUrl &)> copyLink;
     // The search index of library items: add rows (the index leaves out adult and trashed

@@ -117,8 +117,8 @@ DesktopHooks desktopHooks(std::shared_ptr<SearchIndex> index)
     };
     // Only web pages go to the browser: never a file or another program's scheme.
     hooks.openURL = [](const QUrl &url) {
-        if (const std::optional<QUrl> page = webAddress(url.toString(QUrl::FullyEncoded)))
-            QDesktopServices::openUrl(*page);
+        const std::optional<QUrl> page = webAddress(url.toString(QUrl::FullyEncoded));
+        return page && QDesktopServices::openUrl(*page);
     };
     hooks.hasTray = [] {
         return QSystemTrayIcon::isSystemTrayAvailable();

@@ -1,6 +1,8 @@
 #include "find/saveview.h"
 
 #include "appcore/appmodel.h"
+#include "client/apierror.h"
+#include "client/billingerrortext.h"
 #include "records/savesurface.h"
 #include "state/failuretext.h"
 #include "ui/mavixbutton.h"
@@ -163,7 +165,7 @@ QCoro::Task<> SaveView::runSave(SaveDraft draft)
             co_return;
         // A 401 has signed the application out; the sign-in shows instead of a message.
         if (!Failure::isSignedOut(failure))
-            m_error = Failure::description(failure);
+            m_error = failureText(failure);
         setBusy(false);
         co_return;
     }
@@ -171,6 +173,21 @@ QCoro::Task<> SaveView::runSave(SaveDraft draft)
         co_return;
     accept();
     setBusy(false);
+}
+
+QString SaveView::failureText(const std::exception_ptr &failure)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const APIError &error) {
+        if (const std::optional<QString> sentence = knownErrorText(error.message()))
+            return *sentence;
+    } catch (const TransportError &error) {
+        if (error.isTimedOut())
+            return error.message() + QLatin1Char(' ') + mayHaveSavedText;
+    } catch (...) {
+    }
+    return Failure::description(failure);
 }
 
 void SaveView::paste()
@@ -206,6 +223,26 @@ void SaveView::applyColors()
 {
     setTextColor(m_mode, Palette::inkFaint, this);
     setTextColor(m_errorLabel, Palette::danger, this);
+}
+
+// The sheet grows to what it shows (a value of several lines, a message of several lines
+// under it) and is never smaller than its own minimum.
+void SaveView::makeRoom()
+{
+    const QLayout *column = layout();
+    QSize needed = column->totalMinimumSize();
+    if (column->hasHeightForWidth())
+        needed.setHeight(std::max(needed.height(), column->totalHeightForWidth(width())));
+    setMinimumSize(needed.expandedTo(QSize(minimumWidth, minimumHeight)));
+}
+
+bool SaveView::event(QEvent *event)
+{
+    const bool handled = QDialog::event(event);
+    // The layout has taken its children's new sizes by now.
+    if (event->type() == QEvent::LayoutRequest || event->type() == QEvent::Resize)
+        makeRoom();
+    return handled;
 }
 
 void SaveView::showEvent(QShowEvent *event)

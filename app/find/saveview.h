@@ -34,12 +34,21 @@ public:
         = QStringLiteral("Why are you saving it? (optional, but it helps you find it later)");
     static inline const QString linkModeText = QStringLiteral("Saving a link");
     static inline const QString textModeText = QStringLiteral("Saving a text snippet");
+    // Said after the client's time-out message: the service may have stored the save although
+    // its answer never came.
+    static inline const QString mayHaveSavedText
+        = QStringLiteral("The save may have gone through all the same: look in your library "
+                         "before saving it again.");
     static constexpr int minimumWidth = 440;
     static constexpr int minimumHeight = 260;
 
     // The sheet of one draft. The model must outlive the sheet's saves.
     SaveView(AppModel &model, SaveDraft draft, QWidget *parent = nullptr);
     ~SaveView() override;
+
+    // The message of a failed save: the sentence of a service error code ("free_limit"), a
+    // time-out with mayHaveSavedText, any other failure's own text.
+    static QString failureText(const std::exception_ptr &failure);
 
     // The sheet's own copy, as typed so far.
     const SaveDraft &draft() const { return m_draft; }
@@ -65,11 +74,13 @@ signals:
     void busyChanged();
 
 protected:
+    bool event(QEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void changeEvent(QEvent *event) override;
 
 private:
     QWidget *buildContent();
+    void makeRoom();
     void refresh();
     void applyColors();
     void setBusy(bool busy);

@@ -2,6 +2,7 @@
 
 #include "appcore/appmodel.h"
 #include "item/chip.h"
+#include "ui/elidedtext.h"
 #include "ui/fieldparts.h"
 #include "ui/mavixbutton.h"
 #include "ui/mavixfield.h"
@@ -14,6 +15,7 @@
 #include "ui/typingsource.h"
 
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QPainter>
 #include <QPointer>
 #include <QScrollArea>
@@ -55,6 +57,13 @@ protected:
 private:
     QColor m_color;
 };
+
+// A row's name on one line: cut with "…" where the sheet is narrower than the name (which shows
+// whole in its tip), so that a long name never widens the rows past the sheet.
+ElidedText *pickerName(const QString &text)
+{
+    return new ElidedText(text, pickerNameStyle, QFont::Normal, Palette::ink);
+}
 
 } // namespace
 
@@ -105,6 +114,8 @@ QWidget *FolderPicker::buildContent()
     m_field = new MavixField(fieldPrompt);
     m_field->setIcon(QStringLiteral("folder"));
     m_field->setFieldID(typingSource);
+    // No folder's name is longer, and a longer new one would be refused after the sheet closed.
+    m_field->lineEdit()->setMaxLength(Folder::nameLimit);
     m_field->setOnKey([this](const QKeyEvent &event) {
         switch (event.key()) {
         case Qt::Key_Down:
@@ -234,7 +245,7 @@ SheetRow *FolderPicker::newFolderRow()
     auto *symbol = new SymbolView(pickerSymbolSize);
     symbol->setSymbol(QStringLiteral("folder.badge.plus"));
     symbol->setColor(Palette::ink);
-    auto *label = new TextLabel(text, pickerNameStyle, QFont::Normal, Palette::ink);
+    auto *label = pickerName(text);
     label->setObjectName(QStringLiteral("folder.new.label"));
     made->contentLayout()->setSpacing(pickerRowItemSpacing);
     made->contentLayout()->addWidget(symbol, 0, Qt::AlignVCenter);
@@ -253,7 +264,7 @@ SheetRow *FolderPicker::folderRow(const FolderAtDepth &line)
     content->setSpacing(pickerRowItemSpacing);
     content->addSpacing(depthIndent * line.depth);
     content->addWidget(new FolderDot(folder.name), 0, Qt::AlignVCenter);
-    auto *name = new TextLabel(folder.name, pickerNameStyle, QFont::Normal, Palette::ink);
+    auto *name = pickerName(folder.name);
     name->setObjectName(QStringLiteral("folder.name"));
     content->addWidget(name, 1, Qt::AlignVCenter);
     auto *count = new TextLabel(QString::number(folder.count), pickerCountStyle, QFont::Normal,

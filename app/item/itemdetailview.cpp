@@ -15,8 +15,8 @@
 #include "ui/painting.h"
 #include "ui/palette.h"
 #include "ui/symbols.h"
-#include "ui/textlabel.h"
 #include "ui/textstyle.h"
+#include "ui/wrappinglabel.h"
 
 #include <QGraphicsOpacityEffect>
 #include <QKeyEvent>
@@ -47,14 +47,13 @@ public:
         column->setSpacing(unavailableSpacing);
         column->addStretch(1);
         column->addSpacing(int(unavailableSymbolSize) + unavailableSpacing);
-        auto *heading = new TextLabel(title, TextStyle::title3, QFont::DemiBold, Palette::ink);
+        auto *heading = new WrappingLabel(title, TextStyle::title3, QFont::DemiBold, Palette::ink);
         heading->setObjectName(QStringLiteral("item.unavailable.title"));
-        auto *text
-            = new TextLabel(description, TextStyle::callout, QFont::Normal, Palette::inkSecondary);
+        auto *text = new WrappingLabel(description, TextStyle::callout, QFont::Normal,
+                                       Palette::inkSecondary);
         text->setObjectName(QStringLiteral("item.unavailable.description"));
-        for (TextLabel *label : {heading, text}) {
+        for (WrappingLabel *label : {heading, text}) {
             label->setAlignment(Qt::AlignHCenter);
-            label->setWordWrap(true);
             label->setMaximumWidth(unavailableWidth);
             column->addWidget(label, 0, Qt::AlignHCenter);
         }

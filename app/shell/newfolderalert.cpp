@@ -5,6 +5,8 @@
 #include "ui/mavixbutton.h"
 #include "ui/mavixfield.h"
 
+#include <QLineEdit>
+
 namespace mavix {
 
 NewFolderAlert::NewFolderAlert(AppModel &model, QWidget *parent)
@@ -14,6 +16,8 @@ NewFolderAlert::NewFolderAlert(AppModel &model, QWidget *parent)
 {
     setObjectName(QStringLiteral("folder.new"));
     nameField()->setFieldID(QStringLiteral("folder.new.name"));
+    // A longer name would be refused after the alert had closed, and lost with it.
+    nameField()->lineEdit()->setMaxLength(Folder::nameLimit);
     cancelButton()->setObjectName(QStringLiteral("folder.new.cancel"));
     makeButton()->setObjectName(QStringLiteral("folder.new.make"));
     connect(this, &NameAlert::confirmed, this, &NewFolderAlert::makeFolder);

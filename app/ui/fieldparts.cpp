@@ -124,6 +124,10 @@ GrowingTextEdit::GrowingTextEdit(int minimumLines, int maximumLines, QWidget *pa
     viewport()->setAutoFillBackground(false);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     connect(document(), &QTextDocument::contentsChanged, this, &GrowingTextEdit::contentsChanged);
+    connect(this, &QPlainTextEdit::updateRequest, this, [this](const QRect &, int scrolled) {
+        if (scrolled != 0)
+            showFromTheTopWhenItFits();
+    });
     m_shownLines = visibleLines();
 }
 
@@ -134,8 +138,36 @@ void GrowingTextEdit::setLineRange(int minimumLines, int maximumLines)
     contentsChanged();
 }
 
+void GrowingTextEdit::setPrompt(const QString &prompt)
+{
+    setPlaceholderText(prompt);
+    contentsChanged();
+}
+
+// The lines of the prompt as the entry draws it, wrapped at word boundaries in its width.
+int GrowingTextEdit::promptLines() const
+{
+    const int width = viewport()->width();
+    if (placeholderText().isEmpty() || width <= 0)
+        return 1;
+    QTextLayout layout(placeholderText(), font());
+    QTextOption option;
+    option.setWrapMode(QTextOption::WordWrap);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    int lines = 0;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        ++lines;
+    }
+    layout.endLayout();
+    return std::max(1, lines);
+}
+
 int GrowingTextEdit::contentLines() const
 {
+    if (document()->isEmpty())
+        return promptLines();
     int lines = 0;
     for (QTextBlock block = document()->begin(); block.isValid(); block = block.next())
         lines += std::max(1, block.layout() ? block.layout()->lineCount() : 1);
@@ -175,6 +207,7 @@ void GrowingTextEdit::resizeEvent(QResizeEvent *event)
     QPlainTextEdit::resizeEvent(event);
     // A new width wraps the text anew.
     contentsChanged();
+    showFromTheTopWhenItFits();
 }
 
 void GrowingTextEdit::contentsChanged()
@@ -188,6 +221,14 @@ void GrowingTextEdit::contentsChanged()
     m_shownLines = lines;
     updateGeometry();
     emit heightChanged();
+}
+
+// The entry counts a line as shown only with a pixel to spare below it, so text that fits in
+// it exactly (or came in while it was lower: a paste) would scroll its first line away.
+void GrowingTextEdit::showFromTheTopWhenItFits()
+{
+    if (contentLines() <= m_maximumLines)
+        verticalScrollBar()->setValue(0);
 }
 
 } // namespace mavix

@@ -65,7 +65,8 @@ private:
 };
 
 // A plain-text entry that is as high as its lines, within a range of line counts; past the
-// largest count it scrolls.
+// largest count it scrolls. Empty, it is as high as its prompt's lines, so the prompt shows
+// whole. Text that fits shows from its first line.
 class GrowingTextEdit : public QPlainTextEdit
 {
     Q_OBJECT
@@ -73,6 +74,8 @@ class GrowingTextEdit : public QPlainTextEdit
 public:
     GrowingTextEdit(int minimumLines, int maximumLines, QWidget *parent = nullptr);
     void setLineRange(int minimumLines, int maximumLines);
+    // The text shown while the entry is empty (QPlainTextEdit's placeholder).
+    void setPrompt(const QString &prompt);
     // The number of lines the entry is high now.
     int visibleLines() const;
     QSize sizeHint() const override;
@@ -86,8 +89,10 @@ protected:
 
 private:
     int contentLines() const;
+    int promptLines() const;
     qreal lineHeight() const;
     void contentsChanged();
+    void showFromTheTopWhenItFits();
 
     int m_minimumLines;
     int m_maximumLines;

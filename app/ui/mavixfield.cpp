@@ -86,7 +86,7 @@ void MavixField::setPrompt(const QString &prompt)
         m_lineEdit->setAccessibleName(prompt);
     }
     if (m_textEdit) {
-        m_textEdit->setPlaceholderText(prompt);
+        m_textEdit->setPrompt(prompt);
         m_textEdit->setAccessibleName(prompt);
     }
     refresh();
@@ -147,7 +147,7 @@ void MavixField::buildEntry()
         editor = m_lineEdit;
     } else {
         m_textEdit = new GrowingTextEdit(m_lines->minimum, m_lines->maximum, this);
-        m_textEdit->setPlaceholderText(m_prompt);
+        m_textEdit->setPrompt(m_prompt);
         m_textEdit->setPlainText(m_text);
         connect(m_textEdit, &QPlainTextEdit::textChanged, this, &MavixField::onTextEdited);
         connect(m_textEdit, &GrowingTextEdit::heightChanged, this, &MavixField::applyHeight);

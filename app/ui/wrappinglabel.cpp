@@ -33,6 +33,11 @@ QSize WrappingLabel::sizeHint() const
     return QSize(line, heightForWidth(shown));
 }
 
+int WrappingLabel::heightForWidth(int width) const
+{
+    return TextLabel::heightForWidth(std::min({width, lineWidth(), maximumWidth()}));
+}
+
 void WrappingLabel::resizeEvent(QResizeEvent *event)
 {
     TextLabel::resizeEvent(event);

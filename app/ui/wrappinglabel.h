@@ -19,6 +19,9 @@ public:
                   const PaletteColor &color, QWidget *parent = nullptr);
 
     QSize sizeHint() const override;
+    // The height at the width it will take of `width`: a layout asks with the width of its
+    // column, which an aligned label or one with a maximum width does not fill.
+    int heightForWidth(int width) const override;
 
 protected:
     void resizeEvent(QResizeEvent *event) override;

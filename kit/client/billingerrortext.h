@@ -13,6 +13,9 @@ namespace mavix {
 // message is shown as it comes.
 QString errorText(const std::optional<QString> &code,
                   const std::optional<QString> &message = std::nullopt);
+// The text of a code that errorText() knows, without a message; none for any other text (a
+// sentence the service wrote, a status text).
+std::optional<QString> knownErrorText(const QString &code);
 
 // What the plan shows for a failed billing call: for an APIError, errorText() of its message (the
 // service's error code, or the client's own message such as "dodo_failed"); for any other

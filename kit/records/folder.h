@@ -14,6 +14,9 @@ struct FolderAtDepth;
 // One folder the user made, with its sub-folders (GET /api/folders).
 struct Folder
 {
+    // The longest name the service takes, in characters (UTF-16 units).
+    static constexpr int nameLimit = 100;
+
     QString id;
     QString name;
     std::optional<QString> parentId; // absent for a top-level folder

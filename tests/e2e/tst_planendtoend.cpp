@@ -50,6 +50,7 @@ struct PlanComputer
         setup.clock = std::make_shared<ManualClock>();
         setup.desktop.openURL = [this](const QUrl &url) {
             opened << url;
+            return true;
         };
         model = std::make_unique<AppModel>(setup, fixture.settings);
     }

@@ -38,6 +38,7 @@ private slots:
         setup.clock = std::make_shared<ManualClock>();
         setup.desktop.openURL = [&opened](const QUrl &url) {
             opened << url;
+            return true;
         };
         AppModel model(setup, fixture.settings);
         QVERIFY(model.signedIn());

@@ -89,6 +89,7 @@ private slots:
     void contentFollowsSummaryAndHistory();
     void busyTitlesAndDisabledButtons_data();
     void busyTitlesAndDisabledButtons();
+    void buyingOpensTheCheckoutAddress_data();
     void buyingOpensTheCheckoutAddress();
     void offersPutTheYearFirst_data();
     void offersPutTheYearFirst();
@@ -282,9 +283,22 @@ void TestPlanView::busyTitlesAndDisabledButtons()
         QVERIFY2(!disabled->isEnabled(), qPrintable(disabled->objectName()));
 }
 
+void TestPlanView::buyingOpensTheCheckoutAddress_data()
+{
+    QTest::addColumn<bool>("browserOpens");
+    QTest::addColumn<QString>("toast");
+    QTest::newRow("in the browser") << true << QString();
+    // The button does not do nothing: a toast says why.
+    QTest::newRow("no browser starts")
+        << false << QStringLiteral("Couldn't open a web browser for pay.example.");
+}
+
 void TestPlanView::buyingOpensTheCheckoutAddress()
 {
+    QFETCH(bool, browserOpens);
+    QFETCH(QString, toast);
     PageFixture page;
+    page.fixture.desktop.browserOpens = browserOpens;
     page.fixture.service.route("POST", plan::checkoutPath,
                                plan::addressAnswer("https://pay.example/checkout/7"));
     page.loadEach();
@@ -295,6 +309,8 @@ void TestPlanView::buyingOpensTheCheckoutAddress()
                  QList<QUrl> {QUrl("https://pay.example/checkout/7")});
     QTRY_VERIFY(buy->isEnabled());
     QCOMPARE(buy->text(), Product::pack.buy);
+    const std::optional<Toast> shown = page.model->presentation().toast();
+    QCOMPARE(shown ? shown->text : QString(), toast);
 }
 
 void TestPlanView::offersPutTheYearFirst_data()

@@ -90,8 +90,9 @@ struct DesktopRecord
     QList<QUrl> openedURLs;
     QList<QUrl> copiedLinks;
     std::optional<QString> clipboard;
-    // What the desktop answers: whether it shows a system tray.
+    // What the desktop answers: whether it shows a system tray, whether a browser opens.
     bool hasTray = true;
+    bool browserOpens = true;
 };
 
 // An app model over the stand-in service: memory stores and settings, a cache in a temporary
@@ -134,6 +135,7 @@ struct AppModelFixture
         };
         s.desktop.openURL = [record](const QUrl &url) {
             record->openedURLs << url;
+            return record->browserOpens;
         };
         s.desktop.copyLink = [record, then = onCopyLink](const QUrl &url) {
             record->copiedLinks << url;

@@ -1,6 +1,8 @@
 // The save sheet offscreen, saving through an app model at the stand-in service.
 
 #include "appmodelfixture.h"
+#include "heldanswers.h"
+#include "textfaults.h"
 #include "uitest.h"
 
 #include "find/saveview.h"
@@ -9,7 +11,10 @@
 #include "ui/palette.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QLabel>
+#include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <algorithm>
@@ -31,6 +36,50 @@ void submitByKeys(SaveView &sheet)
     QTest::keyClick(&sheet, Qt::Key_Return, Qt::ControlModifier);
 }
 
+const QString freeLimitText = QStringLiteral(
+    "Your library has reached the 1,000-link free limit. Everything is still here and readable; "
+    "add a Dreb Pack or Dreb Yearly to save more.");
+const QString timedOutText = QStringLiteral("The request timed out. ") + SaveView::mayHaveSavedText;
+
+// How the stand-in answers a save: "time-out" holds the answer past the client's time-out.
+struct SaveAnswer
+{
+    QString kind;
+    int status = 0;
+    QByteArray body;
+};
+
+// An app model whose requests time out after a tenth of a second, saving at the stand-in.
+struct SaveStage
+{
+    explicit SaveStage(const SaveAnswer &answer)
+        : held({ScriptedResponse::json(200, QByteArray(R"({"item_id":"n1","new":true})"))})
+    {
+        if (answer.kind == QLatin1String("time-out"))
+            fixture.service.route("POST", "/v1/saves", held.handler());
+        else
+            fixture.service.route("POST", "/v1/saves",
+                                  ScriptedResponse::json(answer.status, answer.body));
+        AppModelSetup setup = fixture.setup();
+        setup.requestTimeout = 100ms;
+        fixture.model = std::make_unique<AppModel>(setup, fixture.settings);
+        model = fixture.model.get();
+    }
+
+    AppModelFixture fixture;
+    HeldAnswers held;
+    AppModel *model = nullptr;
+};
+
+// Lines of text, numbered from 1.
+QString numberedLines(int count, const QString &words = QStringLiteral("a line of the text"))
+{
+    QStringList lines;
+    for (int i = 1; i <= count; ++i)
+        lines << QStringLiteral("%1 %2").arg(i).arg(words);
+    return lines.join(QLatin1Char('\n'));
+}
+
 } // namespace
 
 class TestSaveView : public QObject
@@ -47,6 +96,10 @@ private slots:
     void ctrlReturnSavesOnceAndCloses();
     void emptyValueCannotBeSubmitted();
     void failureShowsItsMessageAndKeepsTheText();
+    void failureReadsAsASentence_data();
+    void failureReadsAsASentence();
+    void sheetMakesRoomForWhatItShows_data();
+    void sheetMakesRoomForWhatItShows();
     void unauthorisedSaveKeepsTheTextForTheNextSession();
     void aFailureAfterTheSheetClosedLeavesThePresentedDraft_data();
     void aFailureAfterTheSheetClosedLeavesThePresentedDraft();
@@ -199,6 +252,107 @@ void TestSaveView::failureShowsItsMessageAndKeepsTheText()
     QVERIFY(sheet.submitButton()->isEnabled());
     QCOMPARE(model.presentation().saveDraft(),
              std::optional(SaveDraft {draft.id, "a long thought", "for later"}));
+}
+
+void TestSaveView::failureReadsAsASentence_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("free limit") << "code" << 402 << QByteArray(R"({"error":"free_limit"})")
+                                << freeLimitText;
+    QTest::newRow("too many requests") << "code" << 429 << QByteArray(R"({"error":"rate_limited"})")
+                                       << "Too many requests. Please try again in a little while.";
+    QTest::newRow("the service's own sentence")
+        << "sentence" << 400 << QByteArray(R"({"error":"Paste a link or type some text"})")
+        << "Paste a link or type some text";
+    QTest::newRow("a status without a message")
+        << "status" << 413 << QByteArray() << "Content Too Large";
+    // The service may have stored it: the stand-in got the save and answers too late.
+    QTest::newRow("time-out") << "time-out" << 0 << QByteArray() << timedOutText;
+}
+
+// Every failure the sheet shows reads as a sentence; a time-out says the save may have been
+// stored all the same.
+void TestSaveView::failureReadsAsASentence()
+{
+    QFETCH(QString, kind);
+    QFETCH(int, status);
+    QFETCH(QByteArray, body);
+    QFETCH(QString, message);
+    SaveStage stage({kind, status, body});
+    SaveView sheet(*stage.model, SaveDraft::make(QStringLiteral("https://example.com/soup")));
+    sheet.show();
+    sheet.submit();
+    QTRY_VERIFY(!sheet.busy());
+    QVERIFY(sheet.isVisible());
+    QCOMPARE(sheet.errorLabel()->text(), message);
+    QVERIFY(sheet.errorLabel()->isVisible());
+    QCOMPARE(stage.fixture.requestsTo("/v1/saves"), 1);
+}
+
+void TestSaveView::sheetMakesRoomForWhatItShows_data()
+{
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("kind"); // the save's answer; empty: not saved
+    QTest::addColumn<int>("status");
+    QTest::addColumn<bool>("fits"); // the value's lines fit in the field's six
+
+    QTest::newRow("empty") << QString() << QString() << 0 << true;
+    QTest::newRow("five lines pasted") << numberedLines(5) << QString() << 0 << true;
+    QTest::newRow("five lines and a time-out") << numberedLines(5) << "time-out" << 0 << true;
+    QTest::newRow("a long link and the free limit")
+        << QStringLiteral("https://example.com/") + QString(300, u'p') << "code" << 402 << false;
+    // 2.3 MB of text.
+    QTest::newRow("2.3 MB and content too large")
+        << numberedLines(60'000, QStringLiteral("words of a very long text")) << "status" << 413
+        << false;
+}
+
+// The sheet grows to hold its value, note, mode line and message one under the other, with the
+// note's prompt whole and, after a paste, the value's first line in view.
+void TestSaveView::sheetMakesRoomForWhatItShows()
+{
+    QFETCH(QString, value);
+    QFETCH(QString, kind);
+    QFETCH(int, status);
+    QFETCH(bool, fits);
+    StillMotion still;
+    const QByteArray body = kind == QLatin1String("code") ? R"({"error":"free_limit"})" : "";
+    Sheet contact;
+    for (const bool dark : {false, true}) {
+        SaveStage stage({kind, status, body});
+        SaveView sheet(*stage.model, SaveDraft::make());
+        sheet.resize(SaveView::minimumWidth, SaveView::minimumHeight);
+        render(&sheet, dark);
+        if (!value.isEmpty()) {
+            // Pasted by keys: the text comes in at the cursor, which ends after it.
+            QGuiApplication::clipboard()->setText(value);
+            sheet.valueField()->setFocused(true);
+            QTest::keyClick(sheet.valueField()->textEdit(), Qt::Key_V, Qt::ControlModifier);
+            QCOMPARE(sheet.draft().value, value);
+        }
+        if (!kind.isEmpty()) {
+            sheet.submit();
+            QTRY_VERIFY(!sheet.busy());
+            QVERIFY(sheet.error());
+        }
+        const QImage image = grab(&sheet);
+        const QString look = dark ? QStringLiteral("dark") : QStringLiteral("light");
+        contact.add(image, look);
+        savePng(image, QStringLiteral("saveview-room-%1-%2").arg(QTest::currentDataTag(), look));
+
+        QVERIFY(sheet.width() >= SaveView::minimumWidth);
+        QVERIFY(sheet.height() >= SaveView::minimumHeight);
+        MAVIX_VERIFY_TEXT_WHOLE(&sheet);
+        // What fits in the field shows from its first line.
+        if (fits)
+            QCOMPARE(sheet.valueField()->textEdit()->verticalScrollBar()->value(), 0);
+        QCOMPARE(sheet.errorLabel()->isVisible(), !kind.isEmpty());
+    }
+    contact.save(QStringLiteral("sheet-saveview-room-") + QTest::currentDataTag(), 2);
 }
 
 void TestSaveView::unauthorisedSaveKeepsTheTextForTheNextSession()

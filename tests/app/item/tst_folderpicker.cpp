@@ -3,21 +3,28 @@
 
 #include "appmodelfixture.h"
 #include "appmodelseed.h"
+#include "textfaults.h"
 #include "uitest.h"
 
 #include "appcore/appmodel.h"
 #include "item/folderpicker.h"
 #include "item/folderpickerrows.h"
+#include "ui/elidedtext.h"
 #include "ui/mavixbutton.h"
 #include "ui/mavixfield.h"
 #include "ui/palette.h"
+#include "ui/plaintooltip.h"
 #include "ui/sheetrow.h"
 #include "ui/textediting.h"
 #include "ui/textlabel.h"
 
+#include <QApplication>
+#include <QHelpEvent>
 #include <QLineEdit>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
+#include <QToolTip>
 
 using namespace mavix;
 using namespace mavix::test;
@@ -47,6 +54,23 @@ QList<Folder> treeNamed(const QString &name)
     if (name == QLatin1String("nested"))
         return nestedTree();
     return {};
+}
+
+// A name as long as the service takes: 100 characters, words of ten.
+QString longestName(QChar first)
+{
+    QString name;
+    while (name.size() < 100)
+        name += QString(9, first) + (name.size() < 90 ? QChar(u' ') : first);
+    return name;
+}
+
+// Long names beside short ones, one of them nested; the last row a long one.
+QList<Folder> longNamedTree()
+{
+    const Folder child = folderNamed("L2", longestName(u'b'), 1163, QStringLiteral("L1"));
+    return {folderNamed("L1", longestName(u'a'), 12, std::nullopt, {child}),
+            folderNamed("S1", "Reading", 7), folderNamed("L3", longestName(u'c'), 1159)};
 }
 
 std::optional<QString> optionalKey(const QString &key)
@@ -101,6 +125,10 @@ private slots:
     void steps_data();
     void steps();
     void childIndentedByItsDepth();
+    void longNamesStayInsideTheSheet_data();
+    void longNamesStayInsideTheSheet();
+    void aCutNameShowsWholeInItsTip();
+    void aNewNameStopsAtTheServicesLimit();
     void storedSelectionComesBack();
     void returnFilesIntoTheCurrentFolder();
     void clickFilesIntoThatFolder();
@@ -251,9 +279,88 @@ void TestFolderPicker::childIndentedByItsDepth()
     QVERIFY(work && old);
     QTRY_VERIFY(old->isVisible());
     const auto nameX = [](SheetRow *row) {
-        return row->findChild<TextLabel *>(QStringLiteral("folder.name"))->geometry().x();
+        return row->findChild<ElidedText *>(QStringLiteral("folder.name"))->geometry().x();
     };
     QCOMPARE(nameX(old) - nameX(work), 2 * FolderPicker::depthIndent);
+}
+
+void TestFolderPicker::longNamesStayInsideTheSheet_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("downs");
+    QTest::newRow("the tree") << QString() << 0;
+    QTest::newRow("the tree, moved to the end") << QString() << 5;
+    QTest::newRow("a new folder of 35 characters") << QString(35, u'n') << 0;
+    QTest::newRow("a new folder of 100 characters") << longestName(u'n') << 0;
+    QTest::newRow("a long match and the new row") << QStringLiteral("cc") << 1;
+}
+
+// At the sheet's smallest size every name stays inside it, cut with "…", beside its count;
+// moving the highlight never scrolls the rows sideways.
+void TestFolderPicker::longNamesStayInsideTheSheet()
+{
+    QFETCH(QString, typed);
+    QFETCH(int, downs);
+    AppModelFixture fixture(std::nullopt);
+    AppModel &model = fixture.make();
+    AppModelSeed::setFolders(model, longNamedTree());
+    for (const bool dark : {false, true}) {
+        FolderPicker picker(model, target());
+        picker.resize(FolderPicker::minimumWidth, FolderPicker::minimumHeight);
+        render(&picker, dark);
+        picker.field()->setText(typed);
+        for (int i = 0; i < downs; ++i)
+            QTest::keyClick(picker.field()->lineEdit(), Qt::Key_Down);
+        savePng(grab(&picker),
+                QStringLiteral("folderpicker-long-%1-%2")
+                    .arg(QString::fromLatin1(QTest::currentDataTag()),
+                         dark ? QStringLiteral("dark") : QStringLiteral("light")));
+
+        QCOMPARE(picker.width(), FolderPicker::minimumWidth);
+        MAVIX_VERIFY_TEXT_WHOLE(&picker);
+        QCOMPARE(picker.scrollArea()->horizontalScrollBar()->value(), 0);
+        QVERIFY(picker.scrollArea()->widget()->width() <= picker.scrollArea()->viewport()->width());
+        QVERIFY(!picker.rows().keys.isEmpty());
+        for (const FolderAtDepth &line : picker.rows().matches) {
+            SheetRow *row = picker.row(line.folder.id);
+            QVERIFY(row);
+            QCOMPARE(row->accessibleName(), line.folder.name);
+            auto *name = row->findChild<ElidedText *>(QStringLiteral("folder.name"));
+            QCOMPARE(name->text(), line.folder.name);
+            QCOMPARE(name->isCut(), line.folder.name.size() == 100);
+            auto *count = row->findChild<TextLabel *>(QStringLiteral("folder.count"));
+            QVERIFY(count->isVisible());
+            QCOMPARE(count->text(), QString::number(line.folder.count));
+        }
+        if (SheetRow *made = picker.row(FolderPickerRows::newKey)) {
+            QCOMPARE(made->accessibleName(), FolderPicker::newFolderText(typed));
+            QCOMPARE(made->findChild<ElidedText *>()->text(), FolderPicker::newFolderText(typed));
+        }
+    }
+}
+
+void TestFolderPicker::aCutNameShowsWholeInItsTip()
+{
+    PickerFixture f;
+    AppModelSeed::setFolders(*f.model, longNamedTree());
+    f.picker->resize(FolderPicker::minimumWidth, FolderPicker::minimumHeight);
+    auto *name = f.picker->row("L3")->findChild<ElidedText *>(QStringLiteral("folder.name"));
+    QTRY_VERIFY(name->isCut());
+    QHelpEvent ask(QEvent::ToolTip, name->rect().center(),
+                   name->mapToGlobal(name->rect().center()));
+    QApplication::sendEvent(name, &ask);
+    QTRY_VERIFY(QToolTip::isVisible());
+    QCOMPARE(QToolTip::text(), plainToolTip(longestName(u'c')));
+    QToolTip::hideText();
+}
+
+void TestFolderPicker::aNewNameStopsAtTheServicesLimit()
+{
+    PickerFixture f;
+    QTest::keyClicks(f.picker->field()->lineEdit(), QString(Folder::nameLimit + 20, u'n'));
+    QCOMPARE(f.picker->field()->text(), QString(Folder::nameLimit, u'n'));
+    QCOMPARE(f.picker->rows().name, QString(Folder::nameLimit, u'n'));
+    QVERIFY(f.picker->row(FolderPickerRows::newKey));
 }
 
 // A highlight that typing hides comes back when the text brings its row back.
@@ -315,7 +422,7 @@ void TestFolderPicker::newRowCreatesReloadsAndAdds()
     SheetRow *made = f.picker->row(FolderPickerRows::newKey);
     QVERIFY(made);
     QVERIFY(made->objectName().isEmpty());
-    QCOMPARE(made->findChild<TextLabel *>()->text(), QStringLiteral("New folder “Recipes”"));
+    QCOMPARE(made->findChild<ElidedText *>()->text(), QStringLiteral("New folder “Recipes”"));
     f.key(Qt::Key_Return);
     QVERIFY(!f.picker->isVisible());
     f.picker.reset();

@@ -5,6 +5,7 @@
 #include "appmodelfixture.h"
 #include "heldanswers.h"
 #include "testsupport.h"
+#include "textfaults.h"
 #include "uitest.h"
 
 #include "item/detailactionbars.h"
@@ -140,6 +141,8 @@ private slots:
     void contentFollowsTheStore_data();
     void contentFollowsTheStore();
     void pageFadesInWhenTheDetailArrives();
+    void whyAnItemCannotShowReadsWhole_data();
+    void whyAnItemCannotShowReadsWhole();
     void layouts_data();
     void layouts();
     void heroImageLoadsOnlyOnThePage();
@@ -228,6 +231,68 @@ void TestItemDetailView::contentFollowsTheStore()
     } else {
         QTRY_COMPARE(labelNamed(view, QStringLiteral("item.title"))->text(), "A post");
         QCOMPARE(stage.model->openItem()->id, itemID);
+    }
+}
+
+void TestItemDetailView::whyAnItemCannotShowReadsWhole_data()
+{
+    QTest::addColumn<bool>("preview");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("error");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<QString>("description");
+
+    const QString longFailure = QStringLiteral(
+        "The library is being moved to a new home and cannot answer for a few minutes; try "
+        "again shortly.");
+    QTest::newRow("missing, wide page") << false << 404 << QByteArray("No such item.")
+                                        << QSize(1180, 720) << ItemDetailLoader::erasedText;
+    QTest::newRow("missing, narrow page") << false << 404 << QByteArray("No such item.")
+                                          << QSize(380, 520) << ItemDetailLoader::erasedText;
+    QTest::newRow("first load failed, wide page")
+        << false << 503 << longFailure.toUtf8() << QSize(1180, 720) << longFailure;
+    QTest::newRow("preview failed without a row")
+        << true << 503 << longFailure.toUtf8() << QSize(420, 520)
+        << ItemDetailView::unavailableText;
+}
+
+// The title and the text of why an item cannot show are whole at any width: every line of
+// them is in view, nothing cut at a side or below.
+void TestItemDetailView::whyAnItemCannotShowReadsWhole()
+{
+    QFETCH(bool, preview);
+    QFETCH(int, status);
+    QFETCH(QByteArray, error);
+    QFETCH(QSize, size);
+    QFETCH(QString, description);
+    StillMotion still;
+    for (const bool dark : {false, true}) {
+        ViewStage stage(detailJson(), status);
+        stage.fixture.service.route(
+            "GET", "/api/items/itm_01",
+            ScriptedResponse::json(status, QJsonObject {{"error", QString::fromUtf8(error)}}));
+        if (preview) {
+            stage.fetch();
+            QTRY_VERIFY(stage.model->items().failure(itemID));
+        }
+        ItemDetailView view(*stage.model, itemID, preview);
+        view.resize(size);
+        render(&view, dark);
+        QTRY_VERIFY(view.findChild<QWidget *>(QStringLiteral("item.unavailable")));
+        QTRY_VERIFY(labelNamed(view, QStringLiteral("item.unavailable.description"))->isVisible());
+        const QImage image = grab(&view);
+        savePng(image,
+                QStringLiteral("itemdetail-unavailable-%1-%2")
+                    .arg(QString::fromLatin1(QTest::currentDataTag()).replace(", ", "-"),
+                         dark ? "dark" : "light"));
+        TextLabel *title = labelNamed(view, QStringLiteral("item.unavailable.title"));
+        TextLabel *text = labelNamed(view, QStringLiteral("item.unavailable.description"));
+        QVERIFY(!title->text().isEmpty());
+        QCOMPARE(text->text(), description);
+        MAVIX_VERIFY_TEXT_WHOLE(&view);
+        // Each is below the one before, inside the view.
+        QVERIFY(title->geometry().bottom() < text->geometry().top());
+        QVERIFY(text->mapTo(&view, QPoint(0, text->height())).y() <= view.height());
     }
 }
 

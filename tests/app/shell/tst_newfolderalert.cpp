@@ -12,6 +12,7 @@
 
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLineEdit>
 #include <QTest>
 
 using namespace mavix;
@@ -54,6 +55,7 @@ private slots:
     void trimsBlanksNotLineBreaks();
     void blankNameMakesNothing();
     void nameMakesATopLevelFolder();
+    void aNameStopsAtTheServicesLimit();
     void cancelClearsTheFieldForNextTime();
     void closingForgetsTheWaitingItem();
     void renders();
@@ -116,6 +118,26 @@ void TestNewFolderAlert::nameMakesATopLevelFolder()
     QCOMPARE(body.value(QStringLiteral("name")).toString(), QStringLiteral("Recipes"));
     QVERIFY(body.contains(QStringLiteral("parent_id")));
     QVERIFY(body.value(QStringLiteral("parent_id")).isNull());
+}
+
+// Typing stops at the longest name the service takes, so that what is made is what shows.
+void TestNewFolderAlert::aNameStopsAtTheServicesLimit()
+{
+    AppModelFixture fixture(std::nullopt);
+    serveFolderMade(fixture);
+    AppModel &model = fixture.make();
+    RootView root(model);
+    root.show();
+    model.presentation().setNamingFolder(true);
+    QLineEdit *entry = alertOf(root)->nameField()->lineEdit();
+    QVERIFY(entry);
+    QTest::keyClicks(entry, QString(Folder::nameLimit + 20, u'n'));
+    QCOMPARE(alertOf(root)->nameField()->text(), QString(Folder::nameLimit, u'n'));
+    alertOf(root)->makeButton()->click();
+    QTRY_COMPARE(madeRequests(fixture), 1);
+    const QJsonObject body
+        = QJsonDocument::fromJson(fixture.service.requests().at(0).body).object();
+    QCOMPARE(body.value(QStringLiteral("name")).toString(), QString(Folder::nameLimit, u'n'));
 }
 
 void TestNewFolderAlert::cancelClearsTheFieldForNextTime()
