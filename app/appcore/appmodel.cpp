@@ -6,6 +6,7 @@
 #include "appcore/sidebarstate.h"
 #include "client/apiclient.h"
 #include "client/recheckgate.h"
+#include "core/assignandnotify.h"
 #include "core/settings.h"
 #include "insights/insightsmodel.h"
 #include "state/itemstore.h"
@@ -21,16 +22,6 @@ namespace {
 
 constexpr qsizetype itemCapacity = 64;
 constexpr double itemMaxAge = 60;
-
-// Stores value into field and emits changed when it differs.
-template<typename T, typename Signal>
-void assign(AppModel *model, T &field, const T &value, Signal changed)
-{
-    if (field == value)
-        return;
-    field = value;
-    emit(model->*changed)();
-}
 
 } // namespace
 
@@ -109,15 +100,7 @@ AppModel::~AppModel()
     // List models go before the client they hold a reference to.
     qDeleteAll(m_lists);
     m_lists.clear();
-    // The client goes before what is presented and the layout: requests it aborts as it ends
-    // resume work that still sees the model through a watching pointer and may read them. What
-    // holds the client goes first, in the order the members would go.
-    m_sidebarCursor.reset();
-    m_plan.reset();
-    m_insights.reset();
-    m_search.reset();
-    m_items.reset();
-    m_api.reset();
+    // The client and what holds it go next, as the members are declared (appmodel.h).
 }
 
 void AppModel::installLinkHandler()
@@ -178,22 +161,22 @@ QUrl AppModel::webPageOf(const QUrl &origin, const QString &path)
 
 void AppModel::setSignedIn(bool signedIn)
 {
-    assign(this, m_signedIn, signedIn, &AppModel::signedInChanged);
+    assignAndNotify(this, m_signedIn, signedIn, &AppModel::signedInChanged);
 }
 
 void AppModel::setMe(const std::optional<Me> &me)
 {
-    assign(this, m_me, me, &AppModel::meChanged);
+    assignAndNotify(this, m_me, me, &AppModel::meChanged);
 }
 
 void AppModel::setSidebar(const std::optional<Sidebar> &sidebar)
 {
-    assign(this, m_sidebar, sidebar, &AppModel::sidebarChanged);
+    assignAndNotify(this, m_sidebar, sidebar, &AppModel::sidebarChanged);
 }
 
 void AppModel::setFolders(const QList<Folder> &folders)
 {
-    assign(this, m_folders, folders, &AppModel::foldersChanged);
+    assignAndNotify(this, m_folders, folders, &AppModel::foldersChanged);
 }
 
 void AppModel::setPlace(const std::optional<Place> &place)
@@ -207,13 +190,13 @@ void AppModel::setPlace(const std::optional<Place> &place)
 
 void AppModel::setHomeYear(const std::optional<QString> &year)
 {
-    assign(this, m_homeYear, year, &AppModel::homeYearChanged);
+    assignAndNotify(this, m_homeYear, year, &AppModel::homeYearChanged);
 }
 
 void AppModel::setItemPath(const QStringList &path)
 {
     const bool wasEmpty = m_itemPath.isEmpty();
-    assign(this, m_itemPath, path, &AppModel::itemPathChanged);
+    assignAndNotify(this, m_itemPath, path, &AppModel::itemPathChanged);
     if (wasEmpty != path.isEmpty())
         itemPathEmptinessChanged(path.isEmpty());
 }
@@ -240,7 +223,7 @@ void AppModel::itemPathEmptinessChanged(bool nowEmpty)
 
 void AppModel::setOpenItem(const std::optional<ItemRef> &item)
 {
-    assign(this, m_openItem, item, &AppModel::openItemChanged);
+    assignAndNotify(this, m_openItem, item, &AppModel::openItemChanged);
 }
 
 std::function<void(const QString &source, bool on)> AppModel::typingSetter()

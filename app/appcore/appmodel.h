@@ -596,16 +596,11 @@ private:
     const std::function<QDateTime()> m_now;
     const DesktopHooks m_desktop;
     const Cache m_cache;
-    std::shared_ptr<APIClient> m_api;
-    std::unique_ptr<ItemStore> m_items;
-    std::unique_ptr<SearchModel> m_search;
-    std::unique_ptr<InsightsModel> m_insights;
-    std::unique_ptr<PlanModel> m_plan;
     std::unique_ptr<FeaturesPrefs> m_features;
     std::unique_ptr<SidebarState> m_sidebarState;
     std::unique_ptr<Presentation> m_presentation;
     std::unique_ptr<WindowLayout> m_layout;
-    std::unique_ptr<SidebarCursor> m_sidebarCursor;
+    // Owned: deleted by the destructor before the client they hold a reference to.
     QHash<ViewID, ListModel *> m_lists;
     quint64 m_linkHandlerToken = 0;
     // Stopped first thing on destruction: wakes the model's sleeps and aborts its requests.
@@ -636,6 +631,16 @@ private:
     Pane m_paneBeforeItem = Pane::list;
     // Stops the wait for the key after "g".
     std::optional<std::stop_source> m_goPrefixTimer;
+
+    // The client and what holds it come last, so they go first: the requests the client aborts
+    // as it goes resume work that still sees this model (its session, what it presents, its
+    // layout) and may read it.
+    std::shared_ptr<APIClient> m_api;
+    std::unique_ptr<ItemStore> m_items;
+    std::unique_ptr<SearchModel> m_search;
+    std::unique_ptr<InsightsModel> m_insights;
+    std::unique_ptr<PlanModel> m_plan;
+    std::unique_ptr<SidebarCursor> m_sidebarCursor;
 };
 
 template<typename T>

@@ -4,6 +4,7 @@
 #include "client/apierror.h"
 #include "client/billingerrortext.h"
 #include "client/recheckgate.h"
+#include "core/assignandnotify.h"
 #include "core/modeltask.h"
 #include "core/settings.h"
 #include "records/checkouttexts.h"
@@ -28,15 +29,6 @@ bool isPaymentPage(const QUrl &url)
         return false;
     const QHostAddress host(url.host());
     return !host.isNull() && host.isLoopback();
-}
-
-template<typename T, typename Signal>
-void store(PlanModel *model, T &field, const T &value, Signal changed)
-{
-    if (field == value)
-        return;
-    field = value;
-    emit(model->*changed)();
 }
 
 } // namespace
@@ -422,62 +414,62 @@ void PlanModel::signOut()
 
 void PlanModel::setSummary(const std::optional<BillingSummary> &summary)
 {
-    store(this, m_summary, summary, &PlanModel::summaryChanged);
+    assignAndNotify(this, m_summary, summary, &PlanModel::summaryChanged);
 }
 
 void PlanModel::setPurchases(const std::optional<QList<BillingPurchase>> &purchases)
 {
-    store(this, m_purchases, purchases, &PlanModel::purchasesChanged);
+    assignAndNotify(this, m_purchases, purchases, &PlanModel::purchasesChanged);
 }
 
 void PlanModel::setHistoryFailed(bool failed)
 {
-    store(this, m_historyFailed, failed, &PlanModel::historyFailedChanged);
+    assignAndNotify(this, m_historyFailed, failed, &PlanModel::historyFailedChanged);
 }
 
 void PlanModel::setUsage(const std::optional<BillingUsage> &usage)
 {
-    store(this, m_usage, usage, &PlanModel::usageChanged);
+    assignAndNotify(this, m_usage, usage, &PlanModel::usageChanged);
 }
 
 void PlanModel::setUsageFailed(bool failed)
 {
-    store(this, m_usageFailed, failed, &PlanModel::usageFailedChanged);
+    assignAndNotify(this, m_usageFailed, failed, &PlanModel::usageFailedChanged);
 }
 
 void PlanModel::setFailed(bool failed)
 {
-    store(this, m_failed, failed, &PlanModel::failedChanged);
+    assignAndNotify(this, m_failed, failed, &PlanModel::failedChanged);
 }
 
 void PlanModel::setBusy(const std::optional<QString> &busy)
 {
-    store(this, m_busy, busy, &PlanModel::busyChanged);
+    assignAndNotify(this, m_busy, busy, &PlanModel::busyChanged);
 }
 
 void PlanModel::setMessage(const std::optional<QString> &message)
 {
-    store(this, m_message, message, &PlanModel::messageChanged);
+    assignAndNotify(this, m_message, message, &PlanModel::messageChanged);
 }
 
 void PlanModel::setBanner(const std::optional<QString> &banner)
 {
-    store(this, m_banner, banner, &PlanModel::bannerChanged);
+    assignAndNotify(this, m_banner, banner, &PlanModel::bannerChanged);
 }
 
 void PlanModel::setDrebMessage(const std::optional<QString> &message)
 {
-    store(this, m_drebMessage, message, &PlanModel::drebMessageChanged);
+    assignAndNotify(this, m_drebMessage, message, &PlanModel::drebMessageChanged);
 }
 
 void PlanModel::setDismissedHeld(const std::optional<qint64> &count)
 {
-    store(this, m_dismissedHeld, count, &PlanModel::dismissedHeldChanged);
+    assignAndNotify(this, m_dismissedHeld, count, &PlanModel::dismissedHeldChanged);
 }
 
 void PlanModel::setPending(const std::optional<PendingCheckout> &pending)
 {
-    store(this, m_pending, pending, &PlanModel::pendingChanged);
+    assignAndNotify(this, m_pending, pending, &PlanModel::pendingChanged);
     if (m_pending && m_pending->at.isValid())
         m_pending->save(m_settings);
     else
@@ -486,7 +478,7 @@ void PlanModel::setPending(const std::optional<PendingCheckout> &pending)
 
 void PlanModel::setPortalPending(bool pending)
 {
-    store(this, m_portalPending, pending, &PlanModel::portalPendingChanged);
+    assignAndNotify(this, m_portalPending, pending, &PlanModel::portalPendingChanged);
 }
 
 } // namespace mavix

@@ -1,51 +1,39 @@
 #include "appcore/presentation.h"
 
+#include "core/assignandnotify.h"
+
 namespace mavix {
-
-namespace {
-
-// Stores value into field and emits changed when it differs.
-template<typename T, typename Signal>
-void present(Presentation *presentation, T &field, const T &value, Signal changed)
-{
-    if (field == value)
-        return;
-    field = value;
-    emit(presentation->*changed)();
-}
-
-} // namespace
 
 void Presentation::setFindOpen(bool open)
 {
-    present(this, m_findOpen, open, &Presentation::findOpenChanged);
+    assignAndNotify(this, m_findOpen, open, &Presentation::findOpenChanged);
 }
 
 void Presentation::setSaveDraft(const std::optional<SaveDraft> &draft)
 {
-    present(this, m_saveDraft, draft, &Presentation::saveDraftChanged);
+    assignAndNotify(this, m_saveDraft, draft, &Presentation::saveDraftChanged);
 }
 
 void Presentation::setFolderPickerFor(const std::optional<ItemRef> &item)
 {
     emit hoverReleased();
-    present(this, m_folderPickerFor, item, &Presentation::folderPickerForChanged);
+    assignAndNotify(this, m_folderPickerFor, item, &Presentation::folderPickerForChanged);
 }
 
 void Presentation::setNamingFolder(bool naming)
 {
-    present(this, m_namingFolder, naming, &Presentation::namingFolderChanged);
+    assignAndNotify(this, m_namingFolder, naming, &Presentation::namingFolderChanged);
 }
 
 void Presentation::setActionsFor(const std::optional<ItemRef> &item)
 {
-    present(this, m_actionsFor, item, &Presentation::actionsForChanged);
+    assignAndNotify(this, m_actionsFor, item, &Presentation::actionsForChanged);
 }
 
 void Presentation::setMenuFor(const std::optional<QString> &id)
 {
     emit hoverReleased();
-    present(this, m_menuFor, id, &Presentation::menuForChanged);
+    assignAndNotify(this, m_menuFor, id, &Presentation::menuForChanged);
 }
 
 void Presentation::setMenuAttached(bool attached)
@@ -57,22 +45,22 @@ void Presentation::setMenuAttached(bool attached)
 void Presentation::setItemMenuOpen(bool open)
 {
     emit hoverReleased();
-    present(this, m_itemMenuOpen, open, &Presentation::itemMenuOpenChanged);
+    assignAndNotify(this, m_itemMenuOpen, open, &Presentation::itemMenuOpenChanged);
 }
 
 void Presentation::setShowKeys(bool show)
 {
-    present(this, m_showKeys, show, &Presentation::showKeysChanged);
+    assignAndNotify(this, m_showKeys, show, &Presentation::showKeysChanged);
 }
 
 void Presentation::setToast(const std::optional<Toast> &toast)
 {
-    present(this, m_toast, toast, &Presentation::toastChanged);
+    assignAndNotify(this, m_toast, toast, &Presentation::toastChanged);
 }
 
 void Presentation::setNamingDevice(const std::optional<SignInDevice> &device)
 {
-    present(this, m_namingDevice, device, &Presentation::namingDeviceChanged);
+    assignAndNotify(this, m_namingDevice, device, &Presentation::namingDeviceChanged);
 }
 
 PresentedOver Presentation::over() const

@@ -8,10 +8,10 @@ class QWidget;
 
 namespace mavix {
 
-// The pieces of the home page that other parts of the application build: each is made by a
-// factory that the page calls with the parent the piece goes into. A factory left empty (or
-// one that gives nothing) leaves its place empty. ShellPanes::homeSlots() fills them, in one
-// place, as those parts land; the page itself never names their types.
+// The pieces of the home page that other libraries build (the insights and the account's
+// billing card): each is made by a factory that the page calls with the parent the piece goes
+// into, so Home links neither library. ShellPanes::homeSlots() (app/shell) fills every one; a
+// factory left empty (as tests of the page alone leave them) leaves its place empty.
 struct HomeSlots
 {
     using Factory = std::function<QWidget *(QWidget *parent)>;

@@ -3,6 +3,7 @@
 #include "appcore/appmodel.h"
 #include "appcore/planmodel.h"
 #include "appcore/savedraft.h"
+#include "core/countnoun.h"
 #include "home/cardgridlayout.h"
 #include "home/featurescard.h"
 #include "home/homecardbutton.h"
@@ -145,7 +146,8 @@ HomeView::~HomeView() = default;
 
 QString HomeView::thingsText(qint64 count)
 {
-    return count == 1 ? QStringLiteral("1 thing") : QStringLiteral("%1 things").arg(count);
+    static const CountNoun thing {QStringLiteral("thing"), QStringLiteral("things")};
+    return QString::number(count) + QLatin1Char(' ') + thing.of(count);
 }
 
 QWidget *HomeView::fromSlot(const HomeSlots::Factory &factory, QWidget *parent)

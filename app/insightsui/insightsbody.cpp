@@ -5,6 +5,7 @@
 #include "insightsui/kindmixbar.h"
 #include "insightsui/kindsbyyearchart.h"
 #include "insightsui/pageparts.h"
+#include "insightsui/rebuiltbox.h"
 #include "insightsui/sparkchart.h"
 #include "insightsui/weekgridchart.h"
 #include "insightsui/yearbarschart.h"
@@ -26,8 +27,8 @@ InsightsBody::InsightsBody(AppModel &model, InsightsActions actions, QWidget *pa
 {
     setObjectName(QStringLiteral("insights.body"));
     QVBoxLayout *column = PageParts::column(this, 14);
-    const auto slot = [&] {
-        auto *made = new RebuiltSlot(this);
+    const auto box = [&] {
+        auto *made = new RebuiltBox(this);
         column->addWidget(made);
         return made;
     };
@@ -35,22 +36,22 @@ InsightsBody::InsightsBody(AppModel &model, InsightsActions actions, QWidget *pa
     auto *hero = new InsightsGroup(QStringLiteral("insights.hero"), this);
     QVBoxLayout *heroColumn = PageParts::column(hero, 14);
     heroColumn->setContentsMargins(4, 6, 4, 0);
-    m_headline = new RebuiltSlot(hero);
-    m_heroTiles = new RebuiltSlot(hero);
+    m_headline = new RebuiltBox(hero);
+    m_heroTiles = new RebuiltBox(hero);
     heroColumn->addWidget(m_headline);
     heroColumn->addWidget(m_heroTiles);
     column->addWidget(hero);
-    m_days = slot();
-    m_years = slot();
-    m_heat = slot();
-    m_rhythm = slot();
-    m_kinds = slot();
-    m_areas = slot();
-    m_intents = slot();
-    m_sources = slot();
-    m_chats = slot();
-    m_names = slot();
-    m_history = slot();
+    m_days = box();
+    m_years = box();
+    m_heat = box();
+    m_rhythm = box();
+    m_kinds = box();
+    m_areas = box();
+    m_intents = box();
+    m_sources = box();
+    m_chats = box();
+    m_names = box();
+    m_history = box();
     column->addStretch();
 
     m_charts.yearBars = new YearBarsChart(this);
@@ -65,7 +66,7 @@ InsightsBody::InsightsBody(AppModel &model, InsightsActions actions, QWidget *pa
     m_charts.discovered = new SparkChart(this);
     for (QWidget *chart : m_charts.all())
         chart->hide();
-    for (RebuiltSlot *each : findChildren<RebuiltSlot *>(Qt::FindDirectChildrenOnly))
+    for (RebuiltBox *each : findChildren<RebuiltBox *>(Qt::FindDirectChildrenOnly))
         each->keep(m_charts.all());
 
     connect(&model, &AppModel::sidebarChanged, this, [this] {
@@ -165,7 +166,7 @@ void InsightsBody::refresh()
     const bool compact = CompactLayout::isCompact(this);
     const InsightsActions &actions = m_actions;
     // The page's own buttons change the view state; the rebuild they cause may replace them,
-    // which RebuiltSlot allows.
+    // which RebuiltBox allows.
     const QPointer<InsightsBody> self(this);
 
     const HeadlineInputs headline = HeadlineInputs::of(response, main);

@@ -14,7 +14,7 @@
 namespace mavix {
 
 class AppModel;
-class RebuiltSlot;
+class RebuiltBox;
 
 // The insights page proper: the hero and the sections of one insights answer with a main part,
 // in one column 14 apart. It owns the page's view state (the Rediscover page, the picked heat
@@ -85,19 +85,19 @@ private:
     int m_weekBuilds = 0;
 
     InsightsSections::Charts m_charts;
-    RebuiltSlot *m_headline;
-    RebuiltSlot *m_heroTiles;
-    RebuiltSlot *m_days;
-    RebuiltSlot *m_years;
-    RebuiltSlot *m_heat;
-    RebuiltSlot *m_rhythm;
-    RebuiltSlot *m_kinds;
-    RebuiltSlot *m_areas;
-    RebuiltSlot *m_intents;
-    RebuiltSlot *m_sources;
-    RebuiltSlot *m_chats;
-    RebuiltSlot *m_names;
-    RebuiltSlot *m_history;
+    RebuiltBox *m_headline;
+    RebuiltBox *m_heroTiles;
+    RebuiltBox *m_days;
+    RebuiltBox *m_years;
+    RebuiltBox *m_heat;
+    RebuiltBox *m_rhythm;
+    RebuiltBox *m_kinds;
+    RebuiltBox *m_areas;
+    RebuiltBox *m_intents;
+    RebuiltBox *m_sources;
+    RebuiltBox *m_chats;
+    RebuiltBox *m_names;
+    RebuiltBox *m_history;
 };
 
 } // namespace mavix

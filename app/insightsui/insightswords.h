@@ -1,17 +1,10 @@
 #pragma once
 
+#include "core/countnoun.h"
+
 #include <QString>
 
 namespace mavix {
-
-// A noun as a count reads it: `one` after 1, `many` after any other number ("0 saves").
-struct CountNoun
-{
-    QString one;
-    QString many;
-
-    const QString &of(qint64 n) const { return n == 1 ? one : many; }
-};
 
 // The words the insights pages count in, each written with its singular form. English only.
 namespace InsightsWords {

@@ -4,6 +4,7 @@
 #include "insights/insightsmodel.h"
 #include "insightsui/insightsactions.h"
 #include "insightsui/pageparts.h"
+#include "insightsui/rebuiltbox.h"
 #include "insightsui/yearbody.h"
 #include "ui/accessiblehiding.h"
 #include "ui/compactlayout.h"
@@ -114,7 +115,7 @@ InsightsYearPage::InsightsYearPage(AppModel &model, const QString &year, QWidget
     , m_headerRow(new QWidget)
     , m_headerTitle(headingText(year, TextStyle::largeTitle, QFont::DemiBold, Palette::ink))
     , m_headerSwitcher(new YearSwitcher(model))
-    , m_state(new RebuiltSlot)
+    , m_state(new RebuiltBox)
 {
     setObjectName(QStringLiteral("insights.year"));
     auto *root = PageParts::column(this, 0);

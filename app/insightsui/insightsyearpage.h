@@ -15,7 +15,7 @@ class AppModel;
 class ElidedText;
 class MavixButton;
 class PanelTopBar;
-class RebuiltSlot;
+class RebuiltBox;
 class YearSwitcher;
 
 // One calendar year's insights, shown in place of the Home page's content while the app model
@@ -70,7 +70,7 @@ private:
     ElidedText *m_headerTitle;
     YearSwitcher *m_headerSwitcher;
     QScrollArea *m_scroll;
-    RebuiltSlot *m_state;
+    RebuiltBox *m_state;
 };
 
 // The previous and next year around one year of the service's list, as ghost buttons

@@ -9,10 +9,8 @@
 #include "ui/textlabel.h"
 #include "ui/textstyle.h"
 
-#include <QAbstractButton>
 #include <QAccessible>
 #include <QAccessibleWidget>
-#include <QApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QPainter>
@@ -21,6 +19,7 @@
 #include <QVBoxLayout>
 
 #include <cmath>
+#include <memory>
 
 namespace mavix {
 
@@ -360,125 +359,6 @@ void FittedText::paintEvent(QPaintEvent *)
     // On the full-size font's baseline, so a shrunk number still lines up with its neighbours.
     const int baseline = QFontMetrics(m_font).ascent();
     painter.drawText(QPoint(0, baseline), shownAt(width()));
-}
-
-namespace {
-
-// The controls of a content that Tab reaches, in the order of the widget tree.
-QList<QWidget *> slotControls(const QWidget *content)
-{
-    QList<QWidget *> controls;
-    for (QWidget *widget : content->findChildren<QWidget *>()) {
-        if ((widget->focusPolicy() & Qt::TabFocus) && widget->isEnabled()
-            && widget->isVisibleTo(content))
-            controls << widget;
-    }
-    return controls;
-}
-
-// What tells a control apart from the others of its content and matches its counterpart in a
-// rebuilt one: its type, names and text, and the nearest named widget around it (a chip row).
-QString slotControlIdentity(const QWidget *control, const QWidget *content)
-{
-    QString around;
-    for (const QWidget *up = control->parentWidget(); up && up != content;
-         up = up->parentWidget()) {
-        if (!up->objectName().isEmpty()) {
-            around = up->objectName();
-            break;
-        }
-    }
-    const auto *button = qobject_cast<const QAbstractButton *>(control);
-    return QStringList {QString::fromLatin1(control->metaObject()->className()),
-                        control->objectName(), control->accessibleName(),
-                        button ? button->text() : QString(), around}
-        .join(QChar::LineFeed);
-}
-
-} // namespace
-
-RebuiltSlot::RebuiltSlot(QWidget *parent)
-    : QWidget(parent)
-{
-    PageParts::column(this, 0);
-    hide();
-}
-
-RebuiltSlot::~RebuiltSlot() = default;
-
-void RebuiltSlot::keep(const QList<QWidget *> &widgets)
-{
-    for (QWidget *widget : widgets)
-        m_kept << widget;
-}
-
-void RebuiltSlot::clear()
-{
-    m_key.reset();
-    release();
-    hide();
-}
-
-void RebuiltSlot::holdFocus()
-{
-    QWidget *focus = QApplication::focusWidget();
-    if (m_content && focus && m_content->isAncestorOf(focus)) {
-        m_heldFocus = FocusMark {slotControlIdentity(focus, m_content),
-                                 std::max<qsizetype>(0, slotControls(m_content).indexOf(focus))};
-        setFocus(Qt::OtherFocusReason);
-    } else if (focus != this) {
-        m_heldFocus.reset();
-    }
-}
-
-// The control of the new content with the same identity, else the one at the same place.
-void RebuiltSlot::returnFocus()
-{
-    if (!m_heldFocus || !hasFocus() || !m_content)
-        return;
-    const QList<QWidget *> controls = slotControls(m_content);
-    if (controls.isEmpty())
-        return;
-    QWidget *counterpart = controls.value(std::min(m_heldFocus->position, controls.size() - 1));
-    for (QWidget *control : controls) {
-        if (slotControlIdentity(control, m_content) == m_heldFocus->identity) {
-            counterpart = control;
-            break;
-        }
-    }
-    m_heldFocus.reset();
-    counterpart->setFocus(Qt::OtherFocusReason);
-}
-
-void RebuiltSlot::replace(QWidget *content)
-{
-    release();
-    m_content = content;
-    if (content) {
-        layout()->addWidget(content);
-        content->show();
-        show();
-    } else {
-        hide();
-    }
-}
-
-void RebuiltSlot::release()
-{
-    if (!m_content)
-        return;
-    for (const QPointer<QWidget> &kept : std::as_const(m_kept)) {
-        if (kept && m_content->isAncestorOf(kept)) {
-            kept->hide();
-            kept->setParent(this);
-        }
-    }
-    // Out of the page at once, deleted later: the content may hold the button whose click
-    // asked for the rebuild.
-    m_content->hide();
-    m_content->setParent(nullptr);
-    m_content->deleteLater();
-    m_content = nullptr;
 }
 
 } // namespace mavix

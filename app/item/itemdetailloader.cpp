@@ -11,23 +11,6 @@
 
 namespace mavix {
 
-namespace {
-
-int statusOf(const std::exception_ptr &error)
-{
-    if (!error)
-        return 0;
-    try {
-        std::rethrow_exception(error);
-    } catch (const APIError &api) {
-        return api.status();
-    } catch (...) {
-        return 0;
-    }
-}
-
-} // namespace
-
 ItemDetailLoader::ItemDetailLoader(AppModel &model, QString id, bool preview,
                                    std::optional<BrowseRow> placeholder, QObject *parent)
     : QObject(parent)
@@ -77,7 +60,7 @@ ItemDetailLoader::Content ItemDetailLoader::content()
     if (m_model.items().cached(m_id))
         return Content::page;
     const std::exception_ptr failure = m_model.items().failure(m_id);
-    if (m_preview && statusOf(failure) == 404)
+    if (m_preview && Failure::httpStatus(failure) == 404)
         return Content::missing;
     if (m_placeholder)
         return Content::placeholder;
@@ -153,7 +136,7 @@ QCoro::Task<bool> ItemDetailLoader::load(bool view)
         co_return false;
     }
     if (!m_model.items().cached(m_id))
-        setFailed(statusOf(failure) == 404 ? erasedText : Failure::description(failure));
+        setFailed(Failure::httpStatus(failure) == 404 ? erasedText : Failure::description(failure));
     co_return false;
 }
 

@@ -4,6 +4,7 @@
 #include "apiclient.h"
 
 #include "client/billingerrortext.h"
+#include "core/countnoun.h"
 #include "records/billingformat.h"
 #include "records/webaddress.h"
 
@@ -25,8 +26,9 @@ bool decodeNothingWaiting(const QJsonValue &value, const QString &path)
 
 QString drebbingText(qint64 count)
 {
-    return QStringLiteral("Drebing ") + formatCount(count)
-        + (count == 1 ? QStringLiteral(" link") : QStringLiteral(" links")) + QChar(0x2026);
+    static const CountNoun link {QStringLiteral("link"), QStringLiteral("links")};
+    return QStringLiteral("Drebing ") + formatCount(count) + QLatin1Char(' ') + link.of(count)
+        + QChar(0x2026);
 }
 
 QString drebFailureText(const std::exception_ptr &failure)

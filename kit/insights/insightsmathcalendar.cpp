@@ -2,6 +2,7 @@
 // that read dates and times.
 #include "insightsmath.h"
 
+#include "core/countnoun.h"
 #include "core/graphemes.h"
 #include "records/insightsnumbers.h"
 
@@ -172,9 +173,8 @@ QString yearsAgo(const std::optional<QString> &year, const QDateTime &now,
     const qint64 difference = now.toTimeZone(timeZone).date().year() - *y;
     if (difference < 1)
         return QStringLiteral("This year");
-    if (difference == 1)
-        return QStringLiteral("1 year ago");
-    return QString::number(difference) + QStringLiteral(" years ago");
+    static const CountNoun yearAgo {QStringLiteral("year ago"), QStringLiteral("years ago")};
+    return QString::number(difference) + QLatin1Char(' ') + yearAgo.of(difference);
 }
 
 namespace {

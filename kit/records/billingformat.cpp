@@ -1,5 +1,7 @@
 #include "billingformat.h"
 
+#include "core/countnoun.h"
+
 #include <QLocale>
 #include <QRegularExpression>
 #include <QSet>
@@ -181,11 +183,13 @@ QString kindLabel(const QString &kind)
 
 QString savedLine(qint64 saved, std::optional<qint64> limit)
 {
+    static const CountNoun linkSaved {QStringLiteral("link saved"), QStringLiteral("links saved")};
+    static const CountNoun freeLink {QStringLiteral("free saved link"),
+                                     QStringLiteral("free saved links")};
     if (!limit)
-        return formatCount(saved)
-            + (saved == 1 ? QStringLiteral(" link saved") : QStringLiteral(" links saved"));
-    return formatCount(saved) + QStringLiteral(" of ") + formatCount(*limit)
-        + (*limit == 1 ? QStringLiteral(" free saved link") : QStringLiteral(" free saved links"));
+        return formatCount(saved) + QLatin1Char(' ') + linkSaved.of(saved);
+    return formatCount(saved) + QStringLiteral(" of ") + formatCount(*limit) + QLatin1Char(' ')
+        + freeLink.of(*limit);
 }
 
 QString formatAmount(std::optional<qint64> amount, const std::optional<QString> &currency)

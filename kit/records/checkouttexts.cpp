@@ -1,6 +1,7 @@
 #include "checkouttexts.h"
 
 #include "billingformat.h"
+#include "core/countnoun.h"
 
 #include <algorithm>
 
@@ -142,14 +143,12 @@ QString usageLine(const UsageTotals &totals)
     QStringList parts {formatCount(totals.drebed) + QStringLiteral(" drebed")};
     if (totals.rereads > 0)
         parts.append(formatCount(totals.rereads) + QStringLiteral(" read again"));
+    static const CountNoun pageRead {QStringLiteral("page read"), QStringLiteral("pages read")};
+    static const CountNoun search {QStringLiteral("search"), QStringLiteral("searches")};
     if (totals.reads > 0)
-        parts.append(formatCount(totals.reads)
-                     + (totals.reads == 1 ? QStringLiteral(" page") : QStringLiteral(" pages"))
-                     + QStringLiteral(" read"));
+        parts.append(formatCount(totals.reads) + QLatin1Char(' ') + pageRead.of(totals.reads));
     if (totals.searches > 0)
-        parts.append(
-            formatCount(totals.searches)
-            + (totals.searches == 1 ? QStringLiteral(" search") : QStringLiteral(" searches")));
+        parts.append(formatCount(totals.searches) + QLatin1Char(' ') + search.of(totals.searches));
     return parts.join(middleDot);
 }
 

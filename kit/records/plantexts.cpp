@@ -1,6 +1,7 @@
 #include "plantexts.h"
 
 #include "billingformat.h"
+#include "core/countnoun.h"
 
 #include <algorithm>
 
@@ -10,15 +11,12 @@ namespace {
 
 const QString planMiddleDot = QStringLiteral(" \u00B7 ");
 
-QString drebWord(qint64 count)
-{
-    return count == 1 ? QStringLiteral("dreb") : QStringLiteral("drebs");
-}
+const CountNoun dreb {QStringLiteral("dreb"), QStringLiteral("drebs")};
 
 // "250 drebs left"
 QString drebsLeft(qint64 left)
 {
-    return formatCount(left) + QLatin1Char(' ') + drebWord(left) + QStringLiteral(" left");
+    return formatCount(left) + QLatin1Char(' ') + dreb.of(left) + QStringLiteral(" left");
 }
 
 QString libraryFullText(qint64 limit)
@@ -31,9 +29,8 @@ QString libraryFullText(qint64 limit)
 // "3 items are waiting", the count written plain.
 QString waitingText(qint64 held)
 {
-    return QString::number(held)
-        + (held == 1 ? QStringLiteral(" item is") : QStringLiteral(" items are"))
-        + QStringLiteral(" waiting");
+    static const CountNoun itemIs {QStringLiteral("item is"), QStringLiteral("items are")};
+    return QString::number(held) + QLatin1Char(' ') + itemIs.of(held) + QStringLiteral(" waiting");
 }
 
 bool isAtFreeLimit(const BillingBalance &balance)
@@ -54,10 +51,10 @@ bool hasAlert(const BillingBalance &balance, QLatin1String alert)
 
 HomeState heldCard(qint64 held)
 {
+    static const CountNoun linkIs {QStringLiteral("link is"), QStringLiteral("links are")};
     return HomeState {
         .kind = HomeState::Kind::card,
-        .text = formatCount(held)
-            + (held == 1 ? QStringLiteral(" link is") : QStringLiteral(" links are"))
+        .text = formatCount(held) + QLatin1Char(' ') + linkIs.of(held)
             + QStringLiteral(" waiting to be drebed"),
         .tone = HomeState::Tone::info,
         .action = std::nullopt,
@@ -115,7 +112,7 @@ QString grantLine(const BillingGrant &grant, const QDateTime &now, const Billing
             tail = planMiddleDot + QStringLiteral("until ") + day + QStringLiteral(", won't renew");
     }
     if (grant.kind == QLatin1String("welcome"))
-        return formatCount(left) + QStringLiteral(" welcome ") + drebWord(left) + tail;
+        return formatCount(left) + QStringLiteral(" welcome ") + dreb.of(left) + tail;
     return formatCount(left) + QStringLiteral(" from ") + kindLabel(grant.kind) + tail;
 }
 
@@ -180,7 +177,7 @@ HomeState homeState(const BillingSummary &summary, const QDateTime &now,
         return heldCard(held);
     if (left > 0 && isRunningLow(b))
         return card(HomeState::Tone::info,
-                    QStringLiteral("Only ") + formatCount(left) + QLatin1Char(' ') + drebWord(left)
+                    QStringLiteral("Only ") + formatCount(left) + QLatin1Char(' ') + dreb.of(left)
                         + QStringLiteral(" left."),
                     QStringLiteral("Get more drebs"));
 

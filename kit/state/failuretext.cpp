@@ -35,4 +35,17 @@ bool isSignedOut(const std::exception_ptr &error)
     }
 }
 
+int httpStatus(const std::exception_ptr &error)
+{
+    if (!error)
+        return 0;
+    try {
+        std::rethrow_exception(error);
+    } catch (const APIError &e) {
+        return e.status();
+    } catch (...) {
+        return 0;
+    }
+}
+
 } // namespace mavix::Failure

@@ -16,6 +16,10 @@ QString description(const std::exception_ptr &error);
 // True when the service answered 401: the session has ended.
 bool isSignedOut(const std::exception_ptr &error);
 
+// The status the service answered with; 0 for no error and for any failure that is not the
+// service's answer (a transport failure, a time-out).
+int httpStatus(const std::exception_ptr &error);
+
 } // namespace Failure
 
 } // namespace mavix

@@ -7,6 +7,7 @@
 #include "insightsui/insightsection.h"
 #include "insightsui/minicard.h"
 #include "insightsui/pageparts.h"
+#include "insightsui/rebuiltbox.h"
 #include "insightsui/sparkchart.h"
 #include "insightsui/squaregrid.h"
 #include "insightsui/stattile.h"
@@ -34,7 +35,7 @@ namespace {
 QList<QPointer<QWidget>> elementContents(const InsightsBody &body)
 {
     QList<QPointer<QWidget>> contents;
-    for (const RebuiltSlot *element : body.findChildren<RebuiltSlot *>())
+    for (const RebuiltBox *element : body.findChildren<RebuiltBox *>())
         contents << element->content();
     return contents;
 }

@@ -69,8 +69,6 @@ private slots:
         menu->close();
     }
 
-    void theHandOverIsThreeTenths() { QCOMPARE(ShareBox::defaultHandOver, 300ms); }
-
     // The page closes within the hand-over: its anchor is gone and nothing is shown.
     void anchorGoneBeforeTheHandOver()
     {

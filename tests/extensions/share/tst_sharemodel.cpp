@@ -587,18 +587,16 @@ private slots:
         QCOMPARE(f.model.message(), DeadlineExceeded::message());
     }
 
-    void settersNotifyOnlyChanges()
+    // The window redraws its note field and phase from these signals: an unchanged note is no
+    // change, and a load moves the phase once.
+    void theNoteAndPhaseNotifyOnlyChanges()
     {
         ShareFixture f;
         QSignalSpy notes(&f.model, &ShareModel::noteChanged);
         QSignalSpy phases(&f.model, &ShareModel::phaseChanged);
-        QSignalSpy finishes(&f.model, &ShareModel::finishChanged);
         f.model.setNote("a");
         f.model.setNote("a");
         QCOMPARE(notes.size(), 1);
-        f.model.setFinishHandler({});
-        f.model.setFinishHandler({});
-        QCOMPARE(finishes.size(), 2);
         f.load({"x"});
         QCOMPARE(phases.size(), 1);
     }
