@@ -147,6 +147,8 @@ SheetRow *DeviceNameView::deviceRow(const DeviceSummary &device)
     auto *text = new QVBoxLayout;
     text->setContentsMargins(0, 4, 0, 4);
     auto *name = new ElidedText(device.name, rowNameStyle, QFont::Normal, Palette::ink);
+    // The sheet takes its width from its rows: a long name must not widen it.
+    name->setWidestPreferred(ElidedText::widestHint);
     name->setObjectName(QStringLiteral("device.other.name"));
     text->addWidget(name);
     const QString lastUsed

@@ -418,7 +418,9 @@ public:
     // --- Saving and sign-in (appmodelsave.cpp) ---
     // Sends what the user typed; throws the save's failure (APIError 400 for empty input).
     QCoro::Task<SaveResult> submitSave(QString value, QString note, SaveSurface surface);
-    void didSignIn(std::optional<SignInDevice> device);
+    // Takes over a sign-in with this address (as sent to the service). Another account's
+    // offline copy, or one whose owner is not known, is emptied before anything shows.
+    void didSignIn(const QString &email, std::optional<SignInDevice> device);
 
 signals:
     void signedInChanged();

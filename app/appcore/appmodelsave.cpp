@@ -3,6 +3,7 @@
 #include "appcore/appmodel.h"
 
 #include "client/apiclient.h"
+#include "client/cacheowner.h"
 #include "insights/insightsmodel.h"
 #include "records/saveinput.h"
 #include "state/failuretext.h"
@@ -63,8 +64,14 @@ void AppModel::applySave(const SaveResult &result)
     setSidebarStale(m_sidebarStale + QSet<CountDelta::Section>(all.begin(), all.end()));
 }
 
-void AppModel::didSignIn(std::optional<SignInDevice> device)
+void AppModel::didSignIn(const QString &email, std::optional<SignInDevice> device)
 {
+    // The copy seeds the lists, the widgets and the desktop search: none of them may show one
+    // account's library to another, not even until the first answers arrive.
+    if (CacheOwner::of(m_origin, email).claim(m_cache)) {
+        removeDesktopSearchItems();
+        m_desktop.callReloadWidgets();
+    }
     if (device && device->needsName)
         m_presentation->setNamingDevice(device);
     clearLists();

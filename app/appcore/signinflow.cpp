@@ -146,7 +146,7 @@ QCoro::Task<> SignInFlow::runCheck(QString address, QString code, SessionGuard::
         co_return;
     }
     // Signing in may delete the flow's owner, and the flow with it, at once.
-    model->didSignIn(device);
+    model->didSignIn(address, device);
     if (self)
         setBusy(false);
 }

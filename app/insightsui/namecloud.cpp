@@ -1,7 +1,7 @@
 #include "insightsui/namecloud.h"
 
 #include "insights/insightsmath.h"
-#include "insightsui/blockpainting.h"
+#include "insightsui/insightswords.h"
 #include "ui/flowlayout.h"
 #include "ui/painting.h"
 #include "ui/plaintooltip.h"
@@ -29,11 +29,10 @@ NameCloud::NameCloud(const QList<NameCount> &items, QWidget *parent)
                                    leading ? Palette::ink : Palette::inkSecondary, this);
         // A word's size shows its count, so it runs between the scale's steps.
         word->setFont(painting::systemFont(wordSize(item.n, first), weight));
-        const QString count = blockpainting::formattedCount(item.n);
-        setPlainToolTip(word,
-                        item.name + QStringLiteral(": in ") + count + QStringLiteral(" saves"));
-        word->setAccessibleName(item.name + QStringLiteral(", in ") + count
-                                + QStringLiteral(" saves"));
+        const QString saves
+            = QStringLiteral("in ") + InsightsWords::counted(item.n, InsightsWords::save);
+        setPlainToolTip(word, item.name + QStringLiteral(": ") + saves);
+        word->setAccessibleName(item.name + QStringLiteral(", ") + saves);
         flow->addWidget(word);
     }
     QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);

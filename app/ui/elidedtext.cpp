@@ -115,6 +115,12 @@ void ElidedText::setPadding(const QMargins &padding)
     update();
 }
 
+void ElidedText::setWidestPreferred(int width)
+{
+    m_widestPreferred = width;
+    updateGeometry();
+}
+
 void ElidedText::setHeading(bool heading)
 {
     m_heading = heading;
@@ -234,11 +240,13 @@ QSize ElidedText::sizeHint() const
     QString flat = m_text;
     flat.replace(QLatin1Char('\n'), QLatin1Char(' '));
     const int natural = painting::textWidth(font(), flat) + horizontal;
-    const int hinted = std::min(natural, widestHint);
+    // One line asks for all of its text, so a row with room to spare shows it whole.
     if (m_maxLines == 1)
-        return QSize(hinted, linesHeight(0));
-    // A wrapped text asks for the height of its lines at the width it has.
-    return QSize(hinted, linesHeight(width() > 0 ? width() : hinted));
+        return QSize(std::min(natural, m_widestPreferred.value_or(natural)), linesHeight(0));
+    // Wrapped text would take any width; where a layout needs one, it prefers at most
+    // widestHint, and asks for the height of its lines at the width it has.
+    const int preferred = std::min(natural, m_widestPreferred.value_or(widestHint));
+    return QSize(preferred, linesHeight(width() > 0 ? width() : preferred));
 }
 
 QSize ElidedText::minimumSizeHint() const

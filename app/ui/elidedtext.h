@@ -8,6 +8,8 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <optional>
+
 namespace mavix {
 
 // Plain text in a text style and a palette colour, drawn by the widget itself so that it can be
@@ -18,7 +20,9 @@ namespace mavix {
 // at its present width and takes as little as one line where a layout has less room: it then
 // shows the lines that fit, cut the same way. (Not heightForWidth: layouts never give such a
 // widget less than that height.) With no limit (0 lines) it takes every line the text needs.
-// It asks for the width of its text as drawn, up to widestHint.
+// One line asks for the width of its text as drawn, so that it takes the room its row gives it
+// and is cut only where the row has less; wrapped text prefers at most widestHint, and so does
+// a line where its layout's own width follows what it holds (setWidestPreferred).
 // A cut text shows whole in its tool tip.
 // Assistive technology reads its whole text as its name, as a heading where asked.
 class ElidedText : public QWidget
@@ -27,7 +31,7 @@ class ElidedText : public QWidget
 
 public:
     static constexpr int unlimited = 0;
-    // No text asks for more width than this; layouts give it what they have.
+    // The widest that wrapped text prefers; layouts give it what they have.
     static constexpr int widestHint = 320;
 
     ElidedText(const QString &text, TextStyle style, QFont::Weight weight,
@@ -42,6 +46,10 @@ public:
     void setElideMode(Qt::TextElideMode mode);
     // Room around the text, inside the widget.
     void setPadding(const QMargins &padding);
+    // Where a layout takes its width from what it holds (a sheet sizing itself to its
+    // contents), a long line would widen it: such a line prefers at most `width` (padding
+    // included) and still takes any room its row gives it. Wrapped text prefers widestHint.
+    void setWidestPreferred(int width);
     // Read by assistive technology as a heading.
     void setHeading(bool heading);
     bool isHeading() const { return m_heading; }
@@ -81,6 +89,7 @@ private:
     int m_maxLines;
     Qt::TextElideMode m_elideMode = Qt::ElideRight;
     QMargins m_padding;
+    std::optional<int> m_widestPreferred;
     bool m_heading = false;
 };
 

@@ -19,6 +19,8 @@ SheetFrame::SheetFrame(const QString &title, QWidget *parent)
 {
     m_column->setContentsMargins(padding, padding, padding, padding);
     m_column->setSpacing(spacing);
+    // A sheet takes its width from what it holds: a long title (an item's) must not widen it.
+    m_title->setWidestPreferred(ElidedText::widestHint);
     m_column->addWidget(m_title);
     m_column->addStretch(1);
     m_footer->setSpacing(footerSpacing);

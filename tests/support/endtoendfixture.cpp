@@ -48,7 +48,7 @@ std::optional<SignInDevice> EndToEndFixture::signIn(APIClient &client, const QSt
 std::optional<SignInDevice> EndToEndFixture::signIn(AppModel &model, const QString &email)
 {
     std::optional<SignInDevice> answer = signIn(model.api(), email);
-    model.didSignIn(answer);
+    model.didSignIn(email, answer);
     return answer;
 }
 

@@ -326,7 +326,7 @@ void TestDeviceNameView::answerOfAnEndedSessionShowsNothing()
 
     fixture.model->signOut();
     fixture.fixture.sessionStore->save(QStringLiteral("tok2"));
-    fixture.model->didSignIn(std::nullopt);
+    fixture.model->didSignIn(QStringLiteral("ann@example.com"), std::nullopt);
     QTRY_VERIFY(!fixture.sheet->busy());
     QCOMPARE(fixture.model->presentation().toast(), std::nullopt);
     QCOMPARE(fixture.sheet->error(), std::nullopt);

@@ -16,6 +16,7 @@
 #include "ui/mavixbutton.h"
 #include "ui/mavixfield.h"
 #include "ui/namealert.h"
+#include "ui/painting.h"
 #include "ui/textlabel.h"
 
 #include <QApplication>
@@ -140,6 +141,8 @@ private slots:
     void emptyNameGoesOutAndARefusalToasts();
     void cancelSendsNothing();
     void renders();
+    void aLongNameShowsWholeWhereItsRowHasRoom_data();
+    void aLongNameShowsWholeWhereItsRowHasRoom();
 };
 
 void TestDevicesSection::detailLine_data()
@@ -517,6 +520,43 @@ void TestDevicesSection::renders()
         QVERIFY(list != waiting);
     }
     contact.save(QStringLiteral("devicessection"), 4);
+}
+
+void TestDevicesSection::aLongNameShowsWholeWhereItsRowHasRoom_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::newRow("640") << 640;
+    QTest::newRow("900") << 900;
+}
+
+// The name's line ends in a stretch: the name takes what the row has before it is cut.
+void TestDevicesSection::aLongNameShowsWholeWhereItsRowHasRoom()
+{
+    QFETCH(int, width);
+    StillMotion still;
+    SectionFixture listed;
+    DeviceSummary named = desk();
+    named.name = QStringLiteral("Studio workstation under the stairs by the window");
+    DeviceSummary mine = phone();
+    mine.current = true;
+    mine.name = named.name + QStringLiteral(" (2)");
+    listed.fixture.service.route("GET", devicesPath, devicesAnswer({named, mine}));
+    listed.section->resize(width, 300);
+    render(listed.section.get(), false);
+    await(ModelTask::finished(listed.section->loadTask()));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    for (const QString &name : {named.name, mine.name}) {
+        QWidget *row = listed.rowNamed(name);
+        QVERIFY(row);
+        const auto *line = row->findChild<ElidedText *>(QStringLiteral("settings.device.name"));
+        QVERIFY(line);
+        QVERIFY2(painting::textWidth(line->font(), name) > ElidedText::widestHint,
+                 "a name wider than a wrapped text prefers");
+        // Laid out: the name sits inside its row, after the symbol.
+        QTRY_VERIFY(line->width() < row->width());
+        QVERIFY2(!line->isCut(), qPrintable(name));
+    }
+    savePng(grab(listed.section.get()), QStringLiteral("devicessection-longnames-%1").arg(width));
 }
 
 QTEST_MAIN(TestDevicesSection)

@@ -239,7 +239,7 @@ void TestAppModelSave::didSignIn()
     QVERIFY(!model.signedIn());
 
     fixture.sessionStore->save(QStringLiteral("new-token"));
-    model.didSignIn(outcome);
+    model.didSignIn(QStringLiteral("ann@example.com"), outcome);
     QVERIFY(model.signedIn());
     QCOMPARE(model.presentation().namingDevice().has_value(), naming);
     QVERIFY(!model.hasList(ViewID::topic("T1")));

@@ -127,6 +127,27 @@ private slots:
             QStringLiteral("&lt;b&gt;Dana&lt;/b&gt;: in 1,200 saves")));
     }
 
+    // A word's tip and spoken name count its saves with the noun that agrees with the count.
+    void cloudCountsAgreeWithTheirNoun_data()
+    {
+        QTest::addColumn<qint64>("n");
+        QTest::addColumn<QString>("saves");
+        QTest::newRow("0") << qint64(0) << "in 0 saves";
+        QTest::newRow("1") << qint64(1) << "in 1 save";
+        QTest::newRow("2") << qint64(2) << "in 2 saves";
+        QTest::newRow("1,000") << qint64(1000) << "in 1,000 saves";
+    }
+    void cloudCountsAgreeWithTheirNoun()
+    {
+        QFETCH(qint64, n);
+        QFETCH(QString, saves);
+        NameCloud cloud({{QStringLiteral("Ann"), n}});
+        const QList<TextLabel *> words = cloud.findChildren<TextLabel *>();
+        QCOMPARE(words.size(), 1);
+        QCOMPARE(words[0]->toolTip(), QStringLiteral("Ann: ") + saves);
+        QCOMPARE(Spoken::of(words[0]).name, QStringLiteral("Ann, ") + saves);
+    }
+
     void emptyCloudIsEmpty()
     {
         NameCloud cloud({});

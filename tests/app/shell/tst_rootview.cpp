@@ -164,7 +164,7 @@ void TestRootView::signingInLoadsAgain()
     RootView root(model);
     root.show();
     fixture.sessionStore->save(QStringLiteral("tok"));
-    model.didSignIn(std::nullopt);
+    model.didSignIn(QStringLiteral("ann@example.com"), std::nullopt);
     QCOMPARE(faceName(root), QStringLiteral("root.signedIn"));
     // The sign-in's own load and the root view's run side by side.
     QTRY_COMPARE(fixture.requestsTo("/api/me"), 2);
@@ -337,7 +337,7 @@ void TestRootView::saveSheetOnlyWhileSignedIn()
     model.presentation().setNamingDevice(std::nullopt);
 
     fixture.sessionStore->save(QStringLiteral("tok"));
-    model.didSignIn(std::nullopt);
+    model.didSignIn(QStringLiteral("ann@example.com"), std::nullopt);
     QVERIFY(root.saveSheet());
     QCOMPARE(model.presentation().saveDraft(), draft);
 }

@@ -2,10 +2,12 @@
 #include "ui/elidedtext.h"
 #include "ui/hoverhighlight.h"
 #include "ui/mavixbutton.h"
+#include "ui/painting.h"
 #include "ui/paneltopbar.h"
 #include "ui/plaintooltip.h"
 #include "ui/sheetframe.h"
 #include "ui/sheetrow.h"
+#include "ui/textlabel.h"
 #include "ui/visualstate.h"
 #include "uitest.h"
 
@@ -111,6 +113,76 @@ private slots:
         QTRY_VERIFY(QToolTip::isVisible());
         QCOMPARE(QToolTip::text(), plainToolTip(tip));
         QToolTip::hideText();
+    }
+
+    // A line asks for all of its text: beside a stretch it shows whole wherever the row has
+    // room for it, and is cut only where the row has less.
+    void aLineTakesTheRoomOfItsRow_data()
+    {
+        QTest::addColumn<QString>("row");
+        QTest::addColumn<int>("rowWidth");
+        QTest::addColumn<bool>("cut");
+        for (const int width : {640, 900}) {
+            const QString at = QStringLiteral(" at %1").arg(width);
+            QTest::newRow(qPrintable("a stretch after it" + at))
+                << "text stretch" << width << false;
+            QTest::newRow(qPrintable("a label and a stretch after it" + at))
+                << "text label stretch" << width << false;
+            QTest::newRow(qPrintable("a caption and a stretch before it" + at))
+                << "label stretch text" << width << false;
+        }
+        QTest::newRow("a stretch after it, less room than the text")
+            << "text stretch" << 300 << true;
+    }
+    void aLineTakesTheRoomOfItsRow()
+    {
+        QFETCH(QString, row);
+        QFETCH(int, rowWidth);
+        QFETCH(bool, cut);
+        const QString name = QStringLiteral("Studio workstation under the stairs by the window");
+        QWidget window;
+        auto *layout = new QHBoxLayout(&window);
+        layout->setContentsMargins(0, 0, 0, 0);
+        auto *line = new ElidedText(name, TextStyle::rowTitle, QFont::Normal, Palette::ink);
+        for (const QString &item : row.split(u' ')) {
+            if (item == QStringLiteral("text"))
+                layout->addWidget(line);
+            else if (item == QStringLiteral("label"))
+                layout->addWidget(new TextLabel(QStringLiteral("This device"), TextStyle::footnote,
+                                                QFont::Normal, Palette::inkFaint));
+            else
+                layout->addStretch(1);
+        }
+        const int natural = painting::textWidth(line->font(), name);
+        QVERIFY2(natural > ElidedText::widestHint, "the text is wider than a wrapped text prefers");
+        window.resize(rowWidth, 40);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QCOMPARE(line->isCut(), cut);
+        if (cut)
+            QCOMPARE(line->width(), rowWidth);
+        else
+            QCOMPARE(line->width(), natural);
+    }
+
+    // Where a layout takes its width from what it holds, wrapped text and a line that says so
+    // (a sheet's title) prefer at most widestHint: a long text does not widen the sheet. Given
+    // more room, they take it.
+    void preferredWidthWhereALayoutNeedsOne()
+    {
+        const QString words = QStringLiteral("A title that goes on well past the width a sheet "
+                                             "of a few buttons would take");
+        ElidedText wrapped(words, TextStyle::body, QFont::Normal, Palette::ink, 3);
+        QCOMPARE(wrapped.sizeHint().width(), ElidedText::widestHint);
+        SheetFrame sheet(words);
+        sheet.setContent(new QLabel(QStringLiteral("Cancel")));
+        QCOMPARE(sheet.sizeHint().width(), ElidedText::widestHint + 2 * SheetFrame::padding);
+        sheet.resize(900, 200);
+        sheet.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&sheet));
+        const auto *title = sheet.findChild<ElidedText *>();
+        QVERIFY(title);
+        QVERIFY(!title->isCut());
     }
 
     void topBarClearance_data()

@@ -1,4 +1,5 @@
 #include "client/cache.h"
+#include "client/cacheowner.h"
 #include "core/mavixconfig.h"
 #include "records/jsonreader.h"
 
@@ -219,6 +220,54 @@ private slots:
         cache.write(page("i1"), key);
         QVERIFY(!cache.read(key).has_value());
         QVERIFY(filesBelow(root.path()).isEmpty());
+    }
+
+    // A sign-in claims the copy: it stays for the account that wrote it and is emptied for any
+    // other, and for a copy whose owner cannot be told.
+    void ownerKeepsOnlyItsOwnCopy_data()
+    {
+        QTest::addColumn<std::optional<QJsonValue>>("recorded");
+        QTest::addColumn<QString>("origin");
+        QTest::addColumn<QString>("email");
+        QTest::addColumn<bool>("emptied");
+        const QJsonValue ann
+            = CacheOwner::of(QUrl("https://mavix.example"), "ann@example.com").toJson();
+        QTest::newRow("the same account") << std::optional(ann) << "https://mavix.example"
+                                          << "ann@example.com" << false;
+        QTest::newRow("another address") << std::optional(ann) << "https://mavix.example"
+                                         << "bo@example.com" << true;
+        QTest::newRow("the address in other case") << std::optional(ann) << "https://mavix.example"
+                                                   << "Ann@example.com" << true;
+        QTest::newRow("another service") << std::optional(ann) << "http://127.0.0.1:8080"
+                                         << "ann@example.com" << true;
+        QTest::newRow("no owner recorded") << std::optional<QJsonValue>() << "https://mavix.example"
+                                           << "ann@example.com" << true;
+        QTest::newRow("an unreadable owner")
+            << std::optional<QJsonValue>(QJsonObject {{"email", "ann@example.com"}})
+            << "https://mavix.example"
+            << "ann@example.com" << true;
+    }
+    void ownerKeepsOnlyItsOwnCopy()
+    {
+        QFETCH(std::optional<QJsonValue>, recorded);
+        QFETCH(QString, origin);
+        QFETCH(QString, email);
+        QFETCH(bool, emptied);
+        QTemporaryDir root;
+        const Cache cache(root.path());
+        cache.write(page("i1"), Cache::viewKey(u"everything"));
+        cache.write(page("i1"), Cache::widgetKey);
+        if (recorded)
+            cache.write(*recorded, CacheOwner::key);
+
+        const CacheOwner owner = CacheOwner::of(QUrl(origin), email);
+        QCOMPARE(owner.claim(cache), emptied);
+        QCOMPARE(cache.read("view-everything").has_value(), !emptied);
+        QCOMPARE(cache.read(Cache::widgetKey).has_value(), !emptied);
+        QCOMPARE(CacheOwner::read(cache), std::optional(owner));
+        // Emptying the cache forgets the owner with the copy.
+        cache.clearAll();
+        QCOMPARE(CacheOwner::read(cache), std::nullopt);
     }
 
     void defaultFolderIsInTheAppGroup()
