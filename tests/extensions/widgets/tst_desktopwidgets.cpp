@@ -328,19 +328,21 @@ private slots:
         const QString recent = DeepLink(Place::view(ViewID::recent())).urlText();
         const QString clipboard = DeepLink(DeepLink::Save {std::nullopt, true}).urlText();
         const QString find = DeepLink(DeepLink::Search {"", std::nullopt, false}).urlText();
-        QCOMPARE(received, (QStringList {item, newSave, recent, recent, clipboard, find}));
+        QTRY_COMPARE(received, (QStringList {item, newSave, recent, recent, clipboard, find}));
         QCOMPARE(recent, "mavix://view/recent");
 
         // The keyboard presses a link too, the search widget's find box among them.
         QWidget *third = linkNamed(medium, "Saved page 3");
         third->setFocus(Qt::TabFocusReason);
         QTest::keyClick(third, Qt::Key_Space);
+        QTRY_COMPARE(received.size(), 7);
         QCOMPARE(received.last(), DeepLink(DeepLink::Item {"itm_3"}).urlText());
         received.removeLast();
         QWidget *findBox = linkNamed(search, "Find…");
         QVERIFY(findBox);
         findBox->setFocus(Qt::TabFocusReason);
         QTest::keyClick(findBox, Qt::Key_Space);
+        QTRY_COMPARE(received.size(), 7);
         QCOMPARE(received.last(), find);
         received.removeLast();
 
