@@ -112,8 +112,13 @@ QCoro::Task<IntentResult> handOn(std::shared_ptr<IntentsContext> context, DeepLi
 QCoro::Task<IntentResult> openItem(std::shared_ptr<IntentsContext> context,
                                    IntentArguments arguments)
 {
-    return handOn(std::move(context),
-                  DeepLink(DeepLink::Item {arguments.text("target").value_or(QString())}));
+    const QString target = arguments.text("target").value_or(QString());
+    const DeepLink link(DeepLink::Item {target});
+    // The application reads the link back and refuses what names no item ("." or "..").
+    if (!DeepLink::fromURL(link.url()))
+        throw std::runtime_error(
+            QStringLiteral("\"%1\" is not an item id.").arg(target).toStdString());
+    return handOn(std::move(context), link);
 }
 
 QCoro::Task<IntentResult> openSearch(std::shared_ptr<IntentsContext> context,

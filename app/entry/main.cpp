@@ -1,6 +1,6 @@
 // mavix: the application. "mavix intent …" runs an automation intent without a window and exits.
 // One running instance per user: a second start hands its link to the first and exits before it
-// opens any window. The first builds the one app model of the
+// sets up the window system, so it needs no display. The first builds the one app model of the
 // process over the keychain session and the user's settings, the updater, the main window and
 // the tray icon, and serves the desktop's search.
 
@@ -22,6 +22,7 @@
 #include "shell/traywindow.h"
 #include "ui/appicon.h"
 #include "ui/clipboard.h"
+#include "ui/displaycheck.h"
 #include "ui/imagelimits.h"
 #include "ui/windowactivation.h"
 #include "ui/windowutils.h"
@@ -30,6 +31,7 @@
 
 #include <QApplication>
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDesktopServices>
 #include <QFontDatabase>
@@ -52,6 +54,35 @@ namespace {
 
 // The desktop action that opens the tray window where the desktop has no tray.
 const QString trayWindowOption = QStringLiteral("--tray-window");
+
+const QString helpOption = QStringLiteral("--help");
+const QString versionOption = QStringLiteral("--version");
+
+// The program's own usage; the intents describe themselves ("mavix intent --list").
+QString usageText()
+{
+    return QStringLiteral(
+               "Usage: mavix [LINK | --tray-window]\n"
+               "       mavix intent NAME [--PARAMETER VALUE]...\n"
+               "\n"
+               "Opens Mavix. While Mavix runs, a start hands LINK to it (or, without one, brings\n"
+               "its window forward) and exits.\n"
+               "\n"
+               "  LINK           a mavix: link, or a link to %1\n"
+               "  --tray-window  open the tray window\n"
+               "  --help         show this help and exit\n"
+               "  --version      show the version and exit\n"
+               "  intent         run an intent without a window (mavix intent --list)\n")
+        .arg(MavixConfig::baseURL().toString());
+}
+
+QStringList commandLine(int argc, char *argv[])
+{
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    return arguments;
+}
 
 // What this start hands to the running instance: the tray-window request, the first argument
 // that is not an option (a link), or nothing (bring the window forward).
@@ -127,8 +158,8 @@ DesktopHooks desktopHooks(std::shared_ptr<SearchIndex> index)
     return hooks;
 }
 
-// How long a start that leaves early (it handed its request over) waits for the session read it
-// began: a keyring that hangs must not hold up the hand-over.
+// How long the program, when it ends before the app model took the session read it began, waits
+// for that read: a keyring that hangs must not hold up the end.
 constexpr std::chrono::seconds sessionReadSettleLimit(1);
 
 AppModelSetup modelSetup(std::shared_ptr<SessionStoring> sessionStore,
@@ -143,6 +174,15 @@ AppModelSetup modelSetup(std::shared_ptr<SessionStoring> sessionStore,
     return setup;
 }
 
+// Takes the instance lock or hands this start's request to the running instance, before the
+// window system is set up (a start that hands over needs no display). The local event loop of
+// the wait needs an application object; this one ends before the program's own.
+SingleInstance::Role claimInstance(SingleInstance &instance, int argc, char *argv[])
+{
+    QCoreApplication claiming(argc, argv);
+    return instance.claim(instanceMessage(commandLine(argc, argv)));
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -150,6 +190,33 @@ int main(int argc, char *argv[])
     // Before any window system or instance check: an intent never becomes the running instance.
     if (isIntentCommandLine(argc, argv))
         return runIntentProgram(argc, argv);
+    const QStringList arguments = commandLine(argc, argv);
+    if (arguments.contains(helpOption)) {
+        std::fputs(qUtf8Printable(usageText()), stdout);
+        return 0;
+    }
+    if (arguments.contains(versionOption)) {
+        std::printf("mavix %s\n", qUtf8Printable(MavixConfig::clientVersion().value_or(QString())));
+        return 0;
+    }
+
+    SingleInstance instance(MavixConfig::baseURL());
+    switch (claimInstance(instance, argc, argv)) {
+    case SingleInstance::Role::forwarded:
+        return 0;
+    case SingleInstance::Role::refused:
+        // Two full instances would share the settings, the cache and the index: never run on.
+        std::fprintf(stderr, "mavix: %s\n", qUtf8Printable(instance.errorText()));
+        return 1;
+    case SingleInstance::Role::primary:
+    case SingleInstance::Role::failed:
+        break;
+    }
+    if (const QString missing = missingDisplay(); !missing.isEmpty()) {
+        std::fprintf(stderr, "mavix: Mavix needs a display to start: %s\n",
+                     qUtf8Printable(missing));
+        return 1;
+    }
 
     // Fontconfig reads its configuration and font caches on a thread of its own while the
     // window system is set up (the most of a first window's cost); Qt's font database, filled
@@ -169,23 +236,15 @@ int main(int argc, char *argv[])
 
     // Links reach the app model through the inbox, which keeps one until the model exists;
     // a link from a later start (an intent, a widget) brings the window forward first. The
-    // other requests wait for the windows below.
-    SingleInstance instance(MavixConfig::baseURL());
-    // A later start's token raises the window its request brings forward.
+    // other requests wait for the windows below. A later start's token raises the window its
+    // request brings forward.
     QObject::connect(&instance, &SingleInstance::activationTokenReceived, &app,
                      [](const ActivationToken &token) { setNextActivation(token); });
     QObject::connect(&instance, &SingleInstance::linkReceived, &app, [](const DeepLink &link) {
         showMainWindow();
         DeepLinkInbox::shared().deliver(link);
     });
-    const SingleInstance::Role role = instance.start(instanceMessage(QApplication::arguments()));
-    if (role == SingleInstance::Role::forwarded)
-        return 0;
-    // Two full instances would share the settings, the cache and the index: never run on.
-    if (role == SingleInstance::Role::refused) {
-        std::fprintf(stderr, "mavix: %s\n", qUtf8Printable(instance.errorText()));
-        return 1;
-    }
+    instance.serve();
     // SIGTERM (the session ending, `kill`) and SIGINT (Ctrl+C) leave like a quit: everything
     // below is destroyed in order, settings are written, the instance socket is removed.
     QuitSignals quitSignals;

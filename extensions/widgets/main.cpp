@@ -7,6 +7,7 @@
 
 #include "core/mavixconfig.h"
 #include "core/settings.h"
+#include "ui/displaycheck.h"
 #include "ui/imagelimits.h"
 
 #include <QApplication>
@@ -29,18 +30,24 @@ QString lockFilePath()
 
 int main(int argc, char *argv[])
 {
+    // The lock comes before the window system: a start while the widgets run needs no display.
+    QLockFile lock(lockFilePath());
+    if (!lock.tryLock(0)) {
+        std::fputs("mavix-widgets: already running\n", stderr);
+        return 0;
+    }
+    if (const QString missing = missingDisplay(); !missing.isEmpty()) {
+        std::fprintf(stderr, "mavix-widgets: the widgets need a display: %s\n",
+                     qUtf8Printable(missing));
+        return 1;
+    }
+
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("mavix-widgets"));
     QApplication::setApplicationDisplayName(QStringLiteral("Mavix Widgets"));
     QGuiApplication::setDesktopFileName(QStringLiteral("mavix-widgets"));
     QApplication::setQuitOnLastWindowClosed(false);
     limitImageAllocations();
-
-    QLockFile lock(lockFilePath());
-    if (!lock.tryLock(0)) {
-        std::fputs("mavix-widgets: already running\n", stderr);
-        return 0;
-    }
 
     FileSettings settings;
     WidgetsController widgets(settings, Cache(), openInApplication,

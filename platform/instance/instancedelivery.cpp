@@ -16,6 +16,8 @@ InstanceDelivery::InstanceDelivery(QByteArray frame, QString socketPath,
     , m_socket(new QLocalSocket(this))
 {
     m_timer.setSingleShot(true);
+    // A coarse timer may end the wait early, before the time the caller reports.
+    m_timer.setTimerType(Qt::PreciseTimer);
     connect(&m_timer, &QTimer::timeout, this, [this] { end(Delivery::noAnswer); });
     connect(m_socket, &QLocalSocket::connected, this, &InstanceDelivery::sendFrame);
     connect(m_socket, &QLocalSocket::readyRead, this, &InstanceDelivery::readAnswer);
@@ -45,15 +47,24 @@ void InstanceDelivery::sendFrame()
 
 void InstanceDelivery::readAnswer()
 {
-    const bool acknowledged = m_socket->readAll().contains(SingleInstance::acknowledgement);
-    end(acknowledged ? Delivery::acknowledged : Delivery::noAnswer);
+    const QByteArray answer = m_socket->read(1);
+    if (answer == QByteArray(1, SingleInstance::acknowledgement)) {
+        // Written at once: the connection closes right after.
+        m_socket->write(QByteArray(1, SingleInstance::confirmation));
+        m_socket->flush();
+        end(Delivery::acknowledged);
+        return;
+    }
+    end(answer == QByteArray(1, SingleInstance::refusal) ? Delivery::refused : Delivery::noAnswer);
 }
 
 void InstanceDelivery::connectionFailed()
 {
-    // The acknowledgement may come in with the end of the connection.
-    if (m_socket->bytesAvailable() > 0) {
-        readAnswer();
+    // A refusal comes in with the end of the connection; an acknowledgement that does can no
+    // longer be confirmed, so the message was not taken.
+    if (m_socket->bytesAvailable() > 0
+        && m_socket->peek(1) == QByteArray(1, SingleInstance::refusal)) {
+        end(Delivery::refused);
         return;
     }
     // Before the connection stands, nobody is there to take it; after, the listener let go of

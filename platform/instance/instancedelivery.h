@@ -14,16 +14,18 @@ namespace mavix {
 
 // How one frame to the listener on the instance socket ended.
 enum class Delivery {
-    acknowledged, // the running instance took the message
+    acknowledged, // the running instance took the message (and this side confirmed it)
+    refused, // the running instance will not act on the message: it is no request of its own
     nobodyListens, // no socket there, or nothing accepts connections on it
     noAnswer, // a listener took the connection but did not acknowledge in time, or closed it
     foreignListener, // the listener runs as another user: nothing was sent
 };
 
-// One frame to the listener on the socket and its acknowledgement, without blocking: connects,
-// checks that the peer runs as this user, writes the frame and waits (at most `timeout`) for
-// the acknowledgement. finished() comes exactly once, possibly from within start() when there
-// is nothing to connect to. Never listens.
+// One frame to the listener on the socket and its answer, without blocking: connects, checks
+// that the peer runs as this user, writes the frame and waits (at most `timeout`) for the answer,
+// then confirms an acknowledgement. A frame not acknowledged in time is never confirmed, so the
+// running instance does not act on it when it gets to it later. finished() comes exactly once,
+// possibly from within start() when there is nothing to connect to. Never listens.
 class InstanceDelivery : public QObject
 {
     Q_OBJECT

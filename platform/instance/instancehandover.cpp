@@ -1,5 +1,6 @@
 #include "instance/instancehandover.h"
 
+#include "core/mavixconfig.h"
 #include "instance/instanceframe.h"
 #include "instance/socketaccess.h"
 
@@ -86,6 +87,9 @@ void InstanceHandover::toRunningInstance(Delivery delivery)
     case Delivery::acknowledged:
         end(Outcome::handedOver);
         return;
+    case Delivery::refused:
+        end(Outcome::refused);
+        return;
     case Delivery::foreignListener:
         end(Outcome::foreignListener);
         return;
@@ -132,6 +136,10 @@ void InstanceHandover::toStartedProgram(Delivery delivery)
         end(Outcome::handedOver);
         return;
     }
+    if (delivery == Delivery::refused) {
+        end(Outcome::refused);
+        return;
+    }
     if (delivery == Delivery::foreignListener) {
         end(Outcome::foreignListener);
         return;
@@ -166,6 +174,8 @@ QString InstanceHandover::problemText(Outcome outcome, const Timing &timing)
     case Outcome::tooLong:
         return QStringLiteral("The link is longer than %1 KiB and cannot be opened.")
             .arg(SingleInstance::maxMessageBytes / 1024);
+    case Outcome::refused:
+        return SingleInstance::notARequestText(MavixConfig::baseURL());
     case Outcome::noSocketFolder:
         return QStringLiteral("There is no private folder for the instance socket: %1.")
             .arg(InstanceSocket::privateFolder().problem);

@@ -37,6 +37,7 @@ public:
     enum class Outcome {
         handedOver, // the application acknowledged the message
         tooLong, // the message exceeds the frame limit
+        refused, // the application will not act on it: it is no link of its own
         noSocketFolder, // there is no private folder for the socket
         foreignListener, // the listener runs as another user: nothing was sent
         notAnswering, // an instance listens but did not acknowledge in time

@@ -8,15 +8,19 @@
 #include <QDeadlineTimer>
 #include <QLocalServer>
 #include <QLocalSocket>
-#include <QLockFile>
 #include <QLoggingCategory>
+#include <QThread>
 #include <QTimer>
+
+#include <memory>
+#include <utility>
 
 namespace mavix {
 
 namespace {
 
-Q_LOGGING_CATEGORY(lcInstance, "codes.brenz.mavix.instance")
+// Debug lines (what later starts asked for) only when the logging rules ask for them.
+Q_LOGGING_CATEGORY(lcInstance, "codes.brenz.mavix.instance", QtInfoMsg)
 
 // A connection that has not sent its whole message by then is closed.
 constexpr std::chrono::seconds readTimeout {5};
@@ -29,6 +33,14 @@ std::chrono::milliseconds remainingTime(const QDeadlineTimer &deadline)
                     std::chrono::milliseconds(1));
 }
 
+// What a request asks for, for the log (never the link itself).
+const char *requestKind(const QString &message)
+{
+    if (message.isEmpty())
+        return "the window";
+    return message == SingleInstance::trayWindowRequest ? "the tray window" : "a link";
+}
+
 } // namespace
 
 QString SingleInstance::defaultSocketPath()
@@ -39,10 +51,23 @@ QString SingleInstance::defaultSocketPath()
     return folder + QLatin1Char('/') + MavixConfig::appGroup() + QStringLiteral(".instance");
 }
 
-SingleInstance::SingleInstance(QUrl origin, QString socketPath, QObject *parent)
+bool SingleInstance::isRequest(const QString &message, const QUrl &origin)
+{
+    return message.isEmpty() || message == trayWindowRequest
+        || DeepLink::fromURL(QUrl(message, QUrl::StrictMode), origin).has_value();
+}
+
+QString SingleInstance::notARequestText(const QUrl &origin)
+{
+    return QStringLiteral("Mavix opens mavix: links and links to %1; this is neither.")
+        .arg(origin.toString());
+}
+
+SingleInstance::SingleInstance(QUrl origin, QString socketPath, QString lockPath, QObject *parent)
     : QObject(parent)
     , m_origin(std::move(origin))
     , m_socketPath(std::move(socketPath))
+    , m_lock(lockPath.isEmpty() ? m_socketPath + QStringLiteral(".lock") : std::move(lockPath))
 {
 }
 
@@ -63,55 +88,79 @@ SingleInstance::Role SingleInstance::start(const std::optional<QString> &message
                                            std::chrono::milliseconds timeout,
                                            const ActivationToken &token)
 {
-    if (message && message->toUtf8().size() > maxMessageBytes)
+    const Role role = claim(message, timeout, token);
+    return role == Role::primary ? serve() : role;
+}
+
+// The socket to hand a message to: the one the lock's holder recorded, wherever its runtime
+// folder is; this start's own while it holds the lock, or while the holder has not recorded yet.
+QString SingleInstance::targetSocket() const
+{
+    if (m_lock.isLocked())
+        return m_socketPath;
+    const QString recorded = m_lock.recordedSocket();
+    return recorded.isEmpty() ? m_socketPath : recorded;
+}
+
+SingleInstance::Role SingleInstance::claim(const std::optional<QString> &message,
+                                           std::chrono::milliseconds timeout,
+                                           const ActivationToken &token)
+{
+    const QString text = message.value_or(QString());
+    if (text.toUtf8().size() > maxMessageBytes)
         return refuse(QStringLiteral("The link is longer than %1 KiB and cannot be opened.")
                           .arg(maxMessageBytes / 1024));
+    if (!isRequest(text, m_origin))
+        return refuse(notARequestText(m_origin));
     if (m_socketPath.isEmpty())
         return refuse(QStringLiteral("There is no private folder for the instance socket: %1.")
                           .arg(InstanceSocket::privateFolder().problem));
     // The running instance holds the lock for its whole life, so "nobody answers" never reads
-    // as "nobody runs": only a holder that has ended leaves the lock to the next start. Its age
-    // says nothing: an instance may run for weeks.
-    auto lock = std::make_unique<QLockFile>(m_socketPath + QStringLiteral(".lock"));
-    lock->setStaleLockTime(0);
+    // as "nobody runs": only a holder that has ended leaves the lock to the next start.
     const QDeadlineTimer deadline(timeout);
     for (;;) {
-        const bool locked = lock->isLocked() || lock->tryLock(0);
+        const bool locked = m_lock.tryLock();
         // Without the lock, a live process holds it: the running instance, or a start just
         // ahead of this one that does not listen yet. With it, a listener still on the socket
         // holds no lock; it is asked all the same, and one of another user gets nothing.
-        const Delivery delivery = InstanceForwarder::deliver(
-            message.value_or(QString()), m_socketPath, remainingTime(deadline), token);
+        const Delivery delivery
+            = InstanceForwarder::deliver(text, targetSocket(), remainingTime(deadline), token);
         if (delivery == Delivery::acknowledged)
             return Role::forwarded;
+        if (delivery == Delivery::refused)
+            return refuse(notARequestText(m_origin));
         if (delivery == Delivery::foreignListener)
             return refuse(QStringLiteral("The instance socket %1 belongs to another user.")
-                              .arg(m_socketPath));
-        if (locked && delivery == Delivery::nobodyListens)
-            return becomePrimary(std::move(lock), message.value_or(QString()));
+                              .arg(targetSocket()));
+        if (locked && delivery == Delivery::nobodyListens) {
+            m_lock.record(m_socketPath);
+            m_ownMessage = text;
+            return Role::primary;
+        }
+        // A frame that was not acknowledged in time is withdrawn (never confirmed), so trying
+        // again, while time is left, cannot deliver it twice.
         if (locked || deadline.hasExpired())
             break;
         // Wait a little for its listener, or for it to end.
-        lock->tryLock(int(std::min(retryInterval, remainingTime(deadline)).count()));
+        QThread::msleep(ulong(std::min(retryInterval, remainingTime(deadline)).count()));
     }
     return refuse(QStringLiteral("Mavix is running but did not answer within %1 s.")
                       .arg(QString::number(double(timeout.count()) / 1000.0)));
 }
 
-SingleInstance::Role SingleInstance::becomePrimary(std::unique_ptr<QLockFile> lock,
-                                                   const QString &message)
+SingleInstance::Role SingleInstance::serve()
 {
-    m_lock = std::move(lock);
+    if (!m_lock.isLocked() || m_server)
+        return Role::failed;
     // Without a socket this process still runs as the one instance: it keeps the lock.
     if (!listen())
         return Role::failed;
-    receive(message);
+    receive(m_ownMessage);
     return Role::primary;
 }
 
 SingleInstance::Role SingleInstance::refuse(const QString &why)
 {
-    qCWarning(lcInstance) << why;
     m_errorText = why;
     return Role::refused;
 }
@@ -132,6 +181,12 @@ bool SingleInstance::listen()
     return true;
 }
 
+// A frame read and acknowledged, waiting for the sender's confirmation.
+struct SingleInstance::Connection
+{
+    std::optional<InstanceFrame> acknowledged;
+};
+
 void SingleInstance::accept()
 {
     while (QLocalSocket *socket = m_server->nextPendingConnection()) {
@@ -141,15 +196,30 @@ void SingleInstance::accept()
             socket->deleteLater();
             continue;
         }
+        auto connection = std::make_shared<Connection>();
         connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-        connect(socket, &QLocalSocket::readyRead, this, [this, socket] { readFrom(socket); });
+        connect(socket, &QLocalSocket::readyRead, this,
+                [this, socket, connection] { readFrom(socket, *connection); });
         QTimer::singleShot(readTimeout, socket, &QLocalSocket::abort);
-        readFrom(socket);
+        readFrom(socket, *connection);
     }
 }
 
-void SingleInstance::readFrom(QLocalSocket *socket)
+void SingleInstance::readFrom(QLocalSocket *socket, Connection &connection)
 {
+    if (connection.acknowledged) {
+        // A sender that gave up closed the connection unconfirmed: its message is withdrawn.
+        char answer = 0;
+        if (!socket->getChar(&answer))
+            return;
+        const InstanceFrame frame = *std::exchange(connection.acknowledged, std::nullopt);
+        socket->disconnectFromServer();
+        if (answer != confirmation)
+            return;
+        qCDebug(lcInstance).noquote() << "took from a later start:" << requestKind(frame.message);
+        receive(frame.message, frame.token);
+        return;
+    }
     // A frame is at most four bytes of length and maxMessageBytes of text.
     const InstanceFrame frame = InstanceFrame::read(
         socket->peek(InstanceFrame::headerSize + maxMessageBytes), maxMessageBytes);
@@ -161,10 +231,17 @@ void SingleInstance::readFrom(QLocalSocket *socket)
         return;
     }
     socket->read(frame.size);
+    if (!isRequest(frame.message, m_origin)) {
+        qCDebug(lcInstance) << "refused a message that is no request of this application";
+        socket->write(QByteArray(1, refusal));
+        socket->disconnectFromServer();
+        return;
+    }
+    connection.acknowledged = frame;
     socket->write(QByteArray(1, acknowledgement));
     socket->flush();
-    socket->disconnectFromServer();
-    receive(frame.message, frame.token);
+    if (socket->bytesAvailable() > 0)
+        readFrom(socket, connection);
 }
 
 void SingleInstance::receive(const QString &message, const ActivationToken &token)
@@ -179,13 +256,9 @@ void SingleInstance::receive(const QString &message, const ActivationToken &toke
         emit trayWindowRequested();
         return;
     }
-    const std::optional<DeepLink> link
-        = DeepLink::fromURL(QUrl(message, QUrl::StrictMode), m_origin);
-    if (!link) {
-        qCInfo(lcInstance) << "dropped a message that is no link of this application";
-        return;
-    }
-    emit linkReceived(*link);
+    if (const std::optional<DeepLink> link
+        = DeepLink::fromURL(QUrl(message, QUrl::StrictMode), m_origin))
+        emit linkReceived(*link);
 }
 
 } // namespace mavix

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/activationtoken.h"
+#include "instance/instancelock.h"
 #include "records/deeplink.h"
 
 #include <QObject>
@@ -8,26 +9,27 @@
 #include <QUrl>
 
 #include <chrono>
-#include <memory>
 #include <optional>
 
 class QLocalServer;
 class QLocalSocket;
-class QLockFile;
 
 namespace mavix {
 
-// Keeps one running instance of the application per user and service. The first start takes a
-// lock file beside the socket for its whole life and listens on a local socket that only its
-// user can reach; a later start hands its message (a link, or nothing to bring the window
-// forward) to it, waits for the acknowledgement and exits. The lock tells a running instance
-// that does not answer (stopped, or busy) from one that has ended: only the second is
-// replaced.
+// Keeps one running instance of the application per user and service. The first start takes the
+// instance lock (InstanceLock, beside the user's cache) for its whole life, records there the
+// local socket it listens on, which only its user can reach; a later start hands its message (a
+// link, or nothing to bring the window forward) to it, waits for the acknowledgement and exits.
+// The lock tells a running instance that does not answer (stopped, or busy) from one that has
+// ended: only the second is replaced.
 //
 // A message is one frame: a 32-bit big-endian length and that many bytes of UTF-8, at most
 // maxMessageBytes. The running instance reads a message only as a link of this application
-// (DeepLink::fromURL against the service's origin) or as the fixed tray-window request; any
-// other text is dropped. No message names a file or runs anything.
+// (DeepLink::fromURL against the service's origin) or as the fixed tray-window request, and
+// refuses any other text. No message names a file or runs anything. A message is delivered at
+// most once: the running instance answers with `acknowledgement` (it will act) or `refusal`, and
+// acts only when the sender then confirms; a sender whose wait ended first closes the connection
+// unconfirmed, and nothing happens later.
 class SingleInstance : public QObject
 {
     Q_OBJECT
@@ -44,27 +46,49 @@ public:
     // The one message besides links: open the tray window (the desktop action's start). Its
     // scheme is no link scheme of the application, so no link reads as it.
     static inline const QString trayWindowRequest = QStringLiteral("mavix-instance:tray-window");
+    // The running instance's answers to a frame, and the sender's confirmation of an
+    // acknowledgement.
     static constexpr char acknowledgement = '\x06';
+    static constexpr char refusal = '\x15';
+    static constexpr char confirmation = '\x06';
+
+    // Whether the running instance acts on the message: empty (the window), the tray-window
+    // request, or a link of this application read against `origin`.
+    static bool isRequest(const QString &message, const QUrl &origin);
+    // Why a message that is no request was refused, for the user.
+    static QString notARequestText(const QUrl &origin);
 
     // The socket in a folder only this user can enter (InstanceSocket::privateFolder), named
     // after the app group, so builds for another service never meet. Empty when there is no
     // such folder: start() then refuses.
     static QString defaultSocketPath();
 
-    // Sends nothing. `origin` is the service's origin that web links are read against.
+    // Sends nothing. `origin` is the service's origin that web links are read against. An empty
+    // `lockPath` (no cache folder) puts the lock beside the socket.
     explicit SingleInstance(QUrl origin, QString socketPath = defaultSocketPath(),
+                            QString lockPath = InstanceLock::defaultPath(),
                             QObject *parent = nullptr);
     ~SingleInstance() override;
 
-    // Becomes the running instance or forwards the message to it. Connect the signals first:
-    // as the running instance, the message of this start is received like a forwarded one.
-    // Runs a local event loop while it waits for another instance (at most `timeout`).
-    // Refuses, rather than run a second instance on the same files, when the message is too
-    // long to hand on, a live process holds the lock but does not acknowledge within `timeout`
-    // (a running instance that is stopped or busy, or another start), there is no private
-    // socket folder, or the listener on the socket belongs to another user.
+    // Takes the instance lock or forwards the message to the lock's holder, without listening:
+    // runs before the program's window system, so a start that hands its message over needs
+    // none. `primary`: this process holds the lock; serve() next. Runs a local event loop while
+    // it waits for another instance (at most `timeout`); the request is acted on at most once.
+    // Refuses, rather than run a second instance on the same files, when the message is no
+    // request or too long to hand on, the running instance refuses it, a live process holds the
+    // lock but does not acknowledge within `timeout` (a running instance that is stopped or
+    // busy, or another start), there is no private socket folder, or the listener on the socket
+    // belongs to another user.
     // A forwarded message carries `token`, by default the one this process was started with,
     // so that the running instance may raise its window for this start.
+    Role claim(const std::optional<QString> &message,
+               std::chrono::milliseconds timeout = std::chrono::seconds(3),
+               const ActivationToken &token = ActivationToken::fromEnvironment());
+    // After claim() made this process the instance: listens for later starts and receives this
+    // start's own message like a forwarded one, so connect the signals first. `primary`, or
+    // `failed` when the socket could not be made (run on alone, keeping the lock).
+    Role serve();
+    // claim(), then serve() when this process is the instance.
     Role start(const std::optional<QString> &message,
                std::chrono::milliseconds timeout = std::chrono::seconds(3),
                const ActivationToken &token = ActivationToken::fromEnvironment());
@@ -86,16 +110,19 @@ signals:
     void trayWindowRequested();
 
 private:
+    struct Connection;
+
     Role refuse(const QString &why);
-    Role becomePrimary(std::unique_ptr<QLockFile> lock, const QString &message);
+    QString targetSocket() const;
     bool listen();
     void accept();
-    void readFrom(QLocalSocket *socket);
+    void readFrom(QLocalSocket *socket, Connection &connection);
     void receive(const QString &message, const ActivationToken &token = {});
 
     const QUrl m_origin;
     const QString m_socketPath;
-    std::unique_ptr<QLockFile> m_lock; // held for the life of the running instance
+    InstanceLock m_lock; // held for the life of the running instance
+    QString m_ownMessage; // this start's, received once it serves
     QLocalServer *m_server = nullptr;
     QString m_errorText;
 };

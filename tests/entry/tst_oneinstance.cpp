@@ -1,18 +1,21 @@
 // The real program started twice in a private runtime, config and cache folder: a later start
-// never runs beside a running instance that does not answer (stopped with SIGSTOP), and takes
-// over from one that has ended (killed), whose lock and socket are left behind.
+// never runs beside a running instance that does not answer (stopped with SIGSTOP) nor one with
+// another runtime folder, takes over from one that has ended (killed), whose lock and socket are
+// left behind, hands its request over without a display, and says so when it cannot. What the
+// running app takes from later starts is counted in its log.
 
 #include "core/mavixconfig.h"
 #include "instance/instanceforwarder.h"
+#include "instance/instancelock.h"
 
 #include <QDir>
 #include <QFile>
-#include <QLockFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <csignal>
+#include <memory>
 
 using namespace mavix;
 
@@ -20,6 +23,18 @@ namespace {
 
 // Starting under the sanitizers takes a while on a busy machine.
 constexpr int startTimeoutMs = 60'000;
+
+// The running app logs each request it takes from a later start by its kind (in its debug log).
+const QByteArray tookALink = "took from a later start: a link";
+const QByteArray tookTheWindow = "took from a later start: the window";
+
+// The environment without a display: no X, no Wayland, no platform chosen.
+QProcessEnvironment withoutDisplay(QProcessEnvironment environment)
+{
+    for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        environment.remove(QString::fromLatin1(name));
+    return environment;
+}
 
 // The application in its own home; stopped or not, it is ended when the test leaves.
 class AppRun
@@ -41,9 +56,18 @@ public:
     QProcess &process() { return m_process; }
     qint64 pid() const { return m_process.processId(); }
     bool signal(int number) const { return ::kill(pid_t(m_process.processId()), number) == 0; }
+    // How often the log so far holds the line.
+    int logged(const QByteArray &line)
+    {
+        m_log += m_process.readAllStandardError();
+        return int(m_log.count(line));
+    }
+    // Runs to its end; false when it did not end in time.
+    bool finishes() { return m_process.waitForFinished(startTimeoutMs); }
 
 private:
     QProcess m_process;
+    QByteArray m_log;
 };
 
 } // namespace
@@ -57,19 +81,40 @@ private:
     QProcessEnvironment m_environment;
     QString m_socketPath;
 
-    // The process that holds the instance lock; 0 when none does.
+    QString m_lockPath;
+
+    // The process that holds the instance lock (the first line of its record); 0 when none does.
     qint64 lockHolder() const
     {
-        qint64 pid = 0;
-        QString host;
-        QString application;
-        QLockFile lock(m_socketPath + QStringLiteral(".lock"));
-        return lock.getLockInfo(&pid, &host, &application) ? pid : 0;
+        InstanceLock probe(m_lockPath);
+        if (probe.tryLock())
+            return 0;
+        QFile record(m_lockPath);
+        if (!record.open(QIODevice::ReadOnly))
+            return 0;
+        return record.readLine().trimmed().toLongLong();
     }
     bool answers() const
     {
         return InstanceForwarder::send(QString(), m_socketPath,
                                        std::chrono::milliseconds(startTimeoutMs));
+    }
+    // A running app in this home, answering.
+    std::unique_ptr<AppRun> runningApp() const
+    {
+        auto app = std::make_unique<AppRun>(m_environment);
+        if (!app->process().waitForStarted()
+            || !QTest::qWaitFor([this] { return answers(); }, startTimeoutMs))
+            return nullptr;
+        return app;
+    }
+    // Asks the running app for its window and waits until it logs that: whatever later starts
+    // sent before has been taken or dropped by then.
+    bool caughtUp(AppRun &app) const
+    {
+        const int before = app.logged(tookTheWindow);
+        return answers()
+            && QTest::qWaitFor([&] { return app.logged(tookTheWindow) > before; }, startTimeoutMs);
     }
 
 private slots:
@@ -86,8 +131,12 @@ private slots:
         for (const char *name : {"config", "cache", "data"})
             m_environment.insert(QStringLiteral("XDG_%1_HOME").arg(QString(name).toUpper()),
                                  m_home.filePath(QString::fromLatin1(name)));
+        m_environment.insert(QStringLiteral("QT_LOGGING_RULES"),
+                             QStringLiteral("codes.brenz.mavix.instance.debug=true"));
         m_socketPath
             = runtime + QLatin1Char('/') + MavixConfig::appGroup() + QStringLiteral(".instance");
+        m_lockPath = m_home.filePath(QStringLiteral("cache/")) + MavixConfig::appGroup()
+            + QStringLiteral("/instance.lock");
     }
 
     void laterStartMeetsAnInstanceThatDoesNotAnswer_data()
@@ -128,13 +177,139 @@ private slots:
         QCOMPARE(later.process().exitCode(), 1);
         QVERIFY(later.process().readAllStandardError().contains(
             "mavix: Mavix is running but did not answer within 3 s."));
-        // The running instance kept its lock and its socket, and answers once it runs again.
+        // The running instance kept its lock and its socket, and answers once it runs again;
+        // the link the later start gave up on never arrives.
         QCOMPARE(lockHolder(), first.pid());
         QVERIFY(first.signal(SIGCONT));
-        QVERIFY(answers());
+        QVERIFY(caughtUp(first));
+        QCOMPARE(first.logged(tookALink), 0);
         QVERIFY(first.signal(SIGTERM));
         QVERIFY(first.process().waitForFinished(startTimeoutMs));
         QCOMPARE(first.process().exitCode(), 0);
+        QCOMPARE(lockHolder(), 0);
+    }
+
+    void laterStartHandsOverWithoutADisplay_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QByteArray>("taken");
+        QTest::newRow("a link") << QStringList {QStringLiteral("mavix://item/itm_0007")}
+                                << tookALink;
+        QTest::newRow("the tray window") << QStringList {QStringLiteral("--tray-window")}
+                                         << QByteArray("took from a later start: the tray window");
+    }
+    // Only a start that becomes the app needs a display.
+    void laterStartHandsOverWithoutADisplay()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QByteArray, taken);
+        const std::unique_ptr<AppRun> first = runningApp();
+        QVERIFY(first);
+        AppRun later(withoutDisplay(m_environment), arguments);
+        QVERIFY(later.finishes());
+        QCOMPARE(later.process().exitStatus(), QProcess::NormalExit);
+        QCOMPARE(later.process().exitCode(), 0);
+        QVERIFY(caughtUp(*first));
+        QCOMPARE(first->logged(taken), 1);
+        QCOMPARE(lockHolder(), first->pid());
+    }
+
+    void aStartThatWouldBeTheAppSaysItNeedsADisplay()
+    {
+        AppRun start(withoutDisplay(m_environment), {QStringLiteral("mavix://item/itm_0007")});
+        QVERIFY(start.finishes());
+        QCOMPARE(start.process().exitStatus(), QProcess::NormalExit);
+        QCOMPARE(start.process().exitCode(), 1);
+        QCOMPARE(start.process().readAllStandardError(),
+                 "mavix: Mavix needs a display to start: there is no display (neither DISPLAY "
+                 "nor WAYLAND_DISPLAY is set).\n");
+        QCOMPARE(lockHolder(), 0);
+    }
+
+    // A start with another runtime folder finds the running app by the lock beside the cache and
+    // hands its link to it.
+    void laterStartWithAnotherRuntimeFolderHandsOver()
+    {
+        const std::unique_ptr<AppRun> first = runningApp();
+        QVERIFY(first);
+        const QString otherRuntime = m_home.filePath(QStringLiteral("other-runtime"));
+        QVERIFY(QDir().mkpath(otherRuntime));
+        QVERIFY(QFile::setPermissions(otherRuntime,
+                                      QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        QProcessEnvironment environment = m_environment;
+        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), otherRuntime);
+        AppRun later(environment, {QStringLiteral("mavix://item/itm_0007")});
+        QVERIFY(later.finishes());
+        QCOMPARE(later.process().exitCode(), 0);
+        QVERIFY(caughtUp(*first));
+        QCOMPARE(first->logged(tookALink), 1);
+        QCOMPARE(lockHolder(), first->pid());
+        QVERIFY(!QFile::exists(otherRuntime + QLatin1Char('/') + MavixConfig::appGroup()
+                               + QStringLiteral(".instance")));
+    }
+
+    void whatNamesNothingIsRefused_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QByteArray>("error");
+        const QByteArray notALink = "mavix: Mavix opens mavix: links and links to "
+            + MavixConfig::baseURL().toString().toUtf8() + "; this is neither.\n";
+        const auto row
+            = [&](const char *name, const QStringList &arguments, const QByteArray &error) {
+                  QTest::newRow(name) << arguments << error;
+              };
+        row("a link to no place", {"mavix://bogus/thing"}, notALink);
+        row("plain text", {"not a link at all"}, notALink);
+        row("a broken escape", {"mavix://item/%zz"}, notALink);
+        row("a file", {"/etc/passwd"}, notALink);
+        row("open-item ..", {"intent", "open-item", "--target", ".."},
+            "\"..\" is not an item id.\n");
+        row("open-item .", {"intent", "open-item", "--target", "."}, "\".\" is not an item id.\n");
+    }
+    // With the app running or not: the start says so and fails, and no app starts for it.
+    void whatNamesNothingIsRefused()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QByteArray, error);
+        for (const bool running : {false, true}) {
+            const std::unique_ptr<AppRun> first = running ? runningApp() : nullptr;
+            QVERIFY(!running || first);
+            // Without the log, stderr holds only what the program says.
+            QProcessEnvironment quiet = m_environment;
+            quiet.remove(QStringLiteral("QT_LOGGING_RULES"));
+            AppRun start(quiet, arguments);
+            QVERIFY(start.finishes());
+            QCOMPARE(start.process().exitStatus(), QProcess::NormalExit);
+            QCOMPARE(start.process().exitCode(), 1);
+            QCOMPARE(start.process().readAllStandardError(), error);
+            QCOMPARE(lockHolder(), running ? first->pid() : 0);
+            if (running) {
+                QVERIFY(caughtUp(*first));
+                QCOMPARE(first->logged(tookALink), 0);
+            }
+        }
+    }
+
+    void helpAndVersionNeedNoApp_data()
+    {
+        QTest::addColumn<QString>("option");
+        QTest::addColumn<QByteArray>("output");
+        QTest::newRow("help") << QStringLiteral("--help") << QByteArray("Usage: mavix [LINK");
+        QTest::newRow("version") << QStringLiteral("--version")
+                                 << ("mavix "
+                                     + MavixConfig::clientVersion().value_or(QString()).toUtf8()
+                                     + '\n');
+    }
+    void helpAndVersionNeedNoApp()
+    {
+        QFETCH(QString, option);
+        QFETCH(QByteArray, output);
+        AppRun start(withoutDisplay(m_environment), {option});
+        QVERIFY(start.finishes());
+        QCOMPARE(start.process().exitStatus(), QProcess::NormalExit);
+        QCOMPARE(start.process().exitCode(), 0);
+        QVERIFY(start.process().readAllStandardOutput().startsWith(output));
+        QCOMPARE(start.process().readAllStandardError(), QByteArray());
         QCOMPARE(lockHolder(), 0);
     }
 };

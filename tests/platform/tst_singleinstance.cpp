@@ -1,6 +1,7 @@
 // Two instance objects on one socket in a temporary folder: the later start hands its link to
 // the running one, whose inbox gets it.
 
+#include "instance/instanceforwarder.h"
 #include "instance/singleinstance.h"
 
 #include "appcore/deeplinkinbox.h"
@@ -10,7 +11,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocalSocket>
-#include <QLockFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -41,8 +41,8 @@ bool parkedIs(const DeepLink &link)
 // A running instance whose links go to the process's inbox.
 struct Running
 {
-    explicit Running(const QString &path)
-        : instance(origin, path)
+    Running(const QString &path, const QString &lockPath)
+        : instance(origin, path, lockPath)
     {
         QObject::connect(&instance, &SingleInstance::linkReceived,
                          [](const DeepLink &link) { DeepLinkInbox::shared().deliver(link); });
@@ -154,8 +154,11 @@ class TestSingleInstance : public QObject
 private slots:
     void init();
     void laterStartForwardsItsLink();
-    void textThatIsNoLinkChangesNothing_data();
-    void textThatIsNoLinkChangesNothing();
+    void textThatIsNoLinkIsRefused_data();
+    void textThatIsNoLinkIsRefused();
+    void theRunningInstanceRefusesWhatIsNoLink();
+    void aFrameLeftUnconfirmedIsWithdrawn();
+    void aLockHolderWithAnotherSocketFolderTakesTheLink();
     void emptyMessageAsksForTheWindow();
     void trayWindowRequestOpensTheTrayWindow();
     void socketIsForItsOwnerOnly();
@@ -173,6 +176,9 @@ private slots:
 private:
     QTemporaryDir m_dir;
     QString path() const { return m_dir.filePath(QStringLiteral("mavix.instance")); }
+    QString lockPath() const { return m_dir.filePath(QStringLiteral("instance.lock")); }
+    // A frame written by hand to the running instance; its one-byte answer.
+    QByteArray answerTo(QLocalSocket &socket, const QByteArray &payload) const;
 };
 
 void TestSingleInstance::init()
@@ -182,66 +188,135 @@ void TestSingleInstance::init()
 
 void TestSingleInstance::laterStartForwardsItsLink()
 {
-    Running first(path());
+    Running first(path(), lockPath());
     QCOMPARE(first.instance.start(std::nullopt), SingleInstance::Role::primary);
     QCOMPARE(first.activations.size(), 1);
 
     const DeepLink link(DeepLink::Item {QStringLiteral("it em/1")});
-    SingleInstance second(origin, path());
+    SingleInstance second(origin, path(), lockPath());
     QCOMPARE(second.start(link.urlText()), SingleInstance::Role::forwarded);
-    QVERIFY(parkedIs(link));
+    QTRY_VERIFY(parkedIs(link));
     QVERIFY(!second.isListening());
 
     // The service's own web links count too.
-    SingleInstance third(origin, path());
+    SingleInstance third(origin, path(), lockPath());
     QCOMPARE(third.start(QStringLiteral("https://mavix.example/item/abc")),
              SingleInstance::Role::forwarded);
-    QVERIFY(parkedIs(DeepLink(DeepLink::Item {QStringLiteral("abc")})));
+    QTRY_VERIFY(parkedIs(DeepLink(DeepLink::Item {QStringLiteral("abc")})));
 }
 
-void TestSingleInstance::textThatIsNoLinkChangesNothing_data()
+QByteArray TestSingleInstance::answerTo(QLocalSocket &socket, const QByteArray &payload) const
+{
+    QByteArray header(4, Qt::Uninitialized);
+    qToBigEndian<quint32>(quint32(payload.size()), header.data());
+    socket.connectToServer(path());
+    if (!socket.waitForConnected(2000))
+        return {};
+    socket.write(header + payload);
+    if (!QTest::qWaitFor([&] { return socket.bytesAvailable() > 0; }))
+        return {};
+    return socket.read(1);
+}
+
+void TestSingleInstance::textThatIsNoLinkIsRefused_data()
 {
     QTest::addColumn<QString>("message");
     QTest::newRow("plain text") << QStringLiteral("hello there");
     QTest::newRow("another site") << QStringLiteral("https://evil.example/item/abc");
     QTest::newRow("a file") << QStringLiteral("file:///etc/passwd");
+    QTest::newRow("a path") << QStringLiteral("/etc/passwd");
     QTest::newRow("a command") << QStringLiteral("--help");
     QTest::newRow("a link to no place") << QStringLiteral("mavix://nowhere/at/all");
+    QTest::newRow("a broken escape") << QStringLiteral("mavix://item/%zz");
+    QTest::newRow("a dot for an item") << QStringLiteral("mavix://item/..");
 }
 
-void TestSingleInstance::textThatIsNoLinkChangesNothing()
+// The later start says so and does not run on; the running instance gets nothing.
+void TestSingleInstance::textThatIsNoLinkIsRefused()
 {
     QFETCH(QString, message);
-    Running first(path());
+    Running first(path(), lockPath());
     QCOMPARE(first.instance.start(std::nullopt), SingleInstance::Role::primary);
 
-    SingleInstance second(origin, path());
-    QCOMPARE(second.start(message), SingleInstance::Role::forwarded);
+    SingleInstance second(origin, path(), lockPath());
+    QCOMPARE(second.start(message), SingleInstance::Role::refused);
+    QCOMPARE(second.errorText(), SingleInstance::notARequestText(origin));
+    QVERIFY(!second.isListening());
     QCOMPARE(DeepLinkInbox::shared().parked(), std::nullopt);
     QCOMPARE(first.activations.size(), 1);
     QCOMPARE(first.trayWindows.size(), 0);
 }
 
-void TestSingleInstance::emptyMessageAsksForTheWindow()
+// Another sender (an intent, a widget) whose text is no link gets a refusal, not an
+// acknowledgement, and nothing happens.
+void TestSingleInstance::theRunningInstanceRefusesWhatIsNoLink()
 {
-    Running first(path());
+    Running first(path(), lockPath());
     QCOMPARE(first.instance.start(std::nullopt), SingleInstance::Role::primary);
-    SingleInstance second(origin, path());
-    QCOMPARE(second.start(std::nullopt), SingleInstance::Role::forwarded);
-    QCOMPARE(first.activations.size(), 2);
+    QLocalSocket socket;
+    QCOMPARE(answerTo(socket, "mavix://bogus/thing"), QByteArray(1, SingleInstance::refusal));
+    QTRY_COMPARE(socket.state(), QLocalSocket::UnconnectedState);
+    QCOMPARE(InstanceForwarder::deliver(QStringLiteral("not a link at all"), path(),
+                                        std::chrono::seconds(3)),
+             Delivery::refused);
+    QCOMPARE(DeepLinkInbox::shared().parked(), std::nullopt);
+    QCOMPARE(first.activations.size(), 1);
 }
 
-// Only the exact request counts: a look-alike is dropped like any text.
+// A sender whose wait ended before the acknowledgement came never confirms: the running
+// instance drops the frame it acknowledged.
+void TestSingleInstance::aFrameLeftUnconfirmedIsWithdrawn()
+{
+    Running first(path(), lockPath());
+    QCOMPARE(first.instance.start(std::nullopt), SingleInstance::Role::primary);
+    {
+        QLocalSocket socket;
+        QCOMPARE(answerTo(socket, "mavix://item/withdrawn"),
+                 QByteArray(1, SingleInstance::acknowledgement));
+        socket.abort();
+    }
+    // A later start, taken after the withdrawn one.
+    SingleInstance second(origin, path(), lockPath());
+    QCOMPARE(second.start(std::nullopt), SingleInstance::Role::forwarded);
+    QTRY_COMPARE(first.activations.size(), 2);
+    QCOMPARE(DeepLinkInbox::shared().parked(), std::nullopt);
+}
+
+// The lock's holder listens in another folder (a start with another runtime folder): a later
+// start finds its socket in the lock and hands the link there instead of running beside it.
+void TestSingleInstance::aLockHolderWithAnotherSocketFolderTakesTheLink()
+{
+    const QTemporaryDir otherFolder;
+    Running first(otherFolder.filePath(QStringLiteral("mavix.instance")), lockPath());
+    QCOMPARE(first.instance.start(std::nullopt), SingleInstance::Role::primary);
+
+    SingleInstance second(origin, path(), lockPath());
+    QCOMPARE(second.start(QStringLiteral("mavix://item/abc")), SingleInstance::Role::forwarded);
+    QTRY_VERIFY(parkedIs(DeepLink(DeepLink::Item {QStringLiteral("abc")})));
+    QVERIFY(!second.isListening());
+    QVERIFY(!QFileInfo::exists(path()));
+}
+
+void TestSingleInstance::emptyMessageAsksForTheWindow()
+{
+    Running first(path(), lockPath());
+    QCOMPARE(first.instance.start(std::nullopt), SingleInstance::Role::primary);
+    SingleInstance second(origin, path(), lockPath());
+    QCOMPARE(second.start(std::nullopt), SingleInstance::Role::forwarded);
+    QTRY_COMPARE(first.activations.size(), 2);
+}
+
+// Only the exact request counts: a look-alike is refused like any text.
 void TestSingleInstance::trayWindowRequestOpensTheTrayWindow()
 {
-    Running first(path());
+    Running first(path(), lockPath());
     QCOMPARE(first.instance.start(std::nullopt), SingleInstance::Role::primary);
-    SingleInstance second(origin, path());
+    SingleInstance second(origin, path(), lockPath());
     QCOMPARE(second.start(SingleInstance::trayWindowRequest), SingleInstance::Role::forwarded);
-    QCOMPARE(first.trayWindows.size(), 1);
-    SingleInstance third(origin, path());
+    QTRY_COMPARE(first.trayWindows.size(), 1);
+    SingleInstance third(origin, path(), lockPath());
     QCOMPARE(third.start(SingleInstance::trayWindowRequest + QStringLiteral("?x")),
-             SingleInstance::Role::forwarded);
+             SingleInstance::Role::refused);
     QCOMPARE(first.trayWindows.size(), 1);
     QCOMPARE(first.activations.size(), 1);
     QCOMPARE(DeepLinkInbox::shared().parked(), std::nullopt);
@@ -249,7 +324,7 @@ void TestSingleInstance::trayWindowRequestOpensTheTrayWindow()
 
 void TestSingleInstance::socketIsForItsOwnerOnly()
 {
-    Running first(path());
+    Running first(path(), lockPath());
     QCOMPARE(first.instance.start(std::nullopt), SingleInstance::Role::primary);
     const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup
         | QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::WriteOther
@@ -264,7 +339,7 @@ void TestSingleInstance::staleSocketIsReplaced()
         QFile leftover(path());
         QVERIFY(leftover.open(QIODevice::WriteOnly));
     }
-    Running first(path());
+    Running first(path(), lockPath());
     QCOMPARE(first.instance.start(QStringLiteral("mavix://item/x")), SingleInstance::Role::primary);
     QVERIFY(first.instance.isListening());
     // Its own link goes the same way as a forwarded one.
@@ -273,7 +348,7 @@ void TestSingleInstance::staleSocketIsReplaced()
 
 void TestSingleInstance::oversizedMessageIsDropped()
 {
-    Running first(path());
+    Running first(path(), lockPath());
     QCOMPARE(first.instance.start(std::nullopt), SingleInstance::Role::primary);
 
     QLocalSocket socket;
@@ -287,7 +362,7 @@ void TestSingleInstance::oversizedMessageIsDropped()
     QCOMPARE(DeepLinkInbox::shared().parked(), std::nullopt);
 
     // Too long to send at all: this start says so and does not run on as a second instance.
-    SingleInstance second(origin, path());
+    SingleInstance second(origin, path(), lockPath());
     QCOMPARE(second.start(QStringLiteral("mavix://item/")
                           + QString(SingleInstance::maxMessageBytes, QLatin1Char('a'))),
              SingleInstance::Role::refused);
@@ -297,9 +372,9 @@ void TestSingleInstance::oversizedMessageIsDropped()
 
 void TestSingleInstance::aLockHeldPastTheTimeoutRefuses()
 {
-    QLockFile otherStart(path() + QStringLiteral(".lock"));
-    QVERIFY(otherStart.tryLock(0));
-    SingleInstance instance(origin, path());
+    InstanceLock otherStart(lockPath());
+    QVERIFY(otherStart.tryLock());
+    SingleInstance instance(origin, path(), lockPath());
     QCOMPARE(instance.start(std::nullopt, std::chrono::milliseconds(50)),
              SingleInstance::Role::refused);
     QVERIFY(!instance.errorText().isEmpty());
@@ -370,7 +445,7 @@ void TestSingleInstance::socketFolderIsPrivate()
     const QString name = QLatin1Char('/') + MavixConfig::appGroup() + QStringLiteral(".instance");
     if (expected == QLatin1String("none")) {
         QCOMPARE(socket, QString());
-        SingleInstance instance(origin, socket);
+        SingleInstance instance(origin, socket, dir.filePath(QStringLiteral("instance.lock")));
         QCOMPARE(instance.start(std::nullopt), SingleInstance::Role::refused);
         QVERIFY(instance.errorText().contains(own));
         return;
@@ -397,7 +472,7 @@ void TestSingleInstance::anotherUsersListenerGetsNothing()
     ForeignListener foreign(socket);
     QVERIFY(foreign.listening());
 
-    SingleInstance instance(origin, socket);
+    SingleInstance instance(origin, socket, dir.filePath(QStringLiteral("instance.lock")));
     QCOMPARE(instance.start(QStringLiteral("mavix://item/secret")), SingleInstance::Role::refused);
     QVERIFY(instance.errorText().contains(QStringLiteral("another user")));
     QCOMPARE(foreign.bytesReceived(), 0);
@@ -427,7 +502,7 @@ void TestSingleInstance::aForwardedStartCarriesItsToken()
     QFETCH(std::optional<QString>, message);
     QFETCH(ActivationToken, token);
     QFETCH(QString, then);
-    Running first(path());
+    Running first(path(), lockPath());
     QCOMPARE(first.instance.start(std::nullopt), SingleInstance::Role::primary);
     // The token arrives before the request that raises a window.
     QStringList order;
@@ -443,24 +518,24 @@ void TestSingleInstance::aForwardedStartCarriesItsToken()
     QObject::connect(&first.instance, &SingleInstance::trayWindowRequested,
                      [&] { order << QStringLiteral("tray"); });
 
-    SingleInstance second(origin, path());
+    SingleInstance second(origin, path(), lockPath());
     QCOMPARE(second.start(message, std::chrono::seconds(3), token),
              SingleInstance::Role::forwarded);
     const QStringList expected
         = token.isEmpty() ? QStringList {then} : QStringList {QStringLiteral("token"), then};
-    QCOMPARE(order, expected);
+    QTRY_COMPARE(order, expected);
 }
 
 void TestSingleInstance::theTokenComesFromTheStartsEnvironment()
 {
-    Running first(path());
+    Running first(path(), lockPath());
     QCOMPARE(first.instance.start(std::nullopt), SingleInstance::Role::primary);
     QSignalSpy tokens(&first.instance, &SingleInstance::activationTokenReceived);
     const ScopedEnvironment wayland("XDG_ACTIVATION_TOKEN", QByteArray("from-launcher"));
     const ScopedEnvironment x11("DESKTOP_STARTUP_ID", std::nullopt);
-    SingleInstance second(origin, path());
+    SingleInstance second(origin, path(), lockPath());
     QCOMPARE(second.start(std::nullopt), SingleInstance::Role::forwarded);
-    QCOMPARE(tokens.size(), 1);
+    QTRY_COMPARE(tokens.size(), 1);
     QCOMPARE(tokens.first().first().value<ActivationToken>(),
              (ActivationToken {QStringLiteral("from-launcher"), {}, {}}));
 }
@@ -469,7 +544,7 @@ void TestSingleInstance::theTokenComesFromTheStartsEnvironment()
 // link still goes through.
 void TestSingleInstance::tokenFieldsAtTheSocket()
 {
-    Running first(path());
+    Running first(path(), lockPath());
     QCOMPARE(first.instance.start(std::nullopt), SingleInstance::Role::primary);
     QSignalSpy tokens(&first.instance, &SingleInstance::activationTokenReceived);
 
@@ -478,14 +553,9 @@ void TestSingleInstance::tokenFieldsAtTheSocket()
     };
     const QByteArray payload = "mavix://item/x" + field("xdg-activation-token=good-token")
         + field("startup-id=bad id\n") + field("colour=blue") + field("timestamp=1234");
-    QByteArray header(4, Qt::Uninitialized);
-    qToBigEndian<quint32>(quint32(payload.size()), header.data());
     QLocalSocket socket;
-    socket.connectToServer(path());
-    QVERIFY(socket.waitForConnected(2000));
-    socket.write(header + payload);
-    QTRY_VERIFY(socket.bytesAvailable() > 0);
-    QCOMPARE(socket.readAll(), QByteArray(1, SingleInstance::acknowledgement));
+    QCOMPARE(answerTo(socket, payload), QByteArray(1, SingleInstance::acknowledgement));
+    socket.write(QByteArray(1, SingleInstance::confirmation));
 
     QTRY_COMPARE(tokens.size(), 1);
     QCOMPARE(tokens.first().first().value<ActivationToken>(),

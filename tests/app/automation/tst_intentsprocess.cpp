@@ -16,7 +16,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QLockFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -453,7 +452,7 @@ private slots:
         const ProgramRun result = run(words);
         QCOMPARE(result.exitCode, 0);
         QCOMPARE(result.output, "");
-        QCOMPARE(links.size(), 1);
+        QTRY_COMPARE(links.size(), 1);
         // The same link, spaces and escapes included.
         QCOMPARE(links.first().urlText(), link);
         QCOMPARE(m_service.requestCount(), 0);
@@ -495,7 +494,8 @@ private slots:
             environment.remove(name);
         if (display)
             environment.insert("QT_QPA_PLATFORM", "offscreen");
-        const QString lockPath = runtime + "/" + MavixConfig::appGroup() + ".instance.lock";
+        // The instance lock beside the cache; its first line is the holder's process id.
+        const QString lockPath = m_home->path() + "/" + MavixConfig::appGroup() + "/instance.lock";
 
         const ProgramRun result = run(words, program, environment);
         if (!display) {
@@ -510,10 +510,10 @@ private slots:
         QCOMPARE(result.output, "");
         QCOMPARE(result.error, "");
         // The application it started runs as the instance: end it.
-        qint64 pid = 0;
-        QString host;
-        QString application;
-        QVERIFY(QLockFile(lockPath).getLockInfo(&pid, &host, &application));
+        QFile lock(lockPath);
+        QVERIFY(lock.open(QIODevice::ReadOnly));
+        const qint64 pid = lock.readLine().trimmed().toLongLong();
+        QVERIFY(pid > 0);
         QCOMPARE(::kill(pid_t(pid), SIGTERM), 0);
         QTRY_VERIFY_WITH_TIMEOUT(!QFile::exists(lockPath), 60000);
     }

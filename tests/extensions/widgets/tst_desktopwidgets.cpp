@@ -28,6 +28,7 @@
 #include <QFile>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QLockFile>
 #include <QMenu>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -328,19 +329,21 @@ private slots:
         const QString recent = DeepLink(Place::view(ViewID::recent())).urlText();
         const QString clipboard = DeepLink(DeepLink::Save {std::nullopt, true}).urlText();
         const QString find = DeepLink(DeepLink::Search {"", std::nullopt, false}).urlText();
-        QCOMPARE(received, (QStringList {item, newSave, recent, recent, clipboard, find}));
+        QTRY_COMPARE(received, (QStringList {item, newSave, recent, recent, clipboard, find}));
         QCOMPARE(recent, "mavix://view/recent");
 
         // The keyboard presses a link too, the search widget's find box among them.
         QWidget *third = linkNamed(medium, "Saved page 3");
         third->setFocus(Qt::TabFocusReason);
         QTest::keyClick(third, Qt::Key_Space);
+        QTRY_COMPARE(received.size(), 7);
         QCOMPARE(received.last(), DeepLink(DeepLink::Item {"itm_3"}).urlText());
         received.removeLast();
         QWidget *findBox = linkNamed(search, "Find…");
         QVERIFY(findBox);
         findBox->setFocus(Qt::TabFocusReason);
         QTest::keyClick(findBox, Qt::Key_Space);
+        QTRY_COMPARE(received.size(), 7);
         QCOMPARE(received.last(), find);
         received.removeLast();
 
@@ -465,23 +468,55 @@ private slots:
         QVERIFY(!QFile::exists(path));
     }
 
+    void secondStartExits_data()
+    {
+        QTest::addColumn<bool>("running"); // whether the widgets run already
+        QTest::addColumn<bool>("display"); // whether the start has a display
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QByteArray>("error");
+        QTest::newRow("second start") << true << true << 0 << QByteArray("already running");
+        QTest::newRow("second start without a display")
+            << true << false << 0 << QByteArray("already running");
+        QTest::newRow("only start without a display")
+            << false << false << 1 << QByteArray("the widgets need a display");
+    }
+    // Only the start that runs the widgets needs a display.
     void secondStartExits()
     {
+        QFETCH(bool, running);
+        QFETCH(bool, display);
+        QFETCH(int, exitCode);
+        QFETCH(QByteArray, error);
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         QProcess first;
-        first.setProcessEnvironment(environment);
-        first.start(QStringLiteral(MAVIX_WIDGETS_BINARY), {});
-        QVERIFY(first.waitForStarted());
-        const QString lock
-            = m_home.filePath("runtime/") + MavixConfig::appGroup() + ".widgets.lock";
-        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(lock), 30000);
+        if (running) {
+            first.setProcessEnvironment(environment);
+            first.start(QStringLiteral(MAVIX_WIDGETS_BINARY), {});
+            QVERIFY(first.waitForStarted());
+            const QString lock
+                = m_home.filePath("runtime/") + MavixConfig::appGroup() + ".widgets.lock";
+            // Held by this start (an earlier one, ended by the signal, may have left its file).
+            const auto holder = [&lock] {
+                qint64 pid = 0;
+                QString host;
+                QString application;
+                return QLockFile(lock).getLockInfo(&pid, &host, &application) ? pid : 0;
+            };
+            QTRY_COMPARE_WITH_TIMEOUT(holder(), first.processId(), 30000);
+        }
+        if (!display) {
+            for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+                environment.remove(name);
+        }
         QProcess second;
         second.setProcessEnvironment(environment);
         second.start(QStringLiteral(MAVIX_WIDGETS_BINARY), {});
         QVERIFY(second.waitForFinished(30000));
         QCOMPARE(second.exitStatus(), QProcess::NormalExit);
-        QCOMPARE(second.exitCode(), 0);
-        QVERIFY(second.readAllStandardError().contains("already running"));
+        QCOMPARE(second.exitCode(), exitCode);
+        QVERIFY(second.readAllStandardError().contains(error));
+        if (!running)
+            return;
         QCOMPARE(first.state(), QProcess::Running);
         first.terminate();
         QVERIFY(first.waitForFinished(30000));
