@@ -271,7 +271,7 @@ private slots:
                         ScriptedResponse::json(404, QJsonObject {{"error", "Not found"}}));
         m_service.route("GET", "/api/items/c", ScriptedResponse::json(200, itemDetail("c", "C")));
         const ProgramRun result = run({"items", "--id", "a", "b", "c"});
-        QCOMPARE(result.exitCode, 0);
+        QVERIFY2(result.exitCode == 0, qPrintable(result.error));
         QCOMPARE(result.output,
                  "ID: a\nTitle: A\nLink: https://example.org/post\nSite: example.org\n\n"
                  "ID: c\nTitle: C\nLink: https://example.org/post\nSite: example.org\n");
@@ -301,7 +301,7 @@ private slots:
         m_service.route("GET", "/api/suggest",
                         ScriptedResponse::json(200, QJsonObject {{"results", QJsonArray()}}));
         const ProgramRun result = run(words);
-        QCOMPARE(result.exitCode, 0);
+        QVERIFY2(result.exitCode == 0, qPrintable(result.error));
         QCOMPARE(result.output, "Nothing matched.\n");
         QCOMPARE(result.error, "");
         QCOMPARE(m_service.requestCount(), requests);
