@@ -8,6 +8,7 @@
 #include "appcore/reply.h"
 #include "appcore/savedraft.h"
 #include "appcore/sessionguard.h"
+#include "appcore/sessionwatch.h"
 #include "appcore/sidebaritem.h"
 #include "appcore/toast.h"
 #include "appcore/windowlayout.h"
@@ -482,17 +483,8 @@ private:
 
     // What a task the model starts checks after every wait: the model is alive and not being
     // destroyed, and the session it began in is still the current one.
-    struct Watch
-    {
-        QPointer<AppModel> model;
-        std::stop_token life;
-        SessionGuard::Token session;
-        bool current() const
-        {
-            return !life.stop_requested() && model && model->m_session.current(session);
-        }
-    };
-    Watch watch() { return {this, m_lifetime.get_token(), m_session.token()}; }
+    using Watch = SessionWatch<AppModel>;
+    Watch watch() { return Watch(this, m_lifetime.get_token()); }
     std::stop_token life() const { return m_lifetime.get_token(); }
 
     // Awaits one request of a task begun under `watching`: the answer or the failure, or a
@@ -661,9 +653,9 @@ QCoro::Task<Reply<T>> AppModel::settle(Watch watching, QCoro::Task<T> request, O
     }
     if (reply.failure && watching.current()) {
         if (onFailure == OnFailure::show)
-            watching.model->showError(reply.failure);
-        else if (watching.model->isUnauthorised(reply.failure))
-            watching.model->signOutUnauthorised();
+            watching->showError(reply.failure);
+        else if (watching->isUnauthorised(reply.failure))
+            watching->signOutUnauthorised();
     }
     if (!watching.current()) {
         reply.value.reset();

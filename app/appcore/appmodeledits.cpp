@@ -173,7 +173,7 @@ std::function<void()> AppModel::undoOnce(std::function<void(AppModel &)> undo)
         if (*used || !watching.current())
             return;
         *used = true;
-        undo(*watching.model);
+        undo(*watching.caller());
     };
 }
 

@@ -85,15 +85,14 @@ QCoro::Task<void> PlanModel::loadUsage()
 
 QCoro::Task<bool> PlanModel::loadSummary(std::stop_token stop)
 {
-    const QPointer<PlanModel> self(this);
-    const SessionGuard::Token session = m_session.token();
+    const Watch watching(this, stop);
     std::optional<BillingSummary> answer;
     try {
         answer = co_await m_api.billingSummary(stop);
     } catch (...) {
         // Only the flag tells; the plan page words it.
     }
-    if (!self || !m_session.current(session) || stop.stop_requested())
+    if (!watching.current())
         co_return false;
     if (!answer) {
         if (!m_summary)
@@ -108,14 +107,13 @@ QCoro::Task<bool> PlanModel::loadSummary(std::stop_token stop)
 
 QCoro::Task<void> PlanModel::loadHistory(std::stop_token stop)
 {
-    const QPointer<PlanModel> self(this);
-    const SessionGuard::Token session = m_session.token();
+    const Watch watching(this, stop);
     std::optional<QList<BillingPurchase>> answer;
     try {
         answer = co_await m_api.billingHistory(stop);
     } catch (...) {
     }
-    if (!self || !m_session.current(session) || stop.stop_requested())
+    if (!watching.current())
         co_return;
     if (answer)
         setPurchases(answer);
@@ -124,14 +122,13 @@ QCoro::Task<void> PlanModel::loadHistory(std::stop_token stop)
 
 QCoro::Task<void> PlanModel::loadUsage(std::stop_token stop)
 {
-    const QPointer<PlanModel> self(this);
-    const SessionGuard::Token session = m_session.token();
+    const Watch watching(this, stop);
     std::optional<BillingUsage> answer;
     try {
         answer = co_await m_api.billingUsage(stop);
     } catch (...) {
     }
-    if (!self || !m_session.current(session) || stop.stop_requested())
+    if (!watching.current())
         co_return;
     if (answer)
         setUsage(answer);
@@ -176,12 +173,11 @@ QCoro::Task<void> PlanModel::drebAll()
 {
     if (m_busy || !m_summary)
         co_return;
-    const QPointer<PlanModel> self(this);
-    const SessionGuard::Token session = m_session.token();
-    const std::stop_token stop = session.stop();
+    const Watch watching(this);
+    const std::stop_token stop = watching.sessionStop();
     setBusy(drebKey);
     const QString text = co_await m_api.drebAll(m_summary->balance.heldCount, stop);
-    if (!self || !m_session.current(session))
+    if (!watching.current())
         co_return;
     setDrebMessage(text);
     setBusy(std::nullopt);
@@ -200,8 +196,7 @@ QCoro::Task<void> PlanModel::open(QString product)
 {
     if (m_busy)
         co_return;
-    const QPointer<PlanModel> self(this);
-    const SessionGuard::Token session = m_session.token();
+    const Watch watching(this);
     setBusy(product);
     setMessage(std::nullopt);
     const bool checkout = product != portalKey;
@@ -211,8 +206,8 @@ QCoro::Task<void> PlanModel::open(QString product)
         if (m_summary)
             setPending(PendingCheckout::fromSummary(product, *m_summary, m_now()));
     }
-    const std::optional<QUrl> page = co_await requestPage(product, session);
-    if (!self || !m_session.current(session) || !page)
+    const std::optional<QUrl> page = co_await requestPage(product, watching);
+    if (!watching.current() || !page)
         co_return;
     if (!checkout)
         setPortalPending(true);
@@ -221,11 +216,9 @@ QCoro::Task<void> PlanModel::open(QString product)
     setBusy(std::nullopt);
 }
 
-QCoro::Task<std::optional<QUrl>> PlanModel::requestPage(QString product,
-                                                        SessionGuard::Token session)
+QCoro::Task<std::optional<QUrl>> PlanModel::requestPage(QString product, Watch watching)
 {
-    const QPointer<PlanModel> self(this);
-    const std::stop_token stop = session.stop();
+    const std::stop_token stop = watching.sessionStop();
     const bool checkout = product != portalKey;
     QString failure;
     try {
@@ -241,13 +234,13 @@ QCoro::Task<std::optional<QUrl>> PlanModel::requestPage(QString product,
     } catch (...) {
         failure = billingText(std::current_exception());
     }
-    if (!self || !m_session.current(session))
+    if (!watching.current())
         co_return std::nullopt;
     setMessage(failure);
     if (checkout)
         setPending(std::nullopt);
     co_await loadSummary(stop);
-    if (self && m_session.current(session))
+    if (watching.current())
         setBusy(std::nullopt);
     co_return std::nullopt;
 }
@@ -256,8 +249,7 @@ QCoro::Task<void> PlanModel::handleReturn(std::optional<CheckoutHint> hint)
 {
     if (m_recheckTask)
         m_recheckTask->cancel();
-    const QPointer<PlanModel> self(this);
-    const SessionGuard::Token session = m_session.token();
+    const Watch watching(this);
     const bool hadPending = m_pending.has_value();
     std::optional<PendingCheckout> baseline = m_pending;
     if (!baseline && m_summary)
@@ -265,7 +257,7 @@ QCoro::Task<void> PlanModel::handleReturn(std::optional<CheckoutHint> hint)
     setBanner(std::nullopt);
 
     co_await loadAll();
-    if (!self || !m_session.current(session))
+    if (!watching.current())
         co_return;
 
     if (!hint)
@@ -312,14 +304,13 @@ QCoro::Task<void> PlanModel::refreshOnActive(bool planShown)
         && m_pending->at.msecsTo(m_now()) < std::chrono::milliseconds(freshCheckout).count();
     if (!fresh && !m_portalPending && !planShown)
         co_return;
-    const QPointer<PlanModel> self(this);
-    const SessionGuard::Token session = m_session.token();
+    const Watch watching(this);
     setPortalPending(false);
     if (planShown)
         co_await loadAll();
     else
         co_await loadSummary();
-    if (!self || !m_session.current(session) || !m_pending || !m_summary)
+    if (!watching.current() || !m_pending || !m_summary)
         co_return;
     const std::optional<CheckoutBanner> banner
         = checkoutBanner(CheckoutHint::done, m_pending, *m_summary);
@@ -332,19 +323,14 @@ void PlanModel::startRecheck(std::optional<PendingCheckout> baseline)
     if (m_recheckTask)
         m_recheckTask->cancel();
     m_recheckTask = std::make_shared<ModelTask>();
-    (void)runRecheck(m_recheckTask, std::move(baseline), m_session.token());
+    (void)runRecheck(m_recheckTask, std::move(baseline), Watch(this, m_recheckTask->token()));
 }
 
 QCoro::Task<void> PlanModel::runRecheck(std::shared_ptr<ModelTask> task,
-                                        std::optional<PendingCheckout> baseline,
-                                        SessionGuard::Token session)
+                                        std::optional<PendingCheckout> baseline, Watch watching)
 {
     const auto finishing = qScopeGuard([task] { task->finish(); });
-    const QPointer<PlanModel> self(this);
     const std::shared_ptr<Clock> clock = m_clock;
-    const auto ended = [&] {
-        return !self || task->isCancelled() || !m_session.current(session);
-    };
     for (int attempt = 0; attempt < recheckAttempts; ++attempt) {
         try {
             co_await clock->sleep(recheckDelay, task->token());
@@ -352,10 +338,10 @@ QCoro::Task<void> PlanModel::runRecheck(std::shared_ptr<ModelTask> task,
             // A sleep that fails counts as one that ended.
         }
         // The budget is spent only on an attempt that would really ask.
-        if (ended() || !m_gate.take())
+        if (!watching.current() || !m_gate.take())
             co_return;
         const bool loaded = co_await loadSummary(task->token());
-        if (ended() || !loaded || !m_summary)
+        if (!watching.current() || !loaded || !m_summary)
             co_return;
         const std::optional<CheckoutBanner> banner
             = checkoutBanner(CheckoutHint::done, baseline, *m_summary);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "appcore/sessionguard.h"
+#include "appcore/sessionwatch.h"
 #include "core/clock.h"
 #include "records/billingrecords.h"
 #include "records/checkouthint.h"
@@ -125,6 +126,8 @@ public:
 
     // Empties the model and forgets the pending checkout. The dismissed held count stays.
     void signOut();
+    // Ended by every signOut().
+    const SessionGuard &session() const { return m_session; }
 
 signals:
     void summaryChanged();
@@ -154,11 +157,12 @@ private:
     QCoro::Task<void> loadHistory(std::stop_token stop);
     QCoro::Task<void> loadUsage(std::stop_token stop);
     QCoro::Task<void> runAll(std::shared_ptr<ModelTask> task);
+    // The model and the session an operation began in, and the stop token it runs under.
+    using Watch = SessionWatch<PlanModel>;
     QCoro::Task<void> runRecheck(std::shared_ptr<ModelTask> task,
-                                 std::optional<PendingCheckout> baseline,
-                                 SessionGuard::Token session);
+                                 std::optional<PendingCheckout> baseline, Watch watching);
     // Asks for the page's address; none after a failure, which it has already handled.
-    QCoro::Task<std::optional<QUrl>> requestPage(QString product, SessionGuard::Token session);
+    QCoro::Task<std::optional<QUrl>> requestPage(QString product, Watch watching);
 
     // Shows that the purchase arrived, forgets the pending checkout and remembers the arrival.
     void showArrival(const QString &text);

@@ -6,10 +6,10 @@
 namespace mavix {
 
 // Tells work that waits whether the session it began in is still the current one. A task takes
-// a token when it starts and, after every wait, writes only while current(token) holds. end()
-// (every sign-out) ends the session, so an answer that comes after it, even after a new
-// sign-in, is dropped. Each session also has a stop token that end() stops, for requests that
-// are aborted with their session instead of only ignored.
+// a token when it starts and, after every wait, writes only while current(token) holds; a
+// coroutine that may outlive its caller does both through SessionWatch. end() (every sign-out)
+// ends the session, so an answer that comes after it, even after a new sign-in, is dropped. Each
+// session also has a stop token that end() stops, for requests aborted with their session.
 //
 // Lives on its owner's thread. Tokens are cheap to copy and may outlive the guard: destroying
 // the guard ends its session.

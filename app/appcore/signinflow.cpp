@@ -7,8 +7,6 @@
 #include "records/mavixclient.h"
 #include "state/failuretext.h"
 
-#include <QPointer>
-
 namespace mavix {
 
 SignInFlow::SignInFlow(AppModel &model, QObject *parent)
@@ -75,22 +73,23 @@ void SignInFlow::sendCode()
         return;
     m_sendError.reset();
     setBusy(true);
-    runSend(TypedText::trimmedOfBlanks(m_email), m_model.session().token(), m_life.get_token());
+    runSend(TypedText::trimmedOfBlanks(m_email), watch());
 }
 
-QCoro::Task<> SignInFlow::runSend(QString address, SessionGuard::Token session,
-                                  std::stop_token life)
+SignInFlow::Watch SignInFlow::watch()
 {
-    const QPointer<SignInFlow> self(this);
-    const QPointer<AppModel> model(&m_model);
-    APIClient &api = m_model.api();
+    return Watch(this, &m_model, m_life.get_token());
+}
+
+QCoro::Task<> SignInFlow::runSend(QString address, Watch watching)
+{
     std::exception_ptr failure;
     try {
-        co_await api.requestCode(address, life);
+        co_await m_model.api().requestCode(address, watching.life());
     } catch (...) {
         failure = std::current_exception();
     }
-    if (life.stop_requested() || !self || !model || !model->session().current(session))
+    if (!watching.current())
         co_return;
     if (failure) {
         // Only a code that went out moves on; the address stays for another try.
@@ -110,15 +109,12 @@ void SignInFlow::verifyCode()
     m_error.reset();
     m_check = std::stop_source();
     setBusy(true);
-    runCheck(TypedText::trimmedOfBlanks(m_email), m_code, m_model.session().token(),
-             m_check.get_token(), m_life.get_token());
+    runCheck(TypedText::trimmedOfBlanks(m_email), m_code, watch(), m_check.get_token());
 }
 
-QCoro::Task<> SignInFlow::runCheck(QString address, QString code, SessionGuard::Token session,
-                                   std::stop_token abandoned, std::stop_token life)
+QCoro::Task<> SignInFlow::runCheck(QString address, QString code, Watch watching,
+                                   std::stop_token abandoned)
 {
-    const QPointer<SignInFlow> self(this);
-    const QPointer<AppModel> model(&m_model);
     std::optional<SignInDevice> device;
     bool failed = false;
     try {
@@ -127,17 +123,18 @@ QCoro::Task<> SignInFlow::runCheck(QString address, QString code, SessionGuard::
     } catch (...) {
         failed = true;
     }
-    if (!model)
+    // The model first: with it gone there is nobody to end a session through.
+    if (!watching.owner())
         co_return;
-    if (abandoned.stop_requested() || !model->session().current(session)) {
+    if (abandoned.stop_requested() || !watching.inSession()) {
         // The user went back, the flow went, or the application signed out since the check
         // began: a session that came back all the same is ended at the service and here, and
         // nobody is signed in through it.
         if (!failed)
-            co_await model->api().signOut();
+            co_await watching.owner()->api().signOut();
         co_return;
     }
-    if (life.stop_requested() || !self)
+    if (!watching.current())
         co_return;
     if (failed) {
         m_error = codeFailedText;
@@ -145,9 +142,9 @@ QCoro::Task<> SignInFlow::runCheck(QString address, QString code, SessionGuard::
         emit changed();
         co_return;
     }
-    // Signing in may delete the flow's owner, and the flow with it, at once.
-    model->didSignIn(address, device);
-    if (self)
+    // Signing in may delete the flow's parent, and the flow with it, at once.
+    watching.owner()->didSignIn(address, device);
+    if (watching.caller())
         setBusy(false);
 }
 

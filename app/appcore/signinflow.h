@@ -1,6 +1,6 @@
 #pragma once
 
-#include "appcore/sessionguard.h"
+#include "appcore/sessionwatch.h"
 
 #include <QObject>
 #include <QString>
@@ -77,9 +77,12 @@ signals:
 private:
     void setStage(Stage stage);
     void setBusy(bool busy);
-    QCoro::Task<> runSend(QString address, SessionGuard::Token session, std::stop_token life);
-    QCoro::Task<> runCheck(QString address, QString code, SessionGuard::Token session,
-                           std::stop_token abandoned, std::stop_token life);
+    // The flow, its life and the app model's session a step began in.
+    using Watch = SessionWatch<SignInFlow, AppModel>;
+    Watch watch();
+    QCoro::Task<> runSend(QString address, Watch watching);
+    QCoro::Task<> runCheck(QString address, QString code, Watch watching,
+                           std::stop_token abandoned);
 
     AppModel &m_model;
     QString m_email;

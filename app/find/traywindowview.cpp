@@ -1,7 +1,7 @@
 #include "find/traywindowview.h"
 
 #include "appcore/appmodel.h"
-#include "appcore/sessionguard.h"
+#include "appcore/sessionwatch.h"
 #include "client/apiclient.h"
 #include "records/deeplink.h"
 #include "records/saveinput.h"
@@ -20,7 +20,6 @@
 
 #include <QCoreApplication>
 #include <QHBoxLayout>
-#include <QPointer>
 #include <QShortcut>
 #include <QShowEvent>
 #include <QVBoxLayout>
@@ -258,18 +257,16 @@ void TrayWindowView::save()
 
 QCoro::Task<> TrayWindowView::runSave(QString value, QString note)
 {
-    const QPointer<TrayWindowView> self(this);
-    const QPointer<AppModel> model(&m_model);
     // A sign-out rebuilds the form: the old form's outcome is not written into the new one.
-    const SessionGuard::Token session = m_model.session().token();
+    const SessionWatch<TrayWindowView, AppModel> watching(this, &m_model);
     std::optional<SaveResult> result;
     std::exception_ptr failure;
     try {
-        result = co_await model->submitSave(value, note, SaveSurface::menuBar);
+        result = co_await m_model.submitSave(value, note, SaveSurface::menuBar);
     } catch (...) {
         failure = std::current_exception();
     }
-    if (!self || !model || !model->session().current(session))
+    if (!watching.current())
         co_return;
     m_busy = false;
     if (result) {

@@ -1,7 +1,7 @@
 #include "item/itemdetailloader.h"
 
 #include "appcore/appmodel.h"
-#include "appcore/sessionguard.h"
+#include "appcore/sessionwatch.h"
 #include "client/apierror.h"
 #include "client/recheckgate.h"
 #include "state/failuretext.h"
@@ -106,22 +106,20 @@ void ItemDetailLoader::restart()
 
 QCoro::Task<bool> ItemDetailLoader::load(bool view)
 {
-    const QPointer<ItemDetailLoader> self(this);
-    AppModel *model = &m_model;
+    const SessionWatch<ItemDetailLoader, AppModel> watching(this, &m_model);
     const QString id = m_id;
-    const SessionGuard::Token session = model->session().token();
     std::exception_ptr failure;
     std::optional<ItemDetail> loaded;
     try {
-        loaded = co_await model->items().load(id, view);
+        loaded = co_await m_model.items().load(id, view);
     } catch (...) {
         failure = std::current_exception();
     }
-    if (!self)
+    if (!watching.caller())
         co_return loaded.has_value();
     // An answer of an ended session belongs to nobody on screen now; a 401 in it must not sign
     // out the next session.
-    if (!m_model.session().current(session))
+    if (!watching.current())
         co_return false;
     if (loaded) {
         if (view)
@@ -148,28 +146,24 @@ QCoro::Task<> ItemDetailLoader::reloadQuietly()
 QCoro::Task<> ItemDetailLoader::watchLoad(std::shared_ptr<ModelTask> task)
 {
     const auto finishing = qScopeGuard([task] { task->finish(); });
-    const QPointer<ItemDetailLoader> self(this);
+    const SessionWatch<ItemDetailLoader, AppModel> watching(this, &m_model, task->token());
     const std::shared_ptr<Clock> clock = m_model.clock();
-    const SessionGuard::Token session = m_model.session().token();
-    const auto ended = [&] {
-        return !self || task->isCancelled() || !m_model.session().current(session);
-    };
     setFailed(std::nullopt);
     if (!m_preview) {
         co_await load(true);
-        if (ended())
+        if (!watching.current())
             co_return;
     }
     for (int looks = 0; looks < maxLooks; ++looks) {
         co_await clock->sleep(lookInterval, task->token());
-        if (ended())
+        if (!watching.current())
             co_return;
         const std::optional<ItemDetail> cached = m_model.items().cached(m_id);
         if (cached) {
             if (!cached->isWorking() || !m_model.gate().take())
                 co_return;
             const bool loaded = co_await load(false);
-            if (ended() || !loaded)
+            if (!watching.current() || !loaded)
                 co_return;
         } else if (!m_preview || m_model.items().failure(m_id)) {
             co_return;
