@@ -216,6 +216,7 @@ void TestAppModelSession::refreshStale()
 
     model.refreshStale();
     settle();
+    fixture.roundTrip(); // what refreshStale() asked for has reached the service by then
     QTRY_COMPARE(fixture.requestsTo("/api/sidebar"), sidebarAsked ? 1 : 0);
     QTRY_COMPARE(fixture.requestsTo("/api/browse"), listAsked ? 1 : 0);
     QTRY_COMPARE(fixture.requestsTo("/api/insights"), insightsAsked ? 1 : 0);
