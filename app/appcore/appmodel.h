@@ -570,7 +570,7 @@ private:
     QCoro::Task<bool> reloadItem(Watch watching, QString itemID);
     void clearNoteTexts();
 
-    // Used by the model's operations in several files.
+    // Inner steps of the operations; tests of those reach them through test::AppModelSeed.
     // `path` under `origin` as one more component; an empty path is the origin itself.
     static QUrl webPageOf(const QUrl &origin, const QString &path);
     bool homeShown() const;
