@@ -81,8 +81,8 @@ void BM_NewAnswerSameBuild(benchmark::State &state)
     body.setAttribute(Qt::WA_DontShowOnScreen);
     body.show();
     QCoreApplication::processEvents();
-    const int heatBefore = body.heatBuilds();
-    const int weekBefore = body.weekBuilds();
+    // Copies share the cells of the records they copy; records computed again have their own.
+    const InsightsBody::ViewState before = body.viewState();
 
     int next = 1;
     for (auto _ : state) {
@@ -91,8 +91,10 @@ void BM_NewAnswerSameBuild(benchmark::State &state)
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QCoreApplication::processEvents();
     }
-    state.counters["heatRebuilt"] = body.heatBuilds() - heatBefore;
-    state.counters["weekRebuilt"] = body.weekBuilds() - weekBefore;
+    state.counters["heatRebuilt"]
+        = body.viewState().heat.cells.constData() != before.heat.cells.constData();
+    state.counters["weekRebuilt"]
+        = body.viewState().week.cells.constData() != before.week.cells.constData();
 }
 BENCHMARK(BM_NewAnswerSameBuild)->Unit(benchmark::kMillisecond);
 

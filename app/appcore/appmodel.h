@@ -189,8 +189,6 @@ public:
     QUrl webOrigin() const;
     // A page of the web origin: `path` appended to the origin's path as one more component.
     QUrl webPage(const QString &path) const;
-    // `path` under `origin` as one more component; an empty path is the origin itself.
-    static QUrl webPageOf(const QUrl &origin, const QString &path);
     // What the model's timers sleep on; views time their own short delays on it too.
     const std::shared_ptr<Clock> &clock() const { return m_clock; }
     // The date that ages and days are judged by.
@@ -221,7 +219,6 @@ public:
     bool goPrefix() const { return m_goPrefix; }
     // Stops waiting for the key after "g", and its timer.
     void endGoPrefix();
-    const QSet<CountDelta::Section> &sidebarStale() const { return m_sidebarStale; }
 
     // --- Requests to the views: each emits its signal ---
     // Asks the preview pane to scroll one step down (1) or up (-1).
@@ -233,9 +230,6 @@ public:
 
     // --- Plain fields: nobody watches them ---
     std::optional<QString> hoveredRow;
-    std::optional<QDateTime> lastSidebarRefresh;
-    CountEditLog countLog;
-    QSet<QString> viewedHere;
     std::optional<Clock::TimePoint> lastMove;
     // How far Page Down (direction 1) and Page Up (-1) move the list's selection and the
     // sidebar's cursor: the rows or stops of a page, measured by the view on screen (1 without).
@@ -252,7 +246,6 @@ public:
     // --- Navigation and links (appmodelnavigation.cpp) ---
     void go(const Place &target);
     std::optional<ViewID> currentView() const;
-    bool homeShown() const;
     void openYear(const QString &year);
     void showYear(const QString &year);
     // The item that item commands and keys act on.
@@ -264,8 +257,6 @@ public:
     // The first loaded row with the id: the current view's list first, then every list.
     std::optional<BrowseRow> row(const QString &id);
     QString title(const Place &place) const;
-    // The places that stepping to the previous or next list walks through.
-    QList<Place> placeOrder() const;
     void handleLink(const DeepLink &link);
 
     // --- The per-view lists (appmodellists.cpp) ---
@@ -275,21 +266,14 @@ public:
     // The loaded lists in one fixed order: by view case as ViewID declares them (Everything,
     // Recently added, ..., Trash, then lists, topics, ...), then by id and path.
     QList<ListModel *> lists() const;
-    bool hasList(const ViewID &view) const { return m_lists.contains(view); }
-    // Drops every list model; views then get fresh ones.
-    void clearLists();
 
     // --- Session loads and sign-out (appmodelsession.cpp) ---
     QCoro::Task<> loadSession();
     // Reloads what the window shows, as the Reload command: the shown list (on Home the
     // insights, Recently added and Recently viewed), the sidebar and the folders.
     QCoro::Task<> reload();
-    QCoro::Task<> loadSidebar();
     void refreshStale();
     void signOut();
-    // Takes every library item out of the desktop search (sign-out, clearing this computer's
-    // copy).
-    void removeDesktopSearchItems();
 
     // --- Items, menus, toasts, going back (appmodelitems.cpp) ---
     void open(const QString &itemID);
@@ -350,9 +334,6 @@ public:
     // Flips the item's read flag in the same way; the toast says "Marked as read" or "Marked as
     // unread".
     void toggleRead(const ItemRef &item);
-    // After the service took an edit: the item views load again, the insights and the open item's
-    // detail turn stale, and so does every loaded list except the one on screen.
-    void markStaleAfterEdit();
 
     // --- Folder edits and visits (appmodelfolders.cpp) ---
     // Files the item into the folder at the service; when it is taken, the counts, the tree and
@@ -387,9 +368,6 @@ public:
     bool handleKey(const QString &key);
     // Moves the list's selection by step rows (1 down, -1 up); see lastMoveAnimated.
     void moveSelection(ListModel &list, int step);
-    // How far "pagedown" and "pageup" move in a pane with pageSize rows or stops to a page, and
-    // "home" and "end" (to the first or last); none for any other key.
-    static std::optional<int> pagingStep(const QString &key, const PageMeasure &page);
 
     // How a request's failure is met: shown as a toast, or quiet. Either way a 401 signs out.
     enum class OnFailure { show, quiet };
@@ -584,6 +562,25 @@ private:
     QCoro::Task<bool> reloadItem(Watch watching, QString itemID);
     void clearNoteTexts();
 
+    // Inner steps of the operations; tests of those reach them through test::AppModelSeed.
+    // `path` under `origin` as one more component; an empty path is the origin itself.
+    static QUrl webPageOf(const QUrl &origin, const QString &path);
+    bool homeShown() const;
+    // The places that stepping to the previous or next list walks through.
+    QList<Place> placeOrder() const;
+    // Drops every list model; views then get fresh ones.
+    void clearLists();
+    QCoro::Task<> loadSidebar();
+    // Takes every library item out of the desktop search (sign-out, clearing this computer's
+    // copy).
+    void removeDesktopSearchItems();
+    // After the service took an edit: the item views load again, the insights and the open item's
+    // detail turn stale, and so does every loaded list except the one on screen.
+    void markStaleAfterEdit();
+    // How far "pagedown" and "pageup" move in a pane with pageSize rows or stops to a page, and
+    // "home" and "end" (to the first or last); none for any other key.
+    static std::optional<int> pagingStep(const QString &key, const PageMeasure &page);
+
     const QUrl m_origin;
     Settings &m_settings;
     const std::shared_ptr<Clock> m_clock;
@@ -621,6 +618,9 @@ private:
     Pane m_pane = Pane::list;
     bool m_goPrefix = false;
     QSet<CountDelta::Section> m_sidebarStale;
+    std::optional<QDateTime> m_lastSidebarRefresh;
+    CountEditLog m_countLog;
+    QSet<QString> m_viewedHere; // items opened on this computer this session
     // The pane that had the keyboard before the first item page opened.
     Pane m_paneBeforeItem = Pane::list;
     // Stops the wait for the key after "g".

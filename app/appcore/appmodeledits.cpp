@@ -87,7 +87,7 @@ std::optional<CountDelta::Facts> AppModel::countFacts(const QString &itemID)
         const qsizetype index = list->indexOf(itemID);
         if (index >= 0)
             return CountDelta::Facts::fromRow(list->rows().at(index), folderIds,
-                                              viewedHere.contains(itemID));
+                                              m_viewedHere.contains(itemID));
     }
     if (detail)
         return CountDelta::Facts::fromDetail(*detail);
@@ -186,7 +186,7 @@ QCoro::Task<> AppModel::sendEdit(QCoro::Task<> request, CountEditLog::Token toke
     const Reply<void> reply = co_await settle(watching, std::move(request));
     if (reply.dropped)
         co_return;
-    settleCountEdit(countLog.ended(token, reply.failed()), from, to);
+    settleCountEdit(m_countLog.ended(token, reply.failed()), from, to);
     if (reply.failed()) {
         // The error is on screen already; the rest of what the request changed goes back.
         putBack();
@@ -207,7 +207,7 @@ void AppModel::setItemState(const ItemRef &item, const QString &state, const QSt
     edit.before = countFacts(item.id);
     if (edit.before)
         edit.after = edit.before->withState(state);
-    const CountEditLog::Token token = countLog.began();
+    const CountEditLog::Token token = m_countLog.began();
     applyCountChange(edit.before, edit.after);
 
     edit.taken = std::make_shared<const QList<TakenRow>>(takeRows(lists(), item.id, state));
@@ -228,7 +228,7 @@ void AppModel::undoStateEdit(const StateEdit &edit)
 {
     putBack(*edit.taken);
     setStateLocally(edit.item.id, edit.item.state);
-    const CountEditLog::Token token = countLog.began();
+    const CountEditLog::Token token = m_countLog.began();
     applyCountChange(edit.after, edit.before);
     // A refused undo: the service kept the edit, so it goes back on screen.
     sendEdit(
@@ -255,7 +255,7 @@ void AppModel::toggleRead(const ItemRef &item)
         edit.before = facts->withIsRead(item.isRead);
         edit.after = facts->withIsRead(!item.isRead);
     }
-    const CountEditLog::Token token = countLog.began();
+    const CountEditLog::Token token = m_countLog.began();
     applyCountChange(edit.before, edit.after);
     setReadLocally(item.id, newDate);
 
@@ -269,7 +269,7 @@ void AppModel::toggleRead(const ItemRef &item)
 void AppModel::undoReadToggle(const ReadEdit &edit)
 {
     setReadLocally(edit.item.id, edit.oldDate);
-    const CountEditLog::Token token = countLog.began();
+    const CountEditLog::Token token = m_countLog.began();
     applyCountChange(edit.after, edit.before);
     sendEdit(
         m_api->markRead(edit.item.id, edit.item.isRead, life()), token, edit.after, edit.before,

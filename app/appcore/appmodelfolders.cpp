@@ -48,7 +48,7 @@ std::optional<bool> AppModel::filedIn(const QString &itemID, const Folder &folde
     // A folder's list also shows the items of the folders inside it, so a row there proves the
     // filing only for a folder without subfolders.
     const ViewID folderView = ViewID::folder(folder.id);
-    if (hasList(folderView) && list(folderView).indexOf(itemID) >= 0
+    if (m_lists.contains(folderView) && list(folderView).indexOf(itemID) >= 0
         && !hasSubfolders(m_folders, folder))
         return true;
     return std::nullopt;
@@ -114,9 +114,9 @@ void AppModel::applyFolderChange(const QString &itemID, const Folder &folder, bo
         else
             ids.remove(folder.id);
         applyCountChange(before, before->withFolderIds(ids));
-        countLog.noted();
+        m_countLog.noted();
     } else {
-        countLog.noted();
+        m_countLog.noted();
         setSidebarStale(m_sidebarStale + QSet<CountDelta::Section> {CountDelta::Section::folders});
     }
     // A detail that does not list its folders stays as it is; an entry for the folder moves to
@@ -177,7 +177,7 @@ void AppModel::visit(const ItemRef &item)
     const std::optional<QUrl> page = visitableURL(item);
     if (!page)
         return;
-    viewedHere.insert(item.id);
+    m_viewedHere.insert(item.id);
     recordOpen(item);
     m_desktop.callOpenURL(*page);
 }

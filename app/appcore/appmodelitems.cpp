@@ -17,7 +17,7 @@ namespace mavix {
 void AppModel::open(const QString &itemID)
 {
     hoveredRow.reset();
-    viewedHere.insert(itemID);
+    m_viewedHere.insert(itemID);
     if (!m_itemPath.isEmpty() && m_itemPath.last() == itemID)
         return;
     setItemPath(m_itemPath + QStringList {itemID});
@@ -42,7 +42,7 @@ void AppModel::viewedAtService(const QString &itemID)
     after.viewed = true;
     applyCountChange(before, after);
     // Confirmed already: a sidebar load that began before it reports a race.
-    countLog.noted();
+    m_countLog.noted();
 }
 
 // The page's "More" menu while an item page is shown (its popover clears the flag on every

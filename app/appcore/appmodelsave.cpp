@@ -53,7 +53,7 @@ void AppModel::applySave(const SaveResult &result)
     const std::optional<ViewID> view = currentView();
     if (view == ViewID::everything() || view == ViewID::recent())
         list(*view).refreshIfStale();
-    countLog.noted();
+    m_countLog.noted();
     if (result.isNew && m_sidebar) {
         const CountDelta::Result counted = CountDelta::applyNewItem(*m_sidebar, m_folders);
         setSidebar(counted.sidebar);

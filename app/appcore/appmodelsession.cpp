@@ -59,7 +59,7 @@ QCoro::Task<> AppModel::loadSession()
     if (!m_signedIn)
         co_return;
     const Watch watching = watch();
-    const CountEditLog::RefreshMark mark = countLog.refreshBegan();
+    const CountEditLog::RefreshMark mark = m_countLog.refreshBegan();
     // All three start at once; then each is awaited.
     QCoro::Task<Fetched<Me>> account = fetch(m_api->me(life()));
     QCoro::Task<Fetched<Sidebar>> sidebar = fetch(m_api->sidebar(life()));
@@ -92,7 +92,7 @@ QCoro::Task<> AppModel::loadSession()
     if (gotFolders.value)
         setFolders(*gotFolders.value);
     list(ViewID::recent()).refreshIfStale();
-    lastSidebarRefresh = now();
+    m_lastSidebarRefresh = now();
     m_sessionLoaded = true;
 
     settleStaleMarks(mark, gotSidebar.value.has_value(), gotFolders.value.has_value());
@@ -101,8 +101,8 @@ QCoro::Task<> AppModel::loadSession()
 QCoro::Task<> AppModel::loadSidebar()
 {
     const Watch watching = watch();
-    lastSidebarRefresh = now();
-    const CountEditLog::RefreshMark mark = countLog.refreshBegan();
+    m_lastSidebarRefresh = now();
+    const CountEditLog::RefreshMark mark = m_countLog.refreshBegan();
     Fetched<Sidebar> sidebar = co_await fetch(m_api->sidebar(life()));
     if (!watching.current())
         co_return;
@@ -129,7 +129,7 @@ QCoro::Task<> AppModel::loadSidebar()
 // with the load; a race is remembered as `raced`, so the next activation loads again.
 void AppModel::settleStaleMarks(CountEditLog::RefreshMark mark, bool gotSidebar, bool gotFolders)
 {
-    const bool raced = countLog.refreshApplied(mark);
+    const bool raced = m_countLog.refreshApplied(mark);
     const QSet<CountDelta::Section> racedMark {CountDelta::Section::raced};
     if (gotSidebar && gotFolders)
         setSidebarStale(raced ? racedMark : QSet<CountDelta::Section>());
@@ -177,8 +177,8 @@ void AppModel::refreshStale()
         m_insights->refreshIfStale();
     if (const std::optional<ViewID> view = currentView())
         list(*view).refreshIfStale(activeRefreshAge);
-    const bool due = !m_sidebar || !m_sidebarStale.isEmpty() || !lastSidebarRefresh
-        || lastSidebarRefresh->msecsTo(now()) >= activeRefreshAge * 1000;
+    const bool due = !m_sidebar || !m_sidebarStale.isEmpty() || !m_lastSidebarRefresh
+        || m_lastSidebarRefresh->msecsTo(now()) >= activeRefreshAge * 1000;
     if (due)
         loadSidebar(); // runs on; nothing waits for it
 }
@@ -203,7 +203,7 @@ void AppModel::signOut()
     // The session's removal is queued on the keyring thread; every later read sees it gone.
     m_api->endSession();
     m_items->clear();
-    lastSidebarRefresh.reset();
+    m_lastSidebarRefresh.reset();
     m_sessionLoaded = false;
     setSidebarStale({});
     removeDesktopSearchItems();
@@ -232,8 +232,8 @@ void AppModel::clearSessionPresentations()
 {
     m_presentation->clearForSignOut();
     setOpenItem(std::nullopt);
-    countLog = CountEditLog();
-    viewedHere.clear();
+    m_countLog = CountEditLog();
+    m_viewedHere.clear();
     m_viewsCounted.clear();
     clearNoteTexts();
 }

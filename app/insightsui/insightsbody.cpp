@@ -149,12 +149,10 @@ void InsightsBody::updateData()
     if (heatKey != m_heatKey) {
         m_heatKey = heatKey;
         m_state.heat = heatKey.year.isEmpty() ? HeatData() : HeatData(heatKey.year, main.days);
-        ++m_heatBuilds;
     }
     if (main.computedAt != m_weekKey) {
         m_weekKey = main.computedAt;
         m_state.week = WeekData(main.grid);
-        ++m_weekBuilds;
     }
 }
 

@@ -54,9 +54,6 @@ public:
     void pickYear(const QString &year);
     void pickEntityTab(const QString &title);
 
-    // How often the heat-map and the week-grid data were computed.
-    int heatBuilds() const { return m_heatBuilds; }
-    int weekBuilds() const { return m_weekBuilds; }
     const InsightsSections::Charts &charts() const { return m_charts; }
 
 protected:
@@ -81,8 +78,6 @@ private:
     ViewState m_state;
     std::optional<HeatKey> m_heatKey;
     std::optional<QString> m_weekKey;
-    int m_heatBuilds = 0;
-    int m_weekBuilds = 0;
 
     InsightsSections::Charts m_charts;
     RebuiltBox *m_headline;

@@ -73,7 +73,6 @@ void SquareGrid::render()
     m_pixmap = QPixmap(size() * ratio);
     m_pixmap.setDevicePixelRatio(ratio);
     m_pixmap.fill(Qt::transparent);
-    ++m_renders;
 
     QPainter painter(&m_pixmap);
     painter.setRenderHint(QPainter::Antialiasing);

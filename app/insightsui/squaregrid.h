@@ -56,8 +56,6 @@ public:
 
     void setContent(const Content &content);
     PlotMapper mapper() const;
-    // How many times the squares were drawn.
-    int renderCount() const { return m_renders; }
 
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
@@ -93,7 +91,6 @@ private:
     quint64 m_generation = 0;
     QPixmap m_pixmap;
     std::optional<CacheKey> m_cached;
-    int m_renders = 0;
 };
 
 } // namespace mavix

@@ -298,14 +298,6 @@ void ElidedText::paintEvent(QPaintEvent *)
     }
 }
 
-GroupHeader::GroupHeader(const QString &label, QWidget *parent)
-    : ElidedText(label, TextStyle::callout, QFont::Medium, Palette::inkFaint, 1, parent)
-{
-    setHeading(true);
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    setPadding(QMargins(10, 16, 10, 6));
-}
-
 SectionLabel::SectionLabel(const QString &text, QWidget *parent)
     : ElidedText(text.toUpper(), TextStyle::caption2, QFont::DemiBold, Palette::inkFaint, 1, parent)
 {

@@ -93,17 +93,6 @@ private:
     bool m_heading = false;
 };
 
-// The small heading above a group of rows: callout (12-pixel) medium text in Palette::inkFaint,
-// padded 10 at the sides, 16 above and 6 below, filling the width with the text at the leading
-// edge.
-class GroupHeader : public ElidedText
-{
-    Q_OBJECT
-
-public:
-    explicit GroupHeader(const QString &label = {}, QWidget *parent = nullptr);
-};
-
 // The small caption that opens a section ("YOUR NOTES"): the text upper-cased (plain, not
 // localised), caption2 semibold with 0.6 pixels of letter spacing, in Palette::inkFaint.
 class SectionLabel : public ElidedText

@@ -195,7 +195,6 @@ InsightsModel::Ask InsightsModel::beginAsk()
     const QTimeZone askZone = zone();
     Ask ask {dayKey(now(), askZone), QString::fromUtf8(askZone.id()), m_markSerial};
     setLoading(true);
-    countRequest();
     return ask;
 }
 
@@ -337,12 +336,6 @@ void InsightsModel::setSignedOut(bool value)
 {
     if (std::exchange(m_signedOut, value) != value)
         emit signedOutChanged();
-}
-
-void InsightsModel::countRequest()
-{
-    ++m_requestCount;
-    emit requestCountChanged();
 }
 
 void InsightsModel::noteBusy()

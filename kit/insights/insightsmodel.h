@@ -64,7 +64,6 @@ class InsightsModel final : public QObject
     Q_PROPERTY(bool loading READ loading NOTIFY loadingChanged)
     Q_PROPERTY(QDateTime loadedAt READ loadedAt NOTIFY loadedAtChanged)
     Q_PROPERTY(QString loadedDay READ loadedDay NOTIFY loadedDayChanged)
-    Q_PROPERTY(int requestCount READ requestCount NOTIFY requestCountChanged)
     Q_PROPERTY(bool signedOut READ signedOut NOTIFY signedOutChanged)
     Q_PROPERTY(bool busy READ busy NOTIFY busyChanged)
 
@@ -116,8 +115,6 @@ public:
     QDateTime loadedAt() const { return m_loadedAt; }
     // The day key sent with the request of the applied answer; null before.
     QString loadedDay() const { return m_loadedDay; }
-    // Requests sent by this model (asks, re-asks, years); never reset.
-    int requestCount() const { return m_requestCount; }
     // The service answered 401 or signOut() was called; cleared by the next main answer.
     bool signedOut() const { return m_signedOut; }
     // A load runs, or a year request is in flight.
@@ -140,7 +137,7 @@ public:
     void markStale();
     // Stops the current load and its re-asks; the next due refreshIfStale() starts anew.
     void pausePolling();
-    // Stops everything and forgets all loaded data; requestCount stays.
+    // Stops everything and forgets all loaded data.
     void signOut();
 
     // The year's entry, idle when there is none.
@@ -159,7 +156,6 @@ signals:
     void loadingChanged();
     void loadedAtChanged();
     void loadedDayChanged();
-    void requestCountChanged();
     void signedOutChanged();
     void busyChanged();
     void yearsChanged();
@@ -210,7 +206,6 @@ private:
     void setLoadedDay(const QString &value);
     void setSignedOut(bool value);
     void setYear(const QString &year, const YearState &state);
-    void countRequest();
     // Announces busy when it differs from the last announced value.
     void noteBusy();
 
@@ -225,7 +220,6 @@ private:
     bool m_loading = false;
     QDateTime m_loadedAt;
     QString m_loadedDay;
-    int m_requestCount = 0;
     bool m_signedOut = false;
     QHash<QString, YearState> m_years;
 

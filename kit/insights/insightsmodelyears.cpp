@@ -37,7 +37,6 @@ void InsightsModel::loadYear(const QString &year, bool manual)
     const quint64 epoch = m_yearEpoch;
     ++m_yearsInFlight;
     setYear(year, YearState::of(YearState::Kind::loading));
-    countRequest();
     noteBusy();
     // A year fetch is never cancelled while the model lives; its epoch decides whether its
     // answer still counts.

@@ -59,7 +59,6 @@ QCoro::Task<ItemDetail> ItemStore::load(QString id, bool view, std::stop_token s
         = m_newest.contains(id) ? std::optional(m_newest.value(id)) : std::nullopt;
     // Any older fetch of the item, one of ensure() included, now loses the race.
     m_newest.insert(id, token);
-    countRequest();
 
     ItemDetail detail;
     try {
@@ -98,9 +97,6 @@ void ItemStore::ensure(const QString &id, bool report)
     removeFailure(id);
     const quint64 token = newToken();
     m_newest.insert(id, token);
-    countRequest();
-    if (onRequest)
-        onRequest();
     // Registered before the fetch starts: an answer can come before fetch() returns.
     const Fetch fetchInFlight {token, std::make_shared<ModelTask>()};
     m_inFlight.insert(id, fetchInFlight);
@@ -204,12 +200,6 @@ void ItemStore::touch(const QString &id)
 {
     m_order.removeAll(id);
     m_order.append(id);
-}
-
-void ItemStore::countRequest()
-{
-    ++m_requestCount;
-    emit requestCountChanged();
 }
 
 void ItemStore::removeFailure(const QString &id)

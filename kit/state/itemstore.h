@@ -38,7 +38,6 @@ namespace mavix {
 class ItemStore : public QObject
 {
     Q_OBJECT
-    Q_PROPERTY(qint64 requestCount READ requestCount NOTIFY requestCountChanged)
 
 public:
     // The application uses 64 details and 60 seconds. `api` must outlive the store.
@@ -73,13 +72,8 @@ public:
     void update(const QString &id, const std::function<void(ItemDetail &)> &edit);
     // Forgets everything about the item.
     void invalidate(const QString &id);
-    // Forgets everything (at sign-out). The request count and onRequest stay.
+    // Forgets everything (at sign-out).
     void clear();
-
-    // How many fetches ensure() and load() have started.
-    qint64 requestCount() const { return m_requestCount; }
-    // Called each time ensure() starts a fetch.
-    std::function<void()> onRequest;
 
 signals:
     // The stored detail of the item was added, changed or removed.
@@ -89,7 +83,6 @@ signals:
     void received(const mavix::ItemDetail &detail);
     // The recorded failure of the item was set or removed.
     void failureChanged(const QString &id);
-    void requestCountChanged();
 
 private:
     struct Entry
@@ -105,7 +98,6 @@ private:
 
     bool isFresh(const Entry &entry) const;
     void touch(const QString &id);
-    void countRequest();
     quint64 newToken() { return ++m_lastToken; }
     void removeFailure(const QString &id);
     bool olderThanEdit(const QString &id, quint64 token) const;
@@ -121,7 +113,6 @@ private:
     const double m_maxAge;
     const std::shared_ptr<Clock> m_clock;
     QHash<QString, Entry> m_entries;
-    qint64 m_requestCount = 0;
     QHash<QString, std::exception_ptr> m_failures;
     QSet<QString> m_reporting;
     QList<QString> m_order; // least recently used first

@@ -144,7 +144,6 @@ void ListModel::setSelection(const std::optional<QString> &selection)
     if (m_selection == selection)
         return;
     m_selection = selection;
-    ++m_selectionChanges;
     m_selectionChangedAt = m_clock->now();
     emit selectionChanged();
 }
@@ -169,10 +168,8 @@ const RowGroupIndex &ListModel::groupIndex() const
     const bool fresh = !m_groupIndex;
     if (fresh)
         m_groupIndex.emplace(m_sort, m_now(), Calendar::current());
-    if (fresh || m_groupIndex->rowCount() < m_rows.size()) {
+    if (fresh || m_groupIndex->rowCount() < m_rows.size())
         m_groupIndex->extend(m_rows);
-        ++m_groupsComputed;
-    }
     return *m_groupIndex;
 }
 

@@ -109,7 +109,6 @@ public:
     std::optional<QString> selection() const { return m_selection; }
     void setSelection(const std::optional<QString> &selection);
     std::optional<Clock::TimePoint> selectionChangedAt() const { return m_selectionChangedAt; }
-    int selectionChanges() const { return m_selectionChanges; }
     std::optional<QDateTime> loadedAt() const { return m_loadedAt; }
     double maxAge() const { return m_maxAge; }
     void setMaxAge(double seconds);
@@ -119,11 +118,9 @@ public:
     void setOnFirstPage(FirstPageCallback callback);
 
     // The rows under their date headings, judged at now() and the system's calendar when first
-    // needed after a change of rows or sort (see groupsComputed()). An appended page
-    // only adds its own rows, judged at the same date as the rows before it.
+    // needed after a change of rows or sort. An appended page only adds its own rows, judged at
+    // the same date as the rows before it.
     const QList<RowGroup> &groups() const;
-    // How many times the headings were worked out (after a change, or for appended rows).
-    int groupsComputed() const { return m_groupsComputed; }
     // Where the headings fall, without building the groups: what a list view draws from.
     qsizetype groupIndexOfRow(qsizetype row) const;
     QString groupLabelOfRow(qsizetype row) const;
@@ -253,7 +250,6 @@ private:
     bool m_signedOut = false;
     std::optional<QString> m_selection;
     std::optional<Clock::TimePoint> m_selectionChangedAt;
-    int m_selectionChanges = 0;
     std::optional<QDateTime> m_loadedAt;
     double m_maxAge = 60;
     std::optional<QDateTime> m_nextRetryAt;
@@ -270,7 +266,6 @@ private:
     // Worked out when first needed after a change of rows or sort, extended for appended rows.
     const RowGroupIndex &groupIndex() const;
     mutable std::optional<RowGroupIndex> m_groupIndex;
-    mutable int m_groupsComputed = 0;
 
     ListRowsModel *const m_rowsModel;
 };

@@ -5,14 +5,11 @@
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QFileInfo>
-#include <QLoggingCategory>
 #include <QStandardPaths>
 
 namespace mavix::InstanceForwarder {
 
 namespace {
-
-Q_LOGGING_CATEGORY(lcForwarder, "codes.brenz.mavix.instance.forwarder")
 
 const QString applicationName = QStringLiteral("mavix");
 
@@ -33,20 +30,6 @@ Delivery deliver(const QString &message, const QString &socketPath,
     if (!delivery.outcome())
         loop.exec();
     return delivery.outcome().value_or(Delivery::noAnswer);
-}
-
-bool send(const QString &message, const QString &socketPath, std::chrono::milliseconds timeout)
-{
-    if (socketPath.isEmpty())
-        return false;
-    if (message.toUtf8().size() > SingleInstance::maxMessageBytes) {
-        qCWarning(lcForwarder) << "the link is too long to hand on";
-        return false;
-    }
-    const Delivery outcome = deliver(message, socketPath, timeout);
-    if (outcome == Delivery::foreignListener)
-        qCWarning(lcForwarder) << "the instance socket belongs to another user";
-    return outcome == Delivery::acknowledged;
 }
 
 QString applicationProgram()

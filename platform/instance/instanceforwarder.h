@@ -19,11 +19,6 @@ namespace InstanceForwarder {
 Delivery deliver(const QString &message, const QString &socketPath,
                  std::chrono::milliseconds timeout, const ActivationToken &token = {});
 
-// Hands one message to the running instance. False when it was not acknowledged, when the
-// message exceeds the frame limit, or when there is no socket path.
-bool send(const QString &message, const QString &socketPath = SingleInstance::defaultSocketPath(),
-          std::chrono::milliseconds timeout = std::chrono::seconds(3));
-
 // The application program: "mavix" in this program's folder, else the one found on PATH; empty
 // when there is neither.
 QString applicationProgram();

@@ -1,6 +1,7 @@
 // Item edits over the sample service: archiving a row of Everything and undoing it, the read
 // toggle, and filing an item into a folder and undoing that, each checked at the service.
 
+#include "appmodelseed.h"
 #include "awaittask.h"
 #include "endtoendfixture.h"
 
@@ -81,7 +82,7 @@ private slots:
         QCOMPARE(atService(row.id).state, QStringLiteral("archived"));
         // The service's own counts agree with the ones shown.
         const SidebarCounts shown = m_model->sidebar()->counts;
-        await(m_model->loadSidebar());
+        await(AppModelSeed::loadSidebar(*m_model));
         QCOMPARE(m_model->sidebar()->counts.everything, shown.everything);
         QCOMPARE(m_model->sidebar()->counts.archived, shown.archived);
 

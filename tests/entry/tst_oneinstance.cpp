@@ -96,8 +96,9 @@ private:
     }
     bool answers() const
     {
-        return InstanceForwarder::send(QString(), m_socketPath,
-                                       std::chrono::milliseconds(startTimeoutMs));
+        return InstanceForwarder::deliver(QString(), m_socketPath,
+                                          std::chrono::milliseconds(startTimeoutMs))
+            == Delivery::acknowledged;
     }
     // A running app in this home, answering.
     std::unique_ptr<AppRun> runningApp() const

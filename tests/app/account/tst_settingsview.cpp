@@ -404,11 +404,11 @@ void TestSettingsView::serverShowsTheHost()
              QStringLiteral("mavix.app"));
     QCOMPARE(SettingsView::serverText(QUrl(QStringLiteral("http://127.0.0.1:8080"))),
              QStringLiteral("127.0.0.1"));
-    QCOMPARE(
-        AppModel::webPageOf(QUrl(QStringLiteral("https://mavix.app/")), QStringLiteral("terms")),
-        QUrl(QStringLiteral("https://mavix.app/terms")));
-    QCOMPARE(AppModel::webPageOf(QUrl(QStringLiteral("https://example.com/mavix")),
-                                 QStringLiteral("docs")),
+    QCOMPARE(AppModelSeed::webPageOf(QUrl(QStringLiteral("https://mavix.app/")),
+                                     QStringLiteral("terms")),
+             QUrl(QStringLiteral("https://mavix.app/terms")));
+    QCOMPARE(AppModelSeed::webPageOf(QUrl(QStringLiteral("https://example.com/mavix")),
+                                     QStringLiteral("docs")),
              QUrl(QStringLiteral("https://example.com/mavix/docs")));
 
     PageFixture f;

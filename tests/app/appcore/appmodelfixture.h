@@ -10,12 +10,14 @@
 #include "client/sessionstore.h"
 #include "core/settings.h"
 #include "records/browseresponse.h"
+#include "state/listmodel.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QJsonArray>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <memory>
 
 namespace mavix::test {
@@ -77,6 +79,14 @@ inline QList<Folder> sampleFolders()
 {
     Folder drafts {QStringLiteral("F2"), QStringLiteral("Drafts"), QStringLiteral("F1"), 1, {}};
     return {{QStringLiteral("F1"), QStringLiteral("Work"), std::nullopt, 2, {drafts}}};
+}
+
+// Whether the model holds a list model of the view: made, and not dropped since.
+inline bool holdsList(const AppModel &model, const ViewID &view)
+{
+    const QList<ListModel *> lists = model.lists();
+    return std::any_of(lists.cbegin(), lists.cend(),
+                       [&view](const ListModel *list) { return list->view() == view; });
 }
 
 // What the app model asked of the desktop.

@@ -160,7 +160,7 @@ void TestAppModelEdits::confirmedEditToastsWithUndo()
     QVERIFY(f.archive().isStale());
     QVERIFY(f.topicList().isStale());
     QVERIFY(!f.everything().isStale());
-    QCOMPARE(f.model->countLog.pending(), 0);
+    QCOMPARE(AppModelSeed::countLog(*f.model).pending(), 0);
 }
 
 void TestAppModelEdits::refusedEditPutsEverythingBack_data()
@@ -201,10 +201,10 @@ void TestAppModelEdits::refusedEditPutsEverythingBack()
     QCOMPARE(idsOf(f.topicList()), (QStringList {"b", "d"}));
     QCOMPARE(f.everything().total(), 3);
     QCOMPARE(*f.model->sidebar(), before);
-    QVERIFY(!f.model->sidebarStale().contains(Section::raced));
+    QVERIFY(!AppModelSeed::sidebarStale(*f.model).contains(Section::raced));
     QCOMPARE(f.model->items().cached("b")->state, QStringLiteral("active"));
     QCOMPARE(viewed.rows().first().state, QStringLiteral("active"));
-    QCOMPARE(f.model->countLog.pending(), 0);
+    QCOMPARE(AppModelSeed::countLog(*f.model).pending(), 0);
 }
 
 void TestAppModelEdits::refusalAfterASidebarLoadMarksTheRace()
@@ -216,12 +216,12 @@ void TestAppModelEdits::refusalAfterASidebarLoadMarksTheRace()
     f.model->setItemState(refOf("b"), AppModel::archivedState, AppModel::archivedText);
     QVERIFY(f.service.waitForRequests(requests + 1));
     // The sidebar load lands while the edit waits: its counts already leave the edit out.
-    await(f.model->loadSidebar());
+    await(AppModelSeed::loadSidebar(*f.model));
     QCOMPARE(f.counts().everything, sampleSidebar().counts.everything);
     AppModelSeed::setSidebarStale(*f.model, {});
 
     QTRY_VERIFY(f.model->presentation().toast());
-    QCOMPARE(f.model->sidebarStale(), QSet<Section> {Section::raced});
+    QCOMPARE(AppModelSeed::sidebarStale(*f.model), QSet<Section> {Section::raced});
     // Not reversed on top of the loaded counts.
     QCOMPARE(f.counts().everything, sampleSidebar().counts.everything);
     QCOMPARE(idsOf(f.everything()), (QStringList {"a", "b", "c"}));
@@ -244,7 +244,7 @@ void TestAppModelEdits::undoPutsTheRowBackAndRestoresAtTheService()
     QTRY_COMPARE(changes.size(), 1);
     QCOMPARE(f.lastRequestLine(), QStringLiteral("PATCH /api/items/b {\"state\":\"active\"}"));
     QVERIFY(f.archive().isStale());
-    QCOMPARE(f.model->countLog.pending(), 0);
+    QCOMPARE(AppModelSeed::countLog(*f.model).pending(), 0);
 }
 
 void TestAppModelEdits::undoRunsOnce()
@@ -287,7 +287,7 @@ void TestAppModelEdits::refusedUndoShowsAndPutsTheEditBack()
     QCOMPARE(f.model->items().cached("b")->state, QStringLiteral("archived"));
     QCOMPARE(f.model->openItem()->state, QStringLiteral("archived"));
     QCOMPARE(*f.model->sidebar(), edited);
-    QCOMPARE(f.model->countLog.pending(), 0);
+    QCOMPARE(AppModelSeed::countLog(*f.model).pending(), 0);
 }
 
 void TestAppModelEdits::refusedReadUndoPutsTheReadDateBack()
@@ -309,7 +309,7 @@ void TestAppModelEdits::refusedReadUndoPutsTheReadDateBack()
     QCOMPARE(f.topicList().rows().at(0).readAt, readAt);
     QCOMPARE(f.model->items().cached("b")->readAt, readAt);
     QCOMPARE(*f.model->sidebar(), edited);
-    QCOMPARE(f.model->countLog.pending(), 0);
+    QCOMPARE(AppModelSeed::countLog(*f.model).pending(), 0);
 }
 
 void TestAppModelEdits::listsThatKeepTheStateKeepTheRow_data()
@@ -350,7 +350,7 @@ void TestAppModelEdits::onlyTrashLeavesTheSearchIndex()
     QCOMPARE(f.desktop.removedIds, QList<QStringList> {QStringList {"b"}});
     const qsizetype indexed = f.desktop.indexed.size();
     f.model->setItemState(refOf("b", "trashed"), AppModel::activeState, AppModel::restoredText);
-    QTRY_COMPARE(f.model->countLog.pending(), 0);
+    QTRY_COMPARE(AppModelSeed::countLog(*f.model).pending(), 0);
     QCOMPARE(f.desktop.indexed.size(), indexed);
     QCOMPARE(f.desktop.removedIds.size(), 1);
 }
@@ -361,7 +361,7 @@ void TestAppModelEdits::itemWithoutFactsMarksEverySection()
     f.answerEdits("zz");
     const Sidebar before = *f.model->sidebar();
     f.model->setItemState(refOf("zz"), AppModel::archivedState, AppModel::archivedText);
-    QCOMPARE(f.model->sidebarStale(), everySection());
+    QCOMPARE(AppModelSeed::sidebarStale(*f.model), everySection());
     QCOMPARE(*f.model->sidebar(), before);
     QTRY_VERIFY(f.model->presentation().toast());
     QCOMPARE(f.service.lastRequest().path, QByteArray("/api/items/zz"));
@@ -438,7 +438,7 @@ void TestAppModelEdits::refusedReadTogglePutsTheDateBack()
     QCOMPARE(f.model->presentation().toast()->text, QStringLiteral("That item is locked"));
     QCOMPARE(f.everything().rows().at(1).readAt, std::nullopt);
     QCOMPARE(*f.model->sidebar(), before);
-    QCOMPARE(f.model->countLog.pending(), 0);
+    QCOMPARE(AppModelSeed::countLog(*f.model).pending(), 0);
 }
 
 void TestAppModelEdits::signOutInBetweenWritesNothing()
@@ -461,8 +461,8 @@ void TestAppModelEdits::signOutInBetweenWritesNothing()
     QVERIFY(!f.model->presentation().toast());
     QCOMPARE(idsOf(f.everything()), (QStringList {"a", "c"}));
     QCOMPARE(*f.model->sidebar(), sampleSidebar());
-    QCOMPARE(f.model->sidebarStale(), QSet<Section>());
-    QCOMPARE(f.model->countLog.edits(), 0);
+    QCOMPARE(AppModelSeed::sidebarStale(*f.model), QSet<Section>());
+    QCOMPARE(AppModelSeed::countLog(*f.model).edits(), 0);
 }
 
 void TestAppModelEdits::modelGoneInBetweenWritesNothing()

@@ -187,7 +187,7 @@ void TestAppModelFolders::withAnItemTheItemGoesIntoTheNewFolder()
     // The add's toast stands for both steps, with the folder's name as the service gave it.
     QCOMPARE(model.presentation().toast()->text, QStringLiteral("Added to Recipes (new)"));
     QVERIFY(model.presentation().toast()->undo);
-    QVERIFY(model.sidebarStale().contains(CountDelta::Section::folders));
+    QVERIFY(AppModelSeed::sidebarStale(model).contains(CountDelta::Section::folders));
 }
 
 void TestAppModelFolders::theNewFolderCountsTheItem_data()
@@ -233,9 +233,9 @@ void TestAppModelFolders::addFilesTheItemAndCountsFollow()
     QCOMPARE(f.countOf(0, 0), 2);
     QCOMPARE(f.countOf(0), 3);
     QCOMPARE(folderIdsOf(f.model->items().cached("b")), QStringList {"F2"});
-    QCOMPARE(f.model->sidebarStale(), QSet<CountDelta::Section>());
+    QCOMPARE(AppModelSeed::sidebarStale(*f.model), QSet<CountDelta::Section>());
     QCOMPARE(changes.size(), 1);
-    QCOMPARE(f.model->countLog.edits(), 1);
+    QCOMPARE(AppModelSeed::countLog(*f.model).edits(), 1);
 }
 
 void TestAppModelFolders::undoTakesTheItemOutAgain()
@@ -267,7 +267,7 @@ void TestAppModelFolders::refusedAddChangesNothing()
     QCOMPARE(f.model->folders(), sampleFolders());
     QCOMPARE(folderIdsOf(f.model->items().cached("b")), QStringList());
     QCOMPARE(changes.size(), 0);
-    QCOMPARE(f.model->countLog.edits(), 0);
+    QCOMPARE(AppModelSeed::countLog(*f.model).edits(), 0);
 }
 
 void TestAppModelFolders::refusedUndoKeepsTheItemInTheFolder()
@@ -292,7 +292,8 @@ void TestAppModelFolders::addWithoutKnownFoldersMarksTheFolderCounts()
     f.service.route("POST", "/api/folders/F1/items", ScriptedResponse::json(200, QByteArray("{}")));
     f.model->add(rowItem(), drafts());
     QTRY_VERIFY(f.model->presentation().toast());
-    QCOMPARE(f.model->sidebarStale(), QSet<CountDelta::Section> {CountDelta::Section::folders});
+    QCOMPARE(AppModelSeed::sidebarStale(*f.model),
+             QSet<CountDelta::Section> {CountDelta::Section::folders});
     QCOMPARE(f.model->folders(), sampleFolders());
     QCOMPARE(f.model->items().cached("b")->folders, std::nullopt);
 
@@ -303,7 +304,8 @@ void TestAppModelFolders::addWithoutKnownFoldersMarksTheFolderCounts()
     unknown.id = QStringLiteral("zz");
     f.model->add(unknown, sampleFolders().first());
     QTRY_VERIFY(f.model->presentation().toast());
-    QCOMPARE(f.model->sidebarStale(), QSet<CountDelta::Section> {CountDelta::Section::folders});
+    QCOMPARE(AppModelSeed::sidebarStale(*f.model),
+             QSet<CountDelta::Section> {CountDelta::Section::folders});
     QVERIFY(!f.model->items().cached("zz"));
 }
 
@@ -444,7 +446,7 @@ void TestAppModelFolders::signOutBeforeTheAnswerWritesNothing()
     await(f.model->list(ViewID::everything()).refresh());
     QVERIFY(!f.model->presentation().toast());
     QCOMPARE(f.model->folders(), sampleFolders());
-    QCOMPARE(f.model->countLog.edits(), 0);
+    QCOMPARE(AppModelSeed::countLog(*f.model).edits(), 0);
 }
 
 void TestAppModelFolders::visitOpensOnlyWebPages_data()
@@ -466,7 +468,7 @@ void TestAppModelFolders::visitOpensOnlyWebPages()
     AppModel &model = fixture.make();
     model.visit(itemWith(url));
     QCOMPARE(fixture.desktop.openedURLs.size(), opened ? 1 : 0);
-    QCOMPARE(model.viewedHere.contains(QStringLiteral("i1")), opened);
+    QCOMPARE(AppModelSeed::viewedHere(model).contains(QStringLiteral("i1")), opened);
     if (opened)
         QTRY_COMPARE(fixture.requestsTo("/api/activity"), 1);
     else

@@ -61,7 +61,7 @@ void TestAppModelItems::openStacksPages()
         QCOMPARE(model.hoveredRow, std::nullopt);
     }
     QCOMPARE(model.itemPath(), path);
-    QCOMPARE(model.viewedHere, QSet<QString>(opened.begin(), opened.end()));
+    QCOMPARE(AppModelSeed::viewedHere(model), QSet<QString>(opened.begin(), opened.end()));
 }
 
 void TestAppModelItems::goBackClosesTheLastPage()

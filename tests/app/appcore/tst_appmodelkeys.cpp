@@ -399,7 +399,7 @@ void TestAppModelKeys::previewAndFilterOnlyInAList()
     model.open(QStringLiteral("r1"));
     model.setPane(Pane::list);
     QVERIFY(!model.handleKey(QStringLiteral("p")));
-    QVERIFY(model.hasList(ViewID::recent()));
+    QVERIFY(holdsList(model, ViewID::recent()));
 
     model.go(Place::home());
     QVERIFY(!model.handleKey(QStringLiteral("p")));

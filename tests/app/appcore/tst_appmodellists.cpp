@@ -189,8 +189,8 @@ void TestAppModelLists::emptiedListsGiveNewModels()
     AppModelFixture fixture;
     AppModel &model = fixture.make();
     QPointer<ListModel> before = &model.list(ViewID::recent());
-    model.clearLists();
-    QVERIFY(!model.hasList(ViewID::recent()));
+    AppModelSeed::clearLists(model);
+    QVERIFY(!holdsList(model, ViewID::recent()));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(before.isNull());
     model.list(ViewID::recent());

@@ -125,7 +125,7 @@ void TestAppModelNavigation::placeOrder()
     model.sidebarState().setShut(QSet<QString>(shut.begin(), shut.end()));
     AppModelSeed::setFolders(model, sampleFolders());
     AppModelSeed::setSidebar(model, sampleSidebar());
-    QCOMPARE(raw(model.placeOrder()), expected);
+    QCOMPARE(raw(AppModelSeed::placeOrder(model)), expected);
 }
 
 void TestAppModelNavigation::handleLink_data()

@@ -157,7 +157,7 @@ private slots:
 
         // Clearing this computer's copy empties it too.
         SearchIndex(path).add(searchableItems({sampleRow("d")}));
-        model.removeDesktopSearchItems();
+        AppModelSeed::removeDesktopSearchItems(model);
         QVERIFY(SearchIndex(path).items().isEmpty());
         qunsetenv("XDG_DATA_HOME");
     }

@@ -159,17 +159,17 @@ void TestAppModelSave::outcomeUpdatesTheLibrary()
         AppModelSeed::setSidebar(model, sampleSidebar());
     AppModelSeed::setFolders(model, sampleFolders());
     fixture.service.clearRequests();
-    const qint64 editsBefore = model.countLog.edits();
+    const qint64 editsBefore = AppModelSeed::countLog(model).edits();
 
     await(model.submitSave(QStringLiteral("https://example.com/new"), QString(), SaveSurface::app));
     QVERIFY(model.presentation().toast());
     QCOMPARE(model.presentation().toast()->text, toast);
     QVERIFY(model.insights().isStale());
     QVERIFY(model.list(ViewID::recent()).isStale());
-    QCOMPARE(model.countLog.edits(), editsBefore + 1);
+    QCOMPARE(AppModelSeed::countLog(model).edits(), editsBefore + 1);
     if (everythingCount >= 0)
         QCOMPARE(model.sidebar()->counts.everything, everythingCount);
-    QCOMPARE(model.sidebarStale() == everySection(), allSectionsStale);
+    QCOMPARE(AppModelSeed::sidebarStale(model) == everySection(), allSectionsStale);
     QCoreApplication::processEvents();
     QTRY_COMPARE(fixture.requestsTo("/api/browse"), listLoads);
 }
@@ -189,8 +189,8 @@ void TestAppModelSave::failedSaveChangesNothing()
     }
     QCOMPARE(model.presentation().toast(), std::nullopt);
     QCOMPARE(model.sidebar(), std::optional(sampleSidebar()));
-    QCOMPARE(model.sidebarStale(), QSet<Section>());
-    QCOMPARE(model.countLog.edits(), 0);
+    QCOMPARE(AppModelSeed::sidebarStale(model), QSet<Section>());
+    QCOMPARE(AppModelSeed::countLog(model).edits(), 0);
     QVERIFY(model.signedIn());
 }
 
@@ -242,7 +242,7 @@ void TestAppModelSave::didSignIn()
     model.didSignIn(QStringLiteral("ann@example.com"), outcome);
     QVERIFY(model.signedIn());
     QCOMPARE(model.presentation().namingDevice().has_value(), naming);
-    QVERIFY(!model.hasList(ViewID::topic("T1")));
+    QVERIFY(!holdsList(model, ViewID::topic("T1")));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(before.isNull());
     QTRY_COMPARE(model.me(), std::optional(sampleMe()));

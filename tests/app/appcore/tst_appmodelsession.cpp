@@ -92,8 +92,8 @@ void TestAppModelSession::loadSessionAppliesWhatCame()
     QCOMPARE(model.me(), std::optional(sampleMe()));
     QCOMPARE(model.sidebar(), std::optional(sampleSidebar()));
     QCOMPARE(model.folders(), sampleFolders());
-    QCOMPARE(model.lastSidebarRefresh, std::optional(fixture.now));
-    QCOMPARE(model.sidebarStale(), QSet<Section>());
+    QCOMPARE(AppModelSeed::lastSidebarRefresh(model), std::optional(fixture.now));
+    QCOMPARE(AppModelSeed::sidebarStale(model), QSet<Section>());
     QCOMPARE(fixture.requestsTo("/api/me"), 1);
     QCOMPARE(fixture.requestsTo("/api/sidebar"), 1);
     QCOMPARE(fixture.requestsTo("/api/folders"), 1);
@@ -114,9 +114,9 @@ void TestAppModelSession::loadSessionWithoutANetworkKeepsTheSession()
     await(model.loadSession());
     QVERIFY(model.signedIn());
     QCOMPARE(model.me(), std::nullopt);
-    QCOMPARE(model.lastSidebarRefresh, std::optional(fixture.now));
+    QCOMPARE(AppModelSeed::lastSidebarRefresh(model), std::optional(fixture.now));
     // Nothing came, so the marks stay for the next load.
-    QCOMPARE(model.sidebarStale(), QSet<Section> {Section::topics});
+    QCOMPARE(AppModelSeed::sidebarStale(model), QSet<Section> {Section::topics});
 }
 
 void TestAppModelSession::accountAnswered401SignsOut()
@@ -166,12 +166,13 @@ void TestAppModelSession::sidebarLoadStaleMarks()
     AppModel &model = fixture.make();
     AppModelSeed::setSidebarStale(model, {Section::kinds});
 
-    QCoro::Task<> load = session ? model.loadSession() : model.loadSidebar();
+    QCoro::Task<> load = session ? model.loadSession() : AppModelSeed::loadSidebar(model);
     if (editDuringLoad)
-        model.countLog.began(); // an optimistic edit still in flight when the answer comes
+        AppModelSeed::countLog(model)
+            .began(); // an optimistic edit still in flight when the answer comes
     await(std::move(load));
     QCOMPARE(model.sidebar(), std::optional(sampleSidebar()));
-    QCOMPARE(model.sidebarStale(), expected);
+    QCOMPARE(AppModelSeed::sidebarStale(model), expected);
 }
 
 void TestAppModelSession::refreshStale_data()
@@ -209,12 +210,13 @@ void TestAppModelSession::refreshStale()
     AppModel &model = fixture.make();
     model.go(place);
     AppModelSeed::setSidebar(model, sampleSidebar());
-    model.lastSidebarRefresh = fixture.now.addSecs(-age);
+    AppModelSeed::lastSidebarRefresh(model) = fixture.now.addSecs(-age);
     AppModelSeed::setSidebarStale(model, stale);
     fixture.service.clearRequests();
 
     model.refreshStale();
     settle();
+    fixture.roundTrip(); // what refreshStale() asked for has reached the service by then
     QTRY_COMPARE(fixture.requestsTo("/api/sidebar"), sidebarAsked ? 1 : 0);
     QTRY_COMPARE(fixture.requestsTo("/api/browse"), listAsked ? 1 : 0);
     QTRY_COMPARE(fixture.requestsTo("/api/insights"), insightsAsked ? 1 : 0);
@@ -230,13 +232,13 @@ void TestAppModelSession::refreshStaleBeforeTheFirstSidebar()
     // Nothing is asked while the first load has not ended.
     model.refreshStale();
     settle();
-    QCOMPARE(model.lastSidebarRefresh, std::nullopt);
+    QCOMPARE(AppModelSeed::lastSidebarRefresh(model), std::nullopt);
 
     // After a first load that brought no sidebar, the next activation asks for it.
     await(model.loadSession());
     fixture.now = fixture.now.addSecs(1);
     model.refreshStale();
-    QCOMPARE(model.lastSidebarRefresh, std::optional(fixture.now));
+    QCOMPARE(AppModelSeed::lastSidebarRefresh(model), std::optional(fixture.now));
 }
 
 void TestAppModelSession::reloadMarksTheOpenItem()
@@ -282,7 +284,7 @@ void TestAppModelSession::unauthorisedAnswersSignOutOnce()
 
     switch (how) {
     case 0:
-        await(model.loadSidebar());
+        await(AppModelSeed::loadSidebar(model));
         break;
     case 1:
         await(model.list(ViewID::everything()).refresh());
@@ -325,9 +327,9 @@ void TestAppModelSession::signOutForgetsTheSession()
     model.presentation().setMenuAttached(true);
     model.open(QStringLiteral("i1"));
     model.presentation().setItemMenuOpen(true);
-    model.countLog.began();
+    AppModelSeed::countLog(model).began();
     AppModelSeed::setSidebarStale(model, {Section::kinds});
-    model.lastSidebarRefresh = fixture.now;
+    AppModelSeed::lastSidebarRefresh(model) = fixture.now;
 
     model.signOut();
     QVERIFY(!model.signedIn());
@@ -351,11 +353,11 @@ void TestAppModelSession::signOutForgetsTheSession()
     QCOMPARE(model.presentation().menuFor(), std::nullopt);
     QVERIFY(!model.presentation().menuAttached());
     QVERIFY(!model.presentation().itemMenuOpen());
-    QCOMPARE(model.countLog.pending(), 0);
-    QCOMPARE(model.countLog.edits(), 0);
-    QVERIFY(model.viewedHere.isEmpty());
-    QCOMPARE(model.sidebarStale(), QSet<Section>());
-    QCOMPARE(model.lastSidebarRefresh, std::nullopt);
+    QCOMPARE(AppModelSeed::countLog(model).pending(), 0);
+    QCOMPARE(AppModelSeed::countLog(model).edits(), 0);
+    QVERIFY(AppModelSeed::viewedHere(model).isEmpty());
+    QCOMPARE(AppModelSeed::sidebarStale(model), QSet<Section>());
+    QCOMPARE(AppModelSeed::lastSidebarRefresh(model), std::nullopt);
     // What the user was doing stays.
     QCOMPARE(model.place(), std::optional(topic));
     QCOMPARE(model.presentation().saveDraft(), std::optional(draft));
@@ -375,7 +377,7 @@ void TestAppModelSession::answersAfterSignOutChangeNothing()
     await(std::move(load));
     QCOMPARE(model.me(), std::nullopt);
     QCOMPARE(model.sidebar(), std::nullopt);
-    QCOMPARE(model.lastSidebarRefresh, std::nullopt);
+    QCOMPARE(AppModelSeed::lastSidebarRefresh(model), std::nullopt);
     QVERIFY(!model.signedIn());
 }
 

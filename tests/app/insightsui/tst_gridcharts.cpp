@@ -289,23 +289,21 @@ private slots:
         Stage<HeatYearChart> stage;
         stage.chart->setYear("2024");
         stage.chart->setData(heat("2024"));
-        test::render(&stage.window, false);
         const SquareGrid *grid = stage.chart->grid();
-        const int drawn = grid->renderCount();
+        test::PaintCount paints(widget(grid));
+        test::render(&stage.window, false);
+        const int drawn = paints.drawn();
         QCOMPARE(drawn, 1);
         for (int col = 0; col < 20; ++col)
             QTest::mouseMove(widget(grid), squareCentre(grid, col, col % 7));
         test::leave(widget(grid));
-        test::grab(&stage.window);
-        QCOMPARE(grid->renderCount(), drawn);
+        QCOMPARE(paints.drawn(), drawn);
 
         stage.chart->setData(heat("2024")); // an equal record
-        test::grab(&stage.window);
-        QCOMPARE(grid->renderCount(), drawn);
+        QCOMPARE(paints.drawn(), drawn);
 
-        stage.window.setPalette(qtPalette(true)); // another appearance
-        test::grab(&stage.window);
-        QCOMPARE(grid->renderCount(), drawn + 1);
+        stage.window.setPalette(qtPalette(true)); // another appearance: drawn again
+        QVERIFY(paints.drawn() > drawn);
     }
 
     void weekCaptionFollowsHover_data()
@@ -322,7 +320,8 @@ private slots:
         stage.chart->setData(WeekData(realistic().grid));
         test::render(&stage.window, dark);
         const SquareGrid *grid = stage.chart->grid();
-        const int drawn = grid->renderCount();
+        test::PaintCount paints(widget(grid));
+        const int drawn = paints.drawn();
 
         QTest::mouseMove(widget(grid), squareCentre(grid, 14, 1));
         QCOMPARE(stage.chart->picked()->id, 38);
@@ -340,8 +339,7 @@ private slots:
         QVERIFY(!stage.chart->picked());
         QTest::mouseClick(widget(grid), Qt::LeftButton, {}, squareCentre(grid, 0, 0));
         QCOMPARE(stage.chart->picked()->id, 0);
-        test::grab(&stage.window);
-        QCOMPARE(grid->renderCount(), drawn);
+        QCOMPARE(paints.drawn(), drawn);
     }
 
     void heatStates_data()

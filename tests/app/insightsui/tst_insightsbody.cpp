@@ -53,6 +53,18 @@ QList<int> rebuiltSince(const QList<QPointer<QWidget>> &before, const InsightsBo
     return rebuilt;
 }
 
+// Whether the body still holds the heat map and the week grid of `taken` (a copy of its view
+// state), rather than records computed again: a copy shares the cells of what it copied, and a
+// record computed again has cells of its own even when they are equal.
+bool keptHeat(const InsightsBody &body, const InsightsBody::ViewState &taken)
+{
+    return body.viewState().heat.cells.constData() == taken.heat.cells.constData();
+}
+bool keptWeek(const InsightsBody &body, const InsightsBody::ViewState &taken)
+{
+    return body.viewState().week.cells.constData() == taken.week.cells.constData();
+}
+
 // The moment the page is measured against: a day after the realistic answer was computed.
 const QDateTime pageNow(QDate(2025, 6, 16), QTime(10, 0), Qt::UTC);
 
@@ -269,9 +281,9 @@ private slots:
         auto *yearsNote = qobject_cast<QLabel *>(stage.section("Year by year")->note());
         QVERIFY(yearsNote);
         QCOMPARE(yearsNote->text(), QStringLiteral("Click a year to open it"));
-        QCOMPARE(stage.body->heatBuilds(), 1);
-        QCOMPARE(stage.body->weekBuilds(), 1);
-        QVERIFY(!stage.body->viewState().week.cells.isEmpty());
+        const InsightsBody::ViewState first = stage.body->viewState();
+        QVERIFY(!first.heat.cells.isEmpty());
+        QVERIFY(!first.week.cells.isEmpty());
 
         // A chip picks the year: the heat map is built for it, the week grid is kept.
         auto *chips = stage.body->findChild<QWidget *>(QStringLiteral("insights.heat.years"));
@@ -282,8 +294,8 @@ private slots:
         stage.click(chip);
         QCOMPARE(stage.body->viewState().pickedYear, QStringLiteral("2020"));
         QCOMPARE(stage.body->viewState().heat.year, QStringLiteral("2020"));
-        QCOMPARE(stage.body->heatBuilds(), 2);
-        QCOMPARE(stage.body->weekBuilds(), 1);
+        QVERIFY(!keptHeat(*stage.body, first));
+        QVERIFY(keptWeek(*stage.body, first));
         QCOMPARE(stage.section("Every day of 2020") != nullptr, true);
 
         // The same build again (a live count moved): nothing is computed again.
@@ -293,20 +305,22 @@ private slots:
         stage.body->shuffleAgain();
         stage.body->pickEntityTab(QStringLiteral("People"));
         render(&stage.window, false);
-        const int drawn = stage.body->charts().heat->grid()->renderCount();
+        const InsightsBody::ViewState picked = stage.body->viewState();
+        PaintCount paints(const_cast<SquareGrid *>(stage.body->charts().heat->grid()));
+        const int drawn = paints.drawn();
         stage.show(again);
         // The kept heat map did not draw its grid again.
-        QCOMPARE(stage.body->charts().heat->grid()->renderCount(), drawn);
-        QCOMPARE(stage.body->heatBuilds(), 2);
-        QCOMPARE(stage.body->weekBuilds(), 1);
+        QCOMPARE(paints.drawn(), drawn);
+        QVERIFY(keptHeat(*stage.body, picked));
+        QVERIFY(keptWeek(*stage.body, picked));
         // Only the hero's headline (live count), the Rediscover pair (shuffle) and the names
         // (tab) were built again.
         QCOMPARE(rebuiltSince(contents, *stage.body), (QList<int> {0, 2, 11}));
 
         // A new build: both records again; the view state stays.
         stage.show(withMain(again, "computedAt", "2025-06-16T09:30:00Z"));
-        QCOMPARE(stage.body->heatBuilds(), 3);
-        QCOMPARE(stage.body->weekBuilds(), 2);
+        QVERIFY(!keptHeat(*stage.body, picked));
+        QVERIFY(!keptWeek(*stage.body, picked));
         QCOMPARE(stage.body->viewState().shuffle, 1);
         QCOMPARE(stage.body->viewState().pickedYear, QStringLiteral("2020"));
         QCOMPARE(stage.body->viewState().entityTab, QStringLiteral("People"));

@@ -208,7 +208,7 @@ void TestItemDetailLoader::changesAndRereadsFetchAgain()
     fixture.clock->advance(ItemDetailLoader::lookInterval);
     QTRY_VERIFY(loader.loop()->isFinished());
 
-    model.markStaleAfterEdit();
+    AppModelSeed::markStaleAfterEdit(model);
     QTRY_COMPARE(itemQueries(fixture), (QStringList {"", "view=0"}));
 
     // Another item's re-read leaves this page alone; its own restarts the loop with a view.

@@ -93,40 +93,16 @@ struct PreviewFixture : AppModelFixture
         return ids;
     }
 
+    // The item fetches begun so far, counted at the service after a round trip through the
+    // model's client (so a fetch begun and not yet arrived counts too).
+    qsizetype itemFetches()
+    {
+        roundTrip();
+        return fetched().size();
+    }
+
     ListModel *list = nullptr;
     std::unique_ptr<PreviewPane> pane;
-};
-
-// Counts the paint events of a widget and of the widgets in it.
-class PaintCount : public QObject
-{
-public:
-    explicit PaintCount(QWidget *widget)
-    {
-        widget->installEventFilter(this);
-        for (QWidget *inside : widget->findChildren<QWidget *>())
-            inside->installEventFilter(this);
-    }
-
-    // The paints so far, once what waits has been laid out and drawn (a layout can ask for
-    // more drawing, which asks for an update of the window).
-    int drawn()
-    {
-        for (int round = 0; round < 3; ++round)
-            QCoreApplication::sendPostedEvents();
-        return m_paints;
-    }
-
-protected:
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() == QEvent::Paint)
-            ++m_paints;
-        return false;
-    }
-
-private:
-    int m_paints = 0;
 };
 
 } // namespace
@@ -173,7 +149,7 @@ void TestPreviewPane::emptyWithoutSelection()
                           "this panel."}));
     QVERIFY(!pane.detailView());
     QVERIFY(!pane.header()->isVisible());
-    QCOMPARE(f.model->items().requestCount(), 0);
+    QCOMPARE(f.itemFetches(), 0);
 }
 
 void TestPreviewPane::firstSelectionShowsAtOnce()
@@ -189,7 +165,7 @@ void TestPreviewPane::firstSelectionShowsAtOnce()
     QVERIFY(pane.isReady());
     QCOMPARE(pane.readiness(), 1.0);
     QVERIFY(!pane.emptyState()->isVisible());
-    QCOMPARE(f.model->items().requestCount(), 0);
+    QCOMPARE(f.itemFetches(), 0);
 }
 
 void TestPreviewPane::restAsksForTheItemAndItsNeighbours_data()
@@ -219,9 +195,9 @@ void TestPreviewPane::restAsksForTheItemAndItsNeighbours()
     f.service.clearRequests();
     f.list->setSelection(selected);
     f.clock->advance(PreviewPane::followPause - 1ms);
-    QCOMPARE(f.model->items().requestCount(), 0);
+    QCOMPARE(f.itemFetches(), 0);
     f.clock->advance(1ms);
-    QCOMPARE(f.model->items().requestCount(), asked.size());
+    QCOMPARE(f.itemFetches(), asked.size());
     QTRY_COMPARE(f.fetched().size(), asked.size());
     QStringList fetched = f.fetched();
     QCOMPARE(QSet<QString>(fetched.cbegin(), fetched.cend()),
@@ -264,7 +240,7 @@ void TestPreviewPane::burstShowsOnlyHeaders()
     f.list->setSelection(QStringLiteral("r0"));
     f.clock->advance(PreviewPane::followPause);
     const QPointer<ItemDetailView> first = pane.detailView();
-    const qint64 asked = f.model->items().requestCount();
+    const qsizetype asked = f.itemFetches();
     QCOMPARE(asked, 2);
 
     // Five moves, each within the pause of the one before: headers only.
@@ -282,14 +258,14 @@ void TestPreviewPane::burstShowsOnlyHeaders()
         QCOMPARE(pane.shown()->id, QStringLiteral("r0"));
         f.clock->advance(PreviewPane::followPause - 20ms);
     }
-    QCOMPARE(f.model->items().requestCount(), asked);
+    QCOMPARE(f.itemFetches(), asked);
 
     // The rest after the fifth: its detail view replaces the first; the store is asked.
     f.clock->advance(20ms);
     QVERIFY(!first);
     QCOMPARE(f.shownID(), QStringLiteral("r5"));
     QVERIFY(pane.isReady());
-    QCOMPARE(f.model->items().requestCount(), asked + 3);
+    QCOMPARE(f.itemFetches(), asked + 3);
     QTRY_COMPARE(f.fetched().size(), 2 + 3);
     const QStringList fetched = f.fetched();
     QCOMPARE(QSet<QString>(fetched.cbegin(), fetched.cend()),
@@ -304,9 +280,9 @@ void TestPreviewPane::newRowsRedrawTheHeaderOnly()
     f.list->setSelection(QStringLiteral("r0"));
     f.clock->advance(PreviewPane::followPause);
     f.list->setSelection(QStringLiteral("r1"));
+    const qsizetype asked = f.itemFetches();
     PaintCount paints(pane.header());
     const int drawn = paints.drawn();
-    const qint64 asked = f.model->items().requestCount();
     f.clock->advance(PreviewPane::followPause / 2);
 
     // The same rows again: nothing to redraw.
@@ -322,7 +298,7 @@ void TestPreviewPane::newRowsRedrawTheHeaderOnly()
     await(f.list->refresh());
     QCOMPARE(pane.header()->texts().title, QStringLiteral("R1 (edited)"));
     QVERIFY(paints.drawn() > drawn);
-    QCOMPARE(f.model->items().requestCount(), asked);
+    QCOMPARE(f.itemFetches(), asked);
     f.clock->advance(PreviewPane::followPause / 2);
     QCOMPARE(f.shownID(), QStringLiteral("r1"));
     QTRY_VERIFY(f.model->items().failure(QStringLiteral("r1")));
@@ -414,10 +390,10 @@ void TestPreviewPane::hidingForgetsTheShownItem()
     pane.hide();
     QVERIFY(!pane.shown());
     QVERIFY(!pane.detailView());
-    const qint64 asked = f.model->items().requestCount();
+    const qsizetype asked = f.itemFetches();
     f.list->setSelection(QStringLiteral("r1"));
     f.clock->advance(PreviewPane::followPause);
-    QCOMPARE(f.model->items().requestCount(), asked); // hidden: nothing follows
+    QCOMPARE(f.itemFetches(), asked); // hidden: nothing follows
     pane.show();
     QCOMPARE(f.shownID(), QStringLiteral("r1")); // shown again: the selection at once
 }

@@ -183,7 +183,7 @@ void TestItemMenus::workingEntries()
     QCoreApplication::processEvents();
     QCOMPARE(QGuiApplication::clipboard()->text(), web->toString());
     QVERIFY(!model.presentation().toast());
-    QVERIFY(model.viewedHere.isEmpty());
+    QVERIFY(AppModelSeed::viewedHere(model).isEmpty());
 
     for (QAction *action : actions) {
         if (action->text() == QStringLiteral("Add to folder…"))
@@ -199,7 +199,7 @@ void TestItemMenus::workingEntries()
     actions.at(1)->trigger(); // Visit the page
     QCoreApplication::processEvents();
     QCOMPARE(fixture.desktop.openedURLs, QList<QUrl> {*web});
-    QVERIFY(model.viewedHere.contains(QStringLiteral("i1")));
+    QVERIFY(AppModelSeed::viewedHere(model).contains(QStringLiteral("i1")));
 
     // The home page's menu shares the address through the sharing picker.
     ItemMenu homeMenu(ref, model, &anchor);

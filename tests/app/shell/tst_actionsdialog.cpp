@@ -218,7 +218,7 @@ void TestActionsDialog::visitOpensThePageAndTellsTheService()
     dialog.choose(Action::visit);
     QCOMPARE(fixture.desktop.openedURLs.size(), 1);
     QCOMPARE(fixture.desktop.openedURLs.first().host(), QStringLiteral("example.com"));
-    QVERIFY(model.viewedHere.contains(QStringLiteral("i1")));
+    QVERIFY(AppModelSeed::viewedHere(model).contains(QStringLiteral("i1")));
     QTRY_COMPARE(fixture.requestsTo("/api/activity"), 1);
     const QByteArray body = fixture.service.requests().last().body;
     QVERIFY2(body.contains("\"kind\":\"open\"") && body.contains("\"item_id\":\"i1\""), body);

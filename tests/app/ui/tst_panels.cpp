@@ -34,6 +34,17 @@ QLabel *plainLabel(const QString &text)
     return label;
 }
 
+// A padded heading above a group of rows: callout medium text in the faint ink, padded 10 at
+// the sides, 16 above and 6 below, filling the width.
+ElidedText *groupHeading(const QString &label)
+{
+    auto *heading = new ElidedText(label, TextStyle::callout, QFont::Medium, Palette::inkFaint);
+    heading->setHeading(true);
+    heading->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    heading->setPadding(QMargins(10, 16, 10, 6));
+    return heading;
+}
+
 } // namespace
 
 class TestPanels : public QObject
@@ -47,16 +58,16 @@ private slots:
     void cleanup() { Appearance::instance().setReduceMotion(false); }
     void cleanupTestCase() { sheet.save(QStringLiteral("sheet-panels"), 2); }
 
-    void groupHeader()
+    void paddedHeading()
     {
         for (bool dark : {false, true}) {
             QWidget window;
             auto *layout = new QVBoxLayout(&window);
             layout->setContentsMargins(0, 0, 0, 0);
-            auto *header = new GroupHeader(QStringLiteral("Folders"));
+            ElidedText *header = groupHeading(QStringLiteral("Folders"));
             layout->addWidget(header);
             const QImage image = test::render(&window, dark);
-            sheet.add(image, QStringLiteral("group header, %1").arg(dark ? "dark" : "light"));
+            sheet.add(image, QStringLiteral("padded heading, %1").arg(dark ? "dark" : "light"));
             QCOMPARE(header->height(), header->fontMetrics().height() + 22);
             QAccessibleInterface *access = QAccessible::queryAccessibleInterface(header);
             QCOMPARE(access->role(), QAccessible::Heading);

@@ -297,7 +297,10 @@ private slots:
         WidgetsController controller(
             m_settings, *m_cache,
             [](const QUrl &link) {
-                QVERIFY(InstanceForwarder::send(link.toString(QUrl::FullyEncoded)));
+                QCOMPARE(InstanceForwarder::deliver(link.toString(QUrl::FullyEncoded),
+                                                    SingleInstance::defaultSocketPath(),
+                                                    std::chrono::seconds(3)),
+                         Delivery::acknowledged);
             },
             AutostartEntry("mavix-widgets"));
         controller.show();

@@ -34,7 +34,8 @@ public:
         QString tz;
         QString year; // year asks
         std::stop_token stop;
-        std::shared_ptr<mavix::detail::ResumeOnce<T>> reply = std::make_shared<mavix::detail::ResumeOnce<T>>();
+        std::shared_ptr<mavix::detail::ResumeOnce<T>> reply
+            = std::make_shared<mavix::detail::ResumeOnce<T>>();
 
         void answer(T value) const { reply->resume(std::move(value)); }
         template<typename E>
@@ -50,6 +51,9 @@ public:
     QList<InsightsCall> calls;
     QList<YearCall> yearCalls;
     bool honourStop = true;
+
+    // Every request the model sent: asks, re-asks and years.
+    qsizetype requestCount() const { return calls.size() + yearCalls.size(); }
 
     QCoro::Task<InsightsResponse> insights(QString day, QString tz, std::stop_token stop) override
     {
@@ -120,7 +124,8 @@ public:
 
 private:
     template<typename T>
-    QCoro::Task<T> awaitReply(std::shared_ptr<mavix::detail::ResumeOnce<T>> reply, std::stop_token stop)
+    QCoro::Task<T> awaitReply(std::shared_ptr<mavix::detail::ResumeOnce<T>> reply,
+                              std::stop_token stop)
     {
         std::optional<std::stop_callback<std::function<void()>>> onStop;
         if (honourStop) {

@@ -55,7 +55,7 @@ private slots:
         QCOMPARE(h.api->calls[0].tz, "Europe/Berlin");
         QVERIFY(h.model->loading());
         QVERIFY(h.model->busy());
-        QCOMPARE(h.model->requestCount(), 1);
+        QCOMPARE(h.api->requestCount(), 1);
 
         h.api->answerLast(Fake::mainAnswer());
         QVERIFY(!h.model->loading());
@@ -132,7 +132,7 @@ private slots:
             }
         }
         QCOMPARE(h.api->calls.size(), 21);
-        QCOMPARE(h.model->requestCount(), 21);
+        QCOMPARE(h.api->requestCount(), 21);
         QCOMPARE(h.model->error(), InsightsModel::stillPreparingMessage);
         QVERIFY(!h.model->pending());
         QVERIFY(!h.model->busy());
@@ -431,17 +431,17 @@ private slots:
         QVERIFY(joined.isReady());
     }
 
-    void signOutForgetsEverythingButTheCount()
+    void signOutForgetsEverythingAndSendsNothing()
     {
         InsightsModelHarness h;
         h.loadMain();
         h.model->loadYear(QStringLiteral("2024"), false);
         h.model->markStale();
         h.model->refreshIfStale();
-        QCOMPARE(h.model->requestCount(), 3);
+        QCOMPARE(h.api->requestCount(), 3);
 
         h.model->signOut();
-        QCOMPARE(h.model->requestCount(), 3);
+        QCOMPARE(h.api->requestCount(), 3);
         QVERIFY(h.model->signedOut());
         QVERIFY(!h.model->response().has_value());
         QVERIFY(!h.model->loadedAt().isValid());

@@ -41,7 +41,7 @@ private slots:
         QCOMPARE(h.api->yearCalls.size(), 2);
         QCOMPARE(h.api->yearCalls[0].year, y2024);
         QCOMPARE(h.model->yearState(y2024).kind, Kind::loading);
-        QCOMPARE(h.model->requestCount(), 2);
+        QCOMPARE(h.api->requestCount(), 2);
         QVERIFY(h.model->busy());
 
         h.api->answerYear(0, Fake::year(y2024, 12));
@@ -233,7 +233,7 @@ private slots:
         h.model->signOut();
         h.model->loadYear(y2024, true);
         QCOMPARE(h.api->yearCalls.size(), 0);
-        QCOMPARE(h.model->requestCount(), 0);
+        QCOMPARE(h.api->requestCount(), 0);
     }
 
     void yearsSurvivePausePolling()

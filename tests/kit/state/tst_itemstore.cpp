@@ -183,18 +183,10 @@ private slots:
     void oneFetchPerItem()
     {
         Fixture f;
-        int requests = 0;
-        f.store->onRequest = [&] {
-            ++requests;
-        };
-        QSignalSpy counted(f.store.get(), &ItemStore::requestCountChanged);
         f.store->ensure("a", false);
         f.store->ensure("a", true);
         QCOMPARE(f.api.calls.size(), 1);
         QCOMPARE(f.api.calls[0].view, false);
-        QCOMPARE(f.store->requestCount(), 1);
-        QCOMPARE(counted.count(), 1);
-        QCOMPARE(requests, 1);
 
         f.api.answer(0, "A");
         QCOMPARE(f.title("a"), "A");
@@ -259,7 +251,6 @@ private slots:
         auto loading = f.store->load("a", true);
         QCOMPARE(f.api.calls.size(), 2);
         QCOMPARE(f.api.calls[1].view, true);
-        QCOMPARE(f.store->requestCount(), 2);
 
         f.api.answer(0, "from ensure");
         QCOMPARE(f.title("a"), "none");
@@ -313,15 +304,11 @@ private slots:
     void loadAlwaysAsks()
     {
         Fixture f;
-        int requests = 0;
-        f.store->onRequest = [&] {
-            ++requests;
-        };
         f.store->put(itemDetail("a", "A"));
         auto loading = f.store->load("a", true);
+        // The one call is the load's own (a view), not a background fetch.
         QCOMPARE(f.api.calls.size(), 1);
-        QCOMPARE(requests, 0);
-        QCOMPARE(f.store->requestCount(), 1);
+        QCOMPARE(f.api.calls[0].view, true);
         f.api.answer(0, "A2");
         QCOMPARE(waitForOutcome(std::move(loading)).value->title, "A2");
         QCOMPARE(f.title("a"), "A2");
@@ -461,7 +448,7 @@ private slots:
         f.api.fail(1);
         QCOMPARE(f.title("b"), "none");
         QVERIFY(!f.store->failure("c"));
-        QCOMPARE(f.store->requestCount(), 2);
+        QCOMPARE(f.api.calls.size(), 2);
         f.store->ensure("b", false);
         QCOMPARE(f.api.calls.size(), 3);
     }

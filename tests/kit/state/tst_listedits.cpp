@@ -200,18 +200,18 @@ private slots:
         QCOMPARE(list.groups().size(), 2);
         QCOMPARE(list.groups().at(0).label, "This week");
         QCOMPARE(list.groups().at(1).label, "1999");
-        QCOMPARE(list.groupsComputed(), 1);
-        list.groups();
-        QCOMPARE(list.groupsComputed(), 1);
+        // Worked out once: another read keeps the date of the first, though the date moved on.
+        f.now = f.now.addYears(10);
+        QCOMPARE(list.groups().size(), 2);
+        QCOMPARE(list.groups().at(0).label, "This week");
 
         list.setSort(ListSort::title);
         QCOMPARE(list.groups().size(), 1);
         QCOMPARE(list.groups().at(0).label, "");
-        QCOMPARE(list.groupsComputed(), 2);
+        // After a change they are worked out again, at the date of that read.
         list.setSort(ListSort::savedDesc);
         list.setRead("a", std::nullopt);
-        list.groups();
-        QCOMPARE(list.groupsComputed(), 3);
+        QVERIFY(list.groups().at(0).label != "This week");
     }
 
     void anAppendedPageExtendsTheGroups()
@@ -227,9 +227,10 @@ private slots:
         (void)list.loadMore();
         BrowseResponse next = page({});
         next.items = {row("c", "1999-03-01"), row("d", "1998-01-01"), row("e", "")};
+        // The rows before keep their headings: judged at the date they were judged at.
+        f.now = f.now.addYears(10);
         f.api.browseCalls.last()->answer(next);
         const QList<RowGroup> &groups = list.groups();
-        QCOMPARE(list.groupsComputed(), 2);
         QStringList labels;
         for (const RowGroup &group : groups)
             labels.append(group.label + ":" + ids(group.rows).join(','));

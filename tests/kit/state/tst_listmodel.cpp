@@ -129,7 +129,7 @@ private slots:
         QCOMPARE(list.total(), total);
         QVERIFY(list.fromCache());
         QCOMPARE(list.selection(), "a");
-        QCOMPARE(list.selectionChanges(), 1);
+        QCOMPARE(list.selectionChangedAt(), f.clock->now()); // a change, at the warm start
         QVERIFY(list.isStale());
         QCOMPARE(list.rowsModel()->rowCount(), 3);
         nextTurn();
@@ -476,20 +476,21 @@ private slots:
         QCOMPARE(resetSpy.count(), 0);
     }
 
-    void selectionChangesAreCounted()
+    void selectionChangesAreToldAndTimed()
     {
         ListFixture f;
         ListModel &list = f.make();
+        QSignalSpy changes(&list, &ListModel::selectionChanged);
         f.clock->advance(5s);
         list.setSelection("a");
-        QCOMPARE(list.selectionChanges(), 1);
+        QCOMPARE(changes.count(), 1);
         QCOMPARE(list.selectionChangedAt(), f.clock->now());
         f.clock->advance(5s);
         list.setSelection("a");
-        QCOMPARE(list.selectionChanges(), 1);
+        QCOMPARE(changes.count(), 1);
         QVERIFY(list.selectionChangedAt() != f.clock->now());
         list.setSelection(std::nullopt);
-        QCOMPARE(list.selectionChanges(), 2);
+        QCOMPARE(changes.count(), 2);
     }
 
     void maxAgeNotifiesOnChange()

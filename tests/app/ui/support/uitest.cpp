@@ -12,6 +12,7 @@
 #include <QLayout>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScopedValueRollback>
 #include <QScreen>
 #include <QTest>
 #include <QWidget>
@@ -19,6 +20,9 @@
 namespace mavix::test {
 
 namespace {
+
+// A grab is drawing: the paints it sends are not the widgets' own (see PaintCount).
+bool grabbing = false;
 
 // What render() gives for an empty widget of the image's size: the window colour alone.
 QImage blankRender(const QImage &image, bool dark)
@@ -77,6 +81,7 @@ QImage renderInDesktopPalette(QWidget *window, bool dark)
 QImage grab(QWidget *widget)
 {
     QCoreApplication::processEvents();
+    const QScopedValueRollback<bool> drawing(grabbing, true);
     return widget->grab().toImage().convertToFormat(QImage::Format_ARGB32);
 }
 
@@ -200,6 +205,27 @@ void leave(QWidget *widget)
 {
     QEvent event(QEvent::Leave);
     QApplication::sendEvent(widget, &event);
+}
+
+PaintCount::PaintCount(QWidget *widget)
+{
+    widget->installEventFilter(this);
+    for (QWidget *inside : widget->findChildren<QWidget *>())
+        inside->installEventFilter(this);
+}
+
+int PaintCount::drawn()
+{
+    for (int round = 0; round < 3; ++round)
+        QCoreApplication::sendPostedEvents();
+    return m_paints;
+}
+
+bool PaintCount::eventFilter(QObject *, QEvent *event)
+{
+    if (event->type() == QEvent::Paint && !grabbing)
+        ++m_paints;
+    return false;
 }
 
 StillMotion::StillMotion()

@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QList>
 #include <QMap>
+#include <QObject>
 #include <QPair>
 #include <QPointF>
 #include <QString>
@@ -58,6 +59,25 @@ void sendLeftButton(QWidget *widget, QEvent::Type type, const QPointF &global);
 // Pointer over / off a widget, as the window system reports it.
 void enter(QWidget *widget);
 void leave(QWidget *widget);
+
+// Counts the paint events of a widget and of the widgets in it at the start: the drawing that
+// its updates and the window system ask for. A grab (grab(), render()) draws every widget
+// anew whatever changed, so its paints are not counted.
+class PaintCount : public QObject
+{
+public:
+    explicit PaintCount(QWidget *widget);
+
+    // The paints so far, once what waits has been laid out and drawn (a layout can ask for
+    // more drawing, which asks for an update of the window).
+    int drawn();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    int m_paints = 0;
+};
 
 // Makes every change land at once for the life of the object (animations back on after).
 class StillMotion
