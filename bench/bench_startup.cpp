@@ -1,9 +1,11 @@
 // Cold start to the first mapped window: `mavix` signed out in a fresh home against a bare Qt
-// Widgets window (barewindow.cpp), empty and with one line of text, each started afresh as a new
-// process, in turn, under one private X server and one private session bus that holds no other
-// service. A start ends when the X server maps a top-level window of that process. Prints the
-// medians and the ratios (the goal is at most 1.2), and the hand-over: how long a second start
-// takes to pass its request to the running application and leave (the goal is under 200 ms).
+// Widgets window with a small form (barewindow.cpp), each started afresh as a new process, in
+// turn, under one private X server and one private session bus whose one service is a Secret
+// Service with an empty keyring, as a desktop has (so the keyring read that a desktop adds before
+// the first window counts). A start ends when the X server maps a top-level window of that
+// process. Prints the medians and their ratio (the goal is at most 1.2), and the hand-over: how
+// long a second start takes to pass its request to the running application and leave (the goal
+// is under 200 ms).
 //
 // MAVIX_BENCH_STARTS sets how many starts of each are measured (7 by default). Figures from a
 // sanitizer build say nothing: measure a release build on an otherwise idle machine.
@@ -67,7 +69,7 @@ private:
 };
 
 // The session bus: the configuration of a session bus without the services it could start, so
-// that nothing but the program under test answers on it.
+// that nothing but the keyring below and the program under test answers on it.
 QString busConfiguration(const QString &folder)
 {
     const QString path = folder + QStringLiteral("/bus.conf");
@@ -83,6 +85,35 @@ QString busConfiguration(const QString &folder)
           "<allow send_destination=\"*\" eavesdrop=\"true\"/><allow eavesdrop=\"true\"/>"
           "<allow own=\"*\"/></policy></busconfig>\n");
     return path;
+}
+
+// The desktop's Secret Service on the private bus: gnome-keyring-daemon with a login keyring of
+// its own, unlocked with an empty password (one empty line on its stdin). Its first process
+// leaves once the daemon it forks owns the service's name; the daemon ends with the bus.
+bool startKeyring(const QString &bus, const QString &folder)
+{
+    const QString program = QStandardPaths::findExecutable(QStringLiteral("gnome-keyring-daemon"));
+    if (program.isEmpty())
+        return false;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("DISPLAY"));
+    environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), bus);
+    environment.insert(QStringLiteral("HOME"), folder);
+    for (const char *name :
+         {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_RUNTIME_DIR"}) {
+        const QString path = folder + QLatin1Char('/') + QString::fromLatin1(name).toLower();
+        QDir().mkpath(path);
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        environment.insert(QString::fromLatin1(name), path);
+    }
+    QProcess keyring;
+    keyring.setProcessEnvironment(environment);
+    keyring.start(program, {QStringLiteral("--unlock"), QStringLiteral("--components=secrets")});
+    keyring.write("\n");
+    keyring.closeWriteChannel();
+    return keyring.waitForFinished(10'000) && keyring.exitStatus() == QProcess::NormalExit
+        && keyring.exitCode() == 0;
 }
 
 // One X server and a connection that hears every top-level window it maps.
@@ -262,8 +293,7 @@ double median(QList<double> values)
 struct Figures
 {
     double appMs = 0;
-    double bareMs = 0;
-    double bareTextMs = 0;
+    double formMs = 0;
     double handOverMs = 0;
 };
 std::optional<Figures> measured;
@@ -273,6 +303,7 @@ void BM_StartToFirstWindow(benchmark::State &state)
     const int wanted = qEnvironmentVariableIntValue("MAVIX_BENCH_STARTS");
     const int starts = wanted > 0 ? wanted : defaultStarts;
     const QTemporaryDir busFolder;
+    const QTemporaryDir keyringFolder;
     const ServerProcess xServer(QStringLiteral("Xvfb"),
                                 {QStringLiteral("-displayfd"), QStringLiteral("1"),
                                  QStringLiteral("-nolisten"), QStringLiteral("tcp"),
@@ -286,6 +317,10 @@ void BM_StartToFirstWindow(benchmark::State &state)
         state.SkipWithError("needs Xvfb and dbus-daemon");
         return;
     }
+    if (!startKeyring(bus.address(), keyringFolder.path())) {
+        state.SkipWithError("needs gnome-keyring-daemon (the Secret Service)");
+        return;
+    }
     Display display(xServer.address());
     if (!display.isOpen()) {
         state.SkipWithError("could not open the X display");
@@ -293,34 +328,29 @@ void BM_StartToFirstWindow(benchmark::State &state)
     }
 
     for (auto _ : state) {
-        QList<double> app, bare, bareText, handOvers;
+        QList<double> app, form, handOvers;
         for (int start = 0; start < starts; ++start) {
-            const QString bareWindow = QStringLiteral(MAVIX_BARE_WINDOW);
-            const std::optional<double> bareMs = startToWindow(display, bus.address(), bareWindow);
-            const std::optional<double> bareTextMs
-                = startToWindow(display, bus.address(), bareWindow, {QStringLiteral("--text")});
+            const std::optional<double> formMs
+                = startToWindow(display, bus.address(), QStringLiteral(MAVIX_BARE_WINDOW));
             const std::optional<double> appMs
                 = startToWindow(display, bus.address(), QStringLiteral(MAVIX_APP_BINARY), {},
                                 [&handOvers](const FreshHome &home) {
                                     if (const std::optional<double> ms = handOver(home))
                                         handOvers << *ms;
                                 });
-            if (!bareMs || !bareTextMs || !appMs) {
+            if (!formMs || !appMs) {
                 state.SkipWithError("a start mapped no window");
                 return;
             }
-            bare << *bareMs;
-            bareText << *bareTextMs;
+            form << *formMs;
             app << *appMs;
         }
-        const Figures figures {median(app), median(bare), median(bareText),
+        const Figures figures {median(app), median(form),
                                handOvers.isEmpty() ? 0 : median(handOvers)};
         state.SetIterationTime(figures.appMs / 1000);
         state.counters["app_ms"] = figures.appMs;
-        state.counters["bare_ms"] = figures.bareMs;
-        state.counters["bare_text_ms"] = figures.bareTextMs;
-        state.counters["ratio"] = figures.appMs / figures.bareMs;
-        state.counters["ratio_text"] = figures.appMs / figures.bareTextMs;
+        state.counters["form_ms"] = figures.formMs;
+        state.counters["ratio"] = figures.appMs / figures.formMs;
         state.counters["handover_ms"] = figures.handOverMs;
         measured = figures;
     }
@@ -336,11 +366,10 @@ int main(int argc, char **argv)
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     if (measured)
-        std::printf("start to first window: mavix %.0f ms; against a bare window %.0f ms: %.2f, "
-                    "with a line of text %.0f ms: %.2f (goal: at most 1.2); hand-over of a second "
-                    "start: %.0f ms (goal: under 200 ms)\n",
-                    measured->appMs, measured->bareMs, measured->appMs / measured->bareMs,
-                    measured->bareTextMs, measured->appMs / measured->bareTextMs,
+        std::printf("start to first window: mavix %.1f ms, a bare window with a form %.1f ms: "
+                    "%.2f (goal: at most 1.2); hand-over of a second start: %.0f ms (goal: under "
+                    "200 ms)\n",
+                    measured->appMs, measured->formMs, measured->appMs / measured->formMs,
                     measured->handOverMs);
     return 0;
 }
