@@ -9,6 +9,7 @@
 #include "ui/symbols.h"
 #include "ui/textlabel.h"
 #include "ui/textstyle.h"
+#include "ui/wrappinglabel.h"
 
 #include <QAbstractButton>
 #include <QHBoxLayout>
@@ -104,8 +105,8 @@ BillingCard::BillingCard(AppModel &model, QWidget *parent)
     , m_model(model)
     , m_quiet(new QuietLine(this))
     , m_card(new CardFrame(this))
-    , m_text(new TextLabel({}, TextStyle::body, QFont::Normal, Palette::ink, m_card))
-    , m_message(new TextLabel({}, TextStyle::callout, QFont::Normal, Palette::inkFaint, m_card))
+    , m_text(new WrappingLabel({}, TextStyle::body, QFont::Normal, Palette::ink, m_card))
+    , m_message(new WrappingLabel({}, TextStyle::callout, QFont::Normal, Palette::inkFaint, m_card))
     , m_notNow(smallButton(QStringLiteral("Not now"), MavixButton::Kind::Ghost, {}))
     , m_drebAll(smallButton(QStringLiteral("Dreb all"), MavixButton::Kind::Secondary,
                             QStringLiteral("home.billing.dreball")))
@@ -115,8 +116,6 @@ BillingCard::BillingCard(AppModel &model, QWidget *parent)
     m_card->setObjectName(QStringLiteral("home.billing"));
     m_notNow->setObjectName(QStringLiteral("home.billing.notnow"));
     m_message->setObjectName(QStringLiteral("home.billing.message"));
-    m_text->setWordWrap(true);
-    m_message->setWordWrap(true);
 
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);

@@ -8,6 +8,7 @@
 #include "ui/plaintooltip.h"
 #include "ui/textlabel.h"
 #include "ui/textstyle.h"
+#include "ui/wrappinglabel.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -139,8 +140,7 @@ void Meter::paintEvent(QPaintEvent *)
 
 Banner::Banner(QWidget *parent)
     : QWidget(parent)
-    , m_text(new ElidedText({}, bannerStyle, QFont::Normal, Palette::inkSecondary,
-                            ElidedText::unlimited, this))
+    , m_text(new WrappingLabel({}, bannerStyle, QFont::Normal, Palette::inkSecondary, this))
 {
     setObjectName(QStringLiteral("plan.banner"));
     auto *layout = new QVBoxLayout(this);
@@ -251,9 +251,9 @@ void followBusy(MavixButton *button, const QString &key, const QString &title,
 TextLabel *PlanText::label(const QString &text, TextStyle style, const PaletteColor &color,
                            QFont::Weight weight, bool wrap)
 {
-    auto *label = new TextLabel(text, style, weight, color);
-    label->setWordWrap(wrap);
-    return label;
+    if (wrap)
+        return new WrappingLabel(text, style, weight, color);
+    return new TextLabel(text, style, weight, color);
 }
 
 QWidget *PlanText::header(const QString &text)

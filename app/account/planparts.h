@@ -15,10 +15,10 @@ class QVBoxLayout;
 
 namespace mavix {
 
-class ElidedText;
 class IconButton;
 class MavixButton;
 class TextLabel;
+class WrappingLabel;
 
 // The small views the plan page is made of. They draw what they are given and keep no state
 // beyond an info tip's open popup.
@@ -113,7 +113,7 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    ElidedText *m_text;
+    WrappingLabel *m_text;
 };
 
 // The "info.circle" button beside a figure: its tooltip is the explanation and its accessible
@@ -172,7 +172,7 @@ void followBusy(MavixButton *button, const QString &key, const QString &title,
 
 namespace PlanText {
 
-// A plain text label of the plan page; `wrap` lets it break lines to the width it is given.
+// A plain text label of the plan page; with `wrap`, a WrappingLabel.
 TextLabel *label(const QString &text, TextStyle style, const PaletteColor &color,
                  QFont::Weight weight = QFont::Normal, bool wrap = false);
 // A small section header (12-pixel medium, faint) that reads as a heading.

@@ -13,6 +13,7 @@
 #include "ui/symbols.h"
 #include "ui/textlabel.h"
 #include "ui/textstyle.h"
+#include "ui/wrappinglabel.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -291,14 +292,12 @@ void PurchasesSection::refresh()
 FinePrint::FinePrint(AppModel &model, QWidget *parent)
     : QWidget(parent)
     , m_model(model)
-    , m_linked(new QLabel)
+    , m_linked(new WrappingLabel({}, TextStyle::control, QFont::Normal, Palette::inkFaint))
     , m_freeTier(PlanText::label(FREE_TIER_LINE, TextStyle::control, Palette::inkFaint,
                                  QFont::Normal, true))
 {
     m_linked->setObjectName(QStringLiteral("plan.fine"));
     m_linked->setTextFormat(Qt::RichText);
-    m_linked->setWordWrap(true);
-    m_linked->setFont(textFont(TextStyle::control));
     m_linked->setOpenExternalLinks(false);
     m_linked->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
     applyColours();

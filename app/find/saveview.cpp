@@ -11,6 +11,7 @@
 #include "ui/palette.h"
 #include "ui/sheetframe.h"
 #include "ui/textstyle.h"
+#include "ui/wrappinglabel.h"
 
 #include <QEvent>
 #include <QKeySequence>
@@ -26,23 +27,11 @@ namespace {
 constexpr int contentSpacing = 10;
 constexpr TextStyle noteStyle = TextStyle::callout;
 
-QLabel *noteLabel(const QString &objectName)
+QLabel *noteLabel(const QString &objectName, const PaletteColor &color)
 {
-    auto *label = new QLabel;
+    auto *label = new WrappingLabel({}, noteStyle, QFont::Normal, color);
     label->setObjectName(objectName);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    label->setFont(textFont(noteStyle));
     return label;
-}
-
-// The colour as the sheet's appearance picks it: on a palette change the sheet hears of it
-// before its children do.
-void setTextColor(QLabel *label, const PaletteColor &color, const QWidget *sheet)
-{
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color.resolved(sheet));
-    label->setPalette(palette);
 }
 
 } // namespace
@@ -78,7 +67,6 @@ SaveView::SaveView(AppModel &model, SaveDraft draft, QWidget *parent)
         connect(shortcut, &QShortcut::activated, this, &SaveView::submit);
     }
     refresh();
-    applyColors();
 }
 
 SaveView::~SaveView() = default;
@@ -103,12 +91,12 @@ QWidget *SaveView::buildContent()
     m_note->setFieldID(QStringLiteral("save.note"));
     m_note->setText(m_draft.note);
 
-    m_mode = noteLabel(QStringLiteral("save.mode"));
+    m_mode = noteLabel(QStringLiteral("save.mode"), Palette::inkFaint);
     m_paste = new MavixButton(QStringLiteral("Paste"), MavixButton::Kind::Secondary,
                               MavixButton::Size::Small);
     m_paste->setSymbol(QStringLiteral("doc.on.clipboard"));
     m_paste->setObjectName(QStringLiteral("save.paste"));
-    m_errorLabel = noteLabel(QStringLiteral("save.error"));
+    m_errorLabel = noteLabel(QStringLiteral("save.error"), Palette::danger);
 
     column->addWidget(m_value);
     column->addWidget(m_note);
@@ -219,12 +207,6 @@ void SaveView::refresh()
     m_submit->setEnabled(canSubmit());
 }
 
-void SaveView::applyColors()
-{
-    setTextColor(m_mode, Palette::inkFaint, this);
-    setTextColor(m_errorLabel, Palette::danger, this);
-}
-
 // The sheet grows to what it shows (a value of several lines, a message of several lines
 // under it) and is never smaller than its own minimum.
 void SaveView::makeRoom()
@@ -252,13 +234,6 @@ void SaveView::showEvent(QShowEvent *event)
         m_value->setFocused(true);
     else
         m_note->setFocused(true);
-}
-
-void SaveView::changeEvent(QEvent *event)
-{
-    QDialog::changeEvent(event);
-    if (event->type() == QEvent::PaletteChange && m_mode)
-        applyColors();
 }
 
 } // namespace mavix

@@ -76,13 +76,11 @@ signals:
 protected:
     bool event(QEvent *event) override;
     void showEvent(QShowEvent *event) override;
-    void changeEvent(QEvent *event) override;
 
 private:
     QWidget *buildContent();
     void makeRoom();
     void refresh();
-    void applyColors();
     void setBusy(bool busy);
     QCoro::Task<> runSave(SaveDraft draft);
 

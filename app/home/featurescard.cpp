@@ -10,6 +10,7 @@
 #include "ui/symbols.h"
 #include "ui/textlabel.h"
 #include "ui/textstyle.h"
+#include "ui/wrappinglabel.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -312,9 +313,8 @@ QWidget *FeaturesCard::makeRow(const FeatureEntry &entry, QWidget *parent)
     stack->setSpacing(2);
     stack->addWidget(
         new TextLabel(entry.title, TextStyle::body, QFont::Medium, Palette::ink, texts));
-    auto *how
-        = new TextLabel(entry.how, TextStyle::callout, QFont::Normal, Palette::inkSecondary, texts);
-    how->setWordWrap(true);
+    auto *how = new WrappingLabel(entry.how, TextStyle::callout, QFont::Normal,
+                                  Palette::inkSecondary, texts);
     stack->addWidget(how);
     layout->addWidget(texts, 1);
     layout->addSpacing(8);

@@ -1,13 +1,12 @@
 #include "insightsui/insightsection.h"
 
-#include "insightsui/blockpainting.h"
 #include "ui/elidedtext.h"
 #include "ui/painting.h"
 #include "ui/palette.h"
 #include "ui/textlabel.h"
 #include "ui/textstyle.h"
+#include "ui/wrappinglabel.h"
 
-#include <QLabel>
 #include <QPainter>
 #include <QVBoxLayout>
 
@@ -78,26 +77,10 @@ private:
 
     bool hasNote() const { return m_note && !m_note->isHidden(); }
 
-    // The note's width on one line, even while it wraps.
-    int noteIdealWidth() const
-    {
-        if (auto *label = qobject_cast<QLabel *>(m_note)) {
-            const QMargins margins = label->contentsMargins();
-            return blockpainting::textWidth(label->fontMetrics(), label->text()) + margins.left()
-                + margins.right() + 2 * label->margin();
-        }
-        return m_note->sizeHint().width();
-    }
+    // The note's width on one line (a wrapping note asks for its longest line).
+    int noteIdealWidth() const { return m_note->sizeHint().width(); }
     int noteHeight(int width) const
     {
-        if (auto *label = qobject_cast<QLabel *>(m_note)) {
-            // One line where it fits, else wrapped within the width.
-            if (width >= noteIdealWidth())
-                return label->fontMetrics().height();
-            return label->fontMetrics()
-                .boundingRect(QRect(0, 0, width, 0), Qt::TextWordWrap, label->text())
-                .height();
-        }
         if (m_note->hasHeightForWidth())
             return m_note->heightForWidth(width);
         return m_note->sizeHint().height();
@@ -124,8 +107,6 @@ private:
             return;
         }
         m_stacked = !fitsOneRow(width());
-        if (auto *label = qobject_cast<QLabel *>(m_note))
-            label->setWordWrap(m_stacked);
         if (m_stacked) {
             m_heading->setGeometry(0, 0, width(), headingHeight);
             m_note->setGeometry(0, headingHeight + stackSpacing, width(), noteHeight(width()));
@@ -159,7 +140,7 @@ InsightSection::InsightSection(const QString &title, QWidget *note, QWidget *con
 InsightSection::InsightSection(const QString &title, const QString &note, QWidget *content,
                                QWidget *parent)
     : InsightSection(title,
-                     new TextLabel(note, TextStyle::callout, QFont::Normal, Palette::inkFaint),
+                     new WrappingLabel(note, TextStyle::callout, QFont::Normal, Palette::inkFaint),
                      content, parent)
 {
 }

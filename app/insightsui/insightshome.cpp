@@ -215,11 +215,10 @@ InsightsFootnote::InsightsFootnote(AppModel &model, QWidget *parent)
                              QFont::Normal, Palette::inkFaint, this))
 {
     setObjectName(QStringLiteral("insights.footnote"));
-    auto *note = new TextLabel(
+    auto *note = new WrappingLabel(
         QStringLiteral("Insights are rebuilt at most once a day, and only when something in your "
                        "library changed. The count at the top is live."),
         TextStyle::callout, QFont::Normal, Palette::inkFaint, this);
-    note->setWordWrap(true);
     note->setAlignment(Qt::AlignCenter);
     m_issues->setObjectName(QStringLiteral("insights.issues"));
     m_issues->setAlignment(Qt::AlignCenter);

@@ -8,6 +8,7 @@
 #include "ui/painting.h"
 #include "ui/textlabel.h"
 #include "ui/textstyle.h"
+#include "ui/wrappinglabel.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -97,9 +98,7 @@ QVBoxLayout *PageParts::column(QWidget *owner, int spacing)
 
 TextLabel *PageParts::faintText(const QString &text, TextStyle style)
 {
-    auto *label = new TextLabel(text, style, QFont::Normal, Palette::inkFaint);
-    label->setWordWrap(true);
-    return label;
+    return new WrappingLabel(text, style, QFont::Normal, Palette::inkFaint);
 }
 
 TextLabel *PageParts::stateText(const QString &text, const QString &identifier)

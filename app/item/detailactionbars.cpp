@@ -16,6 +16,7 @@
 #include "ui/textlabel.h"
 #include "ui/textstyle.h"
 #include "ui/tileview.h"
+#include "ui/wrappinglabel.h"
 
 #include <QHBoxLayout>
 #include <QMenu>
@@ -227,10 +228,9 @@ DetailPlaceholder::DetailPlaceholder(AppModel &model, const BrowseRow &row, bool
         line->setObjectName(QStringLiteral("item.banner"));
         column->addWidget(line);
     }
-    auto *title = new TextLabel(item.title, TextStyle::title2, QFont::DemiBold, Palette::ink);
+    auto *title = new WrappingLabel(item.title, TextStyle::title2, QFont::DemiBold, Palette::ink);
     title->setFont(textFont(TextStyle::title2, QFont::DemiBold, TextDesign::serif));
     title->setObjectName(QStringLiteral("item.title"));
-    title->setWordWrap(true);
     column->addWidget(title);
     if (row.canonicalUrl) {
         auto *site = new SiteLine(row.siteKey.value_or(row.title.value_or(QStringLiteral("?"))),
@@ -244,10 +244,9 @@ DetailPlaceholder::DetailPlaceholder(AppModel &model, const BrowseRow &row, bool
         summaryColumn->setContentsMargins(0, placeholderSummaryTop, 0, 0);
         summaryColumn->setSpacing(placeholderSummarySpacing);
         summaryColumn->addWidget(new SectionLabel(QStringLiteral("Mavix's summary")));
-        auto *text = new TextLabel(*gist, TextStyle::title3, QFont::Normal, Palette::ink);
+        auto *text = new WrappingLabel(*gist, TextStyle::title3, QFont::Normal, Palette::ink);
         text->setFont(textFont(TextStyle::title3, QFont::Normal, TextDesign::serif));
         text->setObjectName(QStringLiteral("item.lead"));
-        text->setWordWrap(true);
         summaryColumn->addWidget(text);
         column->addWidget(summary);
     }
@@ -319,9 +318,8 @@ SymbolText::SymbolText(const QString &symbol, const QString &text, TextStyle sty
     : QWidget(parent)
     , m_symbol(symbol)
     , m_color(color)
-    , m_text(new TextLabel(text, style, QFont::Normal, color, this))
+    , m_text(new WrappingLabel(text, style, QFont::Normal, color, this))
 {
-    m_text->setWordWrap(true);
     m_side = qRound(painting::pixelSizeOf(m_text->font()));
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(m_side + symbolTextSpacing, 0, 0, 0);

@@ -11,6 +11,7 @@
 #include "ui/textlabel.h"
 #include "ui/textstyle.h"
 #include "ui/tileiconloader.h"
+#include "ui/wrappinglabel.h"
 
 #include <QBoxLayout>
 #include <QPainter>
@@ -190,10 +191,9 @@ QWidget *DetailPage::mainSections()
         column->addWidget(new HeroImage(*m_detail.imageUrl));
 
     const TextStyle titleStyle = m_preview ? TextStyle::title2 : TextStyle::largeTitle;
-    auto *title = new TextLabel(item.title, titleStyle, QFont::DemiBold, Palette::ink);
+    auto *title = new WrappingLabel(item.title, titleStyle, QFont::DemiBold, Palette::ink);
     title->setFont(textFont(titleStyle, QFont::DemiBold, TextDesign::serif));
     title->setObjectName(QStringLiteral("item.title"));
-    title->setWordWrap(true);
     title->setTextInteractionFlags(Qt::TextSelectableByMouse);
     column->addWidget(title);
 

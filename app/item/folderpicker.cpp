@@ -13,6 +13,7 @@
 #include "ui/textlabel.h"
 #include "ui/textstyle.h"
 #include "ui/typingsource.h"
+#include "ui/wrappinglabel.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -146,9 +147,8 @@ QWidget *FolderPicker::buildContent()
     m_rowColumn->setContentsMargins(0, 0, 0, 0);
     m_rowColumn->setSpacing(pickerRowSpacing);
     m_rowColumn->setAlignment(Qt::AlignTop);
-    m_empty = new TextLabel(noFoldersText, pickerNameStyle, QFont::Normal, Palette::inkFaint);
+    m_empty = new WrappingLabel(noFoldersText, pickerNameStyle, QFont::Normal, Palette::inkFaint);
     m_empty->setObjectName(QStringLiteral("folder.empty"));
-    m_empty->setWordWrap(true);
     m_empty->setAlignment(Qt::AlignCenter);
     m_empty->setContentsMargins(pickerEmptyPadding, pickerEmptyPadding, pickerEmptyPadding,
                                 pickerEmptyPadding);

@@ -14,6 +14,7 @@
 #include "ui/textlabel.h"
 #include "ui/textstyle.h"
 #include "ui/typingsource.h"
+#include "ui/wrappinglabel.h"
 
 #include <QContextMenuEvent>
 #include <QHBoxLayout>
@@ -41,29 +42,6 @@ TextLabel *calloutText(const QString &text, const PaletteColor &color)
     return new TextLabel(text, TextStyle::callout, QFont::Normal, color);
 }
 
-// A note's text asks for the width of its longest line, so that it wraps only where the card
-// ends (a word-wrapped QLabel asks for a narrow block of a few lines).
-class NoteBodyLabel : public TextLabel
-{
-public:
-    explicit NoteBodyLabel(const QString &text)
-        : TextLabel(text, TextStyle::callout, QFont::Normal, Palette::ink)
-    {
-        setWordWrap(true);
-    }
-
-    QSize sizeHint() const override
-    {
-        const QMargins margins = contentsMargins();
-        const int lines = fontMetrics()
-                              .boundingRect(QRect(0, 0, QWIDGETSIZE_MAX, QWIDGETSIZE_MAX),
-                                            Qt::AlignLeft | Qt::TextExpandTabs, text())
-                              .width();
-        const int width = lines + 1 + margins.left() + margins.right();
-        return QSize(width, heightForWidth(width));
-    }
-};
-
 MavixButton *cardButton(const QString &text, const QString &name, MavixButton::Kind kind)
 {
     auto *button = new MavixButton(text, kind, MavixButton::Size::Small);
@@ -87,7 +65,7 @@ MavixField::KeyHandler onEscape(std::function<void()> handled)
 
 NoteCard::NoteCard(const Note &note, const QString &date, QWidget *parent)
     : QWidget(parent)
-    , m_body(new NoteBodyLabel(note.body))
+    , m_body(new WrappingLabel(note.body, TextStyle::callout, QFont::Normal, Palette::ink))
     , m_date(calloutText(date, Palette::inkFaint))
     , m_edit(cardButton(QStringLiteral("Edit"), QStringLiteral("item.note.editButton"),
                         MavixButton::Kind::Ghost))
@@ -150,7 +128,7 @@ NotesSection::NotesSection(AppModel &model, NotesController &notes, const QList<
     , m_notes(notes)
     , m_list(list)
     , m_listColumn(new QVBoxLayout)
-    , m_empty(calloutText(emptyText, Palette::inkFaint))
+    , m_empty(new WrappingLabel(emptyText, TextStyle::callout, QFont::Normal, Palette::inkFaint))
     , m_field(new MavixField(addPrompt))
     , m_add(new MavixButton(QStringLiteral("Add"), MavixButton::Kind::Primary,
                             MavixButton::Size::Small))
@@ -160,7 +138,6 @@ NotesSection::NotesSection(AppModel &model, NotesController &notes, const QList<
     column->setContentsMargins(0, notesTopPadding, 0, 0);
     column->setSpacing(notesSpacing);
     column->addWidget(new SectionLabel(QStringLiteral("Your notes")));
-    m_empty->setWordWrap(true);
     column->addWidget(m_empty);
     m_listColumn->setContentsMargins(0, 0, 0, 0);
     m_listColumn->setSpacing(notesSpacing);

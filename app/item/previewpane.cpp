@@ -16,6 +16,7 @@
 #include "ui/resizehandle.h"
 #include "ui/textlabel.h"
 #include "ui/textstyle.h"
+#include "ui/wrappinglabel.h"
 
 #include <QBoxLayout>
 #include <QGraphicsOpacityEffect>
@@ -69,12 +70,11 @@ QWidget *makePreviewEmptyState(QWidget *parent)
                                 QFont::DemiBold, Palette::inkSecondary, empty);
     title->setAlignment(Qt::AlignCenter);
     column->addWidget(title);
-    auto *hint = new TextLabel(
+    auto *hint = new WrappingLabel(
         QStringLiteral(
             "Pick something on the left. Press Return to open it, P to hide this panel."),
         TextStyle::callout, QFont::Normal, Palette::inkFaint, empty);
     hint->setAlignment(Qt::AlignCenter);
-    hint->setWordWrap(true);
     column->addWidget(hint);
     column->addStretch(1);
     return empty;

@@ -4,6 +4,7 @@
 #include "ui/elidedtext.h"
 #include "ui/textlabel.h"
 #include "ui/textstyle.h"
+#include "ui/wrappinglabel.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>
@@ -20,9 +21,8 @@ constexpr int bulletSpacing = 8;
 TextLabel *serifText(const QString &text, TextStyle style, const PaletteColor &color,
                      bool selectable)
 {
-    auto *label = new TextLabel(text, style, QFont::Normal, color);
+    auto *label = new WrappingLabel(text, style, QFont::Normal, color);
     label->setFont(textFont(style, QFont::Normal, TextDesign::serif));
-    label->setWordWrap(true);
     if (selectable)
         label->setTextInteractionFlags(Qt::TextSelectableByMouse);
     return label;

@@ -7,6 +7,7 @@
 #include "ui/mavixbutton.h"
 #include "ui/textlabel.h"
 #include "ui/textstyle.h"
+#include "ui/wrappinglabel.h"
 
 #include <QBoxLayout>
 
@@ -78,9 +79,8 @@ EmptyList::EmptyList(AppModel &model, ListModel &list, QWidget *parent)
     QVBoxLayout *noMatch = nullptr;
     m_noMatch = column(this, &noMatch);
     m_noMatchTitle
-        = new TextLabel({}, TextStyle::heading, QFont::DemiBold, Palette::ink, m_noMatch);
+        = new WrappingLabel({}, TextStyle::heading, QFont::DemiBold, Palette::ink, m_noMatch);
     m_noMatchTitle->setAlignment(Qt::AlignCenter);
-    m_noMatchTitle->setWordWrap(true);
     auto *line = new QHBoxLayout;
     line->setSpacing(4);
     m_search = new MavixButton({}, MavixButton::Kind::Ghost, MavixButton::Size::Small, m_noMatch);
@@ -103,10 +103,9 @@ EmptyList::EmptyList(AppModel &model, ListModel &list, QWidget *parent)
     auto *emptyTitle = new TextLabel(QStringLiteral("Nothing here yet."), TextStyle::heading,
                                      QFont::DemiBold, Palette::ink, m_empty);
     emptyTitle->setAlignment(Qt::AlignCenter);
-    m_emptyDetail = new TextLabel(emptyDetail(list.view()), TextStyle::body, QFont::Normal,
-                                  Palette::inkFaint, m_empty);
+    m_emptyDetail = new WrappingLabel(emptyDetail(list.view()), TextStyle::body, QFont::Normal,
+                                      Palette::inkFaint, m_empty);
     m_emptyDetail->setAlignment(Qt::AlignCenter);
-    m_emptyDetail->setWordWrap(true);
     empty->addWidget(emptyTitle);
     empty->addWidget(m_emptyDetail);
 

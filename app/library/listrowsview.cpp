@@ -7,6 +7,7 @@
 #include "ui/busyindicator.h"
 #include "ui/textlabel.h"
 #include "ui/textstyle.h"
+#include "ui/wrappinglabel.h"
 
 #include <QBoxLayout>
 
@@ -36,9 +37,9 @@ ListRowsView::ListRowsView(AppModel &model, ListModel &list, QWidget *parent)
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
-    m_note = new TextLabel(viewNote(list), TextStyle::body, QFont::Normal, Palette::inkFaint, this);
+    m_note = new WrappingLabel(viewNote(list), TextStyle::body, QFont::Normal, Palette::inkFaint,
+                               this);
     m_note->setObjectName(QStringLiteral("list.note"));
-    m_note->setWordWrap(true);
     m_note->setContentsMargins(20, 12, 20, 12);
     m_note->setVisible(!m_note->text().isEmpty());
 

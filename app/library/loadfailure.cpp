@@ -3,6 +3,7 @@
 #include "ui/mavixbutton.h"
 #include "ui/textlabel.h"
 #include "ui/textstyle.h"
+#include "ui/wrappinglabel.h"
 
 #include <QBoxLayout>
 
@@ -16,9 +17,8 @@ LoadFailure::LoadFailure(Shape shape, const QString &heading, QWidget *parent)
                               QFont::DemiBold, Palette::ink, this);
     m_heading->setObjectName(QStringLiteral("list.failure.heading"));
     m_heading->setVisible(!heading.isEmpty());
-    m_message = new TextLabel({}, TextStyle::body, QFont::Normal, Palette::inkFaint, this);
+    m_message = new WrappingLabel({}, TextStyle::body, QFont::Normal, Palette::inkFaint, this);
     m_message->setObjectName(QStringLiteral("list.failure.message"));
-    m_message->setWordWrap(true);
     m_retry
         = new MavixButton(QStringLiteral("Try again"), MavixButton::Kind::Secondary,
                           stacked ? MavixButton::Size::Regular : MavixButton::Size::Small, this);

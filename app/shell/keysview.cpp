@@ -8,6 +8,7 @@
 #include "ui/palette.h"
 #include "ui/sheetframe.h"
 #include "ui/textlabel.h"
+#include "ui/wrappinglabel.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -31,8 +32,7 @@ public:
         auto *line = new QHBoxLayout(this);
         line->setContentsMargins(KeysView::rowPadding, 0, KeysView::rowPadding, 1);
         // A long description wraps rather than pushing the keys out of sight.
-        auto *what = new TextLabel(row.what, KeysView::textStyle, QFont::Normal, Palette::ink);
-        what->setWordWrap(true);
+        auto *what = new WrappingLabel(row.what, KeysView::textStyle, QFont::Normal, Palette::ink);
         what->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         line->addWidget(what, 1);
         line->addWidget(new KeyHint(row.shown(), false));

@@ -15,7 +15,6 @@
 #include <QtMath>
 
 #include <algorithm>
-#include <limits>
 
 namespace mavix {
 
@@ -74,7 +73,7 @@ ElidedText::ElidedText(const QString &text, TextStyle style, QFont::Weight weigh
                        const PaletteColor &color, int maxLines, QWidget *parent)
     : QWidget(parent)
     , m_color(color)
-    , m_maxLines(std::max(0, maxLines))
+    , m_maxLines(std::max(1, maxLines))
 {
     installElidedTextAccessibility();
     setFont(textFont(style, weight));
@@ -196,8 +195,7 @@ ElidedText::Layout ElidedText::layOut(int width, int lineCount) const
 QStringList ElidedText::lines(int width) const
 {
     const int inner = width - m_padding.left() - m_padding.right();
-    return layOut(inner, m_maxLines == unlimited ? std::numeric_limits<int>::max() - 1 : m_maxLines)
-        .lines;
+    return layOut(inner, m_maxLines).lines;
 }
 
 int ElidedText::linesThatFit() const
@@ -206,8 +204,7 @@ int ElidedText::linesThatFit() const
         return 1;
     const int room = textArea().height();
     const int fitting = int(room / lineHeight());
-    const int most = m_maxLines == unlimited ? std::numeric_limits<int>::max() - 1 : m_maxLines;
-    return std::clamp(fitting, 1, most);
+    return std::clamp(fitting, 1, m_maxLines);
 }
 
 QStringList ElidedText::shownLines() const

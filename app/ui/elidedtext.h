@@ -19,7 +19,7 @@ namespace mavix {
 // when more would follow; line breaks in the text are kept. It asks for the height of its lines
 // at its present width and takes as little as one line where a layout has less room: it then
 // shows the lines that fit, cut the same way. (Not heightForWidth: layouts never give such a
-// widget less than that height.) With no limit (0 lines) it takes every line the text needs.
+// widget less than that height.) Wrapped text that is never cut is a WrappingLabel.
 // One line asks for the width of its text as drawn, so that it takes the room its row gives it
 // and is cut only where the row has less; wrapped text prefers at most widestHint, and so does
 // a line where its layout's own width follows what it holds (setWidestPreferred).
@@ -30,7 +30,6 @@ class ElidedText : public QWidget
     Q_OBJECT
 
 public:
-    static constexpr int unlimited = 0;
     // The widest that wrapped text prefers; layouts give it what they have.
     static constexpr int widestHint = 320;
 

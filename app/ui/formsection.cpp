@@ -5,6 +5,7 @@
 #include "ui/palette.h"
 #include "ui/textlabel.h"
 #include "ui/textstyle.h"
+#include "ui/wrappinglabel.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
@@ -79,8 +80,7 @@ FormSection::FormSection(const QString &header, QWidget *parent)
     m_rows->setContentsMargins(0, 0, 0, 0);
     m_rows->setSpacing(0);
     column->addWidget(m_box);
-    m_footer = new TextLabel({}, formFooterStyle, QFont::Normal, Palette::inkFaint);
-    m_footer->setWordWrap(true);
+    m_footer = new WrappingLabel({}, formFooterStyle, QFont::Normal, Palette::inkFaint);
     m_footer->setContentsMargins(formHeaderInset, 0, formHeaderInset, 0);
     m_footer->hide();
     column->addWidget(m_footer);

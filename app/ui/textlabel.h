@@ -9,7 +9,7 @@
 namespace mavix {
 
 // Plain text in a text style and weight, drawn in a palette colour that
-// follows the widget's appearance. Never interprets markup. Wraps at word boundaries when asked.
+// follows the widget's appearance. Never interprets markup. Wrapped text is a WrappingLabel.
 class TextLabel : public QLabel
 {
     Q_OBJECT

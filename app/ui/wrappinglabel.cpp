@@ -4,10 +4,46 @@
 #include "ui/textstyle.h"
 
 #include <QResizeEvent>
+#include <QTextBlock>
+#include <QTextDocument>
 
 #include <algorithm>
 
 namespace mavix {
+
+namespace {
+
+// The widest line of a text as a label shows it: its paragraphs and line breaks, each run
+// measured in its own font (a rich text's bold or larger runs) on top of the label's.
+int widestShownLine(const QString &text, bool rich, const QFont &font)
+{
+    QTextDocument document;
+    document.setDefaultFont(font);
+    if (rich)
+        document.setHtml(text);
+    else
+        document.setPlainText(text);
+    int widest = 0;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        int line = 0;
+        for (auto run = block.begin(); !run.atEnd(); ++run) {
+            const QTextFragment fragment = run.fragment();
+            const QFont runFont = fragment.charFormat().font().resolve(font);
+            const QStringList pieces = fragment.text().split(QChar::LineSeparator);
+            for (qsizetype i = 0; i < pieces.size(); ++i) {
+                if (i > 0) {
+                    widest = std::max(widest, line);
+                    line = 0;
+                }
+                line += painting::textWidth(runFont, pieces.at(i));
+            }
+        }
+        widest = std::max(widest, line);
+    }
+    return widest;
+}
+
+} // namespace
 
 WrappingLabel::WrappingLabel(const QString &text, TextStyle style, QFont::Weight weight,
                              const PaletteColor &color, QWidget *parent)
@@ -16,13 +52,20 @@ WrappingLabel::WrappingLabel(const QString &text, TextStyle style, QFont::Weight
     setWordWrap(true);
 }
 
+int WrappingLabel::widestLine() const
+{
+    const bool rich = textFormat() == Qt::RichText
+        || (textFormat() == Qt::AutoText && Qt::mightBeRichText(text()));
+    if (!m_measure || m_measure->text != text() || m_measure->rich != rich
+        || m_measure->font != font())
+        m_measure = Measure {text(), rich, font(), widestShownLine(text(), rich, font())};
+    return m_measure->widest;
+}
+
 int WrappingLabel::lineWidth() const
 {
-    int widest = 0;
-    for (const QString &line : text().split(QLatin1Char('\n')))
-        widest = std::max(widest, painting::textWidth(font(), line));
     const QMargins margins = contentsMargins();
-    return widest + margins.left() + margins.right() + 2 * margin();
+    return widestLine() + margins.left() + margins.right() + 2 * margin();
 }
 
 QSize WrappingLabel::sizeHint() const

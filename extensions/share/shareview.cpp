@@ -9,6 +9,7 @@
 #include "ui/textlabel.h"
 #include "ui/textstyle.h"
 #include "ui/tileview.h"
+#include "ui/wrappinglabel.h"
 
 #include <QCloseEvent>
 #include <QHBoxLayout>
@@ -59,9 +60,8 @@ ShareView::ShareView(ShareModel &model, QWidget *parent)
 
     m_busy = new BusyIndicator(BusyIndicator::Size::Regular);
     m_signedOut
-        = new TextLabel(signedOutText, shareBodyStyle, QFont::Normal, Palette::inkSecondary);
+        = new WrappingLabel(signedOutText, shareBodyStyle, QFont::Normal, Palette::inkSecondary);
     m_signedOut->setObjectName(QStringLiteral("share.signedOut"));
-    m_signedOut->setWordWrap(true);
     m_note = new MavixField(notePrompt);
     m_note->setLines(MavixField::LineRange {1, 4});
     m_note->setFieldID(QStringLiteral("share.note"));

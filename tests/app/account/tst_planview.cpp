@@ -1,6 +1,7 @@
 // The plan page offscreen, over an app model at the stand-in service with a pinned date.
 
 #include "planpagefixture.h"
+#include "textfaults.h"
 #include "uitest.h"
 
 #include "account/plancardview.h"
@@ -111,6 +112,8 @@ private slots:
     void finePrintOpensOnlyWebAddresses();
     void freeTierLineOnlyWhereItAdds_data();
     void freeTierLineOnlyWhereItAdds();
+    void drebAnswerTakesTheLinesItNeeds_data();
+    void drebAnswerTakesTheLinesItNeeds();
     void renders();
 };
 
@@ -675,6 +678,67 @@ void TestPlanView::freeTierLineOnlyWhereItAdds()
     QVERIFY(await(page.plan().loadSummary()));
     QCOMPARE(page.shows(page.view->finePrint()->freeTier()), freeTier);
     QCOMPARE(page.view->finePrint()->freeTier()->text(), FREE_TIER_LINE);
+}
+
+// The dreb answer stands beside "Dreb all" with the rest of the row empty: an answer that fits
+// there stays on one line (a word-wrapped label asks for a fraction of its line and broke a short
+// answer in two beside the empty room), and a longer one wraps with every line shown.
+void TestPlanView::drebAnswerTakesTheLinesItNeeds_data()
+{
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<int>("pageWidth");
+    QTest::addColumn<bool>("oneLine");
+
+    const QString running = QStringLiteral("A dreb is already running");
+    const QString noDrebs = QStringLiteral("You're out of drebs, so the librarian can't do this "
+                                           "yet. Add a Dreb Pack or Dreb Yearly on the Plan page.");
+    QTest::newRow("started") << 202 << QByteArray(R"({"started":3})")
+                             << QStringLiteral("Drebing 3 links\u2026") << 720 << true;
+    QTest::newRow("already running")
+        << 409 << QByteArray(R"({"error":"busy"})") << running << 720 << true;
+    QTest::newRow("out of drebs, wide page")
+        << 402 << QByteArray(R"({"error":"no_links"})") << noDrebs << 720 << false;
+    QTest::newRow("out of drebs, narrow page")
+        << 402 << QByteArray(R"({"error":"no_links"})") << noDrebs << 420 << false;
+}
+
+void TestPlanView::drebAnswerTakesTheLinesItNeeds()
+{
+    QFETCH(int, status);
+    QFETCH(QByteArray, body);
+    QFETCH(QString, answer);
+    QFETCH(int, pageWidth);
+    QFETCH(bool, oneLine);
+
+    PageFixture page;
+    page.serveSummary(SummaryJSON().left(50).total(100).held(3).answer());
+    page.fixture.service.route("POST", plan::drebPath, ScriptedResponse::json(status, body));
+    // Every part of the page in, so that none changes its lines after the render.
+    page.loadEach();
+    page.view->card()->drebAll()->click();
+    QTRY_COMPARE(page.plan().drebMessage(), std::optional(answer));
+    QTRY_VERIFY(!page.plan().busy());
+
+    page.view->resize(pageWidth, 1100);
+    const QImage image = render(page.view.get(), false);
+    savePng(image,
+            QStringLiteral("plan-dreb-answer-")
+                + QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'-'));
+    const auto *label = page.named<QLabel>(QStringLiteral("plan.drebmessage"));
+    QVERIFY(page.shows(label));
+    QCOMPARE(label->text(), answer);
+    // The lines the text takes in the width it was given.
+    const QRect tall(0, 0, label->contentsRect().width(), 10000);
+    const int lines = label->fontMetrics().boundingRect(tall, Qt::TextWordWrap, answer).height()
+        / label->fontMetrics().lineSpacing();
+    QVERIFY2((lines == 1) == oneLine,
+             qPrintable(QStringLiteral("%1 lines in %2 px of a %3 px page")
+                            .arg(lines)
+                            .arg(label->contentsRect().width())
+                            .arg(page.view->width())));
+    MAVIX_VERIFY_TEXT_WHOLE(page.view.get());
 }
 
 void TestPlanView::renders()

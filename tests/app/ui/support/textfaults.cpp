@@ -7,7 +7,9 @@
 #include <QFontMetrics>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QTextDocument>
 #include <QWidget>
+#include <QtMath>
 
 #include <limits>
 
@@ -58,11 +60,22 @@ bool isViewport(const QWidget *widget)
     return area && area->viewport() == widget;
 }
 
-// The room a label's text needs at its width, laid out as the label draws it.
+// The room a label's text needs at its width, laid out as the label draws it: rich text (links)
+// as its document shows it, not its markup.
 QSize neededBy(const QLabel *label)
 {
     const int margin = label->margin();
     const QRect room = label->contentsRect().adjusted(margin, margin, -margin, -margin);
+    if (label->textFormat() == Qt::RichText
+        || (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(label->text()))) {
+        QTextDocument document;
+        document.setDefaultFont(label->font());
+        document.setDocumentMargin(0);
+        document.setHtml(label->text());
+        if (label->wordWrap())
+            document.setTextWidth(room.width());
+        return QSize(qCeil(document.idealWidth()), qCeil(document.size().height()));
+    }
     int flags = int(label->alignment()) | Qt::TextExpandTabs;
     if (label->wordWrap())
         flags |= Qt::TextWordWrap;
