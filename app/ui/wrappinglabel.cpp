@@ -13,16 +13,22 @@ namespace mavix {
 
 namespace {
 
-// The widest line of a text as a label shows it: its paragraphs and line breaks, each run
-// measured in its own font (a rich text's bold or larger runs) on top of the label's.
-int widestShownLine(const QString &text, bool rich, const QFont &font)
+// The widest line of a plain text: its line breaks, in the label's font.
+int widestPlainLine(const QString &text, const QFont &font)
+{
+    int widest = 0;
+    for (const QStringView line : QStringView(text).split(QLatin1Char('\n')))
+        widest = std::max(widest, painting::textWidth(font, line.toString()));
+    return widest;
+}
+
+// The widest line of a rich text as a label shows it: its paragraphs and line breaks, each run
+// measured in its own font (bold or larger runs) on top of the label's.
+int widestRichLine(const QString &text, const QFont &font)
 {
     QTextDocument document;
     document.setDefaultFont(font);
-    if (rich)
-        document.setHtml(text);
-    else
-        document.setPlainText(text);
+    document.setHtml(text);
     int widest = 0;
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
         int line = 0;
@@ -58,7 +64,9 @@ int WrappingLabel::widestLine() const
         || (textFormat() == Qt::AutoText && Qt::mightBeRichText(text()));
     if (!m_measure || m_measure->text != text() || m_measure->rich != rich
         || m_measure->font != font())
-        m_measure = Measure {text(), rich, font(), widestShownLine(text(), rich, font())};
+        m_measure
+            = Measure {text(), rich, font(),
+                       rich ? widestRichLine(text(), font()) : widestPlainLine(text(), font())};
     return m_measure->widest;
 }
 
