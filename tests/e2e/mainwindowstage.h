@@ -2,13 +2,16 @@
 
 #include "endtoendfixture.h"
 
+#include "account/signinview.h"
 #include "appcore/appmodel.h"
+#include "appcore/signinflow.h"
 #include "library/itemlistview.h"
 #include "library/sidebarlinesmodel.h"
 #include "library/sidebarpane.h"
 #include "shell/mainwindow.h"
 #include "shell/rootview.h"
 #include "state/listmodel.h"
+#include "ui/mavixfield.h"
 #include "updates/appupdater.h"
 
 #include <QApplication>
@@ -60,6 +63,30 @@ public:
         return open() && QTest::qWaitFor([this] { return m_model->sidebar().has_value(); }, 10000)
             && QTest::qWaitFor([this] { return !everything().rows().isEmpty() && shownRows(); },
                                10000);
+    }
+
+    // Signs in on the sign-in screen as a user does: the address, then the code the service
+    // printed for this request (a code is used once); false when any step never comes.
+    [[nodiscard]] bool signInOnScreen(SampleService &service, const QString &email)
+    {
+        auto *screen = m_window->findChild<SignInView *>();
+        if (!screen || !screen->isVisible())
+            return false;
+        const std::optional<QString> earlier = service.codeFor(email, std::chrono::milliseconds(0));
+        screen->emailField()->setText(email);
+        screen->flow().sendCode();
+        if (!QTest::qWaitFor(
+                [screen] { return screen->flow().stage() == SignInFlow::Stage::code; }))
+            return false;
+        std::optional<QString> code;
+        if (!QTest::qWaitFor([&] {
+                code = service.codeFor(email, std::chrono::milliseconds(50));
+                return code && code != earlier;
+            }))
+            return false;
+        // Typing the sixth digit starts the check.
+        screen->codeField()->setText(*code);
+        return QTest::qWaitFor([this] { return m_model->signedIn(); }, 10000);
     }
 
     // The object name of the root view's face ("root.signedIn", "root.signedOut").

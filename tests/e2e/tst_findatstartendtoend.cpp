@@ -6,7 +6,6 @@
 #include "endtoendfixture.h"
 #include "mainwindowstage.h"
 
-#include "account/signinview.h"
 #include "appcore/deeplinkinbox.h"
 #include "find/findview.h"
 #include "shell/findpalette.h"
@@ -45,23 +44,6 @@ class TestFindAtStartEndToEnd : public QObject
         return palette && palette->isVisible() && palette->panel()->isVisible()
             && palette->findView()->field()->lineEdit()->text() == query
             && stage.model().search().text() == query;
-    }
-
-    // Signs in on the window's sign-in screen with the code the service prints.
-    bool signInOnScreen(MainWindowStage &stage)
-    {
-        auto *view = stage.window().findChild<SignInView *>();
-        if (!view)
-            return false;
-        view->emailField()->setText(email);
-        view->flow().sendCode();
-        if (!QTest::qWaitFor([view] { return view->flow().stage() == SignInFlow::Stage::code; }))
-            return false;
-        const std::optional<QString> code = m_fixture.service.codeFor(email);
-        if (!code)
-            return false;
-        view->codeField()->setText(*code);
-        return QTest::qWaitFor([&stage] { return stage.model().signedIn(); }, 10000);
     }
 
 private slots:
@@ -121,7 +103,7 @@ private slots:
         QVERIFY(stage.model().presentation().findOpen());
         QCOMPARE(stage.faceName(), QStringLiteral("root.signedOut"));
 
-        QVERIFY(signInOnScreen(stage));
+        QVERIFY(stage.signInOnScreen(m_fixture.service, email));
         QTRY_VERIFY(findShows(stage, query));
         // The library under it loads as after any sign-in.
         QTRY_VERIFY(stage.model().sidebar().has_value());

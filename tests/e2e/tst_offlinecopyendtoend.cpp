@@ -8,7 +8,6 @@
 #include "mainwindowstage.h"
 #include "samplerelay.h"
 
-#include "account/signinview.h"
 #include "client/cacheowner.h"
 #include "library/itemlistview.h"
 #include "records/browseresponse.h"
@@ -78,23 +77,6 @@ class TestOfflineCopyEndToEnd : public QObject
     Cache cache() const { return Cache(m_fixture.cacheRoot.path()); }
 
     // Signs in on the window's sign-in screen with the code the library's service prints.
-    static void signInOnScreen(MainWindowStage &stage, SampleService &service, const QString &email)
-    {
-        auto *screen = stage.window().findChild<SignInView *>();
-        QVERIFY2(screen && screen->isVisible(), "the sign-in screen shows");
-        const std::optional<QString> earlier = service.codeFor(email, std::chrono::milliseconds(0));
-        screen->emailField()->setText(email);
-        screen->flow().sendCode();
-        QTRY_COMPARE(screen->flow().stage(), SignInFlow::Stage::code);
-        // A code is used once: wait for the one this request printed.
-        std::optional<QString> code;
-        QTRY_VERIFY((code = service.codeFor(email, std::chrono::milliseconds(50)))
-                    && code != earlier);
-        // Typing the sixth digit starts the check.
-        screen->codeField()->setText(*code);
-        QTRY_VERIFY_WITH_TIMEOUT(stage.model().signedIn(), 10000);
-    }
-
     // The text of the label of this name that shows; empty when none does.
     static QString shownText(const MainWindowStage &stage, const QString &name)
     {
@@ -160,9 +142,7 @@ private slots:
         MainWindowStage stage(start(), QSize(1100, 700));
         QVERIFY(stage.open());
         QVERIFY(!stage.model().signedIn());
-        signInOnScreen(stage, m_fixture.service, ann);
-        if (QTest::currentTestFailed())
-            return;
+        QVERIFY2(stage.signInOnScreen(m_fixture.service, ann), "signed in on the sign-in screen");
 
         // Before any page arrives, the list shows Ann's copy.
         QTRY_VERIFY(stage.shownRows());
@@ -185,9 +165,7 @@ private slots:
         MainWindowStage stage(start(), QSize(1100, 700));
         QVERIFY(stage.open());
         const int reloadsBefore = m_widgetReloads;
-        signInOnScreen(stage, m_otherLibrary, bo);
-        if (QTest::currentTestFailed())
-            return;
+        QVERIFY2(stage.signInOnScreen(m_otherLibrary, bo), "signed in on the sign-in screen");
 
         // The copy went before the session showed: no list started from it, the widgets were
         // told, and the cache is Bo's.

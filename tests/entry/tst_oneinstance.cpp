@@ -190,29 +190,46 @@ private slots:
         QCOMPARE(lockHolder(), 0);
     }
 
-    void laterStartHandsOverWithoutADisplay_data()
+    void laterStartHandsOver_data()
     {
+        QTest::addColumn<QString>("start"); // how the later start differs from the app's
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<QByteArray>("taken");
-        QTest::newRow("a link") << QStringList {QStringLiteral("mavix://item/itm_0007")}
-                                << tookALink;
-        QTest::newRow("the tray window") << QStringList {QStringLiteral("--tray-window")}
-                                         << QByteArray("took from a later start: the tray window");
+        const QStringList link {QStringLiteral("mavix://item/itm_0007")};
+        QTest::newRow("a link, without a display") << "no display" << link << tookALink;
+        QTest::newRow("the tray window, without a display")
+            << "no display" << QStringList {QStringLiteral("--tray-window")}
+            << QByteArray("took from a later start: the tray window");
+        QTest::newRow("a link, with another runtime folder")
+            << "another runtime folder" << link << tookALink;
     }
-    // Only a start that becomes the app needs a display.
-    void laterStartHandsOverWithoutADisplay()
+    // Only a start that becomes the app needs a display. A start with another runtime folder
+    // finds the running app by the lock beside the cache, and makes no socket of its own there.
+    void laterStartHandsOver()
     {
+        QFETCH(QString, start);
         QFETCH(QStringList, arguments);
         QFETCH(QByteArray, taken);
         const std::unique_ptr<AppRun> first = runningApp();
         QVERIFY(first);
-        AppRun later(withoutDisplay(m_environment), arguments);
+        QProcessEnvironment environment = withoutDisplay(m_environment);
+        const QString otherRuntime = m_home.filePath(QStringLiteral("other-runtime"));
+        if (start == QLatin1String("another runtime folder")) {
+            QVERIFY(QDir().mkpath(otherRuntime));
+            QVERIFY(QFile::setPermissions(otherRuntime,
+                                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+            environment = m_environment;
+            environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), otherRuntime);
+        }
+        AppRun later(environment, arguments);
         QVERIFY(later.finishes());
         QCOMPARE(later.process().exitStatus(), QProcess::NormalExit);
         QCOMPARE(later.process().exitCode(), 0);
         QVERIFY(caughtUp(*first));
         QCOMPARE(first->logged(taken), 1);
         QCOMPARE(lockHolder(), first->pid());
+        QVERIFY(!QFile::exists(otherRuntime + QLatin1Char('/') + MavixConfig::appGroup()
+                               + QStringLiteral(".instance")));
     }
 
     void aStartThatWouldBeTheAppSaysItNeedsADisplay()
@@ -225,28 +242,6 @@ private slots:
                  "mavix: Mavix needs a display to start: there is no display (neither DISPLAY "
                  "nor WAYLAND_DISPLAY is set).\n");
         QCOMPARE(lockHolder(), 0);
-    }
-
-    // A start with another runtime folder finds the running app by the lock beside the cache and
-    // hands its link to it.
-    void laterStartWithAnotherRuntimeFolderHandsOver()
-    {
-        const std::unique_ptr<AppRun> first = runningApp();
-        QVERIFY(first);
-        const QString otherRuntime = m_home.filePath(QStringLiteral("other-runtime"));
-        QVERIFY(QDir().mkpath(otherRuntime));
-        QVERIFY(QFile::setPermissions(otherRuntime,
-                                      QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
-        QProcessEnvironment environment = m_environment;
-        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), otherRuntime);
-        AppRun later(environment, {QStringLiteral("mavix://item/itm_0007")});
-        QVERIFY(later.finishes());
-        QCOMPARE(later.process().exitCode(), 0);
-        QVERIFY(caughtUp(*first));
-        QCOMPARE(first->logged(tookALink), 1);
-        QCOMPARE(lockHolder(), first->pid());
-        QVERIFY(!QFile::exists(otherRuntime + QLatin1Char('/') + MavixConfig::appGroup()
-                               + QStringLiteral(".instance")));
     }
 
     void whatNamesNothingIsRefused_data()

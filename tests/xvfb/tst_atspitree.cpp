@@ -463,6 +463,8 @@ private slots:
         const qsizetype answered = stage.fixture.service.answerCount();
         held.releaseAll();
         QVERIFY(stage.fixture.service.waitForAnswers(answered + 1));
+        // The late page has reached the client, and what it changed has been drawn.
+        stage.fixture.roundTrip();
         QVERIFY(queuedCallsRan(bar));
 
         QVERIFY(bar && field && bar->isVisible());

@@ -696,8 +696,12 @@ void TestPlanView::drebAnswerTakesTheLinesItNeeds_data()
                                            "yet. Add a Dreb Pack or Dreb Yearly on the Plan page.");
     QTest::newRow("started") << 202 << QByteArray(R"({"started":3})")
                              << QStringLiteral("Drebing 3 links\u2026") << 720 << true;
+    QTest::newRow("started, narrow page") << 202 << QByteArray(R"({"started":3})")
+                                          << QStringLiteral("Drebing 3 links\u2026") << 420 << true;
     QTest::newRow("already running")
         << 409 << QByteArray(R"({"error":"busy"})") << running << 720 << true;
+    QTest::newRow("already running, narrow page")
+        << 409 << QByteArray(R"({"error":"busy"})") << running << 420 << true;
     QTest::newRow("out of drebs, wide page")
         << 402 << QByteArray(R"({"error":"no_links"})") << noDrebs << 720 << false;
     QTest::newRow("out of drebs, narrow page")

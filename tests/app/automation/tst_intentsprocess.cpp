@@ -421,7 +421,8 @@ private slots:
         QCOMPARE(result.output, "");
         // A query that fits still arrives.
         QCOMPARE(run({"search", "--query", query.left(1000)}).exitCode, 0);
-        QCOMPARE(links, 1);
+        // Taken once the sender's confirmation arrives, which may be after the program ended.
+        QTRY_COMPARE(links, 1);
     }
 
     void openIntentsReachTheRunningInstance_data()

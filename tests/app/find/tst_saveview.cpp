@@ -49,19 +49,22 @@ struct SaveAnswer
     QByteArray body;
 };
 
-// An app model whose requests time out after a tenth of a second, saving at the stand-in.
+// An app model saving at the stand-in; for "time-out" its requests time out after a tenth of a
+// second (only then: a slow answer of another kind must not read as a time-out).
 struct SaveStage
 {
     explicit SaveStage(const SaveAnswer &answer)
         : held({ScriptedResponse::json(200, QByteArray(R"({"item_id":"n1","new":true})"))})
     {
-        if (answer.kind == QLatin1String("time-out"))
+        const bool timesOut = answer.kind == QLatin1String("time-out");
+        if (timesOut)
             fixture.service.route("POST", "/v1/saves", held.handler());
         else
             fixture.service.route("POST", "/v1/saves",
                                   ScriptedResponse::json(answer.status, answer.body));
         AppModelSetup setup = fixture.setup();
-        setup.requestTimeout = 100ms;
+        if (timesOut)
+            setup.requestTimeout = 100ms;
         fixture.model = std::make_unique<AppModel>(setup, fixture.settings);
         model = fixture.model.get();
     }
@@ -338,6 +341,8 @@ void TestSaveView::sheetMakesRoomForWhatItShows()
             sheet.submit();
             QTRY_VERIFY(!sheet.busy());
             QVERIFY(sheet.error());
+            // The row's own answer, not a time-out.
+            QCOMPARE(*sheet.error() == timedOutText, kind == QLatin1String("time-out"));
         }
         const QImage image = grab(&sheet);
         const QString look = dark ? QStringLiteral("dark") : QStringLiteral("light");

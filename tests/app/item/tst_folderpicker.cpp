@@ -288,11 +288,13 @@ void TestFolderPicker::longNamesStayInsideTheSheet_data()
 {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<int>("downs");
-    QTest::newRow("the tree") << QString() << 0;
-    QTest::newRow("the tree, moved to the end") << QString() << 5;
-    QTest::newRow("a new folder of 35 characters") << QString(35, u'n') << 0;
-    QTest::newRow("a new folder of 100 characters") << longestName(u'n') << 0;
-    QTest::newRow("a long match and the new row") << QStringLiteral("cc") << 1;
+    QTest::addColumn<int>("more"); // long-named folders after the tree's own
+    QTest::newRow("the tree") << QString() << 0 << 0;
+    QTest::newRow("the tree, moved to the end") << QString() << 5 << 0;
+    QTest::newRow("a tree taller than the sheet, moved to the end") << QString() << 30 << 24;
+    QTest::newRow("a new folder of 35 characters") << QString(35, u'n') << 0 << 0;
+    QTest::newRow("a new folder of 100 characters") << longestName(u'n') << 0 << 0;
+    QTest::newRow("a long match and the new row") << QStringLiteral("cc") << 1 << 0;
 }
 
 // At the sheet's smallest size every name stays inside it, cut with "…", beside its count;
@@ -301,9 +303,13 @@ void TestFolderPicker::longNamesStayInsideTheSheet()
 {
     QFETCH(QString, typed);
     QFETCH(int, downs);
+    QFETCH(int, more);
     AppModelFixture fixture(std::nullopt);
     AppModel &model = fixture.make();
-    AppModelSeed::setFolders(model, longNamedTree());
+    QList<Folder> tree = longNamedTree();
+    for (int i = 0; i < more; ++i)
+        tree.append(folderNamed(QStringLiteral("M%1").arg(i), longestName(u'm'), i));
+    AppModelSeed::setFolders(model, tree);
     for (const bool dark : {false, true}) {
         FolderPicker picker(model, target());
         picker.resize(FolderPicker::minimumWidth, FolderPicker::minimumHeight);
@@ -319,6 +325,8 @@ void TestFolderPicker::longNamesStayInsideTheSheet()
         QCOMPARE(picker.width(), FolderPicker::minimumWidth);
         MAVIX_VERIFY_TEXT_WHOLE(&picker);
         QCOMPARE(picker.scrollArea()->horizontalScrollBar()->value(), 0);
+        // A tree taller than the sheet scrolled down to the highlight.
+        QCOMPARE(picker.scrollArea()->verticalScrollBar()->value() > 0, more > 0);
         QVERIFY(picker.scrollArea()->widget()->width() <= picker.scrollArea()->viewport()->width());
         QVERIFY(!picker.rows().keys.isEmpty());
         for (const FolderAtDepth &line : picker.rows().matches) {
@@ -333,8 +341,9 @@ void TestFolderPicker::longNamesStayInsideTheSheet()
             QCOMPARE(count->text(), QString::number(line.folder.count));
         }
         if (SheetRow *made = picker.row(FolderPickerRows::newKey)) {
-            QCOMPARE(made->accessibleName(), FolderPicker::newFolderText(typed));
-            QCOMPARE(made->findChild<ElidedText *>()->text(), FolderPicker::newFolderText(typed));
+            const QString text = QStringLiteral("New folder “%1”").arg(typed);
+            QCOMPARE(made->accessibleName(), text);
+            QCOMPARE(made->findChild<ElidedText *>()->text(), text);
         }
     }
 }

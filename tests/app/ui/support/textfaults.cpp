@@ -60,6 +60,18 @@ bool isViewport(const QWidget *widget)
     return area && area->viewport() == widget;
 }
 
+// The part of a widget that shows: what a scrolled view around it does not hide.
+QRect shownIn(const QWidget *widget, const QWidget *window)
+{
+    QRect shown = inWindow(widget, window);
+    for (const QWidget *above = widget->parentWidget(); above && above != window;
+         above = above->parentWidget()) {
+        if (isViewport(above))
+            shown &= inWindow(above, window);
+    }
+    return shown;
+}
+
 // The room a label's text needs at its width, laid out as the label draws it: rich text (links)
 // as its document shows it, not its markup.
 QSize neededBy(const QLabel *label)
@@ -120,15 +132,17 @@ void checkPrompt(const MavixField *field, QStringList &faults)
                       .arg(room->height());
 }
 
-// The widgets around a text that cut it.
+// The widgets around a text that cut it. Inside a scrolled view a text may lie above or below
+// what shows (scrolled away, not cut); only its sides count there and around the view.
 void checkClipping(const QWidget *text, const QWidget *window, QStringList &faults)
 {
     const QRect own = inWindow(text, window);
+    bool scrolls = false;
     for (const QWidget *above = text->parentWidget(); above; above = above->parentWidget()) {
+        scrolls = scrolls || isViewport(above);
         const QRect clip = above == window ? window->rect() : inWindow(above, window);
         const bool sides = own.left() < clip.left() || own.right() > clip.right();
-        const bool ends
-            = !isViewport(above) && (own.top() < clip.top() || own.bottom() > clip.bottom());
+        const bool ends = !scrolls && (own.top() < clip.top() || own.bottom() > clip.bottom());
         if (sides || ends)
             faults << QStringLiteral("%1 is cut by %2 (%3 beyond %4)")
                           .arg(nameOf(text), nameOf(above))
@@ -169,7 +183,7 @@ QStringList textLayoutFaults(const QWidget *window)
             const QWidget *b = texts.at(j);
             if (a->isAncestorOf(b) || b->isAncestorOf(a))
                 continue;
-            if (inWindow(a, window).intersects(inWindow(b, window)))
+            if (shownIn(a, window).intersects(shownIn(b, window)))
                 faults << QStringLiteral("%1 and %2 overlap").arg(nameOf(a), nameOf(b));
         }
     }
