@@ -6,7 +6,8 @@ namespace mavix {
 
 bool commitWhole(QSaveFile &file, const QByteArray &bytes)
 {
-    if (file.write(bytes) != bytes.size()) {
+    // A small write waits in the file's buffer; committing would ignore its short flush.
+    if (file.write(bytes) != bytes.size() || !file.flush()) {
         // The save file removes its unfinished copy when it goes.
         file.cancelWriting();
         return false;
