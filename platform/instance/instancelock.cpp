@@ -97,8 +97,11 @@ bool InstanceLock::tryLock()
         m_descriptor = descriptor;
         return true;
     }
+    // Why the runtime folder was not among the places to try.
+    if (const QString runtime = InstanceSocket::runtimeFolder().problem; !runtime.isEmpty())
+        failures.append(QStringLiteral("there is no private runtime folder (%1)").arg(runtime));
     if (failures.isEmpty())
-        failures.append(QStringLiteral("there is neither a cache folder nor a runtime folder"));
+        failures.append(QStringLiteral("there is no place for it"));
     m_problem = failures.join(QLatin1String("; "));
     return false;
 }

@@ -4,7 +4,6 @@
 #include <QFile>
 #include <QLocalSocket>
 
-#include <cerrno>
 #include <cstdlib>
 #include <sys/socket.h>
 #include <sys/stat.h>
