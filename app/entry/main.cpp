@@ -84,15 +84,46 @@ QStringList commandLine(int argc, char *argv[])
     return arguments;
 }
 
+// Qt's own options whose value is the next argument (with one dash or two; the window system's
+// plug-in reads some of them). A desktop that restores sessions starts the program with
+// "-session ID".
+const QStringList qtOptionsWithValue {
+    QStringLiteral("display"),
+    QStringLiteral("geometry"),
+    QStringLiteral("icon"),
+    QStringLiteral("name"),
+    QStringLiteral("platform"),
+    QStringLiteral("platformpluginpath"),
+    QStringLiteral("platformtheme"),
+    QStringLiteral("plugin"),
+    QStringLiteral("qwindowgeometry"),
+    QStringLiteral("qwindowicon"),
+    QStringLiteral("qwindowtitle"),
+    QStringLiteral("session"),
+    QStringLiteral("style"),
+    QStringLiteral("stylesheet"),
+    QStringLiteral("title"),
+};
+
+bool takesAValue(QString option)
+{
+    option.remove(0, option.startsWith(QLatin1String("--")) ? 2 : 1);
+    return qtOptionsWithValue.contains(option);
+}
+
 // What this start hands to the running instance: the tray-window request, the first argument
-// that is not an option (a link), or nothing (bring the window forward).
+// that is neither an option nor the value of one of Qt's options (a link), or nothing (bring
+// the window forward).
 std::optional<QString> instanceMessage(const QStringList &arguments)
 {
     if (arguments.contains(trayWindowOption))
         return SingleInstance::trayWindowRequest;
-    for (const QString &argument : arguments.mid(1)) {
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        const QString &argument = arguments.at(i);
         if (!argument.startsWith(QLatin1Char('-')))
             return argument;
+        if (takesAValue(argument))
+            ++i;
     }
     return std::nullopt;
 }
