@@ -59,12 +59,13 @@ public:
         const QMutexLocker locker(&m_lock);
         return m_token;
     }
-    void save(const QString &token) override
+    StoreOutcome save(const QString &token) override
     {
         pass();
         const QMutexLocker locker(&m_lock);
         m_token = token;
         ++m_writes;
+        return StoreOutcome::stored;
     }
     void clear() override
     {
