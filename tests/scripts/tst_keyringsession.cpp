@@ -38,8 +38,9 @@ class TestKeyringSession : public QObject
         QFile daemon(bin + "/gnome-keyring-daemon");
         if (real.isEmpty() || !daemon.open(QIODevice::WriteOnly))
             return {};
-        daemon.write("#!/bin/sh\n(exec '" + real.toUtf8()
-                     + "' --foreground \"$@\" >/dev/null 2>&1) &\nexit 0\n");
+        // A command started with & reads nothing from stdin, so the password goes on by hand.
+        daemon.write("#!/bin/sh\npassword=$(cat)\n(printf '%s\\n' \"$password\" | exec '"
+                     + real.toUtf8() + "' --foreground \"$@\" >/dev/null 2>&1) &\nexit 0\n");
         daemon.close();
         daemon.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         return bin;

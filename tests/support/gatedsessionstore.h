@@ -101,10 +101,10 @@ public:
         pass();
         return m_stored.load();
     }
-    void save(const QString &deviceID) override
+    StoreOutcome save(const QString &deviceID) override
     {
         pass();
-        m_stored.save(deviceID);
+        return m_stored.save(deviceID);
     }
 
 private:
