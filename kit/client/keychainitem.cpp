@@ -69,9 +69,9 @@ SecretLibrary loadSecretLibrary()
         && MAVIX_RESOLVE(secret_item_get_locked) && MAVIX_RESOLVE(secret_item_load_secret_sync)
         && MAVIX_RESOLVE(secret_item_get_secret) && MAVIX_RESOLVE(secret_item_delete_sync)
         && MAVIX_RESOLVE(secret_item_create_sync) && MAVIX_RESOLVE(secret_collection_for_alias_sync)
-        && MAVIX_RESOLVE(secret_collection_get_locked)
-        && MAVIX_RESOLVE(secret_service_unlock_sync) && MAVIX_RESOLVE(secret_value_new)
-        && MAVIX_RESOLVE(secret_value_get) && MAVIX_RESOLVE(secret_value_unref);
+        && MAVIX_RESOLVE(secret_collection_get_locked) && MAVIX_RESOLVE(secret_service_unlock_sync)
+        && MAVIX_RESOLVE(secret_value_new) && MAVIX_RESOLVE(secret_value_get)
+        && MAVIX_RESOLVE(secret_value_unref);
 #undef MAVIX_RESOLVE
     return complete ? loaded : SecretLibrary {};
 }
@@ -277,7 +277,7 @@ StoreOutcome collectionState(SecretCollection *collection)
     if (!collection)
         return StoreOutcome::noKeyring;
     return secret().secret_collection_get_locked(collection) ? StoreOutcome::locked
-                                                              : StoreOutcome::stored;
+                                                             : StoreOutcome::stored;
 }
 
 // The Secret Service's own unlock prompt, shown at most once in the life of the process: a
@@ -325,8 +325,7 @@ StoreOutcome KeychainItem::save(const QString &value) const
 
     const ObjectPtr<SecretCollection> collection = defaultCollection(session.service());
     StoreOutcome outcome = collectionState(collection.get());
-    if (outcome == StoreOutcome::locked
-        && unlockedOnRequest(session.service(), collection.get()))
+    if (outcome == StoreOutcome::locked && unlockedOnRequest(session.service(), collection.get()))
         outcome = StoreOutcome::stored;
     if (outcome != StoreOutcome::stored)
         return outcome;

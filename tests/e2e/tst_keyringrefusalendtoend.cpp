@@ -165,9 +165,8 @@ private slots:
         QVERIFY(!m_token.isEmpty());
         await(m_model->endUnstoredSession({}));
         m_model.reset();
-        const std::unique_ptr<APIClient> later
-            = m_fixture.makeClient(std::make_shared<MemorySessionStore>(m_token),
-                                   std::make_shared<MemoryDeviceIDStore>());
+        const std::unique_ptr<APIClient> later = m_fixture.makeClient(
+            std::make_shared<MemorySessionStore>(m_token), std::make_shared<MemoryDeviceIDStore>());
         int status = 200;
         try {
             await(later->me());

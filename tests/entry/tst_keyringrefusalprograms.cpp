@@ -88,10 +88,9 @@ private slots:
 
     void intents()
     {
-        const Finished finished
-            = run(QStringLiteral(MAVIX_INTENT_TESTING_BINARY),
-                  {"intent", "save-link", "--url", "https://example.com"}, {},
-                  "MAVIX_INTENT_TEST_BASE_URL");
+        const Finished finished = run(QStringLiteral(MAVIX_INTENT_TESTING_BINARY),
+                                      {"intent", "save-link", "--url", "https://example.com"}, {},
+                                      "MAVIX_INTENT_TEST_BASE_URL");
         QCOMPARE(finished.exitCode, 1);
         QCOMPARE(QString::fromUtf8(finished.errors),
                  expectedText(IntentError::signedOutMessage) + "\n");
@@ -100,9 +99,9 @@ private slots:
 
     void share()
     {
-        const Finished finished = run(QStringLiteral(MAVIX_SHARE_TESTING_BINARY),
-                                      {"https://example.com"}, {}, "MAVIX_SHARE_TEST_BASE_URL",
-                                      "cancel");
+        const Finished finished
+            = run(QStringLiteral(MAVIX_SHARE_TESTING_BINARY), {"https://example.com"}, {},
+                  "MAVIX_SHARE_TEST_BASE_URL", "cancel");
         const QList<QByteArray> lines = finished.output.trimmed().split('\n');
         const QJsonObject last = QJsonDocument::fromJson(lines.last()).object();
         QCOMPARE(last["phase"].toString(), QString("signedOut"));
@@ -115,11 +114,11 @@ private slots:
     {
         const QJsonObject save {{"type", "save"},
                                 {"payload", QJsonObject {{"url", "https://example.com"}}}};
-        const Finished finished = run(
-            QStringLiteral(MAVIX_WEB_HOST_TESTING_BINARY),
-            {QStringLiteral("chrome-extension://" MAVIX_WEB_HOST_TEST_CHROMIUM_ID "/")},
-            encodeNativeMessage(QJsonDocument(save).toJson(QJsonDocument::Compact)),
-            "MAVIX_WEB_HOST_TEST_BASE_URL");
+        const Finished finished
+            = run(QStringLiteral(MAVIX_WEB_HOST_TESTING_BINARY),
+                  {QStringLiteral("chrome-extension://" MAVIX_WEB_HOST_TEST_CHROMIUM_ID "/")},
+                  encodeNativeMessage(QJsonDocument(save).toJson(QJsonDocument::Compact)),
+                  "MAVIX_WEB_HOST_TEST_BASE_URL");
         NativeMessageReader reader;
         reader.append(finished.output);
         const auto reply = reader.next();

@@ -83,8 +83,9 @@ private slots:
         environment.remove("WAYLAND_DISPLAY");
         QProcess session;
         session.setProcessEnvironment(environment);
-        session.start("sh", QStringList {MAVIX_KEYRING_SESSION_SCRIPT} + mode
-                                + QStringList {home + "/data", "sh", "-c", probe});
+        session.start("sh",
+                      QStringList {MAVIX_KEYRING_SESSION_SCRIPT} + mode
+                          + QStringList {home + "/data", "sh", "-c", probe});
         QVERIFY(session.waitForFinished(60000));
         QCOMPARE(session.exitCode(), 0);
         const QStringList lines
