@@ -16,8 +16,6 @@
 #include "client/keyringtext.h"
 #include "ui/mavixfield.h"
 
-#include <QDirIterator>
-#include <QFile>
 #include <QTest>
 
 using namespace mavix;
@@ -26,28 +24,6 @@ using namespace mavix::test;
 namespace {
 
 const QString email = QStringLiteral("kestrin@example.com");
-
-StoreOutcome keyringState()
-{
-    const QByteArray state = qgetenv("MAVIX_KEYRING_STATE");
-    if (state == "none")
-        return StoreOutcome::noKeyring;
-    if (state == "locked")
-        return StoreOutcome::locked;
-    return StoreOutcome::stored;
-}
-
-bool anyFileHolds(const QString &folder, const QByteArray &text)
-{
-    QDirIterator files(folder, QDir::Files | QDir::Hidden | QDir::System,
-                       QDirIterator::Subdirectories);
-    while (files.hasNext()) {
-        QFile file(files.next());
-        if (file.open(QIODevice::ReadOnly) && file.readAll().contains(text))
-            return true;
-    }
-    return false;
-}
 
 } // namespace
 

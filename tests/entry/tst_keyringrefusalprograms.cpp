@@ -5,6 +5,7 @@
 // sign in; they send nothing either way.
 
 #include "standinservice.h"
+#include "testsupport.h"
 
 #include "automation/intenterror.h"
 #include "client/keyringtext.h"
@@ -21,16 +22,6 @@ using namespace mavix;
 using namespace mavix::test;
 
 namespace {
-
-StoreOutcome keyringState()
-{
-    const QByteArray state = qgetenv("MAVIX_KEYRING_STATE");
-    if (state == "none")
-        return StoreOutcome::noKeyring;
-    if (state == "locked")
-        return StoreOutcome::locked;
-    return StoreOutcome::stored;
-}
 
 // What a program says instead of its own sign-in text, or that text.
 QString expectedText(const QString &signInText)

@@ -4,40 +4,12 @@
 
 #include "client/keychainstore.h"
 #include "client/memoryfallbacksessionstore.h"
+#include "testsupport.h"
 
-#include <QDirIterator>
-#include <QFile>
 #include <QTest>
 
 using namespace mavix;
-
-namespace {
-
-StoreOutcome expectedOutcome()
-{
-    const QByteArray state = qgetenv("MAVIX_KEYRING_STATE");
-    if (state == "none")
-        return StoreOutcome::noKeyring;
-    if (state == "locked")
-        return StoreOutcome::locked;
-    return StoreOutcome::stored;
-}
-
-// Every file under the folder whose bytes hold the text.
-QStringList filesHolding(const QString &folder, const QByteArray &text)
-{
-    QStringList found;
-    QDirIterator files(folder, QDir::Files | QDir::Hidden | QDir::System,
-                       QDirIterator::Subdirectories);
-    while (files.hasNext()) {
-        QFile file(files.next());
-        if (file.open(QIODevice::ReadOnly) && file.readAll().contains(text))
-            found.append(file.fileName());
-    }
-    return found;
-}
-
-} // namespace
+using namespace mavix::test;
 
 class TestKeyringRefusal : public QObject
 {
@@ -53,7 +25,7 @@ private slots:
     // A save says whether the keyring took the value, and a read gives only what it took.
     void storesSayWhetherTheyStored()
     {
-        const StoreOutcome expected = expectedOutcome();
+        const StoreOutcome expected = keyringState();
         KeychainSessionStore session(u"G"_qs);
         KeychainDeviceIDStore device(u"G"_qs);
         QCOMPARE(session.canStore(), expected);
@@ -71,7 +43,7 @@ private slots:
     // A session the keyring refuses lives in memory for the life of the store, and nowhere else.
     void refusedSessionLastsInMemoryOnly()
     {
-        const StoreOutcome expected = expectedOutcome();
+        const StoreOutcome expected = keyringState();
         const auto keychain = std::make_shared<KeychainSessionStore>(u"G"_qs);
         MemoryFallbackSessionStore store(keychain);
         const QString token = u"session-token-7f3c9a"_qs;
@@ -88,7 +60,7 @@ private slots:
             QCOMPARE(keychain->load(), std::nullopt);
             // Another program reads the keychain, and finds nothing there either.
             QCOMPARE(KeychainSessionStore(u"G"_qs).load(), std::nullopt);
-            QCOMPARE(filesHolding(qEnvironmentVariable("HOME"), token.toUtf8()), QStringList());
+            QVERIFY(!anyFileHolds(qEnvironmentVariable("HOME"), token.toUtf8()));
         }
 
         store.clear();
