@@ -10,6 +10,7 @@
 #include "automation/intentprogram.h"
 #include "client/keychainstore.h"
 #include "client/readaheadsessionstore.h"
+#include "core/deadline.h"
 #include "core/mavixconfig.h"
 #include "core/settings.h"
 #include "desktopsearch/desktopsearch.h"
@@ -38,6 +39,8 @@
 #include <QImageReader>
 #include <QSystemTrayIcon>
 #include <QTimer>
+
+#include <QCoroTask>
 
 #include <fontconfig/fontconfig.h>
 
@@ -192,6 +195,21 @@ DesktopHooks desktopHooks(std::shared_ptr<SearchIndex> index)
 // How long the program, when it ends before the app model took the session read it began, waits
 // for that read: a keyring that hangs must not hold up the end.
 constexpr std::chrono::seconds sessionReadSettleLimit(1);
+// How long quitting waits for the service to end a session that only this run held.
+constexpr double unstoredSessionEndSeconds = 5;
+
+// A session the keyring would not keep cannot be used again after this run: it is ended at the
+// service rather than left behind.
+void endUnstoredSession(AppModel &model)
+{
+    try {
+        QCoro::waitFor(withDeadline(unstoredSessionEndSeconds, [&model](std::stop_token stop) {
+            return model.endUnstoredSession(std::move(stop));
+        }));
+    } catch (const DeadlineExceeded &) {
+        // The service did not answer in time; the session ends there when it expires.
+    }
+}
 
 AppModelSetup modelSetup(std::shared_ptr<SessionStoring> sessionStore,
                          std::shared_ptr<SearchIndex> index)
@@ -326,5 +344,7 @@ int main(int argc, char *argv[])
         trayIcon();
         search.registerOn(QDBusConnection::sessionBus());
     });
-    return app.exec();
+    const int status = app.exec();
+    endUnstoredSession(model);
+    return status;
 }
