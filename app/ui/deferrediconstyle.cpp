@@ -2,6 +2,7 @@
 
 #include <QIconEngine>
 #include <QPointer>
+#include <QWidget>
 
 #include <functional>
 #include <optional>
