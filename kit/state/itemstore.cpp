@@ -163,8 +163,9 @@ std::shared_ptr<void> ItemStore::holdForEdit(const QString &id)
 {
     m_editsInFlight[id] += 1;
     const QPointer<ItemStore> self(this);
-    return std::shared_ptr<void>(nullptr, [self, id](void *) {
-        if (self)
+    return std::shared_ptr<void>(nullptr, [self, id, holdsOf = m_holdsCleared](void *) {
+        // A hold taken before clear() has nothing left to let go of.
+        if (self && self->m_holdsCleared == holdsOf)
             self->letGoOfEdit(id);
     });
 }
@@ -214,6 +215,7 @@ void ItemStore::clear()
     m_editedAt.clear();
     m_editsInFlight.clear();
     m_fetchAfterEdit.clear();
+    ++m_holdsCleared;
     for (const Fetch &fetch : running)
         fetch.task->cancel();
     for (const QString &id : failures)

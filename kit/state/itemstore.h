@@ -130,6 +130,7 @@ private:
     QHash<QString, quint64> m_editedAt; // the newest token sent before the item's latest edit
     QHash<QString, int> m_editsInFlight; // holds not let go yet
     QHash<QString, bool> m_fetchAfterEdit; // asked for during an edit; true: report its failure
+    quint64 m_holdsCleared = 0; // how many times clear() dropped the holds
     quint64 m_lastToken = 0;
 };
 
