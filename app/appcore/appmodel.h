@@ -292,6 +292,10 @@ public:
     void showToast(const Toast &toast);
     void showError(const std::exception_ptr &error);
     void showError(const std::exception &error);
+    // Follows a time-out's text while the service is asked what became of the change: the
+    // request may have been taken though no answer came.
+    static inline const QString mayHaveGoneThroughText
+        = QStringLiteral("It may have gone through all the same.");
     void goBack();
     void stepPlace(int step);
     void findInCurrentList(bool scoped);
@@ -312,8 +316,12 @@ public:
     QString noteDraft(const QString &itemID) const { return m_noteDrafts.value(itemID); }
     void setNoteDraft(const QString &itemID, const QString &text);
     // Sends the item's draft as a new note (nothing for blank text). The draft empties first,
-    // so two quick adds send one note. Taken: "Note added", then the item loads again.
+    // so two quick adds send one note. Taken: "Note added", then the item loads again. After a
+    // time-out the item is loaded to see whether the note came: only when it did not (or the
+    // item did not load) does the text go back.
     void addNote(const QString &itemID);
+    // How many new notes of the item are on their way (notesSendingChanged).
+    int notesSending(const QString &itemID) const { return m_notesSending.value(itemID); }
     // The item's open note editor, if any.
     std::optional<NoteEdit> noteEdit(const QString &itemID) const;
     // Opens the editor on the note with its text; an editor open on another note closes.
@@ -432,6 +440,7 @@ signals:
     void typingSourcesChanged();
     // An item's unsent note text changed (typed, sent, or put back after a failed add).
     void noteDraftChanged(const QString &itemID);
+    void notesSendingChanged(const QString &itemID);
     // An item's note editor opened, closed, changed its text or started or ended sending.
     void noteEditChanged(const QString &itemID);
     void paneChanged();
@@ -543,14 +552,18 @@ private:
     void settleCountEdit(std::optional<CountEditLog::Rollback> answer,
                          const std::optional<CountDelta::Facts> &from,
                          const std::optional<CountDelta::Facts> &to);
-    // Sends an edit's (or an undo's) request, which applied the count change from `from` to `to`.
-    // Refused: the failure shows, the count change goes back (or `raced` is marked when a sidebar
-    // load came in between) and `putBack` restores the rest. Confirmed: the lists turn stale and
-    // the toast, if any, shows.
-    QCoro::Task<> sendEdit(QCoro::Task<> request, CountEditLog::Token token,
-                           std::optional<CountDelta::Facts> from,
-                           std::optional<CountDelta::Facts> to, std::function<void()> putBack,
-                           std::optional<Toast> confirmed);
+    struct EditRequest;
+    // Sends an edit's (or an undo's) request. Refused: the failure shows, the count change goes
+    // back (or `raced` is marked when a sidebar load came in between) and `putBack` restores
+    // the rest. Confirmed: the lists turn stale and the toast, if any, shows. Timed out: the
+    // service's copy of the item decides between the two; without one, the edit stays on
+    // screen and what it changed is loaded again.
+    QCoro::Task<> sendEdit(QCoro::Task<> request, EditRequest edit);
+    // Whether the service's copy of the item passes `shows`; none when no copy came.
+    QCoro::Task<std::optional<bool>>
+    serviceCopyShows(Watch watching, QString itemID, std::function<bool(const ItemDetail &)> shows);
+    // A timed-out request's toast while what became of it is found out.
+    void showTimedOut(const std::exception_ptr &failure);
     void undoStateEdit(const StateEdit &edit);
     void undoReadToggle(const ReadEdit &edit);
     // Folder edits (appmodelfolders.cpp).
@@ -561,9 +574,15 @@ private:
     // before, when the caller knows.
     QCoro::Task<bool> runAdd(ItemRef item, Folder folder, std::optional<bool> wasThere);
     QCoro::Task<> runUndoAdd(ItemRef item, Folder folder);
+    QCoro::Task<> refreshFolderOnScreen(Folder folder);
     // Notes (appmodelnotes.cpp).
     void setNoteEdit(const QString &itemID, const std::optional<NoteEdit> &edit);
     QCoro::Task<> runAddNote(QString itemID, QString text);
+    // After an add timed out: whether the item, loaded again, holds a note of this text that
+    // is not one of `known`; none when the item did not load.
+    QCoro::Task<std::optional<bool>> noteArrived(Watch watching, QString itemID, QString text,
+                                                 QSet<QString> known);
+    void setNotesSending(const QString &itemID, int count);
     QCoro::Task<> runEditNote(QString itemID, QString noteID, QString text);
     QCoro::Task<> runDeleteNote(QString itemID, Note note);
     QCoro::Task<> runUndoNoteDelete(QString itemID, Note note);
@@ -623,6 +642,7 @@ private:
     QStringList m_itemPath;
     std::optional<ItemRef> m_openItem;
     QHash<QString, QString> m_noteDrafts;
+    QHash<QString, int> m_notesSending;
     QSet<QString> m_viewsCounted; // items whose view the sidebar's count has taken
     QHash<QString, NoteEdit> m_noteEdits;
     RecheckGate *m_gate = nullptr;

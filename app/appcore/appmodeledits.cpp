@@ -8,6 +8,7 @@
 #include "insights/insightsmodel.h"
 #include "records/itemdetail.h"
 #include "records/mavixdate.h"
+#include "state/failuretext.h"
 #include "state/itemstore.h"
 #include "state/listmodel.h"
 
@@ -23,15 +24,21 @@ struct TakenRow
     QPointer<ListModel> list; // gone once a sign-out dropped the list
     qsizetype index = 0;
     BrowseRow row;
+    // When the row was selected: the row the selection moved on to.
+    std::optional<std::optional<QString>> selectionMovedTo;
 };
 
 // Back where they were, in the order they were taken; a list that lists the row again (a
-// reload in between) keeps its one copy.
+// reload in between) keeps its one copy. A row that was selected is again, unless the
+// selection has moved on since.
 void putBack(const QList<TakenRow> &taken)
 {
     for (const TakenRow &entry : taken) {
-        if (entry.list)
-            entry.list->putBack(entry.row, entry.index);
+        if (!entry.list)
+            continue;
+        entry.list->putBack(entry.row, entry.index);
+        if (entry.selectionMovedTo && entry.list->selection() == *entry.selectionMovedTo)
+            entry.list->setSelection(entry.row.id);
     }
 }
 
@@ -43,8 +50,12 @@ QList<TakenRow> takeRows(const QList<ListModel *> &lists, const QString &itemID,
     for (ListModel *list : lists) {
         if (list->keeps(state))
             continue;
-        if (const std::optional<ListModel::RemovedRow> removed = list->remove(itemID))
-            taken.append({list, removed->index, removed->row});
+        const bool selected = list->selection() == itemID;
+        if (const std::optional<ListModel::RemovedRow> removed = list->remove(itemID)) {
+            taken.append({list, removed->index, removed->row, std::nullopt});
+            if (selected)
+                taken.last().selectionMovedTo = list->selection();
+        }
     }
     return taken;
 }
@@ -71,6 +82,39 @@ struct AppModel::ReadEdit
     std::optional<CountDelta::Facts> before;
     std::optional<CountDelta::Facts> after;
 };
+
+// One edit's (or undo's) request: what the service's copy of the item shows once the request
+// was taken, and what the outcome changes.
+struct AppModel::EditRequest
+{
+    QString itemID;
+    std::function<bool(const ItemDetail &)> taken;
+    CountEditLog::Token token;
+    std::optional<CountDelta::Facts> from;
+    std::optional<CountDelta::Facts> to;
+    std::function<void()> putBack;
+    std::optional<Toast> confirmed;
+    // Until the request settles, copies of the item read meanwhile are older than the edit.
+    std::shared_ptr<void> holdsCopies;
+};
+
+namespace {
+
+std::function<bool(const ItemDetail &)> hasState(const QString &state)
+{
+    return [state](const ItemDetail &detail) {
+        return detail.state == state;
+    };
+}
+
+std::function<bool(const ItemDetail &)> hasReadFlag(bool read)
+{
+    return [read](const ItemDetail &detail) {
+        return detail.readAt.has_value() == read;
+    };
+}
+
+} // namespace
 
 // --- The shared steps ---
 
@@ -177,30 +221,62 @@ std::function<void()> AppModel::undoOnce(std::function<void(AppModel &)> undo)
     };
 }
 
-QCoro::Task<> AppModel::sendEdit(QCoro::Task<> request, CountEditLog::Token token,
-                                 std::optional<CountDelta::Facts> from,
-                                 std::optional<CountDelta::Facts> to, std::function<void()> putBack,
-                                 std::optional<Toast> confirmed)
+void AppModel::showTimedOut(const std::exception_ptr &failure)
+{
+    showToast(Toast::make(Failure::description(failure) + u' ' + mayHaveGoneThroughText));
+}
+
+QCoro::Task<std::optional<bool>>
+AppModel::serviceCopyShows(Watch watching, QString itemID,
+                           std::function<bool(const ItemDetail &)> shows)
+{
+    const Reply<ItemDetail> copy
+        = co_await settle(watching, m_api->item(itemID, false, life()), OnFailure::quiet);
+    if (!copy.answered())
+        co_return std::nullopt;
+    co_return shows(*copy.value);
+}
+
+QCoro::Task<> AppModel::sendEdit(QCoro::Task<> request, EditRequest edit)
 {
     const Watch watching = watch();
-    const Reply<void> reply = co_await settle(watching, std::move(request));
+    const Reply<void> reply = co_await settle(watching, std::move(request), OnFailure::quiet);
     if (reply.dropped)
         co_return;
-    settleCountEdit(m_countLog.ended(token, reply.failed()), from, to);
-    if (reply.failed()) {
-        // The error is on screen already; the rest of what the request changed goes back.
-        putBack();
+    std::optional<bool> taken = reply.answered();
+    if (Failure::isTimedOut(reply.failure)) {
+        // No answer is no refusal: what the service did decides.
+        showTimedOut(reply.failure);
+        taken = co_await serviceCopyShows(watching, edit.itemID, edit.taken);
+        if (!watching.current())
+            co_return;
+    } else if (reply.failed()) {
+        showError(reply.failure);
+    }
+    if (!taken) {
+        // Unknown: the edit stays on screen, and what it changed is loaded again.
+        m_countLog.ended(edit.token, false);
+        applyCountChange(std::nullopt, std::nullopt);
+        markStaleAfterEdit();
+        co_return;
+    }
+    settleCountEdit(m_countLog.ended(edit.token, !*taken), edit.from, edit.to);
+    if (!*taken) {
+        if (Failure::isTimedOut(reply.failure))
+            showError(reply.failure);
+        edit.putBack();
         co_return;
     }
     markStaleAfterEdit();
-    if (confirmed)
-        showToast(*confirmed);
+    if (edit.confirmed)
+        showToast(*edit.confirmed);
 }
 
 // --- State edits ---
 
 void AppModel::setItemState(const ItemRef &item, const QString &state, const QString &toastText)
 {
+    const std::shared_ptr<void> holdsCopies = m_items->holdForEdit(item.id);
     StateEdit edit;
     edit.item = item;
     edit.state = state;
@@ -216,34 +292,41 @@ void AppModel::setItemState(const ItemRef &item, const QString &state, const QSt
     setStateLocally(item.id, state);
 
     sendEdit(
-        m_api->setState(item.id, state, life()), token, edit.before, edit.after,
-        [this, edit] {
-            putBack(*edit.taken);
-            setStateLocally(edit.item.id, edit.item.state);
-        },
-        Toast::make(toastText, undoOnce([edit](AppModel &model) { model.undoStateEdit(edit); })));
+        m_api->setState(item.id, state, life()),
+        {item.id, hasState(state), token, edit.before, edit.after,
+         [this, edit] {
+             putBack(*edit.taken);
+             setStateLocally(edit.item.id, edit.item.state);
+         },
+         Toast::make(toastText, undoOnce([edit](AppModel &model) { model.undoStateEdit(edit); })),
+         holdsCopies});
 }
 
 void AppModel::undoStateEdit(const StateEdit &edit)
 {
+    const std::shared_ptr<void> holdsCopies = m_items->holdForEdit(edit.item.id);
     putBack(*edit.taken);
+    // Lists loaded since the edit (the Archive gone to at once) hold the row in its new state.
+    const QList<TakenRow> undoTaken = takeRows(lists(), edit.item.id, edit.item.state);
     setStateLocally(edit.item.id, edit.item.state);
     const CountEditLog::Token token = m_countLog.began();
     applyCountChange(edit.after, edit.before);
     // A refused undo: the service kept the edit, so it goes back on screen.
-    sendEdit(
-        m_api->setState(edit.item.id, edit.item.state, life()), token, edit.after, edit.before,
-        [this, edit] {
-            takeRows(lists(), edit.item.id, edit.state);
-            setStateLocally(edit.item.id, edit.state);
-        },
-        std::nullopt);
+    sendEdit(m_api->setState(edit.item.id, edit.item.state, life()),
+             {edit.item.id, hasState(edit.item.state), token, edit.after, edit.before,
+              [this, edit, undoTaken] {
+                  takeRows(lists(), edit.item.id, edit.state);
+                  putBack(undoTaken);
+                  setStateLocally(edit.item.id, edit.state);
+              },
+              std::nullopt, holdsCopies});
 }
 
 // --- Read toggles ---
 
 void AppModel::toggleRead(const ItemRef &item)
 {
+    const std::shared_ptr<void> holdsCopies = m_items->holdForEdit(item.id);
     const QDateTime moment = now();
     const std::optional<QDateTime> newDate
         = item.isRead ? std::nullopt : std::optional<QDateTime>(moment);
@@ -259,21 +342,24 @@ void AppModel::toggleRead(const ItemRef &item)
     applyCountChange(edit.before, edit.after);
     setReadLocally(item.id, newDate);
 
-    sendEdit(
-        m_api->markRead(item.id, !item.isRead, life()), token, edit.before, edit.after,
-        [this, edit] { setReadLocally(edit.item.id, edit.oldDate); },
-        Toast::make(item.isRead ? markedUnreadText : markedReadText,
-                    undoOnce([edit](AppModel &model) { model.undoReadToggle(edit); })));
+    sendEdit(m_api->markRead(item.id, !item.isRead, life()),
+             {item.id, hasReadFlag(!item.isRead), token, edit.before, edit.after,
+              [this, edit] { setReadLocally(edit.item.id, edit.oldDate); },
+              Toast::make(item.isRead ? markedUnreadText : markedReadText,
+                          undoOnce([edit](AppModel &model) { model.undoReadToggle(edit); })),
+              holdsCopies});
 }
 
 void AppModel::undoReadToggle(const ReadEdit &edit)
 {
+    const std::shared_ptr<void> holdsCopies = m_items->holdForEdit(edit.item.id);
     setReadLocally(edit.item.id, edit.oldDate);
     const CountEditLog::Token token = m_countLog.began();
     applyCountChange(edit.after, edit.before);
-    sendEdit(
-        m_api->markRead(edit.item.id, edit.item.isRead, life()), token, edit.after, edit.before,
-        [this, edit] { setReadLocally(edit.item.id, edit.newDate); }, std::nullopt);
+    sendEdit(m_api->markRead(edit.item.id, edit.item.isRead, life()),
+             {edit.item.id, hasReadFlag(edit.item.isRead), token, edit.after, edit.before,
+              [this, edit] { setReadLocally(edit.item.id, edit.newDate); }, std::nullopt,
+              holdsCopies});
 }
 
 } // namespace mavix

@@ -82,11 +82,17 @@ QCoro::Task<bool> AppModel::runAdd(ItemRef item, Folder folder, std::optional<bo
     else
         showToast(Toast::make(addedToFolderText(folder.name)));
     markStaleAfterEdit();
-    // The folder on screen shows its new row; other lists load when next shown.
+    co_await refreshFolderOnScreen(folder);
+    co_return true;
+}
+
+// The folder on screen shows its rows as the service has them now; other lists load when
+// next shown.
+QCoro::Task<> AppModel::refreshFolderOnScreen(Folder folder)
+{
     const ViewID folderView = ViewID::folder(folder.id);
     if (currentView() == folderView)
         co_await list(folderView).refresh();
-    co_return true;
 }
 
 // A refused undo leaves the item in the folder, here and at the service; either way the lists
@@ -102,6 +108,7 @@ QCoro::Task<> AppModel::runUndoAdd(ItemRef item, Folder folder)
     if (reply.answered())
         applyFolderChange(item.id, folder, false);
     markStaleAfterEdit();
+    co_await refreshFolderOnScreen(folder);
 }
 
 void AppModel::applyFolderChange(const QString &itemID, const Folder &folder, bool added)

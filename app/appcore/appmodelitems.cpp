@@ -120,7 +120,7 @@ void AppModel::showError(const std::exception &error)
         if (api->isSignedOut())
             signOutUnauthorised();
         else
-            showToast(Toast::make(api->message()));
+            showToast(Toast::make(Failure::serviceText(*api)));
         return;
     }
     showToast(Toast::make(QString::fromUtf8(error.what())));

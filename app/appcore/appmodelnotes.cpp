@@ -4,6 +4,7 @@
 #include "appcore/appmodel.h"
 
 #include "client/apiclient.h"
+#include "state/failuretext.h"
 #include "state/itemstore.h"
 
 namespace mavix {
@@ -14,6 +15,16 @@ namespace {
 QString draftWithNoteAhead(const QString &note, const QString &typed)
 {
     return typed.isEmpty() ? note : note + u'\n' + typed;
+}
+
+QSet<QString> noteIDs(const std::optional<ItemDetail> &detail)
+{
+    QSet<QString> ids;
+    if (detail) {
+        for (const Note &note : detail->notes)
+            ids.insert(note.id);
+    }
+    return ids;
 }
 
 } // namespace
@@ -46,17 +57,32 @@ void AppModel::setNoteEdit(const QString &itemID, const std::optional<NoteEdit> 
     emit noteEditChanged(itemID);
 }
 
+void AppModel::setNotesSending(const QString &itemID, int count)
+{
+    if (count == notesSending(itemID))
+        return;
+    if (count > 0)
+        m_notesSending.insert(itemID, count);
+    else
+        m_notesSending.remove(itemID);
+    emit notesSendingChanged(itemID);
+}
+
 // The texts of one account are not shown to the next; open fields hear that theirs emptied.
 void AppModel::clearNoteTexts()
 {
     const QStringList drafted = m_noteDrafts.keys();
     const QStringList edited = m_noteEdits.keys();
+    const QStringList sending = m_notesSending.keys();
     m_noteDrafts.clear();
     m_noteEdits.clear();
+    m_notesSending.clear();
     for (const QString &itemID : drafted)
         emit noteDraftChanged(itemID);
     for (const QString &itemID : edited)
         emit noteEditChanged(itemID);
+    for (const QString &itemID : sending)
+        emit notesSendingChanged(itemID);
 }
 
 void AppModel::addNote(const QString &itemID)
@@ -71,14 +97,48 @@ void AppModel::addNote(const QString &itemID)
 QCoro::Task<> AppModel::runAddNote(QString itemID, QString text)
 {
     const Watch watching = watch();
-    const Reply<void> reply
-        = co_await settle(watching, m_api->addNote(itemID, text, SaveSurface::app, life()));
-    if (reply.failed())
-        setNoteDraft(itemID, draftWithNoteAhead(text, noteDraft(itemID)));
-    if (!reply.answered())
+    const QSet<QString> known = noteIDs(m_items->cached(itemID));
+    setNotesSending(itemID, notesSending(itemID) + 1);
+    const Reply<void> reply = co_await settle(
+        watching, m_api->addNote(itemID, text, SaveSurface::app, life()), OnFailure::quiet);
+    if (reply.dropped)
         co_return;
+    std::optional<bool> taken = reply.answered();
+    if (Failure::isTimedOut(reply.failure)) {
+        // No answer is no refusal: the note is looked for before its text comes back.
+        showTimedOut(reply.failure);
+        taken = co_await noteArrived(watching, itemID, text, known);
+        if (!watching.current())
+            co_return;
+    } else if (reply.failed()) {
+        showError(reply.failure);
+    }
+    setNotesSending(itemID, notesSending(itemID) - 1);
+    if (taken != true) {
+        // Refused, or not known to have come (the toast says it may have): the text is back.
+        if (taken == false && Failure::isTimedOut(reply.failure))
+            showError(reply.failure);
+        setNoteDraft(itemID, draftWithNoteAhead(text, noteDraft(itemID)));
+        co_return;
+    }
     showToast(Toast::make(noteAddedText));
-    co_await reloadItem(watching, itemID);
+    // After a time-out the item has just loaded, with the note.
+    if (reply.answered())
+        co_await reloadItem(watching, itemID);
+}
+
+QCoro::Task<std::optional<bool>> AppModel::noteArrived(Watch watching, QString itemID, QString text,
+                                                       QSet<QString> known)
+{
+    const Reply<ItemDetail> reply
+        = co_await settle(watching, m_items->load(itemID, false, life()), OnFailure::quiet);
+    if (!reply.answered())
+        co_return std::nullopt;
+    for (const Note &note : std::as_const(reply.value->notes)) {
+        if (note.body == text && !known.contains(note.id))
+            co_return true;
+    }
+    co_return false;
 }
 
 void AppModel::beginNoteEdit(const QString &itemID, const Note &note)

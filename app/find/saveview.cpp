@@ -1,8 +1,6 @@
 #include "find/saveview.h"
 
 #include "appcore/appmodel.h"
-#include "client/apierror.h"
-#include "client/billingerrortext.h"
 #include "records/savesurface.h"
 #include "state/failuretext.h"
 #include "ui/mavixbutton.h"
@@ -165,17 +163,8 @@ QCoro::Task<> SaveView::runSave(SaveDraft draft)
 
 QString SaveView::failureText(const std::exception_ptr &failure)
 {
-    try {
-        std::rethrow_exception(failure);
-    } catch (const APIError &error) {
-        if (const std::optional<QString> sentence = knownErrorText(error.message()))
-            return *sentence;
-    } catch (const TransportError &error) {
-        if (error.isTimedOut())
-            return error.message() + QLatin1Char(' ') + mayHaveSavedText;
-    } catch (...) {
-    }
-    return Failure::description(failure);
+    const QString text = Failure::description(failure);
+    return Failure::isTimedOut(failure) ? text + QLatin1Char(' ') + mayHaveSavedText : text;
 }
 
 void SaveView::paste()

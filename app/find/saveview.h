@@ -46,8 +46,8 @@ public:
     SaveView(AppModel &model, SaveDraft draft, QWidget *parent = nullptr);
     ~SaveView() override;
 
-    // The message of a failed save: the sentence of a service error code ("free_limit"), a
-    // time-out with mayHaveSavedText, any other failure's own text.
+    // The message of a failed save: the failure's description (Failure::description), with
+    // mayHaveSavedText after a time-out.
     static QString failureText(const std::exception_ptr &failure);
 
     // The sheet's own copy, as typed so far.

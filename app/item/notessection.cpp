@@ -132,6 +132,7 @@ NotesSection::NotesSection(AppModel &model, NotesController &notes, const QList<
     , m_field(new MavixField(addPrompt))
     , m_add(new MavixButton(QStringLiteral("Add"), MavixButton::Kind::Primary,
                             MavixButton::Size::Small))
+    , m_sending(calloutText(sendingText, Palette::inkFaint))
 {
     setObjectName(QStringLiteral("item.notes"));
     auto *column = new QVBoxLayout(this);
@@ -153,6 +154,8 @@ NotesSection::NotesSection(AppModel &model, NotesController &notes, const QList<
     addRow->addWidget(m_field, 1);
     addRow->addWidget(m_add, 0, Qt::AlignVCenter);
     column->addLayout(addRow);
+    m_sending->setObjectName(QStringLiteral("item.note.sending"));
+    column->addWidget(m_sending);
 
     const QString itemID = notes.itemID();
     showDraft();
@@ -163,6 +166,11 @@ NotesSection::NotesSection(AppModel &model, NotesController &notes, const QList<
     connect(&model, &AppModel::noteDraftChanged, this, [this, itemID](const QString &changed) {
         if (changed == itemID)
             showDraft();
+    });
+    showSending();
+    connect(&model, &AppModel::notesSendingChanged, this, [this, itemID](const QString &changed) {
+        if (changed == itemID)
+            showSending();
     });
     connect(m_field, &MavixField::submitted, &notes, &NotesController::add);
     connect(m_add, &MavixButton::clicked, &notes, &NotesController::add);
@@ -176,6 +184,11 @@ void NotesSection::showDraft()
     if (m_field->text() != draft)
         m_field->setText(draft);
     refreshButtons();
+}
+
+void NotesSection::showSending()
+{
+    m_sending->setVisible(m_model.notesSending(m_notes.itemID()) > 0);
 }
 
 void NotesSection::setNotes(const QList<Note> &list)

@@ -61,6 +61,8 @@ public:
     static inline const QString emptyText
         = QStringLiteral("Why did you save this? A note makes it easier to find later.");
     static inline const QString addPrompt = QStringLiteral("Add context… (N)");
+    // Under the add row while a new note is on its way to the service.
+    static inline const QString sendingText = QStringLiteral("Sending your note…");
 
     NotesSection(AppModel &model, NotesController &notes, const QList<Note> &list,
                  QWidget *parent = nullptr);
@@ -71,6 +73,7 @@ public:
 
     MavixField *addField() const { return m_field; }
     MavixButton *addButton() const { return m_add; }
+    TextLabel *sendingLabel() const { return m_sending; }
     QList<NoteCard *> cards() const;
     // The open editor's field and Save button, or none.
     MavixField *editorField() const { return m_editorField; }
@@ -90,6 +93,7 @@ private:
     std::optional<Note> noteWithID(const QString &id) const;
     void refreshButtons();
     void showDraft();
+    void showSending();
 
     AppModel &m_model;
     NotesController &m_notes;
@@ -98,6 +102,7 @@ private:
     TextLabel *m_empty;
     MavixField *m_field;
     MavixButton *m_add;
+    TextLabel *m_sending;
     QPointer<QWidget> m_editor;
     std::optional<QString> m_editorNote; // the note m_editor edits
     QPointer<MavixField> m_editorField;

@@ -1,16 +1,22 @@
 #include "failuretext.h"
 
 #include "client/apierror.h"
+#include "client/billingerrortext.h"
 #include "core/deadline.h"
 
 namespace mavix::Failure {
+
+QString serviceText(const APIError &error)
+{
+    return knownErrorText(error.message()).value_or(error.message());
+}
 
 QString description(const std::exception_ptr &error)
 {
     try {
         std::rethrow_exception(error);
     } catch (const APIError &e) {
-        return e.message();
+        return serviceText(e);
     } catch (const TransportError &e) {
         return e.message();
     } catch (const InvalidRequestError &e) {
@@ -21,6 +27,19 @@ QString description(const std::exception_ptr &error)
         return QString::fromUtf8(e.what());
     } catch (...) {
         return QStringLiteral("Something went wrong.");
+    }
+}
+
+bool isTimedOut(const std::exception_ptr &error)
+{
+    if (!error)
+        return false;
+    try {
+        std::rethrow_exception(error);
+    } catch (const TransportError &e) {
+        return e.isTimedOut();
+    } catch (...) {
+        return false;
     }
 }
 

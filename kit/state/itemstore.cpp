@@ -94,6 +94,8 @@ void ItemStore::ensure(const QString &id, bool report)
     const auto entry = m_entries.constFind(id);
     if (entry != m_entries.constEnd() && isFresh(*entry))
         return;
+    if (waitsForEdit(id, report))
+        return;
     removeFailure(id);
     const quint64 token = newToken();
     m_newest.insert(id, token);
@@ -157,9 +159,40 @@ void ItemStore::update(const QString &id, const std::function<void(ItemDetail &)
     emit detailChanged(id);
 }
 
+std::shared_ptr<void> ItemStore::holdForEdit(const QString &id)
+{
+    m_editsInFlight[id] += 1;
+    const QPointer<ItemStore> self(this);
+    return std::shared_ptr<void>(nullptr, [self, id, holdsOf = m_holdsCleared](void *) {
+        // A hold taken before clear() has nothing left to let go of.
+        if (self && self->m_holdsCleared == holdsOf)
+            self->letGoOfEdit(id);
+    });
+}
+
+// Whatever was sent while the edit was on its way may have been read before the service took
+// it: such copies are older, and a copy asked for now is the first one that is not.
+void ItemStore::letGoOfEdit(const QString &id)
+{
+    const auto holds = m_editsInFlight.find(id);
+    if (holds == m_editsInFlight.end())
+        return;
+    if (--*holds > 0)
+        return;
+    m_editsInFlight.erase(holds);
+    m_editedAt.insert(id, m_lastToken);
+    const auto waiting = m_fetchAfterEdit.constFind(id);
+    const bool asked = waiting != m_fetchAfterEdit.constEnd();
+    const bool report = asked && *waiting;
+    m_fetchAfterEdit.remove(id);
+    if (asked || m_newest.contains(id))
+        fetchAgain(id, report || m_reporting.contains(id));
+}
+
 void ItemStore::invalidate(const QString &id)
 {
     m_editedAt.remove(id);
+    m_fetchAfterEdit.remove(id);
     m_reporting.remove(id);
     const bool hadEntry = m_entries.remove(id);
     m_order.removeAll(id);
@@ -180,6 +213,9 @@ void ItemStore::clear()
     m_order.clear();
     m_newest.clear();
     m_editedAt.clear();
+    m_editsInFlight.clear();
+    m_fetchAfterEdit.clear();
+    ++m_holdsCleared;
     for (const Fetch &fetch : running)
         fetch.task->cancel();
     for (const QString &id : failures)
@@ -273,6 +309,8 @@ void ItemStore::settle(const QString &id, quint64 token, const std::optional<Ite
 
 bool ItemStore::olderThanEdit(const QString &id, quint64 token) const
 {
+    if (m_editsInFlight.contains(id))
+        return true;
     const auto edited = m_editedAt.constFind(id);
     return edited != m_editedAt.constEnd() && token <= *edited;
 }
@@ -284,7 +322,17 @@ void ItemStore::fetchAgain(const QString &id, bool report)
     abandonFetch(id);
     if (const auto entry = m_entries.find(id); entry != m_entries.end())
         entry->at.reset();
-    ensure(id, report);
+    if (!waitsForEdit(id, report))
+        ensure(id, report);
+}
+
+// A fetch asked for while an edit of the item is on its way is sent once the edit settles.
+bool ItemStore::waitsForEdit(const QString &id, bool report)
+{
+    if (!m_editsInFlight.contains(id))
+        return false;
+    m_fetchAfterEdit[id] = m_fetchAfterEdit.value(id) || report;
+    return true;
 }
 
 } // namespace mavix

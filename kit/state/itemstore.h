@@ -31,6 +31,9 @@ namespace mavix {
 //   older answer never replaces a newer one.
 // - An answer to a fetch sent before the latest update() of the item is older than that edit:
 //   it is not stored (nor told as received), and the item is fetched again.
+// - While an edit of the item is on its way to the service (holdForEdit()), every copy is
+//   older than it: the service may not have taken the edit yet. The item is fetched again
+//   only once the last hold is let go.
 // - A failed fetch is recorded only for items whose screen asked to hear about failures.
 //
 // Ages are read from a monotonic clock, so a change of the wall clock neither keeps a detail
@@ -70,6 +73,10 @@ public:
     // Edits the stored detail in place; its age stays. Without a stored detail nothing runs.
     // Either way, answers to fetches already sent are older than the edit (see above).
     void update(const QString &id, const std::function<void(ItemDetail &)> &edit);
+    // Until the returned hold is let go (the edit's own request has settled), every copy of the
+    // item the service answers with counts as older than the edit; a fetch asked for meanwhile
+    // waits for it. Holds of one item may overlap.
+    [[nodiscard]] std::shared_ptr<void> holdForEdit(const QString &id);
     // Forgets everything about the item.
     void invalidate(const QString &id);
     // Forgets everything (at sign-out).
@@ -102,6 +109,8 @@ private:
     void removeFailure(const QString &id);
     bool olderThanEdit(const QString &id, quint64 token) const;
     void fetchAgain(const QString &id, bool report);
+    void letGoOfEdit(const QString &id);
+    bool waitsForEdit(const QString &id, bool report);
     // Removes the item's fetch in flight and its newest token, then stops the fetch.
     void abandonFetch(const QString &id);
     QCoro::Task<> fetch(QString id, quint64 token, std::shared_ptr<ModelTask> task);
@@ -119,6 +128,9 @@ private:
     QHash<QString, Fetch> m_inFlight;
     QHash<QString, quint64> m_newest;
     QHash<QString, quint64> m_editedAt; // the newest token sent before the item's latest edit
+    QHash<QString, int> m_editsInFlight; // holds not let go yet
+    QHash<QString, bool> m_fetchAfterEdit; // asked for during an edit; true: report its failure
+    quint64 m_holdsCleared = 0; // how many times clear() dropped the holds
     quint64 m_lastToken = 0;
 };
 

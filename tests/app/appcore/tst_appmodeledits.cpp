@@ -73,10 +73,13 @@ QString toastText(const AppModel &model)
 class EditFixture : public AppModelFixture
 {
 public:
-    EditFixture()
+    explicit EditFixture(std::chrono::milliseconds requestTimeout = std::chrono::seconds(60))
     {
         serveSession();
-        AppModel &m = make();
+        AppModelSetup s = setup();
+        s.requestTimeout = requestTimeout;
+        model = std::make_unique<AppModel>(s, settings);
+        AppModel &m = *model;
         AppModelSeed::setSidebar(m, sampleSidebar());
         AppModelSeed::setFolders(m, sampleFolders());
         load(ViewID::everything(), {"a", "b", "c"});
@@ -123,6 +126,12 @@ private slots:
     void modelGoneInBetweenWritesNothing();
     void copyReadBeforeAnEditKeepsTheEdit_data();
     void copyReadBeforeAnEditKeepsTheEdit();
+    void copyReadWhileTheEditIsOnItsWayKeepsTheEdit();
+    void timedOutEditAsksWhatTheServiceDid_data();
+    void timedOutEditAsksWhatTheServiceDid();
+    void undoTakesTheRowOutOfListsLoadedSince_data();
+    void undoTakesTheRowOutOfListsLoadedSince();
+    void undoSelectsTheRestoredRow();
 };
 
 void TestAppModelEdits::archiveChangesEverythingAtOnce()
@@ -166,21 +175,27 @@ void TestAppModelEdits::confirmedEditToastsWithUndo()
 void TestAppModelEdits::refusedEditPutsEverythingBack_data()
 {
     QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("answer");
     QTest::addColumn<QString>("toast");
     QTest::addColumn<bool>("signedIn");
-    QTest::newRow("refused") << 409 << QStringLiteral("That item is locked") << true;
-    QTest::newRow("server error") << 500 << QStringLiteral("That item is locked") << true;
-    QTest::newRow("unauthorised signs out") << 401 << QString() << false;
+    QTest::newRow("refused") << 409 << refusal << QStringLiteral("That item is locked") << true;
+    QTest::newRow("server error") << 500 << refusal << QStringLiteral("That item is locked")
+                                  << true;
+    QTest::newRow("a code reads as its sentence")
+        << 429 << QByteArray(R"({"error":"rate_limited"})")
+        << QStringLiteral("Too many requests. Please try again in a little while.") << true;
+    QTest::newRow("unauthorised signs out") << 401 << refusal << QString() << false;
 }
 
 void TestAppModelEdits::refusedEditPutsEverythingBack()
 {
     QFETCH(int, status);
+    QFETCH(QByteArray, answer);
     QFETCH(QString, toast);
     QFETCH(bool, signedIn);
     EditFixture f;
     f.load(ViewID::viewed(), {"b"});
-    f.answerEdits("b", ScriptedResponse::json(status, refusal));
+    f.answerEdits("b", ScriptedResponse::json(status, answer));
     f.model->items().put(detailOf("b"));
     const Sidebar before = *f.model->sidebar();
     f.model->setItemState(refOf("b"), AppModel::trashedState, AppModel::trashedText);
@@ -604,6 +619,244 @@ void TestAppModelEdits::copyReadBeforeAnEditKeepsTheEdit()
     QTRY_COMPARE(f.model->items().cached("b")->title, after.title);
     QCOMPARE(shownEdit(f, edit), shown);
     QCOMPARE(f.model->list(ViewID::viewed()).rows().at(0).title, after.title);
+}
+
+// The service as it is: its copies of the item say "active" until it has taken the archive.
+// The first copy and the archive each wait until the test lets them go.
+class HeldArchive
+{
+public:
+    HeldArchive(EditFixture &f, const ItemDetail &before)
+    {
+        ItemDetail after = before;
+        after.state = AppModel::archivedState;
+        m_state->before = QJsonValue(before.toJson());
+        m_state->after = QJsonValue(after.toJson());
+        m_state->copyReleased = m_copy.get_future().share();
+        m_state->patchReleased = m_patch.get_future().share();
+        f.service.route("GET", "/api/items/b", [state = m_state](const RecordedRequest &) {
+            if (state->firstCopy.exchange(false))
+                state->copyReleased.wait_for(std::chrono::seconds(10));
+            return ScriptedResponse::json(200, state->taken ? state->after : state->before);
+        });
+        f.service.route("PATCH", "/api/items/b", [state = m_state](const RecordedRequest &) {
+            state->patchReleased.wait_for(std::chrono::seconds(10));
+            state->taken = true;
+            return ScriptedResponse::json(200, QByteArray("{}"));
+        });
+    }
+    ~HeldArchive()
+    {
+        releaseCopy();
+        releasePatch();
+    }
+    void releaseCopy() { release(m_copy); }
+    void releasePatch() { release(m_patch); }
+
+private:
+    struct State
+    {
+        QJsonValue before;
+        QJsonValue after;
+        std::atomic<bool> firstCopy = true;
+        std::atomic<bool> taken = false;
+        std::shared_future<void> copyReleased;
+        std::shared_future<void> patchReleased;
+    };
+    static void release(std::promise<void> &promise)
+    {
+        try {
+            promise.set_value();
+        } catch (const std::future_error &) { // let go already
+        }
+    }
+
+    std::promise<void> m_copy;
+    std::promise<void> m_patch;
+    std::shared_ptr<State> m_state = std::make_shared<State>();
+};
+
+// A copy asked for before the archive is answered, and any copy asked for while it is on its
+// way, are read before the service took the archive: none may put the row back to "active".
+// The item is asked for again once the archive is taken.
+void TestAppModelEdits::copyReadWhileTheEditIsOnItsWayKeepsTheEdit()
+{
+    EditFixture f;
+    f.load(ViewID::viewed(), {"b"});
+    const ItemDetail before = detailOf("b");
+    HeldArchive service(f, before);
+    f.model->items().put(before);
+    f.model->items().markStale("b");
+    f.model->items().ensure("b", true);
+    QTRY_COMPARE(itemQueries(f), 1);
+
+    const qsizetype requests = f.service.requestCount();
+    f.model->setItemState(refOf("b"), AppModel::archivedState, AppModel::archivedText);
+    QVERIFY(f.service.waitForRequests(requests + 1));
+    const qsizetype answered = f.service.answerCount();
+    service.releaseCopy();
+    QVERIFY(f.service.waitForAnswers(answered + 1));
+    f.roundTrip();
+    QCOMPARE(shownEdit(f, Edit::archiveWhereKept), QStringLiteral("archived / archived"));
+    QCOMPARE(itemQueries(f), 1); // not asked again while the archive is on its way
+
+    service.releasePatch();
+    QTRY_COMPARE(toastText(*f.model), AppModel::archivedText);
+    QTRY_COMPARE(itemQueries(f), 2);
+    QTRY_COMPARE(f.service.answerCount(), f.service.requestCount());
+    f.roundTrip();
+    QCOMPARE(shownEdit(f, Edit::archiveWhereKept), QStringLiteral("archived / archived"));
+}
+
+namespace {
+
+enum class CopySays { taken, notTaken, nothing };
+
+} // namespace
+
+Q_DECLARE_METATYPE(CopySays)
+
+void TestAppModelEdits::timedOutEditAsksWhatTheServiceDid_data()
+{
+    QTest::addColumn<bool>("read");
+    QTest::addColumn<CopySays>("copy");
+    QTest::addColumn<bool>("rolledBack");
+    QTest::addColumn<QString>("toast");
+    const QString timedOut = QStringLiteral("The request timed out.");
+    const QString mayHave = timedOut + QStringLiteral(" It may have gone through all the same.");
+    QTest::newRow("archive taken") << false << CopySays::taken << false << "Archived";
+    QTest::newRow("archive not taken") << false << CopySays::notTaken << true << timedOut;
+    QTest::newRow("archive, no copy") << false << CopySays::nothing << false << mayHave;
+    QTest::newRow("read taken") << true << CopySays::taken << false << "Marked as read";
+    QTest::newRow("read not taken") << true << CopySays::notTaken << true << timedOut;
+}
+
+// The edit's answer does not come in time. Nothing goes back before the service's copy of
+// the item says what it did; without a copy the edit stays and its counts load again.
+void TestAppModelEdits::timedOutEditAsksWhatTheServiceDid()
+{
+    QFETCH(bool, read);
+    QFETCH(CopySays, copy);
+    QFETCH(bool, rolledBack);
+    QFETCH(QString, toast);
+    EditFixture f(std::chrono::milliseconds(1500));
+    HeldAnswers edit({ScriptedResponse::json(200, QByteArray("{}"))});
+    f.answerEdits("b");
+    f.service.route(read ? "POST" : "PATCH", read ? "/api/items/b/read" : "/api/items/b",
+                    edit.handler());
+    ItemDetail detail = detailOf("b");
+    if (copy == CopySays::taken) {
+        detail.state = read ? detail.state : AppModel::archivedState;
+        if (read)
+            detail.readAt = MavixDate::isoString(f.now);
+    }
+    HeldAnswers copies({copy == CopySays::nothing
+                            ? ScriptedResponse::json(500, refusal)
+                            : ScriptedResponse::json(200, QJsonValue(detail.toJson()))});
+    f.service.route("GET", "/api/items/b", copies.handler());
+    const Sidebar before = *f.model->sidebar();
+    if (read)
+        f.model->toggleRead(refOf("b"));
+    else
+        f.model->setItemState(refOf("b"), AppModel::archivedState, AppModel::archivedText);
+    const Sidebar edited = *f.model->sidebar();
+    const QStringList editedRows = idsOf(f.everything());
+
+    // Timed out: the service is asked, and the edit stays on screen meanwhile.
+    QTRY_COMPARE_WITH_TIMEOUT(
+        toastText(*f.model),
+        QStringLiteral("The request timed out. It may have gone through all the same."), 10000);
+    QTRY_COMPARE(itemQueries(f), 1);
+    QCOMPARE(idsOf(f.everything()), editedRows);
+    QCOMPARE(*f.model->sidebar(), edited);
+
+    const qsizetype answered = f.service.answerCount();
+    copies.release(0);
+    QVERIFY(f.service.waitForAnswers(answered + 1));
+    QTRY_COMPARE(toastText(*f.model), toast);
+    f.roundTrip();
+    QCOMPARE(toastText(*f.model), toast);
+    QCOMPARE(AppModelSeed::countLog(*f.model).pending(), 0);
+    if (rolledBack) {
+        QCOMPARE(idsOf(f.everything()), (QStringList {"a", "b", "c"}));
+        QCOMPARE(*f.model->sidebar(), before);
+        return;
+    }
+    QCOMPARE(idsOf(f.everything()), editedRows);
+    QCOMPARE(f.model->sidebar()->counts, edited.counts);
+    if (copy == CopySays::nothing)
+        QCOMPARE(AppModelSeed::sidebarStale(*f.model), everySection());
+    else
+        QVERIFY(f.model->presentation().toast()->undo);
+}
+
+namespace {
+
+struct EditAndList
+{
+    QString state;
+    QString toast;
+    ViewID view;
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(EditAndList)
+
+void TestAppModelEdits::undoTakesTheRowOutOfListsLoadedSince_data()
+{
+    QTest::addColumn<EditAndList>("edit");
+    QTest::newRow("archive, then the Archive")
+        << EditAndList {AppModel::archivedState, AppModel::archivedText, ViewID::archived()};
+    QTest::newRow("trash, then the Trash")
+        << EditAndList {AppModel::trashedState, AppModel::trashedText, ViewID::trash()};
+}
+
+// The user goes to the list the item went to before pressing undo: that list, loaded after
+// the edit, lists the item; the undo takes it out, so the list's total and the sidebar's count
+// agree again.
+void TestAppModelEdits::undoTakesTheRowOutOfListsLoadedSince()
+{
+    QFETCH(EditAndList, edit);
+    EditFixture f;
+    f.answerEdits("b");
+    const Sidebar before = *f.model->sidebar();
+    f.model->setItemState(refOf("b"), edit.state, edit.toast);
+    QTRY_VERIFY(f.model->presentation().toast());
+    AppModelSeed::setPlace(*f.model, Place::view(edit.view));
+    f.load(edit.view, {"b", "x"});
+    ListModel &gone = f.model->list(edit.view);
+    QCOMPARE(gone.total(), 2);
+
+    f.model->presentation().toast()->undo();
+    QCOMPARE(idsOf(gone), QStringList {"x"});
+    QCOMPARE(gone.total(), 1);
+    QCOMPARE(idsOf(f.everything()), (QStringList {"a", "b", "c"}));
+    QCOMPARE(f.model->sidebar()->counts, before.counts);
+    QTRY_COMPARE(f.lastRequestLine(), QStringLiteral("PATCH /api/items/b {\"state\":\"active\"}"));
+    f.roundTrip();
+    QCOMPARE(idsOf(gone), QStringList {"x"});
+    QCOMPARE(AppModelSeed::countLog(*f.model).pending(), 0);
+}
+
+// An undo in the list the row left selects it again, so the preview shows the item again; a
+// selection moved on since stays where the user put it.
+void TestAppModelEdits::undoSelectsTheRestoredRow()
+{
+    EditFixture f;
+    f.answerEdits("b");
+    for (const bool movedOn : {false, true}) {
+        f.everything().setSelection(QStringLiteral("b"));
+        f.model->setItemState(refOf("b"), AppModel::archivedState, AppModel::archivedText);
+        QCOMPARE(f.everything().selection(), QStringLiteral("c"));
+        QTRY_VERIFY(f.model->presentation().toast());
+        if (movedOn)
+            f.everything().setSelection(QStringLiteral("a"));
+        f.model->presentation().toast()->undo();
+        QCOMPARE(f.everything().selection(), movedOn ? QStringLiteral("a") : QStringLiteral("b"));
+        QTRY_COMPARE(AppModelSeed::countLog(*f.model).pending(), 0);
+        f.model->presentation().setToast(std::nullopt);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestAppModelEdits)

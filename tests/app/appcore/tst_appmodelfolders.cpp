@@ -122,6 +122,7 @@ private slots:
     void undoOnlyWhenTheItemWasNotThere();
     void addRefreshesOnlyTheFolderOnScreen_data();
     void addRefreshesOnlyTheFolderOnScreen();
+    void undoAfterOpeningTheFolderTakesTheRowOut();
     void signOutBeforeTheAnswerWritesNothing();
     void visitOpensOnlyWebPages_data();
     void visitOpensOnlyWebPages();
@@ -427,6 +428,27 @@ void TestAppModelFolders::addRefreshesOnlyTheFolderOnScreen()
         QVERIFY(f.model->list(folderView).isStale());
         QCOMPARE(f.requestsTo("/api/browse"), browsed);
     }
+}
+
+// The user opens the folder the item went to, then undoes the add: the folder on screen, loaded
+// after the add, no longer lists the item.
+void TestAppModelFolders::undoAfterOpeningTheFolderTakesTheRowOut()
+{
+    FolderFixture f;
+    f.service.route("POST", draftsItems, ScriptedResponse::json(200, QByteArray("{}")));
+    f.service.route("DELETE", draftsItems, ScriptedResponse::json(200, QByteArray("{}")));
+    const ViewID folderView = ViewID::folder(QStringLiteral("F2"));
+    f.model->add(rowItem(), drafts());
+    QTRY_VERIFY(f.model->presentation().toast());
+    f.model->go(Place::view(folderView));
+    f.service.route("GET", "/api/browse", pageAnswer({"d", "b"}, 2));
+    await(f.model->list(folderView).refresh());
+
+    f.service.route("GET", "/api/browse", pageAnswer({"d"}, 1));
+    f.model->presentation().toast()->undo();
+    QTRY_COMPARE(f.model->list(folderView).rows().size(), 1);
+    QCOMPARE(f.model->list(folderView).total(), 1);
+    QCOMPARE(f.countOf(0, 0), 1);
 }
 
 void TestAppModelFolders::signOutBeforeTheAnswerWritesNothing()

@@ -11,6 +11,7 @@
 #include "searchanswers.h"
 #include "uitest.h"
 
+#include "client/billingerrortext.h"
 #include "find/traywindowview.h"
 #include "state/searchmodel.h"
 #include "ui/mavixbutton.h"
@@ -142,6 +143,20 @@ private slots:
         QVERIFY(stage.view->outcome()->contains(QStringLiteral("not something to save")));
         QCOMPARE(stage.view->valueField()->text(), QStringLiteral("https://example.com/a"));
         QCOMPARE(stage.view->saveButton()->text(), QStringLiteral("Save"));
+    }
+
+    void aServiceCodeReadsAsItsSentence()
+    {
+        TrayStage stage;
+        stage.fixture.service.route(
+            "POST", "/v1/saves",
+            ScriptedResponse::json(402, QByteArray(R"({"error":"free_limit"})")));
+        stage.show();
+        stage.view->valueField()->setText(QStringLiteral("https://example.com/a"));
+        stage.view->save();
+        QTRY_VERIFY(!stage.view->busy());
+        QVERIFY(stage.view->outcomeFailed());
+        QCOMPARE(stage.view->outcome(), knownErrorText(QStringLiteral("free_limit")));
     }
 
     void quickTypingAsksOnceAndALateAnswerNeverShows()

@@ -148,6 +148,7 @@ private slots:
     void heroImageLoadsOnlyOnThePage();
     void servicesTextIsPlain();
     void notesAddClearsTheFieldAndShowsTheReload();
+    void aNoteOnItsWayShowsAsSending();
     void escapeInTheAddFieldOnlyDropsFocus();
     void editorKeepsItsTextUntilTheChangeIsTaken();
     void typingWhileAChangeIsSentIsKept_data();
@@ -466,6 +467,31 @@ void TestItemDetailView::notesAddClearsTheFieldAndShowsTheReload()
     QCOMPARE(stage.model->presentation().toast()->text, AppModel::noteAddedText);
     // The section was kept: the field is the same one.
     QCOMPARE(view.page()->notes(), notes);
+}
+
+// The text leaves the field at once; until the service answers, the section says the note is
+// being sent.
+void TestItemDetailView::aNoteOnItsWayShowsAsSending()
+{
+    ViewStage stage;
+    HeldAnswers add({ScriptedResponse::json(200, QByteArray(R"({"id":"n2"})"))});
+    stage.fixture.service.route("POST", "/api/items/itm_01/notes", add.handler());
+    ItemDetailView view(*stage.model, itemID, false);
+    view.resize(1000, 700);
+    view.show();
+    QTRY_VERIFY(view.page());
+    NotesSection *notes = view.page()->notes();
+    QVERIFY(!notes->sendingLabel()->isVisible());
+    typeInto(notes->addField(), QStringLiteral("Bake on Sunday"));
+    QTest::mouseClick(notes->addButton(), Qt::LeftButton);
+    QCOMPARE(notes->addField()->text(), QString());
+    QVERIFY(notes->sendingLabel()->isVisible());
+    QCOMPARE(notes->sendingLabel()->text(), NotesSection::sendingText);
+
+    add.release(0);
+    QTRY_VERIFY(stage.model->presentation().toast());
+    QCOMPARE(stage.model->presentation().toast()->text, AppModel::noteAddedText);
+    QVERIFY(!view.page()->notes()->sendingLabel()->isVisible());
 }
 
 // Escape in the add field gives up its focus and nothing else: the text and the page stay.

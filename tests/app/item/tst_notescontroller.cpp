@@ -10,6 +10,9 @@
 #include "item/notescontroller.h"
 #include "state/itemstore.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTest>
 
 using namespace mavix;
@@ -75,6 +78,8 @@ private slots:
     void answersAfterASignOutChangeNothing();
     void leadText_data();
     void leadText();
+    void timedOutAddLooksForTheNoteFirst_data();
+    void timedOutAddLooksForTheNoteFirst();
 };
 
 void TestNotesController::addSendsTrimmedThenToastsThenReloads()
@@ -370,6 +375,82 @@ void TestNotesController::leadText()
     detail.gist = gist;
     detail.summary = summary;
     QCOMPARE(mavix::leadText(detail), lead);
+}
+
+namespace {
+
+enum class CopyHolds { theNote, noNote, nothing };
+
+// The item's detail with one more note of this text.
+QByteArray detailWithNote(const QString &text)
+{
+    QJsonObject detail = QJsonDocument::fromJson(fixture("records/item-detail.json")).object();
+    QJsonArray notes = detail.value(QStringLiteral("notes")).toArray();
+    notes.append(
+        QJsonObject {{QStringLiteral("id"), QStringLiteral("n9")},
+                     {QStringLiteral("body"), text},
+                     {QStringLiteral("created_at"), QStringLiteral("2026-03-15T12:00:00Z")}});
+    detail.insert(QStringLiteral("notes"), notes);
+    return QJsonDocument(detail).toJson(QJsonDocument::Compact);
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(CopyHolds)
+
+void TestNotesController::timedOutAddLooksForTheNoteFirst_data()
+{
+    QTest::addColumn<CopyHolds>("copy");
+    QTest::addColumn<QString>("draft");
+    QTest::addColumn<QString>("toast");
+    const QString timedOut = QStringLiteral("The request timed out.");
+    QTest::newRow("the note came") << CopyHolds::theNote << QString() << AppModel::noteAddedText;
+    QTest::newRow("no note") << CopyHolds::noNote << "Bring bread" << timedOut;
+    QTest::newRow("no copy") << CopyHolds::nothing << "Bring bread"
+                             << timedOut
+            + QStringLiteral(" It may have gone through all the same.");
+}
+
+// The add's answer does not come in time: the note shows as being sent, the text stays out of
+// the field until the item, loaded again, says whether the note came, and comes back only
+// when it did not (or nothing says).
+void TestNotesController::timedOutAddLooksForTheNoteFirst()
+{
+    QFETCH(CopyHolds, copy);
+    QFETCH(QString, draft);
+    QFETCH(QString, toast);
+    AppModelFixture fixture;
+    HeldAnswers add({ScriptedResponse::empty()});
+    fixture.service.route("POST", "/api/items/itm_01/notes", add.handler());
+    HeldAnswers copies(
+        {copy == CopyHolds::nothing
+             ? refused
+             : ScriptedResponse::json(200,
+                                      copy == CopyHolds::theNote
+                                          ? detailWithNote("Bring bread")
+                                          : mavix::test::fixture("records/item-detail.json"))});
+    fixture.service.route("GET", "/api/items/itm_01", copies.handler());
+    AppModelSetup setup = fixture.setup();
+    setup.requestTimeout = std::chrono::milliseconds(1500);
+    fixture.model = std::make_unique<AppModel>(setup, fixture.settings);
+    AppModel &model = *fixture.model;
+    NotesController notes(model, itemID);
+    model.setNoteDraft(itemID, QStringLiteral("Bring bread"));
+    notes.add();
+    QCOMPARE(model.notesSending(itemID), 1);
+
+    QTRY_COMPARE_WITH_TIMEOUT(
+        model.presentation().toast() ? model.presentation().toast()->text : QString(),
+        QStringLiteral("The request timed out. It may have gone through all the same."), 10000);
+    QTRY_COMPARE(fixture.requestsTo("/api/items/itm_01"), 1);
+    QCOMPARE(model.noteDraft(itemID), QString());
+    QCOMPARE(model.notesSending(itemID), 1);
+
+    copies.release(0);
+    QTRY_COMPARE(model.notesSending(itemID), 0);
+    QCOMPARE(model.noteDraft(itemID), draft);
+    QCOMPARE(model.presentation().toast()->text, toast);
+    QCOMPARE(fixture.requestsTo("/api/items/itm_01/notes"), 1);
 }
 
 QTEST_MAIN(TestNotesController)

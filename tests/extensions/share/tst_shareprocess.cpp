@@ -4,6 +4,7 @@
 
 #include "sharemodel.h"
 
+#include "client/billingerrortext.h"
 #include "client/keychainstore.h"
 #include "core/mavixconfig.h"
 #include "standinservice.h"
@@ -246,6 +247,32 @@ private slots:
         if (!savedText.isUndefined())
             QCOMPARE(m_service.lastRequest().json().toObject().value("text"),
                      savedText.isNull() ? QJsonValue(QJsonValue::Undefined) : savedText);
+    }
+
+    // The service's refusal reads as the sentence the other surfaces show.
+    void refusalReadsAsASentence_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("answer");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("free limit") << 402 << QByteArray(R"({"error":"free_limit"})")
+                                    << *knownErrorText(QStringLiteral("free_limit"));
+        QTest::newRow("too many requests") << 429 << QByteArray(R"({"error":"rate_limited"})")
+                                           << *knownErrorText(QStringLiteral("rate_limited"));
+        QTest::newRow("the service's own sentence")
+            << 400 << QByteArray(R"({"error":"Paste a link or type some text"})")
+            << "Paste a link or type some text";
+    }
+    void refusalReadsAsASentence()
+    {
+        QFETCH(int, status);
+        QFETCH(QByteArray, answer);
+        QFETCH(QString, message);
+        m_service.route("POST", "/v1/saves", ScriptedResponse::json(status, answer));
+        auto run = start({"https://example.com/page"});
+        QCOMPARE(run->waitForExit(), 1);
+        QCOMPARE(run->lastPhase(), QString("failed"));
+        QCOMPARE(run->phases().last()["message"].toString(), message);
     }
 
     // What could not be read is named, with why, and nothing is sent.

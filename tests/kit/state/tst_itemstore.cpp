@@ -453,6 +453,44 @@ private slots:
         QCOMPARE(f.api.calls.size(), 3);
     }
 
+    // While an edit is on its way, a copy sent before or after it may not show it yet: none is
+    // stored, a fetch asked for waits, and the item is fetched once the last hold goes.
+    void copiesWaitForTheEditOnItsWay()
+    {
+        Fixture f;
+        f.store->put(itemDetail("a", "A"));
+        f.store->markStale("a");
+        f.store->ensure("a", true);
+        std::shared_ptr<void> first = f.store->holdForEdit("a");
+        std::shared_ptr<void> second = f.store->holdForEdit("a");
+        f.store->update("a", [](ItemDetail &d) { d.state = "archived"; });
+        f.api.answer(0, "read before the edit");
+        f.store->ensure("a", true);
+        QCOMPARE(f.api.calls.size(), 1);
+        QCOMPARE(f.store->cached("a")->state, "archived");
+
+        first.reset();
+        QCOMPARE(f.api.calls.size(), 1); // the other edit is still on its way
+        second.reset();
+        QCOMPARE(f.api.calls.size(), 2);
+        f.api.answer(1, "read after the edits");
+        QCOMPARE(f.title("a"), "read after the edits");
+    }
+
+    // Holds taken before clear() (a sign-out) let go of nothing held since.
+    void aHoldFromBeforeClearLetsGoOfNothing()
+    {
+        Fixture f;
+        std::shared_ptr<void> old = f.store->holdForEdit("a");
+        f.store->clear();
+        std::shared_ptr<void> current = f.store->holdForEdit("a");
+        f.store->ensure("a", false);
+        old.reset();
+        QCOMPARE(f.api.calls.size(), 0);
+        current.reset();
+        QCOMPARE(f.api.calls.size(), 1);
+    }
+
     void aStoreGoneDropsItsAnswers()
     {
         Fixture f;
