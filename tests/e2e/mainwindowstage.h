@@ -1,6 +1,7 @@
 #pragma once
 
 #include "endtoendfixture.h"
+#include "eventlimit.h"
 
 #include "account/signinview.h"
 #include "appcore/appmodel.h"
@@ -60,9 +61,8 @@ public:
     // come.
     [[nodiscard]] bool openAtEverything()
     {
-        return open() && QTest::qWaitFor([this] { return m_model->sidebar().has_value(); }, 10000)
-            && QTest::qWaitFor([this] { return !everything().rows().isEmpty() && shownRows(); },
-                               10000);
+        return open() && waitFor([this] { return m_model->sidebar().has_value(); })
+            && waitFor([this] { return !everything().rows().isEmpty() && shownRows(); });
     }
 
     // Signs in on the sign-in screen as a user does: the address, then the code the service
@@ -75,18 +75,17 @@ public:
         const std::optional<QString> earlier = service.codeFor(email, std::chrono::milliseconds(0));
         screen->emailField()->setText(email);
         screen->flow().sendCode();
-        if (!QTest::qWaitFor(
-                [screen] { return screen->flow().stage() == SignInFlow::Stage::code; }))
+        if (!waitFor([screen] { return screen->flow().stage() == SignInFlow::Stage::code; }))
             return false;
         std::optional<QString> code;
-        if (!QTest::qWaitFor([&] {
+        if (!waitFor([&] {
                 code = service.codeFor(email, std::chrono::milliseconds(50));
                 return code && code != earlier;
             }))
             return false;
         // Typing the sixth digit starts the check.
         screen->codeField()->setText(*code);
-        return QTest::qWaitFor([this] { return m_model->signedIn(); }, 10000);
+        return waitFor([this] { return m_model->signedIn(); });
     }
 
     // The object name of the root view's face ("root.signedIn", "root.signedOut").

@@ -4,6 +4,7 @@
 // showing the query.
 
 #include "endtoendfixture.h"
+#include "eventlimit.h"
 #include "mainwindowstage.h"
 
 #include "appcore/deeplinkinbox.h"
@@ -52,6 +53,14 @@ private slots:
         QVERIFY2(m_fixture.isRunning(), qPrintable(m_fixture.failure()));
         m_fixture.signIn(email);
     }
+    // A row that failed between signing out and signing in again leaves the keyring signed out,
+    // and a link it delivered may still be parked: the next row starts as the first did.
+    void init()
+    {
+        DeepLinkInbox::shared().takeParked();
+        if (!m_fixture.sessionStore->load())
+            m_fixture.signIn(email);
+    }
 
     // What the program does with `mavix "mavix://search?q=x"` while nothing runs: the link waits
     // in the inbox, the model takes it, then the window is built signed in.
@@ -65,8 +74,9 @@ private slots:
         QVERIFY(stage.open());
         QVERIFY(findShows(stage, QStringLiteral("x")));
         // The field takes the keyboard, as when find opens over a shown window.
-        QTRY_VERIFY(
-            stage.window().findChild<FindPalette *>()->findView()->field()->lineEdit()->hasFocus());
+        QTRY_VERIFY_WITH_TIMEOUT(
+            stage.window().findChild<FindPalette *>()->findView()->field()->lineEdit()->hasFocus(),
+            eventLimitMs);
     }
 
     // Signed in, then signed out: find is asked for on the sign-in screen, and the sign-in
@@ -104,9 +114,9 @@ private slots:
         QCOMPARE(stage.faceName(), QStringLiteral("root.signedOut"));
 
         QVERIFY(stage.signInOnScreen(m_fixture.service, email));
-        QTRY_VERIFY(findShows(stage, query));
+        QTRY_VERIFY_WITH_TIMEOUT(findShows(stage, query), eventLimitMs);
         // The library under it loads as after any sign-in.
-        QTRY_VERIFY(stage.model().sidebar().has_value());
+        QTRY_VERIFY_WITH_TIMEOUT(stage.model().sidebar().has_value(), eventLimitMs);
     }
 };
 

@@ -3,6 +3,7 @@
 // total matches the count; the next start's Home shows the last of them first.
 
 #include "endtoendfixture.h"
+#include "eventlimit.h"
 #include "mainwindowstage.h"
 
 #include "home/homerecentsection.h"
@@ -28,7 +29,7 @@ class TestRecentlyViewedEndToEnd : public QObject
     {
         stage.model().go(Place::home());
         HomeRecentSection *section = nullptr;
-        const bool shown = QTest::qWaitFor([&] {
+        const bool shown = waitFor([&] {
             auto *home = stage.window().findChild<HomeView *>();
             section = home ? home->findChild<HomeRecentSection *>(QStringLiteral("home.viewed"))
                            : nullptr;
@@ -45,7 +46,7 @@ class TestRecentlyViewedEndToEnd : public QObject
         stage.everything().setSelection(id);
         stage.press(Qt::Key_Return);
         auto *page = stage.window().findChild<ItemPage *>(QStringLiteral("item.page"));
-        const bool loaded = QTest::qWaitFor([&] {
+        const bool loaded = waitFor([&] {
             page = stage.window().findChild<ItemPage *>(QStringLiteral("item.page"));
             return page && page->detailView()->page() && model.openItem()
                 && model.openItem()->id == id;
@@ -53,7 +54,7 @@ class TestRecentlyViewedEndToEnd : public QObject
         if (!loaded)
             return false;
         stage.press(Qt::Key_Escape);
-        return QTest::qWaitFor([&] { return model.itemPath().isEmpty(); });
+        return waitFor([&] { return model.itemPath().isEmpty(); });
     }
 
 private slots:
@@ -76,7 +77,7 @@ private slots:
             const qint64 before = model.sidebar()->counts.viewed;
 
             model.go(Place::everything());
-            QTRY_VERIFY(stage.shownRows());
+            QTRY_VERIFY_WITH_TIMEOUT(stage.shownRows(), eventLimitMs);
             for (const BrowseRow &row : stage.everything().rows()) {
                 if (row.viewed == std::optional(false))
                     opened << row.id;
@@ -88,16 +89,17 @@ private slots:
                 QVERIFY2(openAndGoBack(stage, id), qPrintable(id));
             // Opening one again counts it once.
             QVERIFY(openAndGoBack(stage, opened.last()));
-            QTRY_COMPARE(model.sidebar()->counts.viewed, before + 3);
+            QTRY_COMPARE_WITH_TIMEOUT(model.sidebar()->counts.viewed, before + 3, eventLimitMs);
 
             HomeRecentSection *section = homeViewed(stage);
             QVERIFY(section);
-            QTRY_COMPARE(section->shownIDs().mid(0, 3),
-                         (QStringList {opened.at(2), opened.at(1), opened.at(0)}));
+            QTRY_COMPARE_WITH_TIMEOUT(section->shownIDs().mid(0, 3),
+                                      (QStringList {opened.at(2), opened.at(1), opened.at(0)}),
+                                      eventLimitMs);
 
             model.go(Place::view(ViewID::viewed()));
             ListModel &viewed = model.list(ViewID::viewed());
-            QTRY_VERIFY(!viewed.loading() && !viewed.rows().isEmpty());
+            QTRY_VERIFY_WITH_TIMEOUT(!viewed.loading() && !viewed.rows().isEmpty(), eventLimitMs);
             QCOMPARE(viewed.rows().first().id, opened.last());
             QCOMPARE(viewed.total(), model.sidebar()->counts.viewed);
         }
@@ -107,7 +109,7 @@ private slots:
         QVERIFY(restarted.openAtEverything());
         HomeRecentSection *section = homeViewed(restarted);
         QVERIFY(section);
-        QTRY_COMPARE(section->shownIDs().value(0), opened.last());
+        QTRY_COMPARE_WITH_TIMEOUT(section->shownIDs().value(0), opened.last(), eventLimitMs);
     }
 };
 

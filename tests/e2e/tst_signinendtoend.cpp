@@ -3,6 +3,7 @@
 
 #include "awaittask.h"
 #include "endtoendfixture.h"
+#include "eventlimit.h"
 
 #include "account/devicenameview.h"
 #include "account/signinview.h"
@@ -53,7 +54,7 @@ private slots:
         view.show();
         view.emailField()->setText(QStringLiteral(" ") + email);
         view.flow().sendCode();
-        QTRY_COMPARE(view.flow().stage(), SignInFlow::Stage::code);
+        QTRY_COMPARE_WITH_TIMEOUT(view.flow().stage(), SignInFlow::Stage::code, eventLimitMs);
         QCOMPARE(view.flow().sendError(), std::nullopt);
 
         const std::optional<QString> code = m_fixture.service.codeFor(email);
@@ -61,10 +62,10 @@ private slots:
         // Typing the sixth digit starts the check.
         view.codeField()->setText(*code);
         QVERIFY(view.flow().busy());
-        QTRY_VERIFY(m_model->signedIn());
+        QTRY_VERIFY_WITH_TIMEOUT(m_model->signedIn(), eventLimitMs);
         QCOMPARE(view.flow().error(), std::nullopt);
         QVERIFY2(m_fixture.sessionStore->load().has_value(), "a session is kept");
-        QTRY_VERIFY(m_model->me().has_value());
+        QTRY_VERIFY_WITH_TIMEOUT(m_model->me().has_value(), eventLimitMs);
         QCOMPARE(m_model->me()->email, email);
 
         // A new device of an account with earlier devices is asked for a name.
@@ -85,7 +86,7 @@ private slots:
 
         sheet.nameField()->setText(QStringLiteral("  End-to-end desk "));
         sheet.save();
-        QTRY_VERIFY(!sheet.busy());
+        QTRY_VERIFY_WITH_TIMEOUT(!sheet.busy(), eventLimitMs);
         QCOMPARE(sheet.error(), std::nullopt);
         QCOMPARE(sheet.result(), int(QDialog::Accepted));
 
@@ -102,7 +103,7 @@ private slots:
         sheet.show();
         const DeviceSummary picked = m_naming->others.first();
         QTest::mouseClick(sheet.deviceRows().first(), Qt::LeftButton);
-        QTRY_VERIFY(!sheet.busy());
+        QTRY_VERIFY_WITH_TIMEOUT(!sheet.busy(), eventLimitMs);
         QCOMPARE(sheet.error(), std::nullopt);
         QCOMPARE(sheet.result(), int(QDialog::Accepted));
         QCOMPARE(m_model->presentation().toast()->text,

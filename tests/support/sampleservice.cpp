@@ -7,6 +7,10 @@
 
 #include <httplib.h>
 
+#include <csignal>
+#include <sys/prctl.h>
+#include <unistd.h>
+
 namespace mavix::test {
 
 namespace {
@@ -23,6 +27,17 @@ QString program()
 #else
     return {};
 #endif
+}
+
+// Runs in the forked child before the service starts: the service gets SIGTERM when the test
+// process dies, however it dies, so no service outlives a crashed test. The signal follows the
+// thread that forked, which is the test's own thread. A parent that died before the request
+// took hold is seen by the parent id having changed.
+void endWithParent(pid_t parent)
+{
+    ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+    if (::getppid() != parent)
+        ::_exit(1);
 }
 
 } // namespace
@@ -46,6 +61,11 @@ SampleService::~SampleService()
 bool SampleService::isRunning() const
 {
     return m_process && m_process->state() == QProcess::Running && m_port > 0;
+}
+
+qint64 SampleService::processId() const
+{
+    return m_process ? m_process->processId() : 0;
 }
 
 QUrl SampleService::baseURL() const
@@ -74,6 +94,7 @@ bool SampleService::start(int port)
     m_process = std::make_unique<QProcess>();
     m_process->setProcessChannelMode(QProcess::SeparateChannels);
     m_process->setProgram(program());
+    m_process->setChildProcessModifier([parent = ::getpid()] { endWithParent(parent); });
     QStringList arguments {
         QStringLiteral("--port"),       QString::number(port),
         QStringLiteral("--data"),       m_data.path(),

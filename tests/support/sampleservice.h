@@ -13,7 +13,8 @@ namespace mavix::test {
 
 // The built sample service (tools/sample-service) for one end-to-end test: a process on a free
 // loopback port with a fresh data folder of its own, seeded on start and removed afterwards.
-// It reads what the service prints: its port and the sign-in codes it "mails".
+// It reads what the service prints: its port and the sign-in codes it "mails". The service ends
+// with the process that started it, also when that process crashes or is killed.
 class SampleService
 {
 public:
@@ -40,6 +41,9 @@ public:
     // False when the service could not start; failure() says why.
     bool isRunning() const;
     QString failure() const { return m_failure; }
+
+    // The service's process id; 0 when it is not running.
+    qint64 processId() const;
 
     // "http://127.0.0.1:<port>".
     QUrl baseURL() const;

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QTest>
+
+#include <chrono>
+#include <utility>
+
+namespace mavix::test {
+
+// How long a test waits for an event it expects before it fails: long enough for the
+// sanitizer build on a machine loaded to several times its cores, where a sign-in, a first
+// page or a process start at the sample service takes many times what it takes on a quiet
+// machine. Waiting only ends early when the event comes, so a passing test is no slower for it.
+inline constexpr std::chrono::milliseconds eventLimit = std::chrono::seconds(30);
+// The same in the int milliseconds that QTRY_*_WITH_TIMEOUT take.
+inline constexpr int eventLimitMs = int(eventLimit.count());
+
+// Turns the event loop until the predicate holds; false when it still does not after
+// eventLimit. QTest::qWaitFor without a limit gives up after 5 s.
+template<typename Predicate>
+[[nodiscard]] bool waitFor(Predicate predicate)
+{
+    return QTest::qWaitFor(std::move(predicate), eventLimitMs);
+}
+
+} // namespace mavix::test
