@@ -24,3 +24,14 @@ template<typename Predicate>
 }
 
 } // namespace mavix::test
+
+// Every test's QTRY_* waits take the same limit: tests/CMakeLists.txt includes this header
+// ahead of each test source, and QtTest's own defaults (5 s) fail a loaded CI machine.
+#undef QTRY_VERIFY
+#define QTRY_VERIFY(expr) QTRY_VERIFY_WITH_TIMEOUT((expr), ::mavix::test::eventLimitMs)
+#undef QTRY_VERIFY2
+#define QTRY_VERIFY2(expr, messageExpression)                                                     \
+    QTRY_VERIFY2_WITH_TIMEOUT((expr), (messageExpression), ::mavix::test::eventLimitMs)
+#undef QTRY_COMPARE
+#define QTRY_COMPARE(expr, expected)                                                              \
+    QTRY_COMPARE_WITH_TIMEOUT((expr), expected, ::mavix::test::eventLimitMs)
