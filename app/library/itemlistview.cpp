@@ -10,6 +10,7 @@
 #include "library/rowmenu.h"
 #include "state/listmodel.h"
 #include "state/listrowsmodel.h"
+#include "ui/palette.h"
 #include "ui/popovermenu.h"
 #include "ui/textediting.h"
 #include "ui/tileiconloader.h"
@@ -42,6 +43,9 @@ ItemListView::ItemListView(AppModel &model, ListModel &list, QWidget *parent)
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setMouseTracking(true);
     viewport()->setAutoFillBackground(false);
+    // The rows paint their own background, so a scroll moves what is drawn and paints only the
+    // rows it brings in.
+    viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
     setAutoFillBackground(false);
     m_delegate->setTrailingSpace(bottomPadding);
     setItemDelegate(m_delegate);
@@ -331,9 +335,10 @@ void ItemListView::paintEvent(QPaintEvent *event)
     const int rows = int(m_heights.size());
     const QRect area = event->rect();
     const int offset = verticalOffset();
+    QPainter painter(viewport());
+    painter.fillRect(area, Palette::canvas.resolved(this));
     if (rows == 0 || area.top() + offset >= contentHeight())
         return;
-    QPainter painter(viewport());
     QStyleOptionViewItem option;
     initViewItemOption(&option);
     const int last = rowAtY(area.bottom() + offset);
