@@ -507,7 +507,9 @@ void ListModel::removeRowAt(qsizetype index)
     const QString id = m_rows.takeAt(index).id;
     if (--m_idCounts[id] == 0)
         m_idCounts.remove(id);
-    dropGroups();
+    // The headings follow the row out without labelling every row again.
+    if (m_groupIndex)
+        m_groupIndex->removeRow(index);
     m_rowsModel->endRemove();
     rowsStored();
 }
@@ -518,7 +520,8 @@ void ListModel::insertRowAt(qsizetype index, const BrowseRow &row)
     m_rowsModel->beginInsert(int(index), int(index));
     m_rows.insert(index, row);
     ++m_idCounts[row.id];
-    dropGroups();
+    if (m_groupIndex)
+        m_groupIndex->insertRow(index, row);
     m_rowsModel->endInsert();
     rowsStored();
 }
