@@ -1,9 +1,10 @@
-// How the list pane's rows scale with the list: scrolling an offscreen pane through 1,000 and
-// 100,000 rows, and appending pages to a list of 100,000, measured as the longest turn of the
-// GUI thread's event loop (one frame is 16.7 ms); and the row delegate's paint and sizeHint per
-// row. The longest scrolling turn should barely grow with the rows: the ratio of the two sizes
-// is printed at the end. Stepping the selection through 1,000 rows with and without the preview
-// beside them should stay within a frame too; that ratio is printed as well.
+// How the list pane's rows scale with the list, measured as turns of the GUI thread's event loop
+// (one frame is 16.7 ms): scrolling an offscreen pane through 1,000 and 100,000 rows; stepping
+// the selection through 1,000 rows (with and without the preview beside them), 10,000 and
+// 100,000; appending a page to 100,000 rows, and taking a row out of them and putting it back
+// (archive, then undo); and the row delegate's paint and sizeHint per row. Each figure is
+// printed beside its goal at the end, so that a short run shows a miss in its log. A turn is
+// timed in the GUI thread's CPU time, which other work on a shared machine does not inflate.
 
 #include "appcore/appmodel.h"
 #include "client/sessionstore.h"
@@ -18,18 +19,43 @@
 
 #include <QApplication>
 #include <QBoxLayout>
-#include <QElapsedTimer>
 #include <QPainter>
 #include <QScrollBar>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
-#include <map>
+#include <algorithm>
+#include <ctime>
+#include <functional>
+#include <string>
+#include <vector>
 
 using namespace mavix;
 
 namespace {
+
+// The CPU time the calling thread has used, in ms.
+double threadMs()
+{
+    timespec now {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
+// Times a turn of the event loop, or any work, in the thread's CPU time.
+class TurnTimer
+{
+public:
+    TurnTimer()
+        : m_start(threadMs())
+    {
+    }
+    double ms() const { return threadMs() - m_start; }
+
+private:
+    double m_start;
+};
 
 // An app model that never reaches a service (the rows come from PagedService), and an
 // offscreen pane of rows over a list of `loaded` rows out of `total`.
@@ -58,10 +84,9 @@ struct Pane
     {
         double longest = 0;
         for (int quiet = 0; quiet < 3;) {
-            QElapsedTimer turn;
-            turn.start();
+            const TurnTimer turn;
             QCoreApplication::processEvents();
-            const double ms = double(turn.nsecsElapsed()) / 1e6;
+            const double ms = turn.ms();
             longest = std::max(longest, ms);
             quiet = ms < 0.05 ? quiet + 1 : 0;
         }
@@ -78,7 +103,46 @@ struct Pane
     std::unique_ptr<ListRowsView> view;
 };
 
-std::map<qint64, double> longestScrollTurn;
+// A quarter of a frame: the longest a turn that lays out, appends, removes or scrolls may take.
+constexpr double quarterFrameMs = 4.0;
+constexpr double frameMs = 16.7;
+// The mean turn of a selection step: a quick repeat of Down must cost a small part of a frame.
+constexpr double stepMeanGoalMs = 0.5;
+
+struct Figure
+{
+    std::string name;
+    double ms = 0;
+    double goalMs = 0;
+};
+// This run's figures in the order measured, printed beside their goals at the end.
+std::vector<Figure> figures;
+
+void report(benchmark::State &state, const std::string &name, double ms, double goalMs)
+{
+    state.counters[name] = ms;
+    const auto known = std::find_if(figures.begin(), figures.end(),
+                                    [&](const Figure &figure) { return figure.name == name; });
+    if (known == figures.end())
+        figures.push_back({name, ms, goalMs});
+    else
+        known->ms = std::max(known->ms, ms);
+}
+
+// The turn that runs the change and then what it posted, and the turns after it: the longest.
+double longestTurnOf(Pane &pane, const std::function<void()> &change)
+{
+    const TurnTimer turn;
+    change();
+    QCoreApplication::processEvents();
+    const double first = turn.ms();
+    return std::max(first, pane.settle());
+}
+
+std::string rowsName(qint64 rows)
+{
+    return rows >= 1000 ? std::to_string(rows / 1000) + "k" : std::to_string(rows);
+}
 
 void BM_ScrollPane(benchmark::State &state)
 {
@@ -91,41 +155,64 @@ void BM_ScrollPane(benchmark::State &state)
         bar->setValue(bar->maximum() / 2);
         pane.settle();
         for (int step = 0; step < 40; ++step) {
-            QElapsedTimer turn;
-            turn.start();
+            const TurnTimer turn;
             bar->setValue(bar->value() + pane.rows().viewport()->height());
             pane.rows().viewport()->repaint();
             QCoreApplication::processEvents();
-            longest = std::max(longest, double(turn.nsecsElapsed()) / 1e6);
+            longest = std::max(longest, turn.ms());
         }
     }
-    longestScrollTurn[rows] = longest;
-    state.counters["longest_turn_ms"] = longest;
-    state.counters["rows"] = double(pane.list->rows().size());
+    report(state, "scroll " + rowsName(rows) + " rows, longest turn", longest, quarterFrameMs);
 }
 BENCHMARK(BM_ScrollPane)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// A page of 50 appended to `rows` loaded rows, as the view asks for it at the end.
 void BM_AppendPages(benchmark::State &state)
 {
     const qint64 rows = state.range(0);
     Pane pane(rows + 100000, rows);
     double longest = 0;
-    for (auto _ : state) {
-        (void)pane.list->loadMore();
-        longest = std::max(longest, pane.settle());
-    }
-    state.counters["longest_turn_ms"] = longest;
-    state.counters["rows"] = double(pane.list->rows().size());
+    for (auto _ : state)
+        longest = std::max(longest, longestTurnOf(pane, [&] { (void)pane.list->loadMore(); }));
+    report(state, "append a page to " + rowsName(rows) + " rows, longest turn", longest,
+           quarterFrameMs);
 }
-std::map<qint64, double> longestStepTurn;
+BENCHMARK(BM_AppendPages)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(20);
 
-// One step of the selection down the rows per turn, from the first row to the last, as the
-// arrow key does it; with the preview (argument 1) beside the rows, as the list pane lays it
-// out, or without (0).
+// The selected row deep in `rows` loaded rows taken out (archive, trash) and put back (undo),
+// each with the turns it causes.
+void BM_RemoveRow(benchmark::State &state)
+{
+    const qint64 rows = state.range(0);
+    Pane pane(rows, rows);
+    const QString id = pane.list->rows().at(rows / 2).id;
+    pane.list->setSelection(id);
+    pane.settle();
+    double removal = 0;
+    double putBack = 0;
+    for (auto _ : state) {
+        std::optional<ListModel::RemovedRow> removed;
+        removal = std::max(removal, longestTurnOf(pane, [&] { removed = pane.list->remove(id); }));
+        putBack = std::max(putBack, longestTurnOf(pane, [&] {
+                               pane.list->putBack(removed->row, removed->index);
+                               pane.list->setSelection(id);
+                           }));
+    }
+    report(state, "remove a row of " + rowsName(rows) + ", longest turn", removal, quarterFrameMs);
+    report(state, "put a row back into " + rowsName(rows) + ", longest turn", putBack,
+           quarterFrameMs);
+}
+BENCHMARK(BM_RemoveRow)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// A thousand steps of the selection down the rows, a step per turn as the arrow key makes
+// them, ending at the last row; with the preview (second argument 1) beside the rows, as the
+// list pane lays it out, or without (0).
 void BM_StepSelection(benchmark::State &state)
 {
-    const bool preview = state.range(0) != 0;
-    Pane pane(1000, 1000);
+    const qint64 rows = state.range(0);
+    const bool preview = state.range(1) != 0;
+    constexpr int steps = 1000;
+    Pane pane(rows, rows);
     QWidget panel;
     panel.resize(1300, 700);
     auto *row = new QHBoxLayout(&panel);
@@ -141,18 +228,18 @@ void BM_StepSelection(benchmark::State &state)
     }
     panel.show();
     pane.settle();
+    const QString first = pane.list->rows().at(std::max<qint64>(0, rows - steps)).id;
     double longest = 0;
     double total = 0;
     int turns = 0;
     for (auto _ : state) {
-        pane.list->setSelection(std::nullopt);
+        pane.list->setSelection(first);
         pane.settle();
-        for (int step = 0; step < 1000; ++step) {
-            QElapsedTimer turn;
-            turn.start();
+        for (int step = 1; step < steps; ++step) {
+            const TurnTimer turn;
             pane.list->move(1);
             QCoreApplication::processEvents();
-            const double ms = double(turn.nsecsElapsed()) / 1e6;
+            const double ms = turn.ms();
             longest = std::max(longest, ms);
             total += ms;
             ++turns;
@@ -160,13 +247,18 @@ void BM_StepSelection(benchmark::State &state)
     }
     // The view goes with the panel; the pane must not delete it again.
     pane.view.release();
-    longestStepTurn[preview ? 1 : 0] = longest;
-    state.counters["longest_turn_ms"] = longest;
-    state.counters["mean_turn_ms"] = turns > 0 ? total / turns : 0;
+    const std::string name
+        = "step through " + rowsName(rows) + " rows" + (preview ? " with the preview" : "");
+    report(state, name + ", mean turn", turns > 0 ? total / turns : 0, stepMeanGoalMs);
+    report(state, name + ", longest turn", longest, frameMs);
 }
-BENCHMARK(BM_StepSelection)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
-
-BENCHMARK(BM_AppendPages)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_StepSelection)
+    ->Args({1000, 0})
+    ->Args({1000, 1})
+    ->Args({10000, 0})
+    ->Args({100000, 0})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 void BM_DelegatePaint(benchmark::State &state)
 {
@@ -209,12 +301,13 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    if (longestScrollTurn.contains(1000) && longestScrollTurn.contains(100000)
-        && longestScrollTurn[1000] > 0)
-        std::printf("longest scrolling turn, 100,000 rows / 1,000 rows: %.2f\n",
-                    longestScrollTurn[100000] / longestScrollTurn[1000]);
-    if (longestStepTurn.contains(0) && longestStepTurn.contains(1) && longestStepTurn[0] > 0)
-        std::printf("longest selection step, with the preview / without: %.2f\n",
-                    longestStepTurn[1] / longestStepTurn[0]);
+    int misses = 0;
+    for (const Figure &figure : figures) {
+        const bool met = figure.ms <= figure.goalMs;
+        misses += met ? 0 : 1;
+        std::printf("%s: %.2f ms (goal: at most %.1f ms)%s\n", figure.name.c_str(), figure.ms,
+                    figure.goalMs, met ? "" : "  MISSED");
+    }
+    std::printf("%d of %zu figures missed their goal\n", misses, figures.size());
     return 0;
 }

@@ -10,11 +10,13 @@
 #include "library/rowmenu.h"
 #include "state/listmodel.h"
 #include "state/listrowsmodel.h"
+#include "ui/palette.h"
 #include "ui/popovermenu.h"
 #include "ui/textediting.h"
 #include "ui/tileiconloader.h"
 
 #include <QMouseEvent>
+#include <QPainter>
 #include <QScrollBar>
 
 #include <algorithm>
@@ -28,7 +30,7 @@ constexpr int bottomPadding = 12;
 } // namespace
 
 ItemListView::ItemListView(AppModel &model, ListModel &list, QWidget *parent)
-    : QListView(parent)
+    : QAbstractItemView(parent)
     , m_model(model)
     , m_list(&list)
     , m_delegate(new ItemRowDelegate(model, list, this))
@@ -39,9 +41,11 @@ ItemListView::ItemListView(AppModel &model, ListModel &list, QWidget *parent)
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setUniformItemSizes(false);
     setMouseTracking(true);
     viewport()->setAutoFillBackground(false);
+    // The rows paint their own background, so a scroll moves what is drawn and paints only the
+    // rows it brings in.
+    viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
     setAutoFillBackground(false);
     m_delegate->setTrailingSpace(bottomPadding);
     setItemDelegate(m_delegate);
@@ -69,6 +73,23 @@ ItemListView::ItemListView(AppModel &model, ListModel &list, QWidget *parent)
 ItemListView::~ItemListView()
 {
     delete m_menu;
+    // The list outlives its views (Home and Settings take the pane's place for a while).
+    if (m_list && m_shownOnce && !m_heights.isEmpty()) {
+        const int top = verticalOffset();
+        const int row = rowAtY(top);
+        m_list->setShownPlace(ListModel::ShownPlace {
+            model()->index(row, 0).data(ListRowsModel::IdRole).toString(), top - rowTop(row)});
+    }
+}
+
+// A new view of a list opens where the latest one was left, with the selected row on screen.
+void ItemListView::openAtShownPlace()
+{
+    const std::optional<ListModel::ShownPlace> &place = m_list->shownPlace();
+    const QModelIndex top = place ? indexOf(place->topRow) : QModelIndex();
+    if (top.isValid())
+        verticalScrollBar()->setValue(rowTop(top.row()) + place->into);
+    followSelection();
 }
 
 // A page is what the view shows: Page Down goes to the last row that fits on screen below the
@@ -80,19 +101,257 @@ int ItemListView::pageRows(int direction) const
         = m_list && m_list->selection() ? indexOf(*m_list->selection()) : QModelIndex();
     if (!from.isValid())
         return 1;
-    const QRect start = rectForIndex(from);
     const int height = viewport()->height();
-    const int rows = model()->rowCount();
-    int row = from.row();
+    const int row = from.row();
+    int to = row;
     if (direction > 0) {
-        while (row + 1 < rows
-               && rectForIndex(model()->index(row + 1, 0)).bottom() < start.top() + height)
-            ++row;
+        // The last row that ends within a viewport's height below the selected row's top.
+        const auto past = std::upper_bound(m_tops.cbegin(), m_tops.cend(), rowTop(row) + height);
+        to = std::max(row, int(past - m_tops.cbegin()) - 2);
     } else {
-        while (row > 0 && rectForIndex(model()->index(row - 1, 0)).top() > start.bottom() - height)
-            --row;
+        // The first row that starts within a viewport's height above the selected row's bottom.
+        const auto first
+            = std::lower_bound(m_tops.cbegin(), m_tops.cend(), rowBottom(row) - height);
+        to = std::min(row, int(first - m_tops.cbegin()));
     }
-    return std::max(1, std::abs(row - from.row()));
+    return std::max(1, std::abs(to - row));
+}
+
+// Layout ---------------------------------------------------------------------------------------
+
+void ItemListView::setModel(QAbstractItemModel *model)
+{
+    if (this->model())
+        disconnect(this->model(), &QAbstractItemModel::rowsRemoved, this, &ItemListView::rowsGone);
+    QAbstractItemView::setModel(model);
+    if (model)
+        connect(model, &QAbstractItemModel::rowsRemoved, this, &ItemListView::rowsGone);
+}
+
+// The new rows are laid out at once (which drops the layout Qt posts), so that the selection
+// can be brought into view in the same turn.
+void ItemListView::reset()
+{
+    QAbstractItemView::reset();
+    doItemsLayout();
+}
+
+// Every row measured again: a new model or set of rows, another text size.
+void ItemListView::doItemsLayout()
+{
+    m_heights.clear();
+    m_tops = {0};
+    const int rows = model() ? model()->rowCount(rootIndex()) : 0;
+    m_heights.resize(rows);
+    measureRows(0, rows - 1);
+    QAbstractItemView::doItemsLayout();
+}
+
+void ItemListView::measureRows(int first, int last)
+{
+    const int rows = int(m_heights.size());
+    first = std::max(0, first);
+    last = std::min(rows - 1, last);
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    for (int row = first; row <= last; ++row)
+        m_heights[row] = m_delegate->sizeHint(option, model()->index(row, 0, rootIndex())).height();
+    m_tops.resize(rows + 1);
+    for (int row = std::min(first, rows); row < rows; ++row)
+        m_tops[row + 1] = m_tops[row] + m_heights[row];
+}
+
+// Rows that come in take their places; the row above may have lost its bottom padding and the
+// row below its date heading.
+void ItemListView::rowsInserted(const QModelIndex &parent, int start, int end)
+{
+    if (parent == rootIndex()) {
+        m_heights.insert(start, end - start + 1, 0);
+        measureRows(start - 1, end + 1);
+        updateGeometries();
+        viewport()->update();
+    }
+    QAbstractItemView::rowsInserted(parent, start, end);
+}
+
+// The rows around those that went out are measured again, as above.
+void ItemListView::rowsGone(const QModelIndex &parent, int first, int last)
+{
+    if (parent != rootIndex())
+        return;
+    m_heights.remove(first, last - first + 1);
+    measureRows(first - 1, first);
+    updateGeometries();
+    viewport()->update();
+}
+
+// A row's selected flag changes no size; any other change measures the rows again.
+void ItemListView::dataChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight,
+                               const QList<int> &roles)
+{
+    if (topLeft.parent() == rootIndex() && roles != QList<int> {ListRowsModel::SelectedRole}) {
+        const int height = contentHeight();
+        measureRows(topLeft.row(), bottomRight.row());
+        if (contentHeight() != height)
+            updateGeometries();
+        viewport()->update();
+    }
+    QAbstractItemView::dataChanged(topLeft, bottomRight, roles);
+}
+
+void ItemListView::updateGeometries()
+{
+    QScrollBar *bar = verticalScrollBar();
+    const int height = viewport()->height();
+    bar->setRange(0, std::max(0, contentHeight() - height));
+    bar->setPageStep(height);
+    horizontalScrollBar()->setRange(0, 0);
+    QAbstractItemView::updateGeometries();
+}
+
+int ItemListView::verticalOffset() const
+{
+    return verticalScrollBar()->value();
+}
+
+int ItemListView::rowAtY(int y) const
+{
+    const int rows = int(m_heights.size());
+    if (rows == 0)
+        return -1;
+    const auto after = std::upper_bound(m_tops.cbegin(), m_tops.cend(), y);
+    return std::clamp(int(after - m_tops.cbegin()) - 1, 0, rows - 1);
+}
+
+QRect ItemListView::visualRect(const QModelIndex &index) const
+{
+    if (!index.isValid() || index.parent() != rootIndex() || index.row() >= m_heights.size())
+        return {};
+    return QRect(0, rowTop(index.row()) - verticalOffset(), viewport()->width(),
+                 m_heights.at(index.row()));
+}
+
+QModelIndex ItemListView::indexAt(const QPoint &point) const
+{
+    const int y = point.y() + verticalOffset();
+    if (!viewport()->rect().contains(point) || y >= contentHeight())
+        return {};
+    return model()->index(rowAtY(y), 0, rootIndex());
+}
+
+void ItemListView::scrollTo(const QModelIndex &index, ScrollHint hint)
+{
+    const QRect rect = visualRect(index);
+    if (rect.isEmpty())
+        return;
+    const int height = viewport()->height();
+    const int top = rowTop(index.row());
+    const int bottom = rowBottom(index.row());
+    const int now = verticalOffset();
+    int to = now;
+    switch (hint) {
+    case PositionAtTop:
+        to = top;
+        break;
+    case PositionAtBottom:
+        to = bottom - height;
+        break;
+    case PositionAtCenter:
+        to = top - (height - rect.height()) / 2;
+        break;
+    case EnsureVisible:
+        if (top < now)
+            to = top;
+        else if (bottom > now + height)
+            to = std::min(top, bottom - height);
+        break;
+    }
+    verticalScrollBar()->setValue(to);
+}
+
+// Qt's own key moves (a screen reader's focus in the view); the app's keys never come here.
+QModelIndex ItemListView::moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers)
+{
+    const int rows = int(m_heights.size());
+    if (rows == 0)
+        return {};
+    const int current = currentIndex().isValid() ? currentIndex().row() : -1;
+    int row = current;
+    switch (cursorAction) {
+    case MoveUp:
+    case MovePrevious:
+        row = std::max(0, current - 1);
+        break;
+    case MoveDown:
+    case MoveNext:
+        row = std::min(rows - 1, current + 1);
+        break;
+    case MoveHome:
+        row = 0;
+        break;
+    case MoveEnd:
+        row = rows - 1;
+        break;
+    case MovePageUp:
+        row = rowAtY(rowTop(std::max(0, current)) - viewport()->height());
+        break;
+    case MovePageDown:
+        row = rowAtY(rowTop(std::max(0, current)) + viewport()->height());
+        break;
+    default:
+        break;
+    }
+    return model()->index(std::clamp(row, 0, rows - 1), 0, rootIndex());
+}
+
+void ItemListView::setSelection(const QRect &rect, QItemSelectionModel::SelectionFlags command)
+{
+    const QRect rows = rect.normalized().translated(0, verticalOffset());
+    if (m_heights.isEmpty() || rows.top() >= contentHeight()) {
+        selectionModel()->select(QItemSelection(), command);
+        return;
+    }
+    const QModelIndex first = model()->index(rowAtY(rows.top()), 0, rootIndex());
+    const QModelIndex last = model()->index(rowAtY(rows.bottom()), 0, rootIndex());
+    selectionModel()->select(QItemSelection(first, last), command);
+}
+
+QRegion ItemListView::visualRegionForSelection(const QItemSelection &selection) const
+{
+    QRegion region;
+    for (const QItemSelectionRange &range : selection) {
+        if (range.parent() != rootIndex() || !range.isValid())
+            continue;
+        const QRect top = visualRect(model()->index(range.top(), 0, rootIndex()));
+        const QRect bottom = visualRect(model()->index(range.bottom(), 0, rootIndex()));
+        region += top.united(bottom).intersected(viewport()->rect());
+    }
+    return region;
+}
+
+// Only the rows that meet the area to paint are drawn.
+void ItemListView::paintEvent(QPaintEvent *event)
+{
+    const int rows = int(m_heights.size());
+    const QRect area = event->rect();
+    const int offset = verticalOffset();
+    QPainter painter(viewport());
+    painter.fillRect(area, Palette::canvas.resolved(this));
+    if (rows == 0 || area.top() + offset >= contentHeight())
+        return;
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    const int last = rowAtY(area.bottom() + offset);
+    for (int row = rowAtY(area.top() + offset); row <= last; ++row) {
+        const QModelIndex index = model()->index(row, 0, rootIndex());
+        option.rect = visualRect(index);
+        option.state = QStyle::State_Enabled;
+        if (index == currentIndex() && hasFocus())
+            option.state |= QStyle::State_HasFocus;
+        if (selectionModel() && selectionModel()->isSelected(index))
+            option.state |= QStyle::State_Selected;
+        m_delegate->paint(&painter, option, index);
+    }
 }
 
 QModelIndex ItemListView::indexOf(const QString &id) const
@@ -126,10 +385,17 @@ void ItemListView::setFooter(QWidget *footer)
     placeFooter();
 }
 
+// The footer takes room from the viewport: a selected row on screen stays there, above it.
 void ItemListView::placeFooter()
 {
     const int height = m_footer && !m_footer->isHidden() ? m_footer->sizeHint().height() : 0;
+    const QModelIndex selected
+        = m_list && m_list->selection() ? indexOf(*m_list->selection()) : QModelIndex();
+    const bool selectionShown
+        = selected.isValid() && viewport()->rect().contains(visualRect(selected));
     setViewportMargins(0, 0, 0, height);
+    if (selectionShown)
+        scrollTo(selected, EnsureVisible);
     if (!m_footer)
         return;
     const QRect area = viewport()->geometry();
@@ -139,7 +405,9 @@ void ItemListView::placeFooter()
 
 void ItemListView::showEvent(QShowEvent *event)
 {
-    QListView::showEvent(event);
+    QAbstractItemView::showEvent(event);
+    if (m_list && !std::exchange(m_shownOnce, true))
+        openAtShownPlace();
     // Page Up and Page Down measure the list on screen.
     m_model.listPage = [view = QPointer(this)](int direction) {
         return view ? view->pageRows(direction) : 1;
@@ -148,7 +416,7 @@ void ItemListView::showEvent(QShowEvent *event)
 
 void ItemListView::resizeEvent(QResizeEvent *event)
 {
-    QListView::resizeEvent(event);
+    QAbstractItemView::resizeEvent(event);
     placeFooter();
 }
 
@@ -158,7 +426,7 @@ bool ItemListView::eventFilter(QObject *watched, QEvent *event)
         && (event->type() == QEvent::ShowToParent || event->type() == QEvent::HideToParent
             || event->type() == QEvent::LayoutRequest))
         placeFooter();
-    return QListView::eventFilter(watched, event);
+    return QAbstractItemView::eventFilter(watched, event);
 }
 
 // The actions menu follows Presentation::menuFor: a row that is listed gets it, scrolled into view;
@@ -256,12 +524,12 @@ void ItemListView::mousePressEvent(QMouseEvent *event)
     // stays.
     if (!indexAt(event->position().toPoint()).isValid())
         ListInteraction::takeKeyboard(m_model);
-    QListView::mousePressEvent(event);
+    QAbstractItemView::mousePressEvent(event);
 }
 
 void ItemListView::mouseMoveEvent(QMouseEvent *event)
 {
-    QListView::mouseMoveEvent(event);
+    QAbstractItemView::mouseMoveEvent(event);
     hoverMoved(event->position().toPoint());
 }
 
@@ -271,7 +539,7 @@ void ItemListView::leaveEvent(QEvent *event)
         ListInteraction::hover(m_model, *m_shownHover, false);
     repaintRow(m_shownHover);
     m_shownHover.reset();
-    QListView::leaveEvent(event);
+    QAbstractItemView::leaveEvent(event);
 }
 
 // The delegate follows the pointer over rows; here the pointer leaves them for the background,

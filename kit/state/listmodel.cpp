@@ -390,6 +390,7 @@ std::optional<QString> ListModel::move(qsizetype step)
     if (start < 0)
         start = step > 0 ? -1 : count;
     const qsizetype target = std::clamp<qsizetype>(start + step, 0, count - 1);
+    rememberRow(target);
     setSelection(m_rows.at(target).id);
     return m_rows.at(target).id;
 }
@@ -506,7 +507,9 @@ void ListModel::removeRowAt(qsizetype index)
     const QString id = m_rows.takeAt(index).id;
     if (--m_idCounts[id] == 0)
         m_idCounts.remove(id);
-    dropGroups();
+    // The headings follow the row out without labelling every row again.
+    if (m_groupIndex)
+        m_groupIndex->removeRow(index);
     m_rowsModel->endRemove();
     rowsStored();
 }
@@ -517,7 +520,8 @@ void ListModel::insertRowAt(qsizetype index, const BrowseRow &row)
     m_rowsModel->beginInsert(int(index), int(index));
     m_rows.insert(index, row);
     ++m_idCounts[row.id];
-    dropGroups();
+    if (m_groupIndex)
+        m_groupIndex->insertRow(index, row);
     m_rowsModel->endInsert();
     rowsStored();
 }
@@ -540,11 +544,40 @@ void ListModel::rowsStored()
 
 qsizetype ListModel::indexOf(const QString &id) const
 {
-    if (!contains(id))
+    const auto counted = m_idCounts.constFind(id);
+    if (counted == m_idCounts.cend())
         return -1;
+    // A remembered row still holding the only row of the id is its row, wherever rows moved.
+    if (*counted == 1) {
+        for (const qsizetype row : m_recentRows) {
+            if (row >= 0 && row < m_rows.size() && m_rows.at(row).id == id)
+                return row;
+        }
+    }
     const auto found = std::find_if(m_rows.cbegin(), m_rows.cend(),
                                     [&](const BrowseRow &row) { return row.id == id; });
-    return found - m_rows.cbegin();
+    const qsizetype row = found - m_rows.cbegin();
+    rememberRow(row);
+    return row;
+}
+
+QList<qsizetype> ListModel::indexesOf(const QString &id) const
+{
+    const int count = m_idCounts.value(id);
+    if (count <= 1)
+        return count == 1 ? QList<qsizetype> {indexOf(id)} : QList<qsizetype>();
+    QList<qsizetype> rows;
+    for (qsizetype row = 0; row < m_rows.size(); ++row) {
+        if (m_rows.at(row).id == id)
+            rows.append(row);
+    }
+    return rows;
+}
+
+void ListModel::rememberRow(qsizetype row) const
+{
+    if (m_recentRows[0] != row)
+        m_recentRows = {row, m_recentRows[0]};
 }
 
 // Plain setters ---------------------------------------------------------------------------------

@@ -18,6 +18,7 @@
 #include <QObject>
 #include <QString>
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -128,6 +129,8 @@ public:
     std::optional<BrowseRow> selectedRow() const;
     // The position of the first row with the id; -1 when none is listed.
     qsizetype indexOf(const QString &id) const;
+    // The positions of every row with the id (a page may repeat an item), first to last.
+    QList<qsizetype> indexesOf(const QString &id) const;
     // Never loaded, marked stale, or loaded at least maxAge seconds ago.
     bool isStale() const { return isStale(m_maxAge); }
     bool isStale(double maxAge) const;
@@ -166,6 +169,16 @@ public:
     void takeNewerCopy(const ItemDetail &detail);
     // Whether a row in this state belongs in this view.
     bool keeps(const QString &state) const;
+
+    // Where the latest view of the rows was scrolled when it went: the row at its top and how
+    // far into that row; the next view of the list opens there.
+    struct ShownPlace
+    {
+        QString topRow;
+        int into = 0;
+    };
+    const std::optional<ShownPlace> &shownPlace() const { return m_shownPlace; }
+    void setShownPlace(std::optional<ShownPlace> place) { m_shownPlace = std::move(place); }
 
     // The rows for a QListView.
     ListRowsModel *rowsModel() const { return m_rowsModel; }
@@ -214,6 +227,7 @@ private:
     void replaceRowAt(qsizetype index, const BrowseRow &row);
     void rowsStored();
     bool contains(const QString &id) const { return m_idCounts.contains(id); }
+    void rememberRow(qsizetype row) const;
 
     void setTotal(qint64 total);
     void setLoading(bool loading);
@@ -240,6 +254,9 @@ private:
     QString m_filter;
     QList<BrowseRow> m_rows;
     QHash<QString, int> m_idCounts; // how many rows have each id
+    // The latest rows indexOf() found or a move went to: a step of the selection and everything
+    // that follows it look up the same few rows, and a long list is not searched for each.
+    mutable std::array<qsizetype, 2> m_recentRows {-1, -1};
     qint64 m_total = 0;
     bool m_hasMore = false; // the last value told to readers
     bool m_loading = false;
@@ -249,6 +266,7 @@ private:
     std::optional<QString> m_nextPageError;
     bool m_signedOut = false;
     std::optional<QString> m_selection;
+    std::optional<ShownPlace> m_shownPlace;
     std::optional<Clock::TimePoint> m_selectionChangedAt;
     std::optional<QDateTime> m_loadedAt;
     double m_maxAge = 60;

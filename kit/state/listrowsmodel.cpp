@@ -91,12 +91,8 @@ void ListRowsModel::selectionMoved()
     for (const std::optional<QString> &id : {m_shownSelection, selected}) {
         if (!id)
             continue;
-        // Every row with the id: a page may repeat an item.
-        const QList<BrowseRow> &rows = m_list->rows();
-        for (qsizetype i = 0; i < rows.size(); ++i) {
-            if (rows.at(i).id == *id)
-                emit dataChanged(index(int(i)), index(int(i)), {SelectedRole});
-        }
+        for (const qsizetype row : m_list->indexesOf(*id))
+            emit dataChanged(index(int(row)), index(int(row)), {SelectedRole});
     }
     m_shownSelection = selected;
 }

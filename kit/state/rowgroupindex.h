@@ -18,8 +18,9 @@ namespace mavix {
 // the rows it has not seen), so paging never regroups the rows before; the RowGroups themselves,
 // which copy every row, are built only when asked for, and grow the same way.
 //
-// The rows handed in must be the rows seen before plus any appended since; after any other
-// change of the rows, start a new index.
+// The rows handed in must be the rows seen before plus any appended since, and the rows taken
+// out or put back through removeRow() and insertRow(); after any other change of the rows,
+// start a new index.
 class RowGroupIndex
 {
 public:
@@ -29,6 +30,12 @@ public:
     // grouping all rows at once would.
     void extend(const QList<BrowseRow> &rows);
     qsizetype rowCount() const { return m_groupOfRow.size(); }
+    // The row at `row` went out of the list: an emptied group goes, and the groups on either
+    // side of it join when their labels agree.
+    void removeRow(qsizetype row);
+    // `added` came into the list at `row`: it joins a neighbouring group with its label or
+    // starts one, splitting the group it lands in.
+    void insertRow(qsizetype row, const BrowseRow &added);
 
     qsizetype groupOfRow(qsizetype row) const { return m_groupOfRow.value(row, 0); }
     QString labelOfRow(qsizetype row) const;
@@ -38,6 +45,9 @@ public:
     const QList<RowGroup> &groups(const QList<BrowseRow> &rows);
 
 private:
+    // Drops groups without rows, joins neighbours with one label and numbers each row's group.
+    void settleGroups(qsizetype rowCount);
+
     std::optional<ListSort> m_sort;
     QDateTime m_now;
     Calendar m_calendar;

@@ -195,8 +195,9 @@ private slots:
         switch (goal) {
         case Target::pageAhead:
         case Target::pageBack: {
-            const QAbstractItemView &view
-                = inSidebar ? *sidebar().lineView() : *m_stage->shownRows();
+            const QAbstractItemView &view = inSidebar
+                ? static_cast<const QAbstractItemView &>(*sidebar().lineView())
+                : *m_stage->shownRows();
             const std::function<bool(int)> canStop = [&](int row) {
                 return !inSidebar || lines.item(row).stop.has_value();
             };

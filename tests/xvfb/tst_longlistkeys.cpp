@@ -13,11 +13,13 @@
 #include "library/itemlistview.h"
 #include "library/sidebarlinesmodel.h"
 #include "library/sidebarpane.h"
+#include "records/place.h"
 #include "state/listmodel.h"
 #include "state/sidebarcursor.h"
 #include "ui/motion.h"
 
 #include <QApplication>
+#include <QListView>
 #include <QProcess>
 #include <QScopeGuard>
 #include <QScrollBar>
@@ -86,6 +88,29 @@ class TestLongListKeys : public QObject
         QVERIFY(rowFullyShown(rows(), selectedRow()));
     }
 
+    // End, once a page has come after each press, until more than `rows` rows are loaded.
+    void endUntilPast(qsizetype rows)
+    {
+        while (everything().rows().size() <= rows) {
+            QVERIFY(everything().hasMore());
+            const qsizetype loaded = everything().rows().size();
+            QVERIFY(strike(XK_End));
+            QTRY_COMPARE(selectedRow(), int(loaded - 1));
+            QTRY_VERIFY(everything().rows().size() > loaded && !everything().loadingMore());
+            expectSelectionShown();
+            if (QTest::currentTestFailed())
+                return;
+        }
+    }
+
+    // "g" and then the place's letter, waiting for the place to change.
+    void goTo(KeySymbol letter, const Place &place)
+    {
+        QVERIFY(strike(XK_g));
+        QVERIFY(strike(letter));
+        QTRY_VERIFY(m_stage->model().place() == place);
+    }
+
     // Strikes the key and waits for the selection to move.
     void moveBy(KeySymbol key)
     {
@@ -114,16 +139,9 @@ private slots:
         // Motion as a user sees it: the first key of a burst may animate.
         Motion::setAnimationsEnabled(true);
         const auto still = qScopeGuard([] { Motion::setAnimationsEnabled(false); });
-        while (everything().rows().size() <= 300) {
-            QVERIFY(everything().hasMore());
-            const qsizetype loaded = everything().rows().size();
-            QVERIFY(strike(XK_End));
-            QTRY_COMPARE(selectedRow(), int(loaded - 1));
-            QTRY_VERIFY(everything().rows().size() > loaded && !everything().loadingMore());
-            expectSelectionShown();
-            if (QTest::currentTestFailed())
-                return;
-        }
+        endUntilPast(300);
+        if (QTest::currentTestFailed())
+            return;
         for (const KeySymbol key : {XK_End, XK_Up, XK_k, XK_Prior, XK_Prior, XK_Down, XK_j, XK_Next,
                                     XK_Home, XK_End, XK_Next}) {
             if (key == XK_Next && selectedRow() == everything().rows().size() - 1)
@@ -199,6 +217,52 @@ private slots:
             QVERIFY(queuedCallsRan(&lineView));
             QCOMPARE(pageMoveProblem(lineView, from, cursorLine(), hasStop), QString());
         }
+    }
+
+    // Deep in a long list, Home and Settings and back: the list is where it was left, the
+    // selected row on screen, and the keys go on from there.
+    void theListKeepsItsPlaceAcrossOtherPages()
+    {
+        startAtEverything();
+        endUntilPast(300);
+        if (QTest::currentTestFailed())
+            return;
+        const int selected = selectedRow();
+        const int scrolled = rows().verticalScrollBar()->value();
+        QVERIFY(scrolled > 0);
+        for (const auto &[letter, place] :
+             {std::pair {XK_i, Place::home()}, std::pair {XK_s, Place::settings()}}) {
+            goTo(letter, place);
+            QTRY_VERIFY(!m_stage->shownRows());
+            goTo(XK_l, Place::everything());
+            QTRY_VERIFY(m_stage->shownRows());
+            QCOMPARE(selectedRow(), selected);
+            expectSelectionShown();
+            QCOMPARE(rows().verticalScrollBar()->value(), scrolled);
+        }
+        moveBy(XK_j);
+        QCOMPARE(selectedRow(), selected + 1);
+        expectSelectionShown();
+    }
+
+    // With the service gone, End reaches the last loaded row and its next page fails: the
+    // failure shows under the rows and the selected row stays in view above it.
+    void aFailedNextPageLeavesTheSelectionInView()
+    {
+        startAtEverything();
+        QVERIFY(everything().hasMore());
+        QVERIFY(m_fixture.service.stop());
+        const auto restart = qScopeGuard([this] { QVERIFY(m_fixture.service.restart()); });
+        QVERIFY(strike(XK_End));
+        QTRY_COMPARE(selectedRow(), int(everything().rows().size() - 1));
+        QTRY_VERIFY(everything().nextPageError().has_value());
+        auto *failure = rows().findChild<QWidget *>(QStringLiteral("list.pageFailure"));
+        QVERIFY(failure);
+        QTRY_VERIFY(failure->isVisible());
+        expectSelectionShown();
+        const QRect row = rows().visualRect(rows().model()->index(selectedRow(), 0));
+        QVERIFY(rows().viewport()->mapTo(&rows(), row.bottomLeft()).y()
+                < failure->mapTo(&rows(), QPoint()).y());
     }
 };
 

@@ -49,6 +49,24 @@ QStringList describe(const QList<RowGroup> &groups)
     return texts;
 }
 
+// What differs between the index and one built afresh over the rows; empty when nothing does.
+QString differenceFromFresh(RowGroupIndex &index, const QList<BrowseRow> &rows)
+{
+    RowGroupIndex fresh(ListSort::savedDesc, now, pinnedCalendar());
+    fresh.extend(rows);
+    if (index.rowCount() != rows.size())
+        return QStringLiteral("%1 rows, not %2").arg(index.rowCount()).arg(rows.size());
+    for (qsizetype row = 0; row < rows.size(); ++row) {
+        if (index.groupOfRow(row) != fresh.groupOfRow(row)
+            || index.labelOfRow(row) != fresh.labelOfRow(row)
+            || index.startsGroup(row) != fresh.startsGroup(row))
+            return QStringLiteral("row %1").arg(row);
+    }
+    const QStringList groups = describe(index.groups(rows));
+    const QStringList expected = describe(fresh.groups(rows));
+    return groups == expected ? QString() : groups.join(' ') + " / " + expected.join(' ');
+}
+
 } // namespace
 
 class TestRowGroupIndex : public QObject
@@ -93,6 +111,36 @@ private slots:
             }
         }
         QCOMPARE(index.rowCount(), all.size());
+    }
+
+    // Every row taken out and put back, and every row put in at every place: the headings are
+    // those of grouping the rows afresh (groups emptied, joined and split).
+    void takingRowsOutAndPuttingThemInGroupsAsAfresh()
+    {
+        const QList<BrowseRow> all = mixedRows();
+        for (qsizetype row = 0; row < all.size(); ++row) {
+            RowGroupIndex index(ListSort::savedDesc, now, pinnedCalendar());
+            index.extend(all);
+            (void)index.groups(all);
+            QList<BrowseRow> rows = all;
+            rows.removeAt(row);
+            index.removeRow(row);
+            QVERIFY2(
+                differenceFromFresh(index, rows).isEmpty(),
+                qPrintable(QString("out %1: %2").arg(row).arg(differenceFromFresh(index, rows))));
+            for (qsizetype at = 0; at <= rows.size(); ++at) {
+                RowGroupIndex grown(ListSort::savedDesc, now, pinnedCalendar());
+                grown.extend(rows);
+                QList<BrowseRow> more = rows;
+                more.insert(at, all.at(row));
+                grown.insertRow(at, all.at(row));
+                QVERIFY2(differenceFromFresh(grown, more).isEmpty(),
+                         qPrintable(QString("row %1 in at %2: %3")
+                                        .arg(row)
+                                        .arg(at)
+                                        .arg(differenceFromFresh(grown, more))));
+            }
+        }
     }
 
     void headingsOfMixedRows()
