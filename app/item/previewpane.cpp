@@ -16,7 +16,6 @@
 #include "ui/resizehandle.h"
 #include "ui/textlabel.h"
 #include "ui/textstyle.h"
-#include "ui/wrappinglabel.h"
 
 #include <QBoxLayout>
 #include <QGraphicsOpacityEffect>
@@ -44,6 +43,7 @@ constexpr int previewHeaderSpacing = 14;
 constexpr int previewGistPaddingTop = 6;
 constexpr int previewEmptyPadding = 24;
 constexpr int previewEmptySpacing = 6;
+constexpr int previewEmptyHintLines = 4;
 constexpr int previewHairlineWidth = 1;
 
 ElidedText *previewSerifLines(TextStyle style, QFont::Weight weight, int maxLines, QWidget *parent)
@@ -70,11 +70,13 @@ QWidget *makePreviewEmptyState(QWidget *parent)
                                 QFont::DemiBold, Palette::inkSecondary, empty);
     title->setAlignment(Qt::AlignCenter);
     column->addWidget(title);
-    auto *hint = new WrappingLabel(
+    // A narrow or short pane cuts the hint with "…" rather than at its edges.
+    auto *hint = new ElidedText(
         QStringLiteral(
             "Pick something on the left. Press Return to open it, P to hide this panel."),
-        TextStyle::callout, QFont::Normal, Palette::inkFaint, empty);
-    hint->setAlignment(Qt::AlignCenter);
+        TextStyle::callout, QFont::Normal, Palette::inkFaint, previewEmptyHintLines, empty);
+    hint->setObjectName(QStringLiteral("preview.emptyHint"));
+    hint->setHorizontalAlignment(Qt::AlignHCenter);
     column->addWidget(hint);
     column->addStretch(1);
     return empty;
