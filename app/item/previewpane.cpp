@@ -66,11 +66,12 @@ QWidget *makePreviewEmptyState(QWidget *parent)
     symbol->setSymbol(QStringLiteral("sidebar.right"));
     symbol->setColor(Palette::inkFaint);
     column->addWidget(symbol, 0, Qt::AlignHCenter);
-    auto *title = new TextLabel(QStringLiteral("Nothing selected"), TextStyle::heading,
-                                QFont::DemiBold, Palette::inkSecondary, empty);
-    title->setAlignment(Qt::AlignCenter);
+    // A narrow or short pane cuts the texts with "…" rather than at its edges.
+    auto *title = new ElidedText(QStringLiteral("Nothing selected"), TextStyle::heading,
+                                 QFont::DemiBold, Palette::inkSecondary, 1, empty);
+    title->setObjectName(QStringLiteral("preview.emptyTitle"));
+    title->setHorizontalAlignment(Qt::AlignHCenter);
     column->addWidget(title);
-    // A narrow or short pane cuts the hint with "…" rather than at its edges.
     auto *hint = new ElidedText(
         QStringLiteral(
             "Pick something on the left. Press Return to open it, P to hide this panel."),

@@ -153,8 +153,6 @@ void TestPreviewPane::emptyWithoutSelection()
     QVERIFY(pane.emptyState()->isVisible());
     QCOMPARE(pane.emptyState()->objectName(), QStringLiteral("preview"));
     QStringList texts;
-    for (TextLabel *label : pane.emptyState()->findChildren<TextLabel *>())
-        texts << label->text();
     for (ElidedText *text : pane.emptyState()->findChildren<ElidedText *>())
         texts << text->text();
     QCOMPARE(texts, QStringList({"Nothing selected", emptyHint}));
@@ -203,6 +201,15 @@ void TestPreviewPane::emptyHintIsWholeOrCut()
     QAccessibleInterface *face = QAccessible::queryAccessibleInterface(hint);
     QVERIFY(face);
     QCOMPARE(face->text(QAccessible::Name), emptyHint);
+
+    // The title above it, on its one line.
+    auto *title = pane.emptyState()->findChild<ElidedText *>(QStringLiteral("preview.emptyTitle"));
+    QVERIFY(title);
+    QVERIFY(pane.rect().contains(QRect(title->mapTo(&pane, QPoint()), title->size())));
+    const QString titleLine = title->shownLines().value(0);
+    QVERIFY2(painting::textWidth(title->font(), titleLine) <= title->width(),
+             qPrintable(titleLine));
+    QVERIFY(titleLine == title->text() || titleLine.endsWith(QChar(0x2026)));
 }
 
 void TestPreviewPane::firstSelectionShowsAtOnce()
