@@ -82,15 +82,18 @@ AppModel::AppModel(AppModelSetup setup, Settings &settings, QObject *parent)
 }
 
 // Every web button opens its page through the hook: a page that no browser took says so rather
-// than doing nothing.
+// than doing nothing, whenever that becomes known.
 DesktopHooks AppModel::reportingNoBrowser(DesktopHooks hooks)
 {
     if (hooks.openURL)
-        hooks.openURL = [this, open = std::move(hooks.openURL)](const QUrl &url) {
-            const bool opened = open(url);
-            if (!opened)
-                showToast(Toast::make(noBrowserText(url)));
-            return opened;
+        hooks.openURL = [self = QPointer<AppModel>(this), open = std::move(hooks.openURL)](
+                            const QUrl &url, std::function<void(bool)> then) {
+            open(url, [self, url, then = std::move(then)](bool opened) {
+                if (!opened && self)
+                    self->showToast(Toast::make(noBrowserText(url)));
+                if (then)
+                    then(opened);
+            });
         };
     return hooks;
 }

@@ -26,9 +26,9 @@ struct DesktopHooks
     std::function<void(std::function<void()>)> whenWindowForward;
     // Tells the widget program that the widget snapshot changed.
     std::function<void()> reloadWidgets;
-    // Opens a web address in the default browser (the plan's payment pages); false when no
-    // browser took it.
-    std::function<bool(const QUrl &)> openURL;
+    // Opens a web address in the default browser (the plan's payment pages) and calls `opened`
+    // (when set) once it is known whether a browser took it, which may be later.
+    std::function<void(const QUrl &, std::function<void(bool opened)> opened)> openURL;
     // Empties the clipboard and puts the address on it as plain text ("Copy link").
     std::function<void(const QUrl &)> copyLink;
     // The search index of library items: add rows (the index leaves out adult and trashed
@@ -63,7 +63,7 @@ struct DesktopHooks
     void callOpenURL(const QUrl &url) const
     {
         if (openURL)
-            openURL(url);
+            openURL(url, {});
     }
     void callCopyLink(const QUrl &url) const
     {

@@ -18,6 +18,7 @@
 #include "instance/quitsignals.h"
 #include "instance/singleinstance.h"
 #include "records/webaddress.h"
+#include "sharing/webpageopener.h"
 #include "shell/mainwindow.h"
 #include "shell/trayicon.h"
 #include "shell/traywindow.h"
@@ -35,7 +36,6 @@
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QDBusConnection>
-#include <QDesktopServices>
 #include <QFontDatabase>
 #include <QImageReader>
 #include <QSystemTrayIcon>
@@ -182,9 +182,12 @@ DesktopHooks desktopHooks(std::shared_ptr<SearchIndex> index)
         copyLink(url);
     };
     // Only web pages go to the browser: never a file or another program's scheme.
-    hooks.openURL = [](const QUrl &url) {
+    hooks.openURL = [](const QUrl &url, std::function<void(bool)> opened) {
         const std::optional<QUrl> page = webAddress(url.toString(QUrl::FullyEncoded));
-        return page && QDesktopServices::openUrl(*page);
+        if (page)
+            WebPageOpener().open(*page, std::move(opened));
+        else if (opened)
+            opened(false);
     };
     hooks.hasTray = [] {
         return QSystemTrayIcon::isSystemTrayAvailable();

@@ -164,6 +164,21 @@ QString MiniCard::metaDate() const
     return m_card.at ? InsightsMath::longDate(*m_card.at, QLocale()) : QString();
 }
 
+MiniCard::MetaTexts MiniCard::metaTexts() const
+{
+    const QString separator = QStringLiteral("· ");
+    MetaTexts texts;
+    // The site tile stands first even for an empty site.
+    bool preceded = m_card.site.has_value();
+    if (m_card.at) {
+        texts.date = (preceded ? separator : QString()) + metaDate();
+        preceded = true;
+    }
+    if (m_card.dead == 1)
+        texts.gone = (preceded ? separator : QString()) + QStringLiteral("link gone");
+    return texts;
+}
+
 void MiniCard::pictureFinished(const QString &address, bool loaded)
 {
     if (address != m_card.image.value_or(QString()))
@@ -241,9 +256,9 @@ void MiniCard::paintMeta(QPainter &painter, const QRect &line)
 {
     painter.setFont(metaFont());
     const QFontMetrics metrics(metaFont());
-    const QString date = metaDate();
-    const QString dateText = m_card.at ? QStringLiteral("· ") + date : QString();
-    const QString goneText = m_card.dead == 1 ? QStringLiteral("· link gone") : QString();
+    const MetaTexts meta = metaTexts();
+    const QString &dateText = meta.date;
+    const QString &goneText = meta.gone;
     int x = line.left();
     const auto piece = [&](const QString &text, const QColor &color, int width) {
         if (text.isEmpty() || width <= 0)

@@ -36,6 +36,15 @@ public:
     // The name whose letter and hue the letter tile shows: the site, else the title.
     QString tileName() const;
 
+    // The meta line's texts after the site, as drawn: the date and "link gone", each after "· "
+    // only where something stands before it on the line; empty where the card has none.
+    struct MetaTexts
+    {
+        QString date;
+        QString gone;
+    };
+    MetaTexts metaTexts() const;
+
 private:
     // The face paints the card; it stands in the button's content layout so that the card's
     // height follows its width.

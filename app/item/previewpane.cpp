@@ -16,7 +16,6 @@
 #include "ui/resizehandle.h"
 #include "ui/textlabel.h"
 #include "ui/textstyle.h"
-#include "ui/wrappinglabel.h"
 
 #include <QBoxLayout>
 #include <QGraphicsOpacityEffect>
@@ -44,6 +43,7 @@ constexpr int previewHeaderSpacing = 14;
 constexpr int previewGistPaddingTop = 6;
 constexpr int previewEmptyPadding = 24;
 constexpr int previewEmptySpacing = 6;
+constexpr int previewEmptyHintLines = 4;
 constexpr int previewHairlineWidth = 1;
 
 ElidedText *previewSerifLines(TextStyle style, QFont::Weight weight, int maxLines, QWidget *parent)
@@ -66,15 +66,18 @@ QWidget *makePreviewEmptyState(QWidget *parent)
     symbol->setSymbol(QStringLiteral("sidebar.right"));
     symbol->setColor(Palette::inkFaint);
     column->addWidget(symbol, 0, Qt::AlignHCenter);
-    auto *title = new TextLabel(QStringLiteral("Nothing selected"), TextStyle::heading,
-                                QFont::DemiBold, Palette::inkSecondary, empty);
-    title->setAlignment(Qt::AlignCenter);
+    // A narrow or short pane cuts the texts with "…" rather than at its edges.
+    auto *title = new ElidedText(QStringLiteral("Nothing selected"), TextStyle::heading,
+                                 QFont::DemiBold, Palette::inkSecondary, 1, empty);
+    title->setObjectName(QStringLiteral("preview.emptyTitle"));
+    title->setHorizontalAlignment(Qt::AlignHCenter);
     column->addWidget(title);
-    auto *hint = new WrappingLabel(
+    auto *hint = new ElidedText(
         QStringLiteral(
             "Pick something on the left. Press Return to open it, P to hide this panel."),
-        TextStyle::callout, QFont::Normal, Palette::inkFaint, empty);
-    hint->setAlignment(Qt::AlignCenter);
+        TextStyle::callout, QFont::Normal, Palette::inkFaint, previewEmptyHintLines, empty);
+    hint->setObjectName(QStringLiteral("preview.emptyHint"));
+    hint->setHorizontalAlignment(Qt::AlignHCenter);
     column->addWidget(hint);
     column->addStretch(1);
     return empty;

@@ -1,5 +1,6 @@
 #include "item/prop.h"
 
+#include "ui/elidedtext.h"
 #include "ui/palette.h"
 
 #include <QEvent>
@@ -15,6 +16,15 @@ QLabel *plainLabel(const QString &text)
     auto *label = new QLabel(text);
     label->setTextFormat(Qt::PlainText);
     return label;
+}
+
+// A value of plain text is cut with "…" where the column is narrower than it.
+ElidedText *valueText(const QString &text)
+{
+    auto *value = new ElidedText(text, TextStyle::body, QFont::Normal, Palette::ink);
+    // The row sets no font: the value takes the one around it, as the name does.
+    value->setFont(QFont());
+    return value;
 }
 
 } // namespace
@@ -35,7 +45,7 @@ Prop::Prop(const QString &name, QWidget *value, QWidget *parent)
 }
 
 Prop::Prop(const QString &name, const QString &value, QWidget *parent)
-    : Prop(name, plainLabel(value), parent)
+    : Prop(name, valueText(value), parent)
 {
 }
 
@@ -55,7 +65,10 @@ void Prop::applyColors()
         widget->setPalette(colors);
     };
     paint(m_name, Palette::inkFaint);
-    paint(m_value, m_valueColor);
+    if (auto *text = qobject_cast<ElidedText *>(m_value))
+        text->setColor(m_valueColor);
+    else
+        paint(m_value, m_valueColor);
 }
 
 void Prop::setValueColor(const PaletteColor &color)

@@ -10,7 +10,8 @@ namespace mavix {
 
 // One row of an item's properties: the name in faint ink in a 96-point column, then the value
 // (a widget, given ink as its text colour), then free space. The row sets no font: both take
-// the font around them.
+// the font around them. A value of plain text is one line cut with "…" where the row is
+// narrower than it, whole in its tool tip and accessible name.
 class Prop : public QWidget
 {
     Q_OBJECT

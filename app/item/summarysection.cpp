@@ -69,7 +69,10 @@ SummarySection::SummarySection(const ItemDetail &detail, QWidget *parent)
         auto *bullet
             = new TextLabel(QStringLiteral("•"), TextStyle::body, QFont::Normal, Palette::inkFaint);
         row->addWidget(bullet, 0, Qt::AlignTop);
-        row->addWidget(serifText(point, TextStyle::body, Palette::ink, true), 1);
+        // Its first line stays beside the bullet however much height the row gives it.
+        TextLabel *text = serifText(point, TextStyle::body, Palette::ink, true);
+        text->setAlignment(Qt::AlignLeading | Qt::AlignTop);
+        row->addWidget(text, 1);
         pointColumn->addLayout(row);
     }
     column->addWidget(points);

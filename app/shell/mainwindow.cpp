@@ -6,12 +6,14 @@
 #include "shell/keymonitor.h"
 #include "shell/menucommands.h"
 #include "shell/rootview.h"
+#include "ui/windowutils.h"
 #include "updates/widgets/checkforupdatesaction.h"
 
 #include <QApplication>
 #include <QEvent>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QScreen>
 
 namespace mavix {
 
@@ -26,8 +28,7 @@ MainWindow::MainWindow(AppModel &model, AppUpdater &updater, QWidget *parent)
     setObjectName(QStringLiteral("mainWindow"));
     setWindowTitle(QStringLiteral("Mavix"));
     setCentralWidget(m_root);
-    setMinimumSize(smallestSize);
-    resize(defaultSize);
+    fitInto(availableArea());
     buildApplicationMenu();
     m_state = QGuiApplication::applicationState();
     connect(qGuiApp, &QGuiApplication::applicationStateChanged, this,
@@ -85,6 +86,39 @@ void MainWindow::showEvent(QShowEvent *event)
         return;
     m_contentShown = true;
     m_state = QGuiApplication::applicationState();
+    afterFirstExposure(this, [this] { keepFrameInside(); });
+}
+
+QRect MainWindow::availableArea() const
+{
+    const QScreen *shown = screen();
+    return shown ? shown->availableGeometry() : QRect(QPoint(), defaultSize);
+}
+
+void MainWindow::fitInto(const QRect &area, const QMargins &decorations)
+{
+    const QSize room = area.size().shrunkBy(decorations);
+    setMinimumSize(smallestSize.boundedTo(room));
+    resize(defaultSize.boundedTo(room));
+}
+
+// The window system adds its decorations once the window is mapped: where they take it past the
+// free area, the window gives them room and moves inside.
+void MainWindow::keepFrameInside()
+{
+    const QRect area = availableArea();
+    if (area.contains(frameGeometry()))
+        return;
+    const QRect inner = geometry();
+    const QRect outer = frameGeometry();
+    fitInto(area,
+            QMargins(inner.left() - outer.left(), inner.top() - outer.top(),
+                     outer.right() - inner.right(), outer.bottom() - inner.bottom()));
+    const QSize frameSize = frameGeometry().size();
+    move(qBound(area.left(), outer.left(),
+                std::max(area.left(), area.right() + 1 - frameSize.width())),
+         qBound(area.top(), outer.top(),
+                std::max(area.top(), area.bottom() + 1 - frameSize.height())));
 }
 
 void MainWindow::hideEvent(QHideEvent *event)

@@ -12,12 +12,14 @@ class MenuCommands;
 class RootView;
 
 // The main window: the root view as its content, 1180 by 760 when it opens and never smaller
-// than 760 by 480. It passes the application's phases on to the app model: each return to the
-// active state after the window was first shown refreshes what grew old, and a window that is
-// minimised, hidden or closed stops the insights polling. Its object name starts with "main",
-// which is how showMainWindow() finds it. Its application menu holds About, Check for Updates…,
-// Settings… and Quit; the menu commands add File, View, Go, Item and Help beside it. Its key
-// monitor hands single keys to the app model's dispatcher.
+// than 760 by 480, each within the free area of its screen (a desktop scaled to 150 % or 200 %
+// has less room), decorations included once the window system shows them. It passes the
+// application's phases on to the app model: each return to the active state after the window was
+// first shown refreshes what grew old, and a window that is minimised, hidden or closed stops the
+// insights polling. Its object name starts with "main", which is how showMainWindow() finds it. Its
+// application menu holds About, Check for Updates…, Settings… and Quit; the menu commands add File,
+// View, Go, Item and Help beside it. Its key monitor hands single keys to the app model's
+// dispatcher.
 class MainWindow : public QMainWindow
 {
     Q_OBJECT
@@ -47,6 +49,10 @@ private:
     void buildApplicationMenu();
     void showAbout();
     void pausePolling();
+    QRect availableArea() const;
+    // The design's sizes, each bounded by the area less the decorations around the window.
+    void fitInto(const QRect &area, const QMargins &decorations = {});
+    void keepFrameInside();
 
     AppModel &m_model;
     RootView *m_root;

@@ -6,29 +6,42 @@
 #include "ui/palette.h"
 #include "ui/windowactivation.h"
 
+#include <QEvent>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 namespace mavix {
 
 namespace {
 
-constexpr int gap = 4; // between the icon and the window
+constexpr int trayIconGap = 4; // between the icon and the window
 
 } // namespace
 
 TrayWindow::TrayWindow(AppModel &model, QWidget *parent)
     : QWidget(parent, Qt::Popup | Qt::FramelessWindowHint)
     , m_model(model)
+    , m_scroll(new QScrollArea(this))
+    , m_content(makeContent())
 {
     setObjectName(QStringLiteral("tray.window"));
     setWindowTitle(QStringLiteral("Mavix"));
     resize(defaultSize);
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setWidget(m_content);
+    // The window's own surface shows through the scroll area.
+    m_scroll->viewport()->setAutoFillBackground(false);
+    m_content->setAutoFillBackground(false);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(makeContent());
+    layout->addWidget(m_scroll);
+    m_content->installEventFilter(this);
     exposePopupWindow(this);
 }
 
@@ -40,25 +53,54 @@ QWidget *TrayWindow::makeContent()
     return view;
 }
 
-void TrayWindow::popUp(const QRect &anchor)
+QRect TrayWindow::screenArea() const
 {
-    adjustSize();
-    QScreen *screen = QGuiApplication::screenAt(anchor.center());
+    const QPoint centre = m_anchor ? m_anchor->center() : geometry().center();
+    QScreen *screen = QGuiApplication::screenAt(centre);
     if (!screen)
         screen = QGuiApplication::primaryScreen();
-    const QRect area = screen ? screen->availableGeometry() : QRect(QPoint(), size());
-    QPoint at(anchor.center().x() - width() / 2, anchor.bottom() + gap);
-    // A tray at the bottom of the screen: open upwards.
-    if (at.y() + height() > area.bottom())
-        at.setY(anchor.top() - gap - height());
-    at.setX(qBound(area.left(), at.x(), qMax(area.left(), area.right() - width())));
-    at.setY(qBound(area.top(), at.y(), qMax(area.top(), area.bottom() - height())));
+    return screen ? screen->availableGeometry() : QRect(QPoint(), size());
+}
+
+void TrayWindow::fitToContent()
+{
+    const QRect area = screenArea();
+    // The view's fixed width is more than its hint.
+    const QSize hint = m_content->sizeHint().expandedTo(m_content->minimumSize());
+    const int wanted
+        = m_content->hasHeightForWidth() ? m_content->heightForWidth(hint.width()) : hint.height();
+    const int height = std::min(wanted, area.height());
+    const int bar = height < wanted ? m_scroll->verticalScrollBar()->sizeHint().width() : 0;
+    resize(hint.width() + bar, height);
+    if (!m_anchor)
+        return;
+    const QRect anchor = *m_anchor;
+    QPoint at(anchor.center().x() - width() / 2, anchor.bottom() + trayIconGap);
+    // A tray at the bottom of the screen: open upwards, the bottom edge by the icon.
+    if (at.y() + height > area.bottom())
+        at.setY(anchor.top() - trayIconGap - height);
+    at.setX(qBound(area.left(), at.x(), qMax(area.left(), area.right() + 1 - width())));
+    at.setY(qBound(area.top(), at.y(), qMax(area.top(), area.bottom() + 1 - height)));
     move(at);
+}
+
+void TrayWindow::popUp(const QRect &anchor)
+{
+    m_anchor = anchor;
+    fitToContent();
     show();
     raise();
     activateWindow();
     // The token of the start that asked for the window (--tray-window), as for the main window.
     applyNextActivation(this);
+}
+
+bool TrayWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    // The view's layout changed (suggestions came or went): its height may have.
+    if (watched == m_content && event->type() == QEvent::LayoutRequest)
+        fitToContent();
+    return QWidget::eventFilter(watched, event);
 }
 
 void TrayWindow::paintEvent(QPaintEvent *)

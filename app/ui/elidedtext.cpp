@@ -107,6 +107,12 @@ void ElidedText::setElideMode(Qt::TextElideMode mode)
     update();
 }
 
+void ElidedText::setHorizontalAlignment(Qt::Alignment alignment)
+{
+    m_alignment = alignment & Qt::AlignHorizontal_Mask;
+    update();
+}
+
 void ElidedText::setPadding(const QMargins &padding)
 {
     m_padding = padding;
@@ -282,15 +288,15 @@ void ElidedText::paintEvent(QPaintEvent *)
     painter.setPen(m_color.resolved(this));
     const QRect area = textArea();
     if (m_maxLines == 1) {
-        painter.drawText(area, Qt::AlignLeading | Qt::AlignVCenter | Qt::TextSingleLine,
+        painter.drawText(area, m_alignment | Qt::AlignVCenter | Qt::TextSingleLine,
                          oneLine(area.width()).lines.value(0));
         return;
     }
     const qreal step = lineHeight();
     qreal y = area.top();
     for (const QString &line : shownLines()) {
-        painter.drawText(QRectF(area.left(), y, area.width(), step),
-                         Qt::AlignLeading | Qt::AlignVCenter, line);
+        painter.drawText(QRectF(area.left(), y, area.width(), step), m_alignment | Qt::AlignVCenter,
+                         line);
         y += step;
     }
 }

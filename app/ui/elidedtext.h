@@ -43,6 +43,8 @@ public:
     int maxLines() const { return m_maxLines; }
     // Where a single line is cut: right (the default) or in the middle.
     void setElideMode(Qt::TextElideMode mode);
+    // Where each line stands across the width: leading (the default), centred or trailing.
+    void setHorizontalAlignment(Qt::Alignment alignment);
     // Room around the text, inside the widget.
     void setPadding(const QMargins &padding);
     // Where a layout takes its width from what it holds (a sheet sizing itself to its
@@ -87,6 +89,7 @@ private:
     PaletteColor m_color;
     int m_maxLines;
     Qt::TextElideMode m_elideMode = Qt::ElideRight;
+    Qt::Alignment m_alignment = Qt::AlignLeading;
     QMargins m_padding;
     std::optional<int> m_widestPreferred;
     bool m_heading = false;

@@ -48,9 +48,10 @@ struct PlanComputer
         fixture.signIn(email);
         AppModelSetup setup = fixture.setup();
         setup.clock = std::make_shared<ManualClock>();
-        setup.desktop.openURL = [this](const QUrl &url) {
+        setup.desktop.openURL = [this](const QUrl &url, std::function<void(bool)> done) {
             opened << url;
-            return true;
+            if (done)
+                done(true);
         };
         model = std::make_unique<AppModel>(setup, fixture.settings);
     }

@@ -36,9 +36,10 @@ private slots:
         QList<QUrl> opened;
         AppModelSetup setup = fixture.setup();
         setup.clock = std::make_shared<ManualClock>();
-        setup.desktop.openURL = [&opened](const QUrl &url) {
+        setup.desktop.openURL = [&opened](const QUrl &url, std::function<void(bool)> done) {
             opened << url;
-            return true;
+            if (done)
+                done(true);
         };
         AppModel model(setup, fixture.settings);
         QVERIFY(model.signedIn());

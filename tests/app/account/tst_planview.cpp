@@ -1,6 +1,7 @@
 // The plan page offscreen, over an app model at the stand-in service with a pinned date.
 
 #include "planpagefixture.h"
+#include "standinopener.h"
 #include "textfaults.h"
 #include "uitest.h"
 
@@ -12,6 +13,7 @@
 #include "account/usagebars.h"
 #include "records/checkouttexts.h"
 #include "records/plantexts.h"
+#include "sharing/webpageopener.h"
 #include "ui/iconbutton.h"
 #include "ui/mavixbutton.h"
 #include "ui/textlabel.h"
@@ -20,6 +22,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QProcess>
 #include <QTest>
 
 using namespace mavix;
@@ -288,20 +291,25 @@ void TestPlanView::busyTitlesAndDisabledButtons()
 
 void TestPlanView::buyingOpensTheCheckoutAddress_data()
 {
-    QTest::addColumn<bool>("browserOpens");
+    QTest::addColumn<QString>("opener");
     QTest::addColumn<QString>("toast");
-    QTest::newRow("in the browser") << true << QString();
-    // The button does not do nothing: a toast says why.
-    QTest::newRow("no browser starts")
-        << false << QStringLiteral("Couldn't open a web browser for pay.example.");
+    const QString noBrowser = QStringLiteral("Couldn't open a web browser for pay.example.");
+    QTest::newRow("in the browser") << "exit 0" << QString();
+    // The button does not do nothing: a toast says why, once the opener has ended.
+    QTest::newRow("the opener finds no browser") << "exit 3" << noBrowser;
+    QTest::newRow("the opener fails") << "exit 4" << noBrowser;
 }
 
+// The page goes through the desktop's opener program, here a stand-in run as a real process.
 void TestPlanView::buyingOpensTheCheckoutAddress()
 {
-    QFETCH(bool, browserOpens);
+    QFETCH(QString, opener);
     QFETCH(QString, toast);
+    const StandInOpener program(opener);
     PageFixture page;
-    page.fixture.desktop.browserOpens = browserOpens;
+    page.fixture.desktop.opener = [&program](const QUrl &url, std::function<void(bool)> opened) {
+        WebPageOpener(program.program()).open(url, std::move(opened));
+    };
     page.fixture.service.route("POST", plan::checkoutPath,
                                plan::addressAnswer("https://pay.example/checkout/7"));
     page.loadEach();
@@ -310,8 +318,11 @@ void TestPlanView::buyingOpensTheCheckoutAddress()
     buy->click();
     QTRY_COMPARE(page.fixture.desktop.openedURLs,
                  QList<QUrl> {QUrl("https://pay.example/checkout/7")});
+    QTRY_COMPARE(program.page(), QStringLiteral("https://pay.example/checkout/7"));
     QTRY_VERIFY(buy->isEnabled());
     QCOMPARE(buy->text(), Product::pack.buy);
+    // The opener's answer has come once its process is gone.
+    QTRY_VERIFY(QCoreApplication::instance()->findChildren<QProcess *>().isEmpty());
     const std::optional<Toast> shown = page.model->presentation().toast();
     QCOMPARE(shown ? shown->text : QString(), toast);
 }

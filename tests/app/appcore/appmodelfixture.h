@@ -103,6 +103,8 @@ struct DesktopRecord
     // What the desktop answers: whether it shows a system tray, whether a browser opens.
     bool hasTray = true;
     bool browserOpens = true;
+    // Where set, pages go to this opener instead (a real one, with a stand-in program).
+    std::function<void(const QUrl &, std::function<void(bool)>)> opener;
 };
 
 // An app model over the stand-in service: memory stores and settings, a cache in a temporary
@@ -143,9 +145,12 @@ struct AppModelFixture
         s.desktop.reloadWidgets = [record] {
             ++record->widgetReloads;
         };
-        s.desktop.openURL = [record](const QUrl &url) {
+        s.desktop.openURL = [record](const QUrl &url, std::function<void(bool)> opened) {
             record->openedURLs << url;
-            return record->browserOpens;
+            if (record->opener)
+                record->opener(url, std::move(opened));
+            else if (opened)
+                opened(record->browserOpens);
         };
         s.desktop.copyLink = [record, then = onCopyLink](const QUrl &url) {
             record->copiedLinks << url;

@@ -204,6 +204,44 @@ private slots:
         QCOMPARE(spoken.children, 0);
     }
 
+    // The dot separates: a card of a text (no site) opens its meta line with the date itself.
+    void metaLineDotsOnlySeparate_data()
+    {
+        QTest::addColumn<std::optional<QString>>("site");
+        QTest::addColumn<std::optional<QString>>("at");
+        QTest::addColumn<std::optional<qint64>>("dead");
+        QTest::addColumn<QString>("date");
+        QTest::addColumn<QString>("gone");
+        using Text = std::optional<QString>;
+        using Flag = std::optional<qint64>;
+        const Text day(QStringLiteral("2026-01-01"));
+        const QString shown = InsightsMath::longDate(*day, QLocale());
+        QTest::newRow("site, date, link gone")
+            << Text(QStringLiteral("lwn.net")) << day << Flag(1) << QStringLiteral("· ") + shown
+            << QStringLiteral("· link gone");
+        QTest::newRow("empty site still stands first")
+            << Text(QString()) << day << Flag() << QStringLiteral("· ") + shown << QString();
+        QTest::newRow("no site: the date first") << Text() << day << Flag() << shown << QString();
+        QTest::newRow("no site: date, link gone")
+            << Text() << day << Flag(1) << shown << QStringLiteral("· link gone");
+        QTest::newRow("only link gone")
+            << Text() << Text() << Flag(1) << QString() << QStringLiteral("link gone");
+    }
+    void metaLineDotsOnlySeparate()
+    {
+        QFETCH(std::optional<QString>, site);
+        QFETCH(std::optional<QString>, at);
+        QFETCH(std::optional<qint64>, dead);
+        QFETCH(QString, date);
+        QFETCH(QString, gone);
+        InsightCard item = card(QStringLiteral("A pasted text"), site);
+        item.at = at;
+        item.dead = dead;
+        const MiniCard mini(item, {}, {});
+        QCOMPARE(mini.metaTexts().date, date);
+        QCOMPARE(mini.metaTexts().gone, gone);
+    }
+
     void emptyBadgeAndGistTakeNoLines()
     {
         InsightCard plain = card(QStringLiteral("Title"), QStringLiteral("lwn.net"));

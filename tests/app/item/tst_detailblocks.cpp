@@ -126,7 +126,7 @@ void TestDetailBlocks::propHasANameColumn()
     QCOMPARE(short_->value()->x(), long_->value()->x());
     MAVIX_COMPARE_COLOR(short_->nameLabel()->palette().color(QPalette::WindowText),
                         Palette::inkFaint.resolved(false));
-    MAVIX_COMPARE_COLOR(short_->value()->palette().color(QPalette::WindowText),
+    MAVIX_COMPARE_COLOR(qobject_cast<ElidedText *>(short_->value())->color().resolved(false),
                         Palette::ink.resolved(false));
 }
 
@@ -134,7 +134,10 @@ void TestDetailBlocks::propHasANameColumn()
 void TestDetailBlocks::textIsPlain()
 {
     Prop prop(QStringLiteral("<b>Site</b>"), QStringLiteral("R&D <i>lab</i>"));
-    QCOMPARE(qobject_cast<QLabel *>(prop.value())->textFormat(), Qt::PlainText);
+    prop.resize(400, 40);
+    render(&prop, false);
+    QCOMPARE(qobject_cast<ElidedText *>(prop.value())->shownLines(),
+             QStringList {QStringLiteral("R&D <i>lab</i>")});
     QCOMPARE(prop.nameLabel()->textFormat(), Qt::PlainText);
     const Chip one(QStringLiteral("R&D"));
     const Chip two(QStringLiteral("RD"));

@@ -14,9 +14,12 @@
 #include "ui/textlabel.h"
 
 #include <QAccessible>
+#include <QApplication>
+#include <QHelpEvent>
 #include <QJsonDocument>
 #include <QLabel>
 #include <QTest>
+#include <QToolTip>
 
 using namespace mavix;
 using namespace mavix::test;
@@ -48,6 +51,12 @@ QStringList propNames(const DetailSideColumn &column)
     for (const Prop *prop : column.findChildren<Prop *>())
         names << prop->nameLabel()->text();
     return names;
+}
+
+QString valueText(const Prop *prop)
+{
+    const auto *text = qobject_cast<const ElidedText *>(prop->value());
+    return text ? text->text() : QString();
 }
 
 QStringList sectionLabels(const DetailSideColumn &column)
@@ -83,6 +92,8 @@ class TestDetailSideColumn : public QObject
 
 private slots:
     void propertiesByDetail();
+    void siteIsWholeOrCut_data();
+    void siteIsWholeOrCut();
     void savedFromShowsTheLastSixNewestFirst();
     void savedFromLinesAreWholeOrCut_data();
     void savedFromLinesAreWholeOrCut();
@@ -115,12 +126,12 @@ void TestDetailSideColumn::propertiesByDetail()
              (QStringList {"Status", "Type", "Site", "Saved", "Added to Mavix", "Times saved",
                            "Language"}));
     const QList<Prop *> props = column.findChildren<Prop *>();
-    QCOMPARE(qobject_cast<QLabel *>(props.at(0)->value())->text(),
+    QCOMPARE(valueText(props.at(0)),
              statusLabel(QStringLiteral("dead")) + QStringLiteral(", read"));
-    MAVIX_COMPARE_COLOR(props.at(0)->value()->palette().color(QPalette::WindowText),
+    MAVIX_COMPARE_COLOR(qobject_cast<ElidedText *>(props.at(0)->value())->color().resolved(false),
                         Palette::danger.resolved(false));
-    QCOMPARE(qobject_cast<QLabel *>(props.at(1)->value())->text(), QStringLiteral("Video Game"));
-    QCOMPARE(qobject_cast<QLabel *>(props.at(5)->value())->text(), QStringLiteral("2"));
+    QCOMPARE(valueText(props.at(1)), QStringLiteral("Video Game"));
+    QCOMPARE(valueText(props.at(5)), QStringLiteral("2"));
 
     // The same calendar day at the source and here: no "Added to Mavix".
     detail.originalAddedAt = QStringLiteral("2026-03-02T23:00:00Z");
@@ -141,6 +152,59 @@ void TestDetailSideColumn::savedFromShowsTheLastSixNewestFirst()
     QCOMPARE(DetailSideColumn::savedFromLabel(1), QStringLiteral("Saved from"));
     detail.receivedSaves->resize(0);
     QVERIFY(!sectionLabels(DetailSideColumn(detail, model)).join(u' ').contains("SAVED FROM"));
+}
+
+void TestDetailSideColumn::siteIsWholeOrCut_data()
+{
+    QTest::addColumn<QString>("site");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<bool>("cut");
+    QTest::newRow("fits") << "bakery.example" << 260 << false;
+    QTest::newRow("wider than the column") << "quietcompounding.example.com" << 200 << true;
+    QTest::newRow("narrow column") << "quietcompounding.example" << 150 << true;
+}
+
+// The site's value is cut with "…" inside its row, never at the column's edge mid-letter; the
+// whole site is its tip and accessible name.
+void TestDetailSideColumn::siteIsWholeOrCut()
+{
+    QFETCH(QString, site);
+    QFETCH(int, width);
+    QFETCH(bool, cut);
+    AppModelFixture fixture;
+    AppModel &model = fixture.make();
+    ItemDetail detail = baseDetail();
+    detail.siteKey = site;
+    DetailSideColumn column(detail, model);
+    column.resize(width, 600);
+    savePng(render(&column, false),
+            QStringLiteral("detailsidecolumn-site-%1-%2").arg(cut ? "cut" : "whole").arg(width));
+
+    Prop *prop = nullptr;
+    for (Prop *each : column.findChildren<Prop *>())
+        if (each->nameLabel()->text() == QLatin1String("Site"))
+            prop = each;
+    QVERIFY(prop);
+    const QRect inColumn(prop->value()->mapTo(&column, QPoint()), prop->value()->size());
+    QVERIFY2(column.rect().contains(inColumn), qPrintable(describe(inColumn)));
+    const auto *value = qobject_cast<ElidedText *>(prop->value());
+    QVERIFY(value);
+    QCOMPARE(value->isCut(), cut);
+    const QString shown = value->shownLines().value(0);
+    if (cut) {
+        QVERIFY2(shown.endsWith(QChar(0x2026)), qPrintable(shown));
+        QVERIFY(site.startsWith(shown.chopped(1)));
+        QHelpEvent tip(QEvent::ToolTip, QPoint(2, 2), value->mapToGlobal(QPoint(2, 2)));
+        QApplication::sendEvent(const_cast<ElidedText *>(value), &tip);
+        QTRY_COMPARE(QToolTip::text(), site);
+        QToolTip::hideText();
+    } else {
+        QCOMPARE(shown, site);
+    }
+    QAccessibleInterface *face
+        = QAccessible::queryAccessibleInterface(const_cast<ElidedText *>(value));
+    QVERIFY(face);
+    QCOMPARE(face->text(QAccessible::Name), site);
 }
 
 void TestDetailSideColumn::savedFromLinesAreWholeOrCut_data()
@@ -223,7 +287,7 @@ void TestDetailSideColumn::languageIsNamed()
     const DetailSideColumn column(detail, model);
     const QList<Prop *> props = column.findChildren<Prop *>();
     QCOMPARE(props.last()->nameLabel()->text(), QStringLiteral("Language"));
-    QCOMPARE(qobject_cast<QLabel *>(props.last()->value())->text(), shown);
+    QCOMPARE(valueText(props.last()), shown);
 }
 
 void TestDetailSideColumn::tagsAndPhrases()

@@ -11,15 +11,22 @@
 #include "item/itemdetailloader.h"
 #include "item/itemdetailview.h"
 #include "item/previewpane.h"
+#include "item/summarysection.h"
 #include "records/calendar.h"
 #include "state/itemstore.h"
 #include "state/listmodel.h"
 #include "ui/animatedvalue.h"
+#include "ui/elidedtext.h"
+#include "ui/painting.h"
 #include "ui/resizehandle.h"
 #include "ui/textlabel.h"
 
 #include <QAccessible>
 #include <QBoxLayout>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
 #include <QScopeGuard>
 #include <QTest>
 
@@ -33,6 +40,8 @@ using namespace std::chrono_literals;
 namespace {
 
 constexpr double panelWidth = 1200;
+const QString emptyHint
+    = QStringLiteral("Pick something on the left. Press Return to open it, P to hide this panel.");
 
 // A list of rows r0, r1, … (or the ids given) at the stand-in service; every item fetch fails
 // with a 500 unless a test routes it otherwise.
@@ -113,6 +122,8 @@ class TestPreviewPane : public QObject
 
 private slots:
     void emptyWithoutSelection();
+    void emptyHintIsWholeOrCut_data();
+    void emptyHintIsWholeOrCut();
     void firstSelectionShowsAtOnce();
     void restAsksForTheItemAndItsNeighbours_data();
     void restAsksForTheItemAndItsNeighbours();
@@ -130,6 +141,7 @@ private slots:
     void headerTexts();
     void handleStoresTheFraction_data();
     void handleStoresTheFraction();
+    void keyPointsStartBesideTheirBullets();
     void renders();
 };
 
@@ -141,15 +153,63 @@ void TestPreviewPane::emptyWithoutSelection()
     QVERIFY(pane.emptyState()->isVisible());
     QCOMPARE(pane.emptyState()->objectName(), QStringLiteral("preview"));
     QStringList texts;
-    for (TextLabel *label : pane.emptyState()->findChildren<TextLabel *>())
-        texts << label->text();
-    QCOMPARE(texts,
-             QStringList({"Nothing selected",
-                          "Pick something on the left. Press Return to open it, P to hide "
-                          "this panel."}));
+    for (ElidedText *text : pane.emptyState()->findChildren<ElidedText *>())
+        texts << text->text();
+    QCOMPARE(texts, QStringList({"Nothing selected", emptyHint}));
     QVERIFY(!pane.detailView());
     QVERIFY(!pane.header()->isVisible());
     QCOMPARE(f.itemFetches(), 0);
+}
+
+void TestPreviewPane::emptyHintIsWholeOrCut_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<bool>("cut");
+    QTest::newRow("wide") << QSize(480, 560) << false;
+    QTest::newRow("narrow, on more lines") << QSize(200, 560) << false;
+    QTest::newRow("narrow and short") << QSize(200, 150) << true;
+    QTest::newRow("very narrow") << QSize(90, 300) << true;
+}
+
+// However small the pane, the hint stays inside it: on as many lines as it has room for, the
+// last one cut with "…", never at the pane's edges; the whole text is its tip and name.
+void TestPreviewPane::emptyHintIsWholeOrCut()
+{
+    QFETCH(QSize, size);
+    QFETCH(bool, cut);
+    StillMotion still;
+    PreviewFixture f({"r0"});
+    PreviewPane &pane = f.showPane();
+    pane.setMinimumSize(0, 0);
+    pane.resize(size);
+    savePng(grab(&pane),
+            QStringLiteral("previewpane-empty-%1x%2").arg(size.width()).arg(size.height()));
+    auto *hint = pane.emptyState()->findChild<QWidget *>(QStringLiteral("preview.emptyHint"));
+    QVERIFY(hint);
+    const QRect inPane(hint->mapTo(&pane, QPoint()), hint->size());
+    QVERIFY2(pane.rect().contains(inPane), qPrintable(describe(inPane)));
+    const auto *text = qobject_cast<ElidedText *>(hint);
+    QVERIFY(text);
+    const QStringList lines = text->shownLines();
+    QCOMPARE(text->isCut(), cut);
+    for (const QString &line : lines)
+        QVERIFY2(painting::textWidth(text->font(), line) <= text->width(), qPrintable(line));
+    if (cut)
+        QVERIFY2(lines.last().endsWith(QChar(0x2026)), qPrintable(lines.last()));
+    else
+        QCOMPARE(lines.join(u' '), emptyHint);
+    QAccessibleInterface *face = QAccessible::queryAccessibleInterface(hint);
+    QVERIFY(face);
+    QCOMPARE(face->text(QAccessible::Name), emptyHint);
+
+    // The title above it, on its one line.
+    auto *title = pane.emptyState()->findChild<ElidedText *>(QStringLiteral("preview.emptyTitle"));
+    QVERIFY(title);
+    QVERIFY(pane.rect().contains(QRect(title->mapTo(&pane, QPoint()), title->size())));
+    const QString titleLine = title->shownLines().value(0);
+    QVERIFY2(painting::textWidth(title->font(), titleLine) <= title->width(),
+             qPrintable(titleLine));
+    QVERIFY(titleLine == title->text() || titleLine.endsWith(QChar(0x2026)));
 }
 
 void TestPreviewPane::firstSelectionShowsAtOnce()
@@ -514,6 +574,77 @@ void TestPreviewPane::handleStoresTheFraction()
         sendLeftButton(handle, QEvent::MouseButtonRelease, start + QPointF(travel, 0));
     }
     QCOMPARE(f.model->layout().previewWidthFraction(), expected);
+}
+
+namespace {
+
+// The first row in `area` of `image` where something is drawn over `background`.
+int firstInkedRow(const QImage &image, const QRect &area, const QColor &background)
+{
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            if (!closeTo(image.pixelColor(x, y), background, 24))
+                return y;
+    return -1;
+}
+
+} // namespace
+
+// Moving to the next item (j) shows its key points with each bullet beside its text's first
+// line, long points wrapped or not.
+void TestPreviewPane::keyPointsStartBesideTheirBullets()
+{
+    StillMotion still;
+    PreviewFixture f({"r0", "r1"});
+    QJsonObject detail = QJsonDocument::fromJson(fixture("records/item-detail.json")).object();
+    const QJsonArray points {QStringLiteral("A first point long enough to wrap onto a second line "
+                                            "and a third one in the preview's column"),
+                             QStringLiteral("Short"),
+                             QStringLiteral("Another long point that also wraps in the column "
+                                            "where the preview shows it")};
+    detail["key_points_json"]
+        = QString::fromUtf8(QJsonDocument(points).toJson(QJsonDocument::Compact));
+    for (const QString &id : {QStringLiteral("r0"), QStringLiteral("r1")}) {
+        detail["id"] = id;
+        f.service.route("GET", "/api/items/" + id.toUtf8(),
+                        ScriptedResponse::json(200, QJsonDocument(detail).toJson()));
+    }
+    PreviewPane &pane = f.showPane();
+    for (const QString &id : {QStringLiteral("r0"), QStringLiteral("r1")}) {
+        f.list->setSelection(id);
+        f.clock->advance(PreviewPane::followPause);
+        QTRY_VERIFY(pane.isReady() && f.shownID() == id && pane.detailView()->page());
+    }
+    auto *summary = pane.detailView()->findChild<SummarySection *>();
+    QVERIFY(summary);
+    QTRY_VERIFY(summary->isVisible());
+    QVERIFY(queuedCallsRan(&pane));
+    const QImage image = grab(&pane);
+    savePng(image, "previewpane-keypoints");
+    const QColor background = backgroundOf(image, &pane, summary);
+    int checked = 0;
+    for (const QLabel *bullet : summary->findChildren<QLabel *>()) {
+        if (bullet->text() != QStringLiteral("•"))
+            continue;
+        // The point's text stands right of its bullet, in the same row.
+        const QRect bulletArea(bullet->mapTo(&pane, QPoint()), bullet->size());
+        const QLabel *text = nullptr;
+        for (const QLabel *other : summary->findChildren<QLabel *>())
+            if (other->text() != bullet->text() && other->y() == bullet->y()
+                && other->parentWidget() == bullet->parentWidget())
+                text = other;
+        QVERIFY(text);
+        const QRect textArea(text->mapTo(&pane, QPoint()), text->size());
+        const int bulletTop = firstInkedRow(image, bulletArea, background);
+        const int textTop = firstInkedRow(image, textArea, background);
+        QVERIFY2(std::abs(bulletTop - textTop) <= bullet->fontMetrics().height() / 2,
+                 qPrintable(QStringLiteral("%1: bullet at %2, text at %3")
+                                .arg(text->text())
+                                .arg(bulletTop)
+                                .arg(textTop)));
+        ++checked;
+    }
+    QCOMPARE(checked, 3);
 }
 
 void TestPreviewPane::renders()

@@ -144,6 +144,15 @@ QString describe(const QColor &color)
     return color.name(QColor::HexArgb);
 }
 
+QString describe(const QRect &rect)
+{
+    return QStringLiteral("%1,%2 %3×%4")
+        .arg(rect.x())
+        .arg(rect.y())
+        .arg(rect.width())
+        .arg(rect.height());
+}
+
 void Sheet::add(const QImage &image, const QString &caption)
 {
     m_cells.append({image, caption});

@@ -9,6 +9,7 @@
 #include <QObject>
 #include <QPair>
 #include <QPointF>
+#include <QRect>
 #include <QString>
 
 #include <functional>
@@ -31,6 +32,8 @@ void savePng(const QImage &image, const QString &name);
 // A colour as drawn into an image: an opaque palette colour over the window background.
 bool closeTo(const QColor &a, const QColor &b, int tolerance = 2);
 QString describe(const QColor &color);
+// A rectangle as "x,y w×h", for failure messages.
+QString describe(const QRect &rect);
 // Whether a render shows something in the appearance asked for: it differs from the render of
 // an empty widget of the same size and palette, and its mean grey over every fourth pixel is
 // below a third for dark, above two thirds for light.
