@@ -5,6 +5,7 @@
 #include "appcore/planmodel.h"
 #include "appcore/sidebarstate.h"
 #include "client/apiclient.h"
+#include "client/memoryfallbacksessionstore.h"
 #include "client/recheckgate.h"
 #include "core/assignandnotify.h"
 #include "core/settings.h"
@@ -39,8 +40,9 @@ AppModel::AppModel(AppModelSetup setup, Settings &settings, QObject *parent)
     connect(m_presentation.get(), &Presentation::hoverReleased, this,
             [this] { hoveredRow.reset(); });
     m_layout = std::make_unique<WindowLayout>(settings);
+    m_sessionStore = std::make_shared<MemoryFallbackSessionStore>(setup.sessionStore);
     m_api = std::make_shared<APIClient>(
-        m_origin, setup.sessionStore, m_cache, setup.deviceStore,
+        m_origin, m_sessionStore, m_cache, setup.deviceStore,
         APIClientOptions {setup.requestTimeout, setup.gate, setup.keyringLimit});
     m_features = std::make_unique<FeaturesPrefs>(settings);
     m_sidebarState = std::make_unique<SidebarState>(settings);
@@ -72,8 +74,10 @@ AppModel::AppModel(AppModelSetup setup, Settings &settings, QObject *parent)
     m_signedIn = m_api->isSignedInWithinLimit().value_or(true);
     // Another program (the browser host meeting a 401) may have signed out since the index
     // was written: the desktop's search must not show the library of no session.
-    if (!m_signedIn)
+    if (!m_signedIn) {
         m_desktop.callRemoveAllIndexedItems();
+        tellKeyringRefusalAtStart();
+    }
     installLinkHandler();
 }
 

@@ -15,6 +15,7 @@
 #include "client/cache.h"
 #include "client/devicerecords.h"
 #include "client/keyringtimeout.h"
+#include "client/sessionstore.h"
 #include "core/clock.h"
 #include "records/browserow.h"
 #include "records/deeplink.h"
@@ -53,6 +54,7 @@ class DeviceIDStoring;
 class FeaturesPrefs;
 class InsightsModel;
 class ItemStore;
+class MemoryFallbackSessionStore;
 class ListModel;
 class PlanModel;
 class RecheckGate;
@@ -71,6 +73,7 @@ struct AppModelSeed;
 struct AppModelSetup
 {
     QUrl origin; // the service's origin; also the web origin that links are read against
+    // A session the store refuses is kept in memory for the life of the model.
     std::shared_ptr<SessionStoring> sessionStore;
     std::shared_ptr<DeviceIDStoring> deviceStore;
     std::optional<QString> cacheBase; // none: the folder every program of the user shares
@@ -390,6 +393,9 @@ public:
     QCoro::Task<Reply<void>> mergeDevice(QString id, DeviceSummary into);
     // Tells the service, then signs out here whatever it answered.
     QCoro::Task<> signOutAtService();
+    // Ends at the service a session that only this run holds (the keyring would not take it),
+    // so that quitting leaves none behind; nothing when the keyring holds the session.
+    QCoro::Task<> endUnstoredSession(std::stop_token stop);
     // Deletes this computer's copy of the library (the cache files and the desktop search's
     // items) and says so; the session stays.
     void clearOfflineCopy();
@@ -442,6 +448,10 @@ private:
     // Whether the session store still holds a token, read on the keyring thread. A keyring that
     // does not answer in time is no sign-out: the session then counts as still there.
     QCoro::Task<bool> sessionStillStored() const;
+    // Says once a run, as a toast, why the keyring will not keep the session.
+    void tellKeyringRefusal(StoreOutcome outcome);
+    // A start without a session: tells why when the keyring could not keep one either.
+    QCoro::Task<> tellKeyringRefusalAtStart();
     void itemPathEmptinessChanged(bool nowEmpty);
     void placeChangedFrom(const std::optional<Place> &previous);
     void clearSessionPresentations();
@@ -603,6 +613,8 @@ private:
     bool m_sessionLoaded = false;
 
     bool m_signedIn = false;
+    // The keyring's refusal to keep the session has been told; it is told once a run.
+    bool m_toldKeyringRefusal = false;
     std::optional<Me> m_me;
     std::optional<Sidebar> m_sidebar;
     QList<Folder> m_folders;
@@ -629,6 +641,8 @@ private:
     // The client and what holds it come last, so they go first: the requests the client aborts
     // as it goes resume work that still sees this model (its session, what it presents, its
     // layout) and may read it.
+    // The setup's session store, keeping a session the keyring refused for this run.
+    std::shared_ptr<MemoryFallbackSessionStore> m_sessionStore;
     std::shared_ptr<APIClient> m_api;
     std::unique_ptr<ItemStore> m_items;
     std::unique_ptr<SearchModel> m_search;

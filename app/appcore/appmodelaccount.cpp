@@ -4,7 +4,9 @@
 #include "appcore/appmodel.h"
 
 #include "client/apiclient.h"
+#include "client/keyringtext.h"
 #include "client/keyringtimeout.h"
+#include "client/memoryfallbacksessionstore.h"
 
 namespace mavix {
 
@@ -62,6 +64,36 @@ QCoro::Task<> AppModel::signOutAtService()
     // A 401 met meanwhile has signed out already.
     if (watching.current())
         signOut();
+}
+
+QCoro::Task<> AppModel::endUnstoredSession(std::stop_token stop)
+{
+    if (!m_sessionStore->unstored())
+        co_return;
+    const std::shared_ptr<APIClient> api = m_api;
+    co_await api->signOut(std::move(stop));
+}
+
+void AppModel::tellKeyringRefusal(StoreOutcome outcome)
+{
+    const std::optional<QString> text = KeyringText::forApp(outcome);
+    if (!text || std::exchange(m_toldKeyringRefusal, true))
+        return;
+    showToast(Toast::make(*text));
+}
+
+QCoro::Task<> AppModel::tellKeyringRefusalAtStart()
+{
+    const Watch watching = watch();
+    const std::shared_ptr<APIClient> api = m_api;
+    StoreOutcome outcome = StoreOutcome::stored;
+    try {
+        outcome = co_await api->canStoreSession();
+    } catch (const KeyringTimeout &) {
+        // A keyring that does not answer in time has said nothing about keeping a session.
+    }
+    if (watching.current() && !m_signedIn)
+        tellKeyringRefusal(outcome);
 }
 
 void AppModel::clearOfflineCopy()

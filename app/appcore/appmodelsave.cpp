@@ -4,6 +4,7 @@
 
 #include "client/apiclient.h"
 #include "client/cacheowner.h"
+#include "client/memoryfallbacksessionstore.h"
 #include "insights/insightsmodel.h"
 #include "records/saveinput.h"
 #include "state/failuretext.h"
@@ -76,6 +77,8 @@ void AppModel::didSignIn(const QString &email, std::optional<SignInDevice> devic
         m_presentation->setNamingDevice(device);
     clearLists();
     setSignedIn(true);
+    if (const auto unstored = m_sessionStore->unstored())
+        tellKeyringRefusal(unstored->reason);
     // Both run on and are not awaited.
     m_insights->refresh();
     loadSession();

@@ -3,9 +3,20 @@
 namespace mavix {
 
 IntentError::IntentError(Case which)
-    : std::runtime_error(signedOutMessage.toStdString())
-    , m_case(which)
+    : IntentError(which, signedOutMessage)
 {
+}
+
+IntentError::IntentError(Case which, const QString &message)
+    : std::runtime_error(message.toStdString())
+    , m_case(which)
+    , m_message(message)
+{
+}
+
+IntentError IntentError::keyringRefused(const QString &message)
+{
+    return IntentError(Case::keyringRefused, message);
 }
 
 } // namespace mavix

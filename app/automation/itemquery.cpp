@@ -3,6 +3,7 @@
 #include "intenterror.h"
 
 #include "client/apierror.h"
+#include "client/keyringtext.h"
 #include "client/widgetrows.h"
 
 namespace mavix::ItemQuery {
@@ -10,8 +11,12 @@ namespace mavix::ItemQuery {
 QCoro::Task<> requireSignedIn(std::shared_ptr<IntentsContext> context)
 {
     const bool signedIn = co_await context->client().signedIn();
-    if (!signedIn)
-        throw IntentError(IntentError::Case::signedOut);
+    if (signedIn)
+        co_return;
+    const StoreOutcome keyring = co_await context->client().canStoreSession();
+    if (const std::optional<QString> refusal = KeyringText::forOtherPrograms(keyring))
+        throw IntentError::keyringRefused(*refusal);
+    throw IntentError(IntentError::Case::signedOut);
 }
 
 QCoro::Task<QList<ItemEntity>> entities(std::shared_ptr<IntentsContext> context, QStringList ids)

@@ -30,7 +30,8 @@ QCoro::Task<QList<ItemEntity>> matching(std::shared_ptr<IntentsContext> context,
 QList<ItemEntity> suggested(const Cache &cache = Cache());
 
 // The sign-in check of every intent that talks to the service: throws IntentError when the
-// store holds no session, KeyringTimeout when the keyring does not answer.
+// store holds no session (keyringRefused when no keyring answers or it is locked),
+// KeyringTimeout when the keyring does not answer in time.
 QCoro::Task<> requireSignedIn(std::shared_ptr<IntentsContext> context);
 
 } // namespace ItemQuery

@@ -10,6 +10,7 @@
 #include "automation/intentprogram.h"
 #include "client/keychainstore.h"
 #include "client/readaheadsessionstore.h"
+#include "core/deadline.h"
 #include "core/mavixconfig.h"
 #include "core/settings.h"
 #include "desktopsearch/desktopsearch.h"
@@ -38,6 +39,8 @@
 #include <QImageReader>
 #include <QSystemTrayIcon>
 #include <QTimer>
+
+#include <QCoroTask>
 
 #include <fontconfig/fontconfig.h>
 
@@ -84,15 +87,46 @@ QStringList commandLine(int argc, char *argv[])
     return arguments;
 }
 
+// Qt's own options whose value is the next argument (with one dash or two; the window system's
+// plug-in reads some of them). A desktop that restores sessions starts the program with
+// "-session ID".
+const QStringList qtOptionsWithValue {
+    QStringLiteral("display"),
+    QStringLiteral("geometry"),
+    QStringLiteral("icon"),
+    QStringLiteral("name"),
+    QStringLiteral("platform"),
+    QStringLiteral("platformpluginpath"),
+    QStringLiteral("platformtheme"),
+    QStringLiteral("plugin"),
+    QStringLiteral("qwindowgeometry"),
+    QStringLiteral("qwindowicon"),
+    QStringLiteral("qwindowtitle"),
+    QStringLiteral("session"),
+    QStringLiteral("style"),
+    QStringLiteral("stylesheet"),
+    QStringLiteral("title"),
+};
+
+bool takesAValue(QString option)
+{
+    option.remove(0, option.startsWith(QLatin1String("--")) ? 2 : 1);
+    return qtOptionsWithValue.contains(option);
+}
+
 // What this start hands to the running instance: the tray-window request, the first argument
-// that is not an option (a link), or nothing (bring the window forward).
+// that is neither an option nor the value of one of Qt's options (a link), or nothing (bring
+// the window forward).
 std::optional<QString> instanceMessage(const QStringList &arguments)
 {
     if (arguments.contains(trayWindowOption))
         return SingleInstance::trayWindowRequest;
-    for (const QString &argument : arguments.mid(1)) {
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        const QString &argument = arguments.at(i);
         if (!argument.startsWith(QLatin1Char('-')))
             return argument;
+        if (takesAValue(argument))
+            ++i;
     }
     return std::nullopt;
 }
@@ -161,6 +195,21 @@ DesktopHooks desktopHooks(std::shared_ptr<SearchIndex> index)
 // How long the program, when it ends before the app model took the session read it began, waits
 // for that read: a keyring that hangs must not hold up the end.
 constexpr std::chrono::seconds sessionReadSettleLimit(1);
+// How long quitting waits for the service to end a session that only this run held.
+constexpr double unstoredSessionEndSeconds = 5;
+
+// A session the keyring would not keep cannot be used again after this run: it is ended at the
+// service rather than left behind.
+void endUnstoredSession(AppModel &model)
+{
+    try {
+        QCoro::waitFor(withDeadline(unstoredSessionEndSeconds, [&model](std::stop_token stop) {
+            return model.endUnstoredSession(std::move(stop));
+        }));
+    } catch (const DeadlineExceeded &) {
+        // The service did not answer in time; the session ends there when it expires.
+    }
+}
 
 AppModelSetup modelSetup(std::shared_ptr<SessionStoring> sessionStore,
                          std::shared_ptr<SearchIndex> index)
@@ -295,5 +344,7 @@ int main(int argc, char *argv[])
         trayIcon();
         search.registerOn(QDBusConnection::sessionBus());
     });
-    return app.exec();
+    const int status = app.exec();
+    endUnstoredSession(model);
+    return status;
 }

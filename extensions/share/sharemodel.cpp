@@ -3,6 +3,7 @@
 #include "sharereader.h"
 
 #include "client/apiclient.h"
+#include "client/keyringtext.h"
 #include "client/keyringtimeout.h"
 #include "core/deadline.h"
 #include "records/saveinput.h"
@@ -28,6 +29,18 @@ bool storeIfChanged(T &field, T value)
 QCoro::Task<bool> shareSignedIn(std::shared_ptr<APIClient> api)
 {
     co_return co_await api->signedIn();
+}
+
+// Why no session can be read when the keyring is to blame; empty otherwise, or when it does
+// not answer in time.
+QCoro::Task<QString> keyringRefusal(std::shared_ptr<APIClient> api)
+{
+    try {
+        const StoreOutcome outcome = co_await api->canStoreSession();
+        co_return KeyringText::forOtherPrograms(outcome).value_or(QString());
+    } catch (const KeyringTimeout &) {
+        co_return QString();
+    }
 }
 
 QCoro::Task<SharedContent> readWithin(double seconds, SharedInput input, int standardInput,
@@ -105,7 +118,9 @@ QCoro::Task<> ShareModel::load(SharedInput input, int standardInput)
     if (!self)
         co_return;
     if (signedIn == false) {
-        setPhase(Phase::signedOut);
+        const QString refusal = co_await keyringRefusal(m_api);
+        if (self)
+            setPhase(Phase::signedOut, refusal);
         co_return;
     }
 

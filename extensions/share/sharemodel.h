@@ -46,7 +46,7 @@ public:
         saving, // the save is under way
         done, // saved, with message(); the work completes shortly
         failed, // reading or saving failed, or nothing usable was shared, with message()
-        signedOut, // no session on this computer
+        signedOut, // no session on this computer; message() says why when the keyring is to blame
     };
     Q_ENUM(Phase)
 
@@ -69,7 +69,8 @@ public:
     ~ShareModel() override;
 
     Phase phase() const { return m_phase; }
-    // The message of `done` and `failed`, empty in the other phases.
+    // The message of `done` and `failed`, and of `signedOut` when no keyring answers or it is
+    // locked; empty otherwise.
     QString message() const { return m_message; }
     const std::optional<QString> &url() const { return m_url; }
     const std::optional<QString> &text() const { return m_text; }

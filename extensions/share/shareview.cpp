@@ -204,6 +204,8 @@ void ShareView::showPhase()
     const bool showsItem = phase != Phase::loading && phase != Phase::signedOut;
     m_busy->setVisible(phase == Phase::loading);
     m_signedOut->setVisible(phase == Phase::signedOut);
+    if (phase == Phase::signedOut)
+        m_signedOut->setText(m_model.message().isEmpty() ? signedOutText : m_model.message());
     m_preview->setVisible(showsItem);
     m_note->setVisible(showsItem);
     const bool outcome = phase == Phase::done || phase == Phase::failed;

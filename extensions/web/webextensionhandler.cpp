@@ -3,6 +3,7 @@
 #include "webextensionreply.h"
 
 #include "client/apiclient.h"
+#include "client/keyringtext.h"
 #include "client/keyringtimeout.h"
 
 #include <QJsonArray>
@@ -72,6 +73,18 @@ QJsonObject keyringSilent()
     return WebExtensionReply::error(KeyringTimeout::message);
 }
 
+// The reply to a save without a session: why, when no keyring answers or it is locked.
+QCoro::Task<QJsonObject> signedOutReply(std::shared_ptr<APIClient> client)
+{
+    std::optional<QString> refusal;
+    try {
+        refusal = KeyringText::forOtherPrograms(co_await client->canStoreSession());
+    } catch (const KeyringTimeout &) {
+        // Says nothing about the keyring's state: the plain sign-in text stands.
+    }
+    co_return refusal ? WebExtensionReply::signedOut(*refusal) : WebExtensionReply::signedOut();
+}
+
 } // namespace
 
 WebExtensionHandler::WebExtensionHandler(BrowserCaller caller)
@@ -115,7 +128,7 @@ QCoro::Task<QJsonObject> WebExtensionHandler::save(QJsonValue payload,
     if (!signedIn)
         co_return keyringSilent();
     if (!*signedIn)
-        co_return WebExtensionReply::signedOut();
+        co_return co_await signedOutReply(client);
     std::optional<SaveRequest> request;
     if (payload.isObject())
         request = saveRequest(payload.toObject());

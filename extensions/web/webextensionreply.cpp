@@ -77,9 +77,9 @@ QJsonObject WebExtensionReply::error(const QString &text)
     return QJsonObject {{errorKey, text}};
 }
 
-QJsonObject WebExtensionReply::signedOut()
+QJsonObject WebExtensionReply::signedOut(const QString &text)
 {
-    return QJsonObject {{errorKey, signedOutText}, {QStringLiteral("signedOut"), true}};
+    return QJsonObject {{errorKey, text}, {QStringLiteral("signedOut"), true}};
 }
 
 QByteArray WebExtensionReply::encode(const QJsonObject &reply)

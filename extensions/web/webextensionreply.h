@@ -21,8 +21,8 @@ struct WebExtensionReply
 
     // {"error": text}
     static QJsonObject error(const QString &text);
-    // {"error": signedOutText, "signedOut": true}
-    static QJsonObject signedOut();
+    // {"error": text, "signedOut": true}; the text says why when the keyring is to blame.
+    static QJsonObject signedOut(const QString &text = signedOutText);
 
     // The reply as compact UTF-8 JSON of at most maxSize bytes. An "error" text that would make
     // it longer (the service's own text can be of any length) is cut, at a whole character, and

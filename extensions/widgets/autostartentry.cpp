@@ -1,5 +1,7 @@
 #include "autostartentry.h"
 
+#include "core/wholefile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -71,8 +73,7 @@ bool AutostartEntry::setEnabled(bool enabled) const
     QSaveFile file(m_filePath);
     if (!file.open(QIODevice::WriteOnly))
         return false;
-    file.write(contents().toUtf8());
-    return file.commit();
+    return commitWhole(file, contents().toUtf8());
 }
 
 } // namespace mavix

@@ -7,35 +7,32 @@
 
 #include "core/mavixconfig.h"
 #include "core/settings.h"
+#include "instance/instancelock.h"
 #include "ui/displaycheck.h"
 #include "ui/imagelimits.h"
 
 #include <QApplication>
-#include <QLockFile>
-#include <QStandardPaths>
 
 #include <cstdio>
 
 using namespace mavix;
 
-namespace {
-
-QString lockFilePath()
-{
-    return QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation) + QLatin1Char('/')
-        + MavixConfig::appGroup() + QStringLiteral(".widgets.lock");
-}
-
-} // namespace
-
 int main(int argc, char *argv[])
 {
     // The lock comes before the window system: a start while the widgets run needs no display.
-    QLockFile lock(lockFilePath());
-    if (!lock.tryLock(0)) {
+    // A lock that no place can hold is no running program.
+    InstanceLock lock(InstanceLock::places(QStringLiteral("widgets.lock")));
+    if (!lock.tryLock() && !lock.problem().isEmpty()) {
+        std::fprintf(stderr, "mavix-widgets: cannot make its lock: %s.\n",
+                     qUtf8Printable(lock.problem()));
+        return 1;
+    }
+    if (!lock.isLocked()) {
         std::fputs("mavix-widgets: already running\n", stderr);
         return 0;
     }
+    // Its process id, for whoever looks; the widgets listen on no socket.
+    lock.record(QString());
     if (const QString missing = missingDisplay(); !missing.isEmpty()) {
         std::fprintf(stderr, "mavix-widgets: the widgets need a display: %s\n",
                      qUtf8Printable(missing));

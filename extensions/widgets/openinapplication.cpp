@@ -16,7 +16,7 @@ void openInApplication(const QUrl &link)
         return;
     auto *handover = new InstanceHandover(
         link.toString(QUrl::FullyEncoded), InstanceForwarder::applicationProgram(),
-        SingleInstance::defaultSocketPath(), {}, QCoreApplication::instance());
+        InstanceAddress::current(), {}, QCoreApplication::instance());
     QObject::connect(handover, &InstanceHandover::finished, handover,
                      [handover](InstanceHandover::Outcome outcome) {
                          if (outcome != InstanceHandover::Outcome::handedOver)

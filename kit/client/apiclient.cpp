@@ -197,14 +197,20 @@ QCoro::Task<std::optional<QString>> APIClient::loadDeviceID() const
     return callKeyring([store = m_deviceStore] { return store->load(); }, m_options.keyringLimit);
 }
 
-QCoro::Task<> APIClient::saveToken(QString token) const
+QCoro::Task<StoreOutcome> APIClient::canStoreSession() const
 {
-    return callKeyring([store = m_store, token] { store->save(token); }, m_options.keyringLimit);
+    return callKeyring([store = m_store] { return store->canStore(); }, m_options.keyringLimit);
 }
 
-QCoro::Task<> APIClient::saveDeviceID(QString deviceID) const
+QCoro::Task<StoreOutcome> APIClient::saveToken(QString token) const
 {
-    return callKeyring([store = m_deviceStore, deviceID] { store->save(deviceID); },
+    return callKeyring([store = m_store, token] { return store->save(token); },
+                       m_options.keyringLimit);
+}
+
+QCoro::Task<StoreOutcome> APIClient::saveDeviceID(QString deviceID) const
+{
+    return callKeyring([store = m_deviceStore, deviceID] { return store->save(deviceID); },
                        m_options.keyringLimit);
 }
 

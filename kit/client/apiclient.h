@@ -113,13 +113,18 @@ public:
     // nothing when the store did not answer in time. For a program's start, before its event
     // loop runs.
     std::optional<bool> isSignedInWithinLimit() const;
+    // Whether the session store could keep a session now (a keyring that answers and is
+    // unlocked), asked on the keyring thread without prompting; for telling a program that finds
+    // no session why. Throws KeyringTimeout as signedIn() does.
+    QCoro::Task<StoreOutcome> canStoreSession() const;
 
     // --- Sign-in, session and devices (apiclientaccount.cpp) ---
 
     // POST "/auth/code" {"email"}: asks the service to mail a sign-in code.
     QCoro::Task<> requestCode(QString email, std::stop_token stop = {});
     // POST "/auth/verify" {"email", "code", "device"?}: stores the session token of the answer's
-    // "mavix_session" cookie (APIError 500 "Signed in, but no session came back" without one),
+    // "mavix_session" cookie (APIError 500 "Signed in, but no session came back" without one;
+    // whether the store kept it is the store's to say, see MemoryFallbackSessionStore),
     // then, when a device was described, stores and returns the device the service filed the
     // sign-in under. A device answer that does not decode gives none; the sign-in still stands.
     QCoro::Task<std::optional<SignInDevice>> verify(QString email, QString code,
@@ -276,8 +281,8 @@ private:
 
     // The stores, called on the keyring thread within the time limit (see keyringcall.h).
     QCoro::Task<std::optional<QString>> loadToken() const;
-    QCoro::Task<> saveToken(QString token) const;
-    QCoro::Task<> saveDeviceID(QString deviceID) const;
+    QCoro::Task<StoreOutcome> saveToken(QString token) const;
+    QCoro::Task<StoreOutcome> saveDeviceID(QString deviceID) const;
     QCoro::Task<> clearToken() const;
     // Removes the session and clears the cache. A keyring that does not answer in time keeps
     // the removal queued, to be done when it answers.

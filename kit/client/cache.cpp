@@ -1,6 +1,7 @@
 #include "cache.h"
 
 #include "core/mavixconfig.h"
+#include "core/wholefile.h"
 #include "records/jsonreader.h"
 
 #include <QDir>
@@ -83,8 +84,7 @@ void Cache::write(const QJsonValue &value, const QString &key) const noexcept
         QSaveFile file(*path);
         if (!file.open(QIODevice::WriteOnly) || !file.setPermissions(cacheFileMode))
             return;
-        file.write(document.toJson(QJsonDocument::Compact));
-        file.commit();
+        commitWhole(file, document.toJson(QJsonDocument::Compact));
     } catch (...) {
     }
 }

@@ -14,6 +14,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <memory>
 #include <vector>
 
@@ -40,6 +41,7 @@ struct SecretLibrary
     decltype(&::secret_item_create_sync) secret_item_create_sync = nullptr;
     decltype(&::secret_collection_for_alias_sync) secret_collection_for_alias_sync = nullptr;
     decltype(&::secret_collection_get_locked) secret_collection_get_locked = nullptr;
+    decltype(&::secret_service_unlock_sync) secret_service_unlock_sync = nullptr;
     decltype(&::secret_value_new) secret_value_new = nullptr;
     decltype(&::secret_value_get) secret_value_get = nullptr;
     decltype(&::secret_value_unref) secret_value_unref = nullptr;
@@ -67,8 +69,9 @@ SecretLibrary loadSecretLibrary()
         && MAVIX_RESOLVE(secret_item_get_locked) && MAVIX_RESOLVE(secret_item_load_secret_sync)
         && MAVIX_RESOLVE(secret_item_get_secret) && MAVIX_RESOLVE(secret_item_delete_sync)
         && MAVIX_RESOLVE(secret_item_create_sync) && MAVIX_RESOLVE(secret_collection_for_alias_sync)
-        && MAVIX_RESOLVE(secret_collection_get_locked) && MAVIX_RESOLVE(secret_value_new)
-        && MAVIX_RESOLVE(secret_value_get) && MAVIX_RESOLVE(secret_value_unref);
+        && MAVIX_RESOLVE(secret_collection_get_locked) && MAVIX_RESOLVE(secret_service_unlock_sync)
+        && MAVIX_RESOLVE(secret_value_new) && MAVIX_RESOLVE(secret_value_get)
+        && MAVIX_RESOLVE(secret_value_unref);
 #undef MAVIX_RESOLVE
     return complete ? loaded : SecretLibrary {};
 }
@@ -261,6 +264,36 @@ void removeItems(SecretService *service, const QString &account,
         secret().secret_item_delete_sync(item.get(), nullptr, nullptr);
 }
 
+ObjectPtr<SecretCollection> defaultCollection(SecretService *service)
+{
+    return ObjectPtr<SecretCollection>(secret().secret_collection_for_alias_sync(
+        service, SECRET_COLLECTION_DEFAULT, SECRET_COLLECTION_NONE, nullptr, nullptr));
+}
+
+// Whether the default collection can take an item now. A missing one is never created: that
+// would ask the user for a new keyring password from inside a sign-in.
+StoreOutcome collectionState(SecretCollection *collection)
+{
+    if (!collection)
+        return StoreOutcome::noKeyring;
+    return secret().secret_collection_get_locked(collection) ? StoreOutcome::locked
+                                                             : StoreOutcome::stored;
+}
+
+// The Secret Service's own unlock prompt, shown at most once in the life of the process: a
+// user who dismissed it is not asked again at every save.
+bool unlockedOnRequest(SecretService *service, SecretCollection *collection)
+{
+    static std::atomic<bool> asked = false;
+    if (asked.exchange(true))
+        return false;
+    GList *objects = g_list_append(nullptr, collection);
+    const gint unlocked
+        = secret().secret_service_unlock_sync(service, objects, nullptr, nullptr, nullptr);
+    g_list_free(objects);
+    return unlocked > 0;
+}
+
 } // namespace
 
 KeychainItem::KeychainItem(QString account, std::optional<QString> group, QString label)
@@ -283,19 +316,19 @@ std::optional<QString> KeychainItem::load() const
     return std::nullopt;
 }
 
-void KeychainItem::save(const QString &value) const
+StoreOutcome KeychainItem::save(const QString &value) const
 {
     const SecretServiceSession session;
     if (!session.service())
-        return;
+        return StoreOutcome::noKeyring;
     removeItems(session.service(), m_account, m_group);
 
-    // A missing default collection is not created and a locked one not unlocked: both would
-    // prompt the user. The value is then simply not stored.
-    const ObjectPtr<SecretCollection> collection(secret().secret_collection_for_alias_sync(
-        session.service(), SECRET_COLLECTION_DEFAULT, SECRET_COLLECTION_NONE, nullptr, nullptr));
-    if (!collection || secret().secret_collection_get_locked(collection.get()))
-        return;
+    const ObjectPtr<SecretCollection> collection = defaultCollection(session.service());
+    StoreOutcome outcome = collectionState(collection.get());
+    if (outcome == StoreOutcome::locked && unlockedOnRequest(session.service(), collection.get()))
+        outcome = StoreOutcome::stored;
+    if (outcome != StoreOutcome::stored)
+        return outcome;
 
     const QByteArray bytes = value.toUtf8();
     const SecretValuePtr stored(
@@ -306,6 +339,17 @@ void KeychainItem::save(const QString &value) const
     const ObjectPtr<SecretItem> added(secret().secret_item_create_sync(
         collection.get(), itemSchema(), attributes.get(), m_label.toUtf8().constData(),
         stored.get(), SECRET_ITEM_CREATE_NONE, nullptr, nullptr));
+    // The keyring took neither the item nor a refusal it explained: it went away or failed.
+    return added ? StoreOutcome::stored : StoreOutcome::noKeyring;
+}
+
+StoreOutcome KeychainItem::canStore()
+{
+    const SecretServiceSession session;
+    if (!session.service())
+        return StoreOutcome::noKeyring;
+    const ObjectPtr<SecretCollection> collection = defaultCollection(session.service());
+    return collectionState(collection.get());
 }
 
 void KeychainItem::remove() const

@@ -36,14 +36,19 @@ std::optional<QString> KeychainSessionStore::load() const
     return sessionItem(m_accessGroup).load();
 }
 
-void KeychainSessionStore::save(const QString &token)
+StoreOutcome KeychainSessionStore::save(const QString &token)
 {
-    sessionItem(m_accessGroup).save(token);
+    return sessionItem(m_accessGroup).save(token);
 }
 
 void KeychainSessionStore::clear()
 {
     sessionItem(m_accessGroup).remove();
+}
+
+StoreOutcome KeychainSessionStore::canStore() const
+{
+    return KeychainItem::canStore();
 }
 
 KeychainDeviceIDStore::KeychainDeviceIDStore(std::optional<QString> accessGroup)
@@ -56,9 +61,9 @@ std::optional<QString> KeychainDeviceIDStore::load() const
     return deviceItem(m_accessGroup).load();
 }
 
-void KeychainDeviceIDStore::save(const QString &deviceID)
+StoreOutcome KeychainDeviceIDStore::save(const QString &deviceID)
 {
-    deviceItem(m_accessGroup).save(deviceID);
+    return deviceItem(m_accessGroup).save(deviceID);
 }
 
 } // namespace mavix

@@ -8,7 +8,8 @@ namespace mavix {
 
 // The session token in the user's keychain: the item of service "codes.brenz.mavix.token" and
 // account "session" in the given access group (see KeychainItem). Shared by every program of
-// this build that is given the same group. Every failure reads as nothing stored.
+// this build that is given the same group. A failed read reads as nothing stored; a save says
+// whether it stored (see KeychainItem).
 class KeychainSessionStore final : public SessionStoring
 {
 public:
@@ -23,8 +24,9 @@ public:
     std::optional<QString> accessGroup() const { return m_accessGroup; }
 
     std::optional<QString> load() const override;
-    void save(const QString &token) override;
+    StoreOutcome save(const QString &token) override;
     void clear() override;
+    StoreOutcome canStore() const override;
 
 private:
     std::optional<QString> m_accessGroup;
@@ -41,7 +43,7 @@ public:
     std::optional<QString> accessGroup() const { return m_accessGroup; }
 
     std::optional<QString> load() const override;
-    void save(const QString &deviceID) override;
+    StoreOutcome save(const QString &deviceID) override;
 
 private:
     std::optional<QString> m_accessGroup;

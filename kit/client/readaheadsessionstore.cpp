@@ -27,11 +27,11 @@ std::optional<QString> ReadAheadSessionStore::load() const
     return m_store->load();
 }
 
-void ReadAheadSessionStore::save(const QString &token)
+StoreOutcome ReadAheadSessionStore::save(const QString &token)
 {
     const QMutexLocker locker(&m_lock);
     m_readAhead.reset();
-    m_store->save(token);
+    return m_store->save(token);
 }
 
 void ReadAheadSessionStore::clear()
@@ -39,6 +39,11 @@ void ReadAheadSessionStore::clear()
     const QMutexLocker locker(&m_lock);
     m_readAhead.reset();
     m_store->clear();
+}
+
+StoreOutcome ReadAheadSessionStore::canStore() const
+{
+    return m_store->canStore();
 }
 
 } // namespace mavix

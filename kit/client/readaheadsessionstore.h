@@ -28,8 +28,9 @@ public:
     ReadAheadSessionStore &operator=(const ReadAheadSessionStore &) = delete;
 
     std::optional<QString> load() const override;
-    void save(const QString &token) override;
+    StoreOutcome save(const QString &token) override;
     void clear() override;
+    StoreOutcome canStore() const override;
 
 private:
     std::shared_ptr<SessionStoring> m_store;

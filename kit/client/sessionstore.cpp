@@ -13,10 +13,11 @@ std::optional<QString> MemorySessionStore::load() const
     return m_value;
 }
 
-void MemorySessionStore::save(const QString &token)
+StoreOutcome MemorySessionStore::save(const QString &token)
 {
     QMutexLocker locker(&m_lock);
     m_value = token;
+    return StoreOutcome::stored;
 }
 
 void MemorySessionStore::clear()
@@ -36,10 +37,11 @@ std::optional<QString> MemoryDeviceIDStore::load() const
     return m_value;
 }
 
-void MemoryDeviceIDStore::save(const QString &deviceID)
+StoreOutcome MemoryDeviceIDStore::save(const QString &deviceID)
 {
     QMutexLocker locker(&m_lock);
     m_value = deviceID;
+    return StoreOutcome::stored;
 }
 
 } // namespace mavix

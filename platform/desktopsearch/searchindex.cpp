@@ -2,6 +2,7 @@
 
 #include "core/foldedtext.h"
 #include "core/mavixconfig.h"
+#include "core/wholefile.h"
 
 #include <QDir>
 #include <QFile>
@@ -127,9 +128,9 @@ bool SearchIndex::removeDomain(const QString &domain)
     QList<SearchableItem> all = items();
     const auto removed
         = all.removeIf([&](const SearchableItem &item) { return item.domain == domain; });
-    // No index yet: nothing to remove, and no file to write and sync to disk (a signed-out first
-    // start asks for this before its window shows).
-    if (removed == 0 && !QFileInfo::exists(m_filePath))
+    // Nothing to remove, nothing to write and sync to disk (a signed-out start asks for this
+    // before its window shows).
+    if (removed == 0)
         return true;
     return write(all);
 }
@@ -170,8 +171,9 @@ bool SearchIndex::write(const QList<SearchableItem> &items) const
         qCWarning(indexLog) << "cannot write the index:" << file.errorString();
         return false;
     }
-    file.write(QJsonDocument(QJsonObject {{itemsKey, entries}}).toJson(QJsonDocument::Compact));
-    if (!file.commit()) {
+    if (!commitWhole(
+            file,
+            QJsonDocument(QJsonObject {{itemsKey, entries}}).toJson(QJsonDocument::Compact))) {
         qCWarning(indexLog) << "cannot write the index:" << file.errorString();
         return false;
     }

@@ -2,7 +2,6 @@
 
 #include "core/mavixconfig.h"
 #include "instance/instanceframe.h"
-#include "instance/socketaccess.h"
 
 #include <QEventLoop>
 #include <QFile>
@@ -40,12 +39,12 @@ bool startedProcessHasEnded(qint64 pid)
 
 } // namespace
 
-InstanceHandover::InstanceHandover(QString message, QString program, QString socketPath,
+InstanceHandover::InstanceHandover(QString message, QString program, InstanceAddress address,
                                    Timing timing, QObject *parent)
     : QObject(parent)
     , m_message(std::move(message))
     , m_program(std::move(program))
-    , m_socketPath(std::move(socketPath))
+    , m_address(std::move(address))
     , m_timing(timing)
 {
     m_retryTimer.setSingleShot(true);
@@ -62,18 +61,20 @@ void InstanceHandover::start()
         end(Outcome::tooLong);
         return;
     }
-    if (m_socketPath.isEmpty()) {
-        end(Outcome::noSocketFolder);
-        return;
-    }
     deliver(m_timing.answer, &InstanceHandover::toRunningInstance);
 }
 
 void InstanceHandover::deliver(std::chrono::milliseconds timeout,
                                void (InstanceHandover::*then)(Delivery))
 {
-    auto *delivery
-        = new InstanceDelivery(InstanceFrame::encode(m_message), m_socketPath, timeout, this);
+    // A program that started runs when it has taken the lock, and may listen elsewhere than
+    // the default socket: each try asks again.
+    const QString socket = m_address.socket();
+    if (socket.isEmpty()) {
+        (this->*then)(Delivery::nobodyListens);
+        return;
+    }
+    auto *delivery = new InstanceDelivery(InstanceFrame::encode(m_message), socket, timeout, this);
     connect(delivery, &InstanceDelivery::finished, this, [this, delivery, then](Delivery outcome) {
         delivery->deleteLater();
         (this->*then)(outcome);
@@ -176,9 +177,6 @@ QString InstanceHandover::problemText(Outcome outcome, const Timing &timing)
             .arg(SingleInstance::maxMessageBytes / 1024);
     case Outcome::refused:
         return SingleInstance::notARequestText(MavixConfig::baseURL());
-    case Outcome::noSocketFolder:
-        return QStringLiteral("There is no private folder for the instance socket: %1.")
-            .arg(InstanceSocket::privateFolder().problem);
     case Outcome::foreignListener:
         return QStringLiteral("The instance socket belongs to another user.");
     case Outcome::notAnswering:
@@ -197,9 +195,9 @@ QString InstanceHandover::problemText(Outcome outcome, const Timing &timing)
 }
 
 InstanceHandover::Outcome InstanceHandover::handOver(const QString &message, const QString &program,
-                                                     const QString &socketPath, Timing timing)
+                                                     const InstanceAddress &address, Timing timing)
 {
-    InstanceHandover handover(message, program, socketPath, timing);
+    InstanceHandover handover(message, program, address, timing);
     QEventLoop loop;
     connect(&handover, &InstanceHandover::finished, &loop, &QEventLoop::quit);
     handover.start();

@@ -24,7 +24,8 @@ struct InstanceHandoverTiming
 };
 
 // Hands one message (a link) to the application for a program beside it (intents, widgets),
-// without blocking the caller's event loop. The message goes to the running instance; when
+// without blocking the caller's event loop. The message goes to the running instance, found as
+// every sender finds it (InstanceAddress), looked up again at each try; when
 // none runs, the application program starts (detached, no arguments, no shell) and the
 // message goes to it once it answers. The outcome says whether the application took the
 // message: a started program that ends or stays silent is a failure, never a success.
@@ -38,7 +39,6 @@ public:
         handedOver, // the application acknowledged the message
         tooLong, // the message exceeds the frame limit
         refused, // the application will not act on it: it is no link of its own
-        noSocketFolder, // there is no private folder for the socket
         foreignListener, // the listener runs as another user: nothing was sent
         notAnswering, // an instance listens but did not acknowledge in time
         cannotStart, // no instance, and the program could not be started
@@ -51,7 +51,7 @@ public:
 
     explicit InstanceHandover(QString message,
                               QString program = InstanceForwarder::applicationProgram(),
-                              QString socketPath = SingleInstance::defaultSocketPath(),
+                              InstanceAddress address = InstanceAddress::current(),
                               Timing timing = {}, QObject *parent = nullptr);
     ~InstanceHandover() override;
 
@@ -65,7 +65,7 @@ public:
     // Runs a hand-over to its end in a local event loop (for command-line programs).
     static Outcome handOver(const QString &message,
                             const QString &program = InstanceForwarder::applicationProgram(),
-                            const QString &socketPath = SingleInstance::defaultSocketPath(),
+                            const InstanceAddress &address = InstanceAddress::current(),
                             Timing timing = {});
 
 signals:
@@ -81,7 +81,7 @@ private:
 
     const QString m_message;
     const QString m_program;
-    const QString m_socketPath;
+    const InstanceAddress m_address;
     const Timing m_timing;
     qint64 m_startedProcess = 0;
     QDeadlineTimer m_startupDeadline;

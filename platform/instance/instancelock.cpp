@@ -1,12 +1,15 @@
 #include "instance/instancelock.h"
 
 #include "core/mavixconfig.h"
+#include "instance/socketaccess.h"
 
 #include <QByteArrayList>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
+
+#include <cerrno>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -37,16 +40,26 @@ bool stillAtPath(int descriptor, const QString &path)
 
 } // namespace
 
-QString InstanceLock::defaultPath()
+QStringList InstanceLock::places(const QString &name)
 {
+    QStringList places;
     const QString caches = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
-    if (caches.isEmpty())
-        return {};
-    return caches + QLatin1Char('/') + MavixConfig::appGroup() + QStringLiteral("/instance.lock");
+    if (!caches.isEmpty())
+        places.append(caches + QLatin1Char('/') + MavixConfig::appGroup() + QLatin1Char('/')
+                      + name);
+    if (const QString runtime = InstanceSocket::runtimeFolder().path; !runtime.isEmpty())
+        places.append(runtime + QLatin1Char('/') + MavixConfig::appGroup() + QLatin1Char('.')
+                      + name);
+    return places;
 }
 
-InstanceLock::InstanceLock(QString path)
-    : m_path(std::move(path))
+QStringList InstanceLock::defaultPaths()
+{
+    return places(QStringLiteral("instance.lock"));
+}
+
+InstanceLock::InstanceLock(QStringList paths)
+    : m_paths(std::move(paths))
 {
 }
 
@@ -54,7 +67,7 @@ InstanceLock::~InstanceLock()
 {
     if (m_descriptor < 0)
         return;
-    ::unlink(QFile::encodeName(m_path).constData());
+    ::unlink(QFile::encodeName(path()).constData());
     ::close(m_descriptor);
 }
 
@@ -62,20 +75,35 @@ bool InstanceLock::tryLock()
 {
     if (m_descriptor >= 0)
         return true;
-    if (m_path.isEmpty())
-        return false;
-    QDir().mkpath(QFileInfo(m_path).path());
-    // flock() belongs to this open file: a second object in the same process does not get it.
-    const int descriptor
-        = ::open(QFile::encodeName(m_path).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (descriptor < 0)
-        return false;
-    if (::flock(descriptor, LOCK_EX | LOCK_NB) != 0 || !stillAtPath(descriptor, m_path)) {
-        ::close(descriptor);
-        return false;
+    m_problem.clear();
+    QStringList failures;
+    for (qsizetype place = 0; place < m_paths.size(); ++place) {
+        const QString &candidate = m_paths.at(place);
+        QDir().mkpath(QFileInfo(candidate).path());
+        // flock() belongs to this open file: a second object in the same process does not get it.
+        const int descriptor
+            = ::open(QFile::encodeName(candidate).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        if (descriptor < 0) {
+            const int error = errno;
+            failures.append(
+                QStringLiteral("%1 cannot be made (%2)").arg(candidate, qt_error_string(error)));
+            continue;
+        }
+        if (::flock(descriptor, LOCK_EX | LOCK_NB) != 0 || !stillAtPath(descriptor, candidate)) {
+            ::close(descriptor);
+            return false;
+        }
+        m_place = place;
+        m_descriptor = descriptor;
+        return true;
     }
-    m_descriptor = descriptor;
-    return true;
+    // Why the runtime folder was not among the places to try.
+    if (const QString runtime = InstanceSocket::runtimeFolder().problem; !runtime.isEmpty())
+        failures.append(QStringLiteral("there is no private runtime folder (%1)").arg(runtime));
+    if (failures.isEmpty())
+        failures.append(QStringLiteral("there is no place for it"));
+    m_problem = failures.join(QLatin1String("; "));
+    return false;
 }
 
 void InstanceLock::record(const QString &socketPath)
@@ -89,16 +117,23 @@ void InstanceLock::record(const QString &socketPath)
     (void)!::pwrite(m_descriptor, text.constData(), size_t(text.size()), 0);
 }
 
-QString InstanceLock::recordedSocket() const
+QString InstanceLock::holderSocket(const QStringList &paths)
 {
-    QFile file(m_path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    const QByteArrayList lines = file.read(maxRecordBytes).split('\n');
-    // A record being written reads as none yet.
-    if (lines.size() < 3 || lines.at(1).isEmpty())
-        return {};
-    return QFile::decodeName(lines.at(1));
+    for (const QString &candidate : paths) {
+        QFile file(candidate);
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        // A file nobody holds was left by a holder that ended: its record is stale. A shared
+        // lock is granted only then, and let go at once (closing the file drops it).
+        if (::flock(file.handle(), LOCK_SH | LOCK_NB) == 0)
+            continue;
+        const QByteArrayList lines = file.read(maxRecordBytes).split('\n');
+        // A record being written reads as none yet.
+        if (lines.size() < 3 || lines.at(1).isEmpty())
+            return {};
+        return QFile::decodeName(lines.at(1));
+    }
+    return {};
 }
 
 } // namespace mavix

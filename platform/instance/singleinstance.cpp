@@ -6,6 +6,7 @@
 #include "instance/socketaccess.h"
 
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QLoggingCategory>
@@ -41,14 +42,28 @@ const char *requestKind(const QString &message)
     return message == SingleInstance::trayWindowRequest ? "the tray window" : "a link";
 }
 
+QString socketIn(const QString &folder)
+{
+    return folder + QLatin1Char('/') + MavixConfig::appGroup() + QStringLiteral(".instance");
+}
+
 } // namespace
+
+InstanceAddress InstanceAddress::current()
+{
+    return {InstanceLock::defaultPaths(), SingleInstance::defaultSocketPath()};
+}
+
+QString InstanceAddress::socket() const
+{
+    const QString recorded = InstanceLock::holderSocket(lockPaths);
+    return recorded.isEmpty() ? socketPath : recorded;
+}
 
 QString SingleInstance::defaultSocketPath()
 {
-    const QString folder = InstanceSocket::privateFolder().path;
-    if (folder.isEmpty())
-        return {};
-    return folder + QLatin1Char('/') + MavixConfig::appGroup() + QStringLiteral(".instance");
+    const QString folder = InstanceSocket::runtimeFolder().path;
+    return folder.isEmpty() ? QString() : socketIn(folder);
 }
 
 bool SingleInstance::isRequest(const QString &message, const QUrl &origin)
@@ -63,11 +78,12 @@ QString SingleInstance::notARequestText(const QUrl &origin)
         .arg(origin.toString());
 }
 
-SingleInstance::SingleInstance(QUrl origin, QString socketPath, QString lockPath, QObject *parent)
+SingleInstance::SingleInstance(QUrl origin, QString socketPath, QStringList lockPaths,
+                               QObject *parent)
     : QObject(parent)
     , m_origin(std::move(origin))
     , m_socketPath(std::move(socketPath))
-    , m_lock(lockPath.isEmpty() ? m_socketPath + QStringLiteral(".lock") : std::move(lockPath))
+    , m_lock(std::move(lockPaths))
 {
 }
 
@@ -77,6 +93,8 @@ SingleInstance::~SingleInstance()
     // to remove its own with.
     delete m_server;
     m_server = nullptr;
+    if (!m_madeFolder.isEmpty())
+        QDir().rmdir(m_madeFolder);
 }
 
 bool SingleInstance::isListening() const
@@ -92,14 +110,27 @@ SingleInstance::Role SingleInstance::start(const std::optional<QString> &message
     return role == Role::primary ? serve() : role;
 }
 
-// The socket to hand a message to: the one the lock's holder recorded, wherever its runtime
-// folder is; this start's own while it holds the lock, or while the holder has not recorded yet.
+// The socket to hand a message to: this start's own while it holds the lock, else where every
+// sender looks (InstanceAddress).
 QString SingleInstance::targetSocket() const
 {
     if (m_lock.isLocked())
         return m_socketPath;
-    const QString recorded = m_lock.recordedSocket();
-    return recorded.isEmpty() ? m_socketPath : recorded;
+    return InstanceAddress {m_lock.paths(), m_socketPath}.socket();
+}
+
+// Without a private runtime folder: a new folder nobody else can have made first.
+bool SingleInstance::makeSocketFolder()
+{
+    const InstanceSocket::Folder folder = InstanceSocket::makePrivateFolder();
+    if (folder.path.isEmpty()) {
+        refuse(QStringLiteral("There is no private folder for the instance socket: %1.")
+                   .arg(folder.problem));
+        return false;
+    }
+    m_madeFolder = folder.path;
+    m_socketPath = socketIn(folder.path);
+    return true;
 }
 
 SingleInstance::Role SingleInstance::claim(const std::optional<QString> &message,
@@ -112,27 +143,31 @@ SingleInstance::Role SingleInstance::claim(const std::optional<QString> &message
                           .arg(maxMessageBytes / 1024));
     if (!isRequest(text, m_origin))
         return refuse(notARequestText(m_origin));
-    if (m_socketPath.isEmpty())
-        return refuse(QStringLiteral("There is no private folder for the instance socket: %1.")
-                          .arg(InstanceSocket::privateFolder().problem));
     // The running instance holds the lock for its whole life, so "nobody answers" never reads
     // as "nobody runs": only a holder that has ended leaves the lock to the next start.
     const QDeadlineTimer deadline(timeout);
     for (;;) {
         const bool locked = m_lock.tryLock();
+        if (!locked && !m_lock.problem().isEmpty())
+            return refuse(
+                QStringLiteral("Mavix cannot make its instance lock: %1.").arg(m_lock.problem()));
         // Without the lock, a live process holds it: the running instance, or a start just
         // ahead of this one that does not listen yet. With it, a listener still on the socket
         // holds no lock; it is asked all the same, and one of another user gets nothing.
-        const Delivery delivery
-            = InstanceForwarder::deliver(text, targetSocket(), remainingTime(deadline), token);
+        const QString target = targetSocket();
+        const Delivery delivery = target.isEmpty()
+            ? Delivery::nobodyListens
+            : InstanceForwarder::deliver(text, target, remainingTime(deadline), token);
         if (delivery == Delivery::acknowledged)
             return Role::forwarded;
         if (delivery == Delivery::refused)
             return refuse(notARequestText(m_origin));
         if (delivery == Delivery::foreignListener)
-            return refuse(QStringLiteral("The instance socket %1 belongs to another user.")
-                              .arg(targetSocket()));
+            return refuse(
+                QStringLiteral("The instance socket %1 belongs to another user.").arg(target));
         if (locked && delivery == Delivery::nobodyListens) {
+            if (m_socketPath.isEmpty() && !makeSocketFolder())
+                return Role::refused;
             m_lock.record(m_socketPath);
             m_ownMessage = text;
             return Role::primary;

@@ -16,12 +16,27 @@ class QLocalSocket;
 
 namespace mavix {
 
+// Where a sender (a later start, the intents, the widgets) finds the running instance: one rule
+// for all. The socket that the live holder of the instance lock recorded, wherever its folder
+// is; else the default socket (nothing runs, or its holder has not recorded yet).
+struct InstanceAddress
+{
+    // The instance lock's places and the default socket of this process's environment.
+    static InstanceAddress current();
+
+    QStringList lockPaths;
+    QString socketPath;
+
+    // Empty when there is neither: nobody can be listening.
+    QString socket() const;
+};
+
 // Keeps one running instance of the application per user and service. The first start takes the
-// instance lock (InstanceLock, beside the user's cache) for its whole life, records there the
-// local socket it listens on, which only its user can reach; a later start hands its message (a
-// link, or nothing to bring the window forward) to it, waits for the acknowledgement and exits.
-// The lock tells a running instance that does not answer (stopped, or busy) from one that has
-// ended: only the second is replaced.
+// instance lock (InstanceLock, beside the user's cache or else in the runtime folder) for its
+// whole life, records there the local socket it listens on, which only its user can reach; a
+// later start hands its message (a link, or nothing to bring the window forward) to it, waits
+// for the acknowledgement and exits. The lock tells a running instance that does not answer
+// (stopped, or busy) from one that has ended: only the second is replaced.
 //
 // A message is one frame: a 32-bit big-endian length and that many bytes of UTF-8, at most
 // maxMessageBytes. The running instance reads a message only as a link of this application
@@ -58,15 +73,15 @@ public:
     // Why a message that is no request was refused, for the user.
     static QString notARequestText(const QUrl &origin);
 
-    // The socket in a folder only this user can enter (InstanceSocket::privateFolder), named
-    // after the app group, so builds for another service never meet. Empty when there is no
-    // such folder: start() then refuses.
+    // The socket in the private runtime folder (InstanceSocket::runtimeFolder), named after the
+    // app group, so builds for another service never meet. Empty without one: the instance then
+    // listens in a folder it makes with a random name (InstanceSocket::makePrivateFolder), which
+    // later starts learn from the lock.
     static QString defaultSocketPath();
 
-    // Sends nothing. `origin` is the service's origin that web links are read against. An empty
-    // `lockPath` (no cache folder) puts the lock beside the socket.
+    // Sends nothing. `origin` is the service's origin that web links are read against.
     explicit SingleInstance(QUrl origin, QString socketPath = defaultSocketPath(),
-                            QString lockPath = InstanceLock::defaultPath(),
+                            QStringList lockPaths = InstanceLock::defaultPaths(),
                             QObject *parent = nullptr);
     ~SingleInstance() override;
 
@@ -77,8 +92,8 @@ public:
     // Refuses, rather than run a second instance on the same files, when the message is no
     // request or too long to hand on, the running instance refuses it, a live process holds the
     // lock but does not acknowledge within `timeout` (a running instance that is stopped or
-    // busy, or another start), there is no private socket folder, or the listener on the socket
-    // belongs to another user.
+    // busy, or another start), no place can hold the lock file, no private socket folder can be
+    // made, or the listener on the socket belongs to another user.
     // A forwarded message carries `token`, by default the one this process was started with,
     // so that the running instance may raise its window for this start.
     Role claim(const std::optional<QString> &message,
@@ -114,13 +129,15 @@ private:
 
     Role refuse(const QString &why);
     QString targetSocket() const;
+    bool makeSocketFolder();
     bool listen();
     void accept();
     void readFrom(QLocalSocket *socket, Connection &connection);
     void receive(const QString &message, const ActivationToken &token = {});
 
     const QUrl m_origin;
-    const QString m_socketPath;
+    QString m_socketPath;
+    QString m_madeFolder; // the socket's folder when this instance made it
     InstanceLock m_lock; // held for the life of the running instance
     QString m_ownMessage; // this start's, received once it serves
     QLocalServer *m_server = nullptr;

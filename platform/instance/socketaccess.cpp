@@ -4,7 +4,7 @@
 #include <QFile>
 #include <QLocalSocket>
 
-#include <cerrno>
+#include <cstdlib>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -27,19 +27,25 @@ QString privateFolderProblem(const QString &path)
     return {};
 }
 
-Folder privateFolder()
+Folder runtimeFolder()
 {
     const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    if (!runtime.isEmpty() && privateFolderProblem(runtime).isEmpty())
-        return {runtime, {}};
-
-    // mkdir never widens an existing folder, so what is there is judged like the runtime folder.
-    const QString own = QDir::tempPath() + QStringLiteral("/mavix-") + QString::number(::geteuid());
-    if (::mkdir(QFile::encodeName(own).constData(), S_IRWXU) != 0 && errno != EEXIST)
-        return {{}, QStringLiteral("%1 cannot be made").arg(own)};
-    if (const QString problem = privateFolderProblem(own); !problem.isEmpty())
+    if (runtime.isEmpty())
+        return {{}, QStringLiteral("XDG_RUNTIME_DIR is not set")};
+    if (const QString problem = privateFolderProblem(runtime); !problem.isEmpty())
         return {{}, problem};
-    return {own, {}};
+    return {runtime, {}};
+}
+
+Folder makePrivateFolder()
+{
+    const QString pattern = QDir::tempPath() + QStringLiteral("/mavix-")
+        + QString::number(::geteuid()) + QStringLiteral("-XXXXXX");
+    QByteArray name = QFile::encodeName(pattern);
+    // mkdtemp makes a folder that was not there, for its maker alone (0700).
+    if (::mkdtemp(name.data()) == nullptr)
+        return {{}, QStringLiteral("%1 cannot be made").arg(pattern)};
+    return {QFile::decodeName(name), {}};
 }
 
 bool peerIsThisUser(const QLocalSocket &socket)

@@ -10,12 +10,14 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <csignal>
 #include <memory>
+#include <unistd.h>
 
 using namespace mavix;
 
@@ -86,7 +88,7 @@ private:
     // The process that holds the instance lock (the first line of its record); 0 when none does.
     qint64 lockHolder() const
     {
-        InstanceLock probe(m_lockPath);
+        InstanceLock probe({m_lockPath});
         if (probe.tryLock())
             return 0;
         QFile record(m_lockPath);
@@ -202,6 +204,17 @@ private slots:
             << QByteArray("took from a later start: the tray window");
         QTest::newRow("a link, with another runtime folder")
             << "another runtime folder" << link << tookALink;
+        QTest::newRow("an intent's link, with another runtime folder")
+            << "another runtime folder"
+            << QStringList {"intent", "open-item", "--target", "itm_0007"} << tookALink;
+        // As a desktop that restores sessions starts the program, and the values of Qt's other
+        // options with one dash or two: none of them is the link.
+        QTest::newRow("a link after Qt's options")
+            << "no display"
+            << QStringList {"-session", "ID",        "-display",  ":1",      "--style",
+                            "Fusion",   "-platform", "offscreen", "-reverse"}
+                + link
+            << tookALink;
     }
     // Only a start that becomes the app needs a display. A start with another runtime folder
     // finds the running app by the lock beside the cache, and makes no socket of its own there.
@@ -230,6 +243,65 @@ private slots:
         QCOMPARE(lockHolder(), first->pid());
         QVERIFY(!QFile::exists(otherRuntime + QLatin1Char('/') + MavixConfig::appGroup()
                                + QStringLiteral(".instance")));
+    }
+
+    void startsWhereverItsFoldersAre_data()
+    {
+        QTest::addColumn<QString>("place"); // what is odd about this home
+        QTest::newRow("a cache folder that cannot be written") << "cache";
+        QTest::newRow("no runtime folder, and a guessable folder taken") << "runtime";
+    }
+    // A cache folder that cannot be written (a file here, whoever runs the test) puts the lock
+    // in the runtime folder; without a runtime folder, the socket goes to a folder of a random
+    // name that no one can take in advance, recorded in the lock. The app runs either way, and
+    // a later start hands its link to it.
+    void startsWhereverItsFoldersAre()
+    {
+        QFETCH(QString, place);
+        QProcessEnvironment environment = m_environment;
+        if (place == QLatin1String("cache")) {
+            const QString file = m_home.filePath(QStringLiteral("cache-is-a-file"));
+            QVERIFY(QFile(file).open(QIODevice::WriteOnly));
+            environment.insert(QStringLiteral("XDG_CACHE_HOME"), file);
+        } else {
+            const QString temp = m_home.filePath(QStringLiteral("tmp"));
+            const QString guessable
+                = temp + QStringLiteral("/mavix-") + QString::number(::geteuid());
+            QVERIFY(QDir().mkpath(guessable));
+            QVERIFY(QFile::setPermissions(guessable, QFile::Permissions(0x7777)));
+            environment.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+            environment.insert(QStringLiteral("TMPDIR"), temp);
+        }
+        const QStringList lockPlaces = place == QLatin1String("cache")
+            ? QStringList {m_home.filePath(QStringLiteral("runtime/")) + MavixConfig::appGroup()
+                           + QStringLiteral(".instance.lock")}
+            : QStringList {m_lockPath};
+        const auto answersAt = [&lockPlaces] {
+            const QString socket = InstanceLock::holderSocket(lockPlaces);
+            return !socket.isEmpty()
+                && InstanceForwarder::deliver(QString(), socket,
+                                              std::chrono::milliseconds(startTimeoutMs))
+                == Delivery::acknowledged;
+        };
+        AppRun first(environment);
+        QVERIFY(first.process().waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(answersAt() || first.process().state() == QProcess::NotRunning,
+                                 startTimeoutMs);
+        QVERIFY2(first.process().state() == QProcess::Running,
+                 first.process().readAllStandardError().constData());
+
+        AppRun later(withoutDisplay(environment), {QStringLiteral("mavix://item/itm_0007")});
+        QVERIFY(later.finishes());
+        QCOMPARE(later.process().exitCode(), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(first.logged(tookALink), 1, startTimeoutMs);
+
+        const QString socketFolder = QFileInfo(InstanceLock::holderSocket(lockPlaces)).path();
+        QVERIFY(first.signal(SIGTERM));
+        QVERIFY(first.finishes());
+        QCOMPARE(first.process().exitCode(), 0);
+        QVERIFY(!QFile::exists(lockPlaces.first()));
+        if (place == QLatin1String("runtime"))
+            QVERIFY(!QFile::exists(socketFolder));
     }
 
     void aStartThatWouldBeTheAppSaysItNeedsADisplay()

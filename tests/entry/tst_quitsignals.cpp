@@ -61,8 +61,8 @@ private slots:
             = runtime + QLatin1Char('/') + MavixConfig::appGroup() + QStringLiteral(".instance");
         QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(socketPath), startTimeoutMs);
         SingleInstance later(MavixConfig::baseURL(), socketPath,
-                             home.filePath(QStringLiteral("cache/")) + MavixConfig::appGroup()
-                                 + QStringLiteral("/instance.lock"));
+                             {home.filePath(QStringLiteral("cache/")) + MavixConfig::appGroup()
+                              + QStringLiteral("/instance.lock")});
         QCOMPARE(later.start(std::nullopt, std::chrono::milliseconds(startTimeoutMs)),
                  SingleInstance::Role::forwarded);
 

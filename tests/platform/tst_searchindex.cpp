@@ -4,10 +4,15 @@
 #include "core/mavixconfig.h"
 #include "desktopsearch/searchindex.h"
 
+#include "filesizelimit.h"
+
+#include <QDir>
 #include <QFile>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/stat.h>
 
 using namespace mavix;
 
@@ -31,6 +36,15 @@ QStringList ids(const QList<SearchableItem> &items)
     for (const SearchableItem &item : items)
         result.append(item.id);
     return result;
+}
+
+// Which file is at the path (0 when none).
+ino_t inode(const QString &path)
+{
+    struct stat status
+    {
+    };
+    return ::stat(QFile::encodeName(path).constData(), &status) == 0 ? status.st_ino : 0;
 }
 
 } // namespace
@@ -82,6 +96,43 @@ private slots:
         QCOMPARE(ids(index.items()), QStringList({"a", "c", "x"}));
         QVERIFY(index.removeDomain("codes.brenz.mavix.items"));
         QCOMPARE(ids(index.items()), QStringList({"x"}));
+    }
+
+    // A full disk: the index written before stays whole.
+    void writeThatDoesNotFitKeepsTheOldIndex()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("search-index.json");
+        const QString longTitle(32 * 1024, QLatin1Char('t'));
+        QVERIFY(SearchIndex(path).add({entry("a", longTitle)}));
+        {
+            const test::FileSizeLimit fullDisk(8 * 1024);
+            QVERIFY(fullDisk.isSet());
+            QVERIFY(!SearchIndex(path).add({entry("b", longTitle)}));
+        }
+        QCOMPARE(ids(SearchIndex(path).items()), QStringList {"a"});
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList {"search-index.json"});
+    }
+
+    // Nothing of the domain to remove (an index that is empty, or holds another domain's
+    // entries): the file is not written again.
+    void removingADomainWithNothingOfItLeavesTheFile_data()
+    {
+        QTest::addColumn<QList<SearchableItem>>("entries");
+        QTest::newRow("empty index") << QList<SearchableItem> {};
+        QTest::newRow("another domain's entries")
+            << QList<SearchableItem> {entry("a", "Pasta", {}, "codes.brenz.other")};
+    }
+    void removingADomainWithNothingOfItLeavesTheFile()
+    {
+        QFETCH(QList<SearchableItem>, entries);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("search-index.json");
+        QVERIFY(SearchIndex(path).add(entries));
+        const ino_t before = inode(path);
+        QVERIFY(SearchIndex(path).removeDomain("codes.brenz.mavix.items"));
+        // A rewrite renames a new file into place, which has another inode.
+        QCOMPARE(inode(path), before);
     }
 
     void removingADomainFromNoIndexMakesNoFile()

@@ -2,6 +2,7 @@
 // the running one, whose inbox gets it.
 
 #include "instance/instanceforwarder.h"
+#include "instance/instancehandover.h"
 #include "instance/singleinstance.h"
 
 #include "appcore/deeplinkinbox.h"
@@ -10,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocalServer>
 #include <QLocalSocket>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -41,8 +43,8 @@ bool parkedIs(const DeepLink &link)
 // A running instance whose links go to the process's inbox.
 struct Running
 {
-    Running(const QString &path, const QString &lockPath)
-        : instance(origin, path, lockPath)
+    Running(const QString &path, const QStringList &lockPaths)
+        : instance(origin, path, lockPaths)
     {
         QObject::connect(&instance, &SingleInstance::linkReceived,
                          [](const DeepLink &link) { DeepLinkInbox::shared().deliver(link); });
@@ -165,6 +167,9 @@ private slots:
     void staleSocketIsReplaced();
     void oversizedMessageIsDropped();
     void aLockHeldPastTheTimeoutRefuses();
+    void aLockPlaceThatCannotBeMadeIsPassedOver();
+    void noPlaceForTheLockIsNoRunningInstance();
+    void everySenderFindsTheInstanceByItsLock();
     void socketFolderIsPrivate_data();
     void socketFolderIsPrivate();
     void anotherUsersListenerGetsNothing();
@@ -176,7 +181,7 @@ private slots:
 private:
     QTemporaryDir m_dir;
     QString path() const { return m_dir.filePath(QStringLiteral("mavix.instance")); }
-    QString lockPath() const { return m_dir.filePath(QStringLiteral("instance.lock")); }
+    QStringList lockPaths() const { return {m_dir.filePath(QStringLiteral("instance.lock"))}; }
     // A frame written by hand to the running instance; its one-byte answer.
     QByteArray answerTo(QLocalSocket &socket, const QByteArray &payload) const;
 };
@@ -188,18 +193,18 @@ void TestSingleInstance::init()
 
 void TestSingleInstance::laterStartForwardsItsLink()
 {
-    Running first(path(), lockPath());
+    Running first(path(), lockPaths());
     QCOMPARE(first.instance.start(std::nullopt), SingleInstance::Role::primary);
     QCOMPARE(first.activations.size(), 1);
 
     const DeepLink link(DeepLink::Item {QStringLiteral("it em/1")});
-    SingleInstance second(origin, path(), lockPath());
+    SingleInstance second(origin, path(), lockPaths());
     QCOMPARE(second.start(link.urlText()), SingleInstance::Role::forwarded);
     QTRY_VERIFY(parkedIs(link));
     QVERIFY(!second.isListening());
 
     // The service's own web links count too.
-    SingleInstance third(origin, path(), lockPath());
+    SingleInstance third(origin, path(), lockPaths());
     QCOMPARE(third.start(QStringLiteral("https://mavix.example/item/abc")),
              SingleInstance::Role::forwarded);
     QTRY_VERIFY(parkedIs(DeepLink(DeepLink::Item {QStringLiteral("abc")})));
@@ -235,10 +240,10 @@ void TestSingleInstance::textThatIsNoLinkIsRefused_data()
 void TestSingleInstance::textThatIsNoLinkIsRefused()
 {
     QFETCH(QString, message);
-    Running first(path(), lockPath());
+    Running first(path(), lockPaths());
     QCOMPARE(first.instance.start(std::nullopt), SingleInstance::Role::primary);
 
-    SingleInstance second(origin, path(), lockPath());
+    SingleInstance second(origin, path(), lockPaths());
     QCOMPARE(second.start(message), SingleInstance::Role::refused);
     QCOMPARE(second.errorText(), SingleInstance::notARequestText(origin));
     QVERIFY(!second.isListening());
@@ -251,7 +256,7 @@ void TestSingleInstance::textThatIsNoLinkIsRefused()
 // acknowledgement, and nothing happens.
 void TestSingleInstance::theRunningInstanceRefusesWhatIsNoLink()
 {
-    Running first(path(), lockPath());
+    Running first(path(), lockPaths());
     QCOMPARE(first.instance.start(std::nullopt), SingleInstance::Role::primary);
     QLocalSocket socket;
     QCOMPARE(answerTo(socket, "mavix://bogus/thing"), QByteArray(1, SingleInstance::refusal));
@@ -267,7 +272,7 @@ void TestSingleInstance::theRunningInstanceRefusesWhatIsNoLink()
 // instance drops the frame it acknowledged.
 void TestSingleInstance::aFrameLeftUnconfirmedIsWithdrawn()
 {
-    Running first(path(), lockPath());
+    Running first(path(), lockPaths());
     QCOMPARE(first.instance.start(std::nullopt), SingleInstance::Role::primary);
     {
         QLocalSocket socket;
@@ -276,7 +281,7 @@ void TestSingleInstance::aFrameLeftUnconfirmedIsWithdrawn()
         socket.abort();
     }
     // A later start, taken after the withdrawn one.
-    SingleInstance second(origin, path(), lockPath());
+    SingleInstance second(origin, path(), lockPaths());
     QCOMPARE(second.start(std::nullopt), SingleInstance::Role::forwarded);
     QTRY_COMPARE(first.activations.size(), 2);
     QCOMPARE(DeepLinkInbox::shared().parked(), std::nullopt);
@@ -287,10 +292,10 @@ void TestSingleInstance::aFrameLeftUnconfirmedIsWithdrawn()
 void TestSingleInstance::aLockHolderWithAnotherSocketFolderTakesTheLink()
 {
     const QTemporaryDir otherFolder;
-    Running first(otherFolder.filePath(QStringLiteral("mavix.instance")), lockPath());
+    Running first(otherFolder.filePath(QStringLiteral("mavix.instance")), lockPaths());
     QCOMPARE(first.instance.start(std::nullopt), SingleInstance::Role::primary);
 
-    SingleInstance second(origin, path(), lockPath());
+    SingleInstance second(origin, path(), lockPaths());
     QCOMPARE(second.start(QStringLiteral("mavix://item/abc")), SingleInstance::Role::forwarded);
     QTRY_VERIFY(parkedIs(DeepLink(DeepLink::Item {QStringLiteral("abc")})));
     QVERIFY(!second.isListening());
@@ -299,9 +304,9 @@ void TestSingleInstance::aLockHolderWithAnotherSocketFolderTakesTheLink()
 
 void TestSingleInstance::emptyMessageAsksForTheWindow()
 {
-    Running first(path(), lockPath());
+    Running first(path(), lockPaths());
     QCOMPARE(first.instance.start(std::nullopt), SingleInstance::Role::primary);
-    SingleInstance second(origin, path(), lockPath());
+    SingleInstance second(origin, path(), lockPaths());
     QCOMPARE(second.start(std::nullopt), SingleInstance::Role::forwarded);
     QTRY_COMPARE(first.activations.size(), 2);
 }
@@ -309,12 +314,12 @@ void TestSingleInstance::emptyMessageAsksForTheWindow()
 // Only the exact request counts: a look-alike is refused like any text.
 void TestSingleInstance::trayWindowRequestOpensTheTrayWindow()
 {
-    Running first(path(), lockPath());
+    Running first(path(), lockPaths());
     QCOMPARE(first.instance.start(std::nullopt), SingleInstance::Role::primary);
-    SingleInstance second(origin, path(), lockPath());
+    SingleInstance second(origin, path(), lockPaths());
     QCOMPARE(second.start(SingleInstance::trayWindowRequest), SingleInstance::Role::forwarded);
     QTRY_COMPARE(first.trayWindows.size(), 1);
-    SingleInstance third(origin, path(), lockPath());
+    SingleInstance third(origin, path(), lockPaths());
     QCOMPARE(third.start(SingleInstance::trayWindowRequest + QStringLiteral("?x")),
              SingleInstance::Role::refused);
     QCOMPARE(first.trayWindows.size(), 1);
@@ -324,7 +329,7 @@ void TestSingleInstance::trayWindowRequestOpensTheTrayWindow()
 
 void TestSingleInstance::socketIsForItsOwnerOnly()
 {
-    Running first(path(), lockPath());
+    Running first(path(), lockPaths());
     QCOMPARE(first.instance.start(std::nullopt), SingleInstance::Role::primary);
     const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup
         | QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::WriteOther
@@ -339,7 +344,7 @@ void TestSingleInstance::staleSocketIsReplaced()
         QFile leftover(path());
         QVERIFY(leftover.open(QIODevice::WriteOnly));
     }
-    Running first(path(), lockPath());
+    Running first(path(), lockPaths());
     QCOMPARE(first.instance.start(QStringLiteral("mavix://item/x")), SingleInstance::Role::primary);
     QVERIFY(first.instance.isListening());
     // Its own link goes the same way as a forwarded one.
@@ -348,7 +353,7 @@ void TestSingleInstance::staleSocketIsReplaced()
 
 void TestSingleInstance::oversizedMessageIsDropped()
 {
-    Running first(path(), lockPath());
+    Running first(path(), lockPaths());
     QCOMPARE(first.instance.start(std::nullopt), SingleInstance::Role::primary);
 
     QLocalSocket socket;
@@ -362,7 +367,7 @@ void TestSingleInstance::oversizedMessageIsDropped()
     QCOMPARE(DeepLinkInbox::shared().parked(), std::nullopt);
 
     // Too long to send at all: this start says so and does not run on as a second instance.
-    SingleInstance second(origin, path(), lockPath());
+    SingleInstance second(origin, path(), lockPaths());
     QCOMPARE(second.start(QStringLiteral("mavix://item/")
                           + QString(SingleInstance::maxMessageBytes, QLatin1Char('a'))),
              SingleInstance::Role::refused);
@@ -372,51 +377,96 @@ void TestSingleInstance::oversizedMessageIsDropped()
 
 void TestSingleInstance::aLockHeldPastTheTimeoutRefuses()
 {
-    InstanceLock otherStart(lockPath());
+    InstanceLock otherStart(lockPaths());
     QVERIFY(otherStart.tryLock());
-    SingleInstance instance(origin, path(), lockPath());
+    SingleInstance instance(origin, path(), lockPaths());
     QCOMPARE(instance.start(std::nullopt, std::chrono::milliseconds(50)),
              SingleInstance::Role::refused);
     QVERIFY(!instance.errorText().isEmpty());
     QVERIFY(!instance.isListening());
 }
 
+// The cache folder is a file here (as one that cannot be written would be): the lock goes to the
+// next place, where a later start meets it.
+void TestSingleInstance::aLockPlaceThatCannotBeMadeIsPassedOver()
+{
+    const QString file = m_dir.filePath(QStringLiteral("a-file"));
+    QVERIFY(QFile(file).open(QIODevice::WriteOnly));
+    const QStringList places {file + QStringLiteral("/instance.lock"),
+                              m_dir.filePath(QStringLiteral("runtime.lock"))};
+    Running first(path(), places);
+    QCOMPARE(first.instance.start(std::nullopt), SingleInstance::Role::primary);
+    QCOMPARE(InstanceLock::holderSocket(places), path());
+
+    SingleInstance second(origin, path(), places);
+    QCOMPARE(second.start(QStringLiteral("mavix://item/abc"), std::chrono::milliseconds(50)),
+             SingleInstance::Role::forwarded);
+    QTRY_VERIFY(parkedIs(DeepLink(DeepLink::Item {QStringLiteral("abc")})));
+}
+
+// A lock file that no place can hold is said as it is, at once: nothing runs.
+void TestSingleInstance::noPlaceForTheLockIsNoRunningInstance()
+{
+    const QString file = m_dir.filePath(QStringLiteral("a-file"));
+    QVERIFY(QFile(file).open(QIODevice::WriteOnly));
+    const QString place = file + QStringLiteral("/instance.lock");
+    SingleInstance instance(origin, path(), {place});
+    QCOMPARE(instance.start(std::nullopt, std::chrono::minutes(1)), SingleInstance::Role::refused);
+    QVERIFY2(
+        instance.errorText().startsWith(
+            QStringLiteral("Mavix cannot make its instance lock: %1 cannot be made").arg(place)),
+        qPrintable(instance.errorText()));
+    QVERIFY(!instance.errorText().contains(QStringLiteral("running")));
+    QVERIFY(!instance.isListening());
+}
+
+// The running instance listens in another folder than the default (a start with another
+// runtime folder, or without one): the hand-over of the intents and widgets finds it by its
+// lock, as a later start does, and sends nothing to the default path.
+void TestSingleInstance::everySenderFindsTheInstanceByItsLock()
+{
+    const QTemporaryDir otherFolder;
+    Running first(otherFolder.filePath(QStringLiteral("mavix.instance")), lockPaths());
+    QCOMPARE(first.instance.start(std::nullopt), SingleInstance::Role::primary);
+    QLocalServer defaultPath;
+    QVERIFY(defaultPath.listen(path()));
+
+    // No program to start: only the running instance can take the link.
+    const InstanceHandover::Outcome outcome = InstanceHandover::handOver(
+        QStringLiteral("mavix://item/abc"), QString(), InstanceAddress {lockPaths(), path()});
+    QCOMPARE(outcome, InstanceHandover::Outcome::handedOver);
+    QTRY_VERIFY(parkedIs(DeepLink(DeepLink::Item {QStringLiteral("abc")})));
+    QVERIFY(!defaultPath.hasPendingConnections());
+}
+
 void TestSingleInstance::socketFolderIsPrivate_data()
 {
     QTest::addColumn<QString>("runtime"); // "unset", "private" or "shared"
-    QTest::addColumn<QString>("leftover"); // what is already at the temp folder's place
-    QTest::addColumn<QString>("expected"); // "runtime", "own" or "none"
+    QTest::addColumn<QString>("leftover"); // what someone put at "mavix-<uid>" in the temp folder
+    QTest::addColumn<bool>("inRuntime"); // whether the socket goes to the runtime folder
 
-    QTest::newRow("no runtime folder") << "unset"
-                                       << ""
-                                       << "own";
     QTest::newRow("private runtime folder") << "private"
-                                            << ""
-                                            << "runtime";
+                                            << "" << true;
+    QTest::newRow("no runtime folder") << "unset"
+                                       << "" << false;
     QTest::newRow("runtime folder open to others") << "shared"
-                                                   << ""
-                                                   << "own";
-    QTest::newRow("own folder from an earlier start") << "unset"
-                                                      << "private"
-                                                      << "own";
-    QTest::newRow("own folder open to others") << "unset"
-                                               << "shared"
-                                               << "none";
-    QTest::newRow("own folder is a link") << "unset"
-                                          << "link"
-                                          << "none";
-    QTest::newRow("own folder made by another user") << "unset"
-                                                     << "foreign"
-                                                     << "none";
+                                                   << "" << false;
+    QTest::newRow("a guessable folder open to others") << "unset"
+                                                       << "shared" << false;
+    QTest::newRow("a guessable folder that is a link") << "unset"
+                                                       << "link" << false;
+    QTest::newRow("a guessable folder of another user") << "unset"
+                                                        << "foreign" << false;
 }
 
-// Without a private runtime folder the socket goes to a folder made for this user; one that
-// someone else made or can enter is never used.
+// Without a private runtime folder the socket goes to a folder the running instance makes with
+// a random name, for itself alone, and records in the lock, where a later start finds it: a
+// folder that someone made in advance at a name they could guess changes nothing.
 void TestSingleInstance::socketFolderIsPrivate()
 {
     QFETCH(QString, runtime);
     QFETCH(QString, leftover);
-    QFETCH(QString, expected);
+    QFETCH(bool, inRuntime);
     if (leftover == QLatin1String("foreign") && ::geteuid() != 0)
         QSKIP("making a folder of another user needs root");
 
@@ -425,39 +475,52 @@ void TestSingleInstance::socketFolderIsPrivate()
     const QString tempFolder = dir.filePath(QStringLiteral("tmp"));
     QVERIFY(QDir().mkpath(runtimeFolder) && QDir().mkpath(tempFolder));
     QVERIFY(::chmod(QFile::encodeName(runtimeFolder), runtime == "shared" ? 0755 : 0700) == 0);
-    const QString own = tempFolder + QStringLiteral("/mavix-") + QString::number(::geteuid());
-    const QByteArray ownName = QFile::encodeName(own);
+    const QString guessable = tempFolder + QStringLiteral("/mavix-") + QString::number(::geteuid());
+    const QByteArray guessableName = QFile::encodeName(guessable);
     if (leftover == QLatin1String("link")) {
-        QVERIFY(QFile::link(runtimeFolder, own));
+        QVERIFY(QFile::link(runtimeFolder, guessable));
     } else if (!leftover.isEmpty()) {
-        QVERIFY(::mkdir(ownName, leftover == "shared" ? 0777 : 0700) == 0);
-        QVERIFY(::chmod(ownName, leftover == "shared" ? 0777 : 0700) == 0);
+        QVERIFY(::mkdir(guessableName, 0700) == 0);
+        QVERIFY(::chmod(guessableName, leftover == "shared" ? 0777 : 0700) == 0);
         if (leftover == QLatin1String("foreign"))
-            QVERIFY(::chown(ownName, nobody, nobody) == 0);
+            QVERIFY(::chown(guessableName, nobody, nobody) == 0);
     }
 
     const ScopedEnvironment runtimeVariable(
         "XDG_RUNTIME_DIR",
         runtime == "unset" ? std::nullopt : std::optional(QFile::encodeName(runtimeFolder)));
     const ScopedEnvironment tempVariable("TMPDIR", QFile::encodeName(tempFolder));
+    const QStringList lockPaths {dir.filePath(QStringLiteral("instance.lock"))};
 
-    const QString socket = SingleInstance::defaultSocketPath();
     const QString name = QLatin1Char('/') + MavixConfig::appGroup() + QStringLiteral(".instance");
-    if (expected == QLatin1String("none")) {
-        QCOMPARE(socket, QString());
-        SingleInstance instance(origin, socket, dir.filePath(QStringLiteral("instance.lock")));
-        QCOMPARE(instance.start(std::nullopt), SingleInstance::Role::refused);
-        QVERIFY(instance.errorText().contains(own));
-        return;
-    }
-    QCOMPARE(socket, (expected == "runtime" ? runtimeFolder : own) + name);
-    struct stat status
+    QCOMPARE(SingleInstance::defaultSocketPath(), inRuntime ? runtimeFolder + name : QString());
+    QString made;
     {
-    };
-    QVERIFY(::lstat(QFile::encodeName(QFileInfo(socket).path()), &status) == 0);
-    QVERIFY(S_ISDIR(status.st_mode));
-    QCOMPARE(status.st_uid, ::geteuid());
-    QCOMPARE(status.st_mode & 0777, 0700u);
+        Running first(SingleInstance::defaultSocketPath(), lockPaths);
+        QCOMPARE(first.instance.start(std::nullopt), SingleInstance::Role::primary);
+        const QString socket = first.instance.socketPath();
+        QCOMPARE(InstanceLock::holderSocket(lockPaths), socket);
+        made = QFileInfo(socket).path();
+        if (inRuntime) {
+            QCOMPARE(made, runtimeFolder);
+        } else {
+            QCOMPARE(QFileInfo(made).path(), tempFolder);
+            QVERIFY(QFileInfo(made).fileName().startsWith(QFileInfo(guessable).fileName() + '-'));
+        }
+        struct stat status
+        {
+        };
+        QVERIFY(::lstat(QFile::encodeName(made), &status) == 0);
+        QVERIFY(S_ISDIR(status.st_mode));
+        QCOMPARE(status.st_uid, ::geteuid());
+        QCOMPARE(status.st_mode & 0777, 0700u);
+
+        SingleInstance second(origin, SingleInstance::defaultSocketPath(), lockPaths);
+        QCOMPARE(second.start(QStringLiteral("mavix://item/abc")), SingleInstance::Role::forwarded);
+        QTRY_VERIFY(parkedIs(DeepLink(DeepLink::Item {QStringLiteral("abc")})));
+    }
+    // The folder it made goes with it.
+    QCOMPARE(QFileInfo::exists(made), inRuntime);
 }
 
 // Someone else listening on the socket's path (root makes one here) is given no link and
@@ -472,7 +535,7 @@ void TestSingleInstance::anotherUsersListenerGetsNothing()
     ForeignListener foreign(socket);
     QVERIFY(foreign.listening());
 
-    SingleInstance instance(origin, socket, dir.filePath(QStringLiteral("instance.lock")));
+    SingleInstance instance(origin, socket, {dir.filePath(QStringLiteral("instance.lock"))});
     QCOMPARE(instance.start(QStringLiteral("mavix://item/secret")), SingleInstance::Role::refused);
     QVERIFY(instance.errorText().contains(QStringLiteral("another user")));
     QCOMPARE(foreign.bytesReceived(), 0);
@@ -502,7 +565,7 @@ void TestSingleInstance::aForwardedStartCarriesItsToken()
     QFETCH(std::optional<QString>, message);
     QFETCH(ActivationToken, token);
     QFETCH(QString, then);
-    Running first(path(), lockPath());
+    Running first(path(), lockPaths());
     QCOMPARE(first.instance.start(std::nullopt), SingleInstance::Role::primary);
     // The token arrives before the request that raises a window.
     QStringList order;
@@ -518,7 +581,7 @@ void TestSingleInstance::aForwardedStartCarriesItsToken()
     QObject::connect(&first.instance, &SingleInstance::trayWindowRequested,
                      [&] { order << QStringLiteral("tray"); });
 
-    SingleInstance second(origin, path(), lockPath());
+    SingleInstance second(origin, path(), lockPaths());
     QCOMPARE(second.start(message, std::chrono::seconds(3), token),
              SingleInstance::Role::forwarded);
     const QStringList expected
@@ -528,12 +591,12 @@ void TestSingleInstance::aForwardedStartCarriesItsToken()
 
 void TestSingleInstance::theTokenComesFromTheStartsEnvironment()
 {
-    Running first(path(), lockPath());
+    Running first(path(), lockPaths());
     QCOMPARE(first.instance.start(std::nullopt), SingleInstance::Role::primary);
     QSignalSpy tokens(&first.instance, &SingleInstance::activationTokenReceived);
     const ScopedEnvironment wayland("XDG_ACTIVATION_TOKEN", QByteArray("from-launcher"));
     const ScopedEnvironment x11("DESKTOP_STARTUP_ID", std::nullopt);
-    SingleInstance second(origin, path(), lockPath());
+    SingleInstance second(origin, path(), lockPaths());
     QCOMPARE(second.start(std::nullopt), SingleInstance::Role::forwarded);
     QTRY_COMPARE(tokens.size(), 1);
     QCOMPARE(tokens.first().first().value<ActivationToken>(),
@@ -544,7 +607,7 @@ void TestSingleInstance::theTokenComesFromTheStartsEnvironment()
 // link still goes through.
 void TestSingleInstance::tokenFieldsAtTheSocket()
 {
-    Running first(path(), lockPath());
+    Running first(path(), lockPaths());
     QCOMPARE(first.instance.start(std::nullopt), SingleInstance::Role::primary);
     QSignalSpy tokens(&first.instance, &SingleInstance::activationTokenReceived);
 

@@ -59,12 +59,13 @@ public:
         const QMutexLocker locker(&m_lock);
         return m_token;
     }
-    void save(const QString &token) override
+    StoreOutcome save(const QString &token) override
     {
         pass();
         const QMutexLocker locker(&m_lock);
         m_token = token;
         ++m_writes;
+        return StoreOutcome::stored;
     }
     void clear() override
     {
@@ -100,10 +101,10 @@ public:
         pass();
         return m_stored.load();
     }
-    void save(const QString &deviceID) override
+    StoreOutcome save(const QString &deviceID) override
     {
         pass();
-        m_stored.save(deviceID);
+        return m_stored.save(deviceID);
     }
 
 private:

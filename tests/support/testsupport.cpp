@@ -1,5 +1,6 @@
 #include "testsupport.h"
 
+#include <QDirIterator>
 #include <QFile>
 #include <QObject>
 #include <QTest>
@@ -20,6 +21,28 @@ bool queuedCallsRan(QObject *receiver)
     QMetaObject::invokeMethod(
         receiver, [&ran] { ran = true; }, Qt::QueuedConnection);
     return QTest::qWaitFor([&ran] { return ran; });
+}
+
+StoreOutcome keyringState()
+{
+    const QByteArray state = qgetenv("MAVIX_KEYRING_STATE");
+    if (state == "none")
+        return StoreOutcome::noKeyring;
+    if (state == "locked")
+        return StoreOutcome::locked;
+    return StoreOutcome::stored;
+}
+
+bool anyFileHolds(const QString &folder, const QByteArray &bytes)
+{
+    QDirIterator files(folder, QDir::Files | QDir::Hidden | QDir::System,
+                       QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        QFile file(files.next());
+        if (file.open(QIODevice::ReadOnly) && file.readAll().contains(bytes))
+            return true;
+    }
+    return false;
 }
 
 } // namespace mavix::test

@@ -139,7 +139,9 @@ private slots:
         page.total = 3;
         fixture.service.route("GET", "/api/browse", ScriptedResponse::json(200, page.toJson()));
         AppModelSetup setup = fixture.setup();
-        useSearchIndex(setup.desktop, std::make_shared<SearchIndex>(path));
+        // The program's one writer of the file.
+        const auto index = std::make_shared<SearchIndex>(path);
+        useSearchIndex(setup.desktop, index);
         AppModel model(setup, fixture.settings);
 
         await(model.list(ViewID::everything()).refresh());
@@ -156,7 +158,8 @@ private slots:
         QVERIFY(SearchIndex(path).items().isEmpty());
 
         // Clearing this computer's copy empties it too.
-        SearchIndex(path).add(searchableItems({sampleRow("d")}));
+        index->add(searchableItems({sampleRow("d")}));
+        QCOMPARE(idsOf(SearchIndex(path).items()), QStringList {"d"});
         AppModelSeed::removeDesktopSearchItems(model);
         QVERIFY(SearchIndex(path).items().isEmpty());
         qunsetenv("XDG_DATA_HOME");

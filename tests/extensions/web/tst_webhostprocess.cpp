@@ -5,6 +5,7 @@
 #include "webextensionreply.h"
 
 #include "client/keychainstore.h"
+#include "client/keyringtext.h"
 #include "core/mavixconfig.h"
 #include "standinservice.h"
 
@@ -182,6 +183,7 @@ private slots:
         QCOMPARE(m_service.requestCount(), 0);
     }
 
+    // No bus, no keyring: the save says so rather than asking to sign in.
     void withoutSessionBusNobodyIsSignedIn()
     {
         QProcessEnvironment environment = hostEnvironment();
@@ -192,7 +194,9 @@ private slots:
         host.send(QJsonObject {{"type", "status"}});
         QCOMPARE(host.reply(), QJsonObject({{"signedIn", false}}));
         host.send(saveMessage({{"url", "https://example.com"}}));
-        QCOMPARE(host.reply(), WebExtensionReply::signedOut());
+        QCOMPARE(
+            host.reply(),
+            WebExtensionReply::signedOut(*KeyringText::forOtherPrograms(StoreOutcome::noKeyring)));
         QCOMPARE(host.finish(), 0);
         QCOMPARE(m_service.requestCount(), 0);
     }

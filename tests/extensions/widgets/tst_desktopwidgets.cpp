@@ -5,6 +5,8 @@
 
 #include "uitest.h"
 
+#include "filesizelimit.h"
+
 #include "autostartentry.h"
 #include "openinapplication.h"
 #include "recentrows.h"
@@ -18,6 +20,7 @@
 #include "core/settings.h"
 #include "instance/instanceforwarder.h"
 #include "instance/instanceframe.h"
+#include "instance/instancelock.h"
 #include "instance/singleinstance.h"
 #include "records/browseresponse.h"
 #include "ui/elidedtext.h"
@@ -28,7 +31,6 @@
 #include <QFile>
 #include <QLocalServer>
 #include <QLocalSocket>
-#include <QLockFile>
 #include <QMenu>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -471,6 +473,20 @@ private slots:
         QVERIFY(!QFile::exists(path));
     }
 
+    // A full disk: no entry made of part of one.
+    void autostartEntryThatDoesNotFitIsNotWritten()
+    {
+        const QString path = m_home.filePath("config/autostart/full-disk.desktop");
+        const AutostartEntry entry("mavix-widgets", path);
+        {
+            const FileSizeLimit fullDisk(64);
+            QVERIFY(fullDisk.isSet());
+            QVERIFY(!entry.setEnabled(true));
+        }
+        QVERIFY(!QFile::exists(path));
+        QVERIFY(!entry.isEnabled());
+    }
+
     void secondStartExits_data()
     {
         QTest::addColumn<bool>("running"); // whether the widgets run already
@@ -497,13 +513,15 @@ private slots:
             first.start(QStringLiteral(MAVIX_WIDGETS_BINARY), {});
             QVERIFY(first.waitForStarted());
             const QString lock
-                = m_home.filePath("runtime/") + MavixConfig::appGroup() + ".widgets.lock";
-            // Held by this start (an earlier one, ended by the signal, may have left its file).
-            const auto holder = [&lock] {
-                qint64 pid = 0;
-                QString host;
-                QString application;
-                return QLockFile(lock).getLockInfo(&pid, &host, &application) ? pid : 0;
+                = m_home.filePath("cache/") + MavixConfig::appGroup() + "/widgets.lock";
+            // Held by this start (an earlier one, ended by the signal, may have left its file),
+            // which records its process id on the first line.
+            const auto holder = [&lock]() -> qint64 {
+                InstanceLock probe({lock});
+                QFile record(lock);
+                if (probe.tryLock() || !record.open(QIODevice::ReadOnly))
+                    return 0;
+                return record.readLine().trimmed().toLongLong();
             };
             QTRY_COMPARE_WITH_TIMEOUT(holder(), first.processId(), 30000);
         }
@@ -523,6 +541,39 @@ private slots:
         QCOMPARE(first.state(), QProcess::Running);
         first.terminate();
         QVERIFY(first.waitForFinished(30000));
+    }
+
+    void aLockThatCannotBeMadeIsSaid_data()
+    {
+        QTest::addColumn<bool>("runtimeFolder"); // whether XDG_RUNTIME_DIR is set (to a file)
+        QTest::newRow("runtime folder is a file") << true;
+        QTest::newRow("no runtime folder") << false;
+    }
+    // Neither the cache folder (a file here, as a read-only one would be) nor the runtime folder
+    // can hold the lock: no program runs, and the start says so and fails, display or not.
+    void aLockThatCannotBeMadeIsSaid()
+    {
+        QFETCH(bool, runtimeFolder);
+        const QString file = m_home.filePath("not-a-folder");
+        QFile made(file);
+        QVERIFY(made.open(QIODevice::WriteOnly));
+        made.close();
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("XDG_CACHE_HOME", file);
+        if (runtimeFolder)
+            environment.insert("XDG_RUNTIME_DIR", file);
+        else
+            environment.remove("XDG_RUNTIME_DIR");
+        QProcess start;
+        start.setProcessEnvironment(environment);
+        start.start(QStringLiteral(MAVIX_WIDGETS_BINARY), {});
+        QVERIFY(start.waitForFinished(30000));
+        QCOMPARE(start.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(start.exitCode(), 1);
+        const QByteArray error = start.readAllStandardError();
+        QVERIFY2(error.startsWith("mavix-widgets: cannot make its lock: " + file.toUtf8() + "/"),
+                 error.constData());
+        QVERIFY(!error.contains("already running"));
     }
 
     void renders()

@@ -32,10 +32,11 @@ public:
         ++loads;
         return m_value;
     }
-    void save(const QString &deviceID) override
+    StoreOutcome save(const QString &deviceID) override
     {
         ++saves;
         m_value = deviceID;
+        return StoreOutcome::stored;
     }
     mutable int loads = 0;
     int saves = 0;

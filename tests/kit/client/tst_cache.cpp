@@ -3,6 +3,8 @@
 #include "core/mavixconfig.h"
 #include "records/jsonreader.h"
 
+#include "filesizelimit.h"
+
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -99,6 +101,26 @@ private slots:
         cache.write(page("old"), "k");
         cache.write(QJsonArray {1, 2}, "k");
         QCOMPARE(cache.read("k"), QJsonValue(QJsonArray {1, 2}));
+        QCOMPARE(filesBelow(cache.dir()), QStringList {"k.json"});
+    }
+
+    // A full disk: the entry written before stays whole, and no part of the new one is left.
+    void writeThatDoesNotFitKeepsTheOldEntry()
+    {
+        QTemporaryDir root;
+        const Cache cache(root.path());
+        const auto bigPage = [](const QString &id) {
+            QJsonObject value = page(id);
+            value.insert("padding", QString(32 * 1024, QLatin1Char('x')));
+            return value;
+        };
+        cache.write(bigPage("old"), "k");
+        {
+            const test::FileSizeLimit fullDisk(8 * 1024);
+            QVERIFY(fullDisk.isSet());
+            cache.write(bigPage("new"), "k");
+        }
+        QCOMPARE(cache.read("k"), QJsonValue(bigPage("old")));
         QCOMPARE(filesBelow(cache.dir()), QStringList {"k.json"});
     }
 
