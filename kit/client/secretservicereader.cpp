@@ -11,6 +11,7 @@
 #include <QDBusVariant>
 
 #include <atomic>
+#include <memory>
 
 namespace mavix {
 
@@ -23,6 +24,7 @@ const QString servicePath = QStringLiteral("/org/freedesktop/secrets");
 const QString serviceInterface = QStringLiteral("org.freedesktop.Secret.Service");
 const QString itemInterface = QStringLiteral("org.freedesktop.Secret.Item");
 const QString sessionInterface = QStringLiteral("org.freedesktop.Secret.Session");
+const QString collectionInterface = QStringLiteral("org.freedesktop.Secret.Collection");
 const QString propertiesInterface = QStringLiteral("org.freedesktop.DBus.Properties");
 const QString groupKey = QStringLiteral("group");
 
@@ -84,14 +86,23 @@ T argumentAs(const QDBusMessage &reply, int index)
     return qdbus_cast<T>(arguments.at(index));
 }
 
-std::optional<Attributes> itemAttributes(PrivateBus &bus, const QDBusObjectPath &item)
+// One property of an object of the Secret Service; none when it cannot be read.
+std::optional<QVariant> property(PrivateBus &bus, const QString &path, const QString &interface,
+                                 const QString &name)
 {
-    const QDBusMessage reply = bus.call(item.path(), propertiesInterface, QStringLiteral("Get"),
-                                        {itemInterface, QStringLiteral("Attributes")});
+    const QDBusMessage reply
+        = bus.call(path, propertiesInterface, QStringLiteral("Get"), {interface, name});
     if (reply.type() != QDBusMessage::ReplyMessage)
         return std::nullopt;
-    const auto variant = argumentAs<QDBusVariant>(reply, 0).variant();
-    return qdbus_cast<Attributes>(variant);
+    return argumentAs<QDBusVariant>(reply, 0).variant();
+}
+
+std::optional<Attributes> itemAttributes(PrivateBus &bus, const QDBusObjectPath &item)
+{
+    const auto attributes = property(bus, item.path(), itemInterface, QStringLiteral("Attributes"));
+    if (!attributes)
+        return std::nullopt;
+    return qdbus_cast<Attributes>(*attributes);
 }
 
 // The Secret Service matches any item that has at least the searched attributes; only an item
@@ -145,6 +156,18 @@ std::optional<QString> itemSecret(PrivateBus &bus, const QDBusObjectPath &item)
     return secretText(value);
 }
 
+// A private connection to the session bus, or none when there is no bus to reach.
+std::unique_ptr<PrivateBus> connectedBus()
+{
+    static const QMetaType registered = qDBusRegisterMetaType<Attributes>();
+    Q_UNUSED(registered);
+    const std::optional<QString> address = sessionBusAddress();
+    if (!address)
+        return nullptr;
+    auto bus = std::make_unique<PrivateBus>(*address);
+    return bus->isConnected() ? std::move(bus) : nullptr;
+}
+
 } // namespace
 
 SecretServiceReader::SecretServiceReader(QString account, std::optional<QString> group)
@@ -155,15 +178,10 @@ SecretServiceReader::SecretServiceReader(QString account, std::optional<QString>
 
 SecretServiceReader::Result SecretServiceReader::read() const
 {
-    static const QMetaType registered = qDBusRegisterMetaType<Attributes>();
-    Q_UNUSED(registered);
-
-    const std::optional<QString> address = sessionBusAddress();
-    if (!address)
+    const std::unique_ptr<PrivateBus> connected = connectedBus();
+    if (!connected)
         return {};
-    PrivateBus bus(*address);
-    if (!bus.isConnected())
-        return {};
+    PrivateBus &bus = *connected;
 
     Attributes query {{QStringLiteral("service"), MavixConfig::keychainService},
                       {QStringLiteral("account"), m_account}};
@@ -181,6 +199,25 @@ SecretServiceReader::Result SecretServiceReader::read() const
     if (firstOurs(bus, argumentAs<QList<QDBusObjectPath>>(found, 1), m_group))
         return {Outcome::locked, std::nullopt};
     return {Outcome::none, std::nullopt};
+}
+
+StoreOutcome SecretServiceReader::defaultCollectionState()
+{
+    const std::unique_ptr<PrivateBus> bus = connectedBus();
+    if (!bus)
+        return StoreOutcome::noKeyring;
+    const QDBusMessage alias = bus->call(servicePath, serviceInterface, QStringLiteral("ReadAlias"),
+                                         {QStringLiteral("default")});
+    // "/" is the Secret Service's word for no such collection.
+    const auto collection = argumentAs<QDBusObjectPath>(alias, 0);
+    if (alias.type() != QDBusMessage::ReplyMessage || collection.path().isEmpty()
+        || collection.path() == u"/")
+        return StoreOutcome::noKeyring;
+    const auto locked
+        = property(*bus, collection.path(), collectionInterface, QStringLiteral("Locked"));
+    if (!locked)
+        return StoreOutcome::noKeyring;
+    return locked->toBool() ? StoreOutcome::locked : StoreOutcome::stored;
 }
 
 } // namespace mavix

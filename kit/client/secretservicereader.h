@@ -1,5 +1,7 @@
 #pragma once
 
+#include "client/sessionstore.h"
+
 #include <QString>
 
 #include <optional>
@@ -7,9 +9,10 @@
 namespace mavix {
 
 // Reads one secret from the Secret Service over Qt D-Bus, which every program already loads,
-// without GLib or libsecret: the session's first read at start-up goes this way. It finds the
-// items by their attributes exactly as KeychainItem does (the group must match exactly, the
-// first unlocked item wins, its bytes are strict UTF-8) and never prompts, writes or unlocks.
+// without GLib or libsecret: every read of the keychain goes this way, the session's first read
+// at start-up among them. It finds the items by their attributes exactly as KeychainItem's
+// writes keep them (the group must match exactly, the first unlocked item wins, its bytes are
+// strict UTF-8) and never prompts, writes or unlocks.
 // Safe from any thread, with or without an application object: each read opens a private bus
 // connection of its own and closes it at its end.
 class SecretServiceReader
@@ -31,6 +34,10 @@ public:
     SecretServiceReader(QString account, std::optional<QString> group);
 
     Result read() const;
+
+    // Whether the default collection would take an item now: `stored` when it is there and
+    // unlocked, `locked`, or `noKeyring` (no service, or no default collection).
+    static StoreOutcome defaultCollectionState();
 
 private:
     QString m_account;

@@ -1,9 +1,9 @@
 // The Qt D-Bus read of a secret against a real Secret Service (a private gnome-keyring in its
-// own D-Bus session, tests/support/with-keyring.sh), held to libsecret's answers through
-// KeychainItem on the same keyring: found, missing, several items, other groups, bytes that are
-// not text, a locked collection and a service that answers late; and no service at all.
+// own D-Bus session, tests/support/with-keyring.sh), held to libsecret's answers on the same
+// keyring (read here the way the keychain read before it went over Qt D-Bus): found, missing,
+// several items, other groups, bytes that are not text, a locked collection and a service that
+// answers late; and no service at all. Also what the default collection would take.
 
-#include "client/keychainitem.h"
 #include "client/secretservicereader.h"
 #include "core/mavixconfig.h"
 
@@ -13,6 +13,7 @@
 #include <QDBusObjectPath>
 #include <QDBusVariant>
 #include <QProcess>
+#include <QStringDecoder>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -30,6 +31,7 @@ using Outcome = SecretServiceReader::Outcome;
 
 Q_DECLARE_METATYPE(std::optional<QString>)
 Q_DECLARE_METATYPE(Outcome)
+Q_DECLARE_METATYPE(StoreOutcome)
 
 namespace {
 
@@ -113,12 +115,52 @@ private:
         QVERIFY(done);
     }
 
+    // libsecret's answer: the first unlocked item whose group is exactly the one asked for,
+    // its bytes as strict UTF-8.
+    std::optional<QString> libsecretRead(const std::optional<QString> &group) const
+    {
+        GHashTable *query = g_hash_table_new_full(g_str_hash, g_str_equal, g_free, g_free);
+        g_hash_table_insert(query, g_strdup("service"),
+                            g_strdup(MavixConfig::keychainService.toUtf8().constData()));
+        g_hash_table_insert(query, g_strdup("account"),
+                            g_strdup(readerAccount.toUtf8().constData()));
+        if (group)
+            g_hash_table_insert(query, g_strdup("group"), g_strdup(group->toUtf8().constData()));
+        GList *found = secret_service_search_sync(m_service, nullptr, query, SECRET_SEARCH_ALL,
+                                                  nullptr, nullptr);
+        g_hash_table_unref(query);
+        std::optional<QString> text;
+        for (GList *entry = found; entry && !text; entry = entry->next) {
+            auto *item = SECRET_ITEM(entry->data);
+            GHashTable *attributes = secret_item_get_attributes(item);
+            const auto *itemGroup
+                = static_cast<const char *>(g_hash_table_lookup(attributes, "group"));
+            const bool ours = group ? itemGroup && group->toUtf8() == itemGroup : !itemGroup;
+            g_hash_table_unref(attributes);
+            if (!ours || secret_item_get_locked(item)
+                || !secret_item_load_secret_sync(item, nullptr, nullptr))
+                continue;
+            SecretValue *value = secret_item_get_secret(item);
+            gsize size = 0;
+            const char *data = secret_value_get(value, &size);
+            QStringDecoder decoder(QStringDecoder::Utf8,
+                                   QStringDecoder::Flag::Stateless
+                                       | QStringDecoder::Flag::ConvertInitialBom);
+            const QString decoded = decoder.decode(QByteArrayView(data, qsizetype(size)));
+            secret_value_unref(value);
+            if (decoder.hasError())
+                break;
+            text = decoded;
+        }
+        g_list_free_full(found, g_object_unref);
+        return text;
+    }
+
     // Both ways of reading agree, and the reader's outcome is the one expected.
-    static void compareWithLibsecret(const std::optional<QString> &group, Outcome expected)
+    void compareWithLibsecret(const std::optional<QString> &group, Outcome expected) const
     {
         const SecretServiceReader::Result fast = SecretServiceReader(readerAccount, group).read();
-        const std::optional<QString> slow = KeychainItem(readerAccount, group, "Mavix").load();
-        QCOMPARE(fast.value, slow);
+        QCOMPARE(fast.value, libsecretRead(group));
         QCOMPARE(fast.outcome, expected);
     }
 
@@ -231,6 +273,12 @@ private slots:
         compareWithLibsecret(std::nullopt, Outcome::locked);
         // An item of another group is no reason to unlock.
         QCOMPARE(SecretServiceReader(readerAccount, u"other"_qs).read().outcome, Outcome::none);
+        QCOMPARE(SecretServiceReader::defaultCollectionState(), StoreOutcome::locked);
+    }
+
+    void unlockedCollectionTakesItems()
+    {
+        QCOMPARE(SecretServiceReader::defaultCollectionState(), StoreOutcome::stored);
     }
 
     void withoutService_data()
@@ -277,6 +325,7 @@ private slots:
         const SecretServiceReader::Result result = SecretServiceReader(readerAccount, {}).read();
         QCOMPARE(result.outcome, Outcome::noService);
         QCOMPARE(result.value, std::nullopt);
+        QCOMPARE(SecretServiceReader::defaultCollectionState(), StoreOutcome::noKeyring);
     }
 
     // A keyring that stops answering for a while: the read waits and then gives the answer.
