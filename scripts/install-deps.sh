@@ -10,6 +10,7 @@ packages=(
   qcoro-qt6-dev libsecret-1-dev libicu-dev libcpp-httplib-dev libbenchmark-dev libqt6sql6-sqlite
   gnome-keyring dbus fonts-dejavu-core adwaita-icon-theme
   xvfb xauth xkb-data libx11-dev libxtst-dev desktop-file-utils at-spi2-core python3-pyatspi
+  xdg-utils libglib2.0-bin
   "$@"
 )
 

@@ -23,6 +23,7 @@
 #include "shell/traywindow.h"
 #include "ui/appicon.h"
 #include "ui/clipboard.h"
+#include "ui/deferrediconstyle.h"
 #include "ui/displaycheck.h"
 #include "ui/imagelimits.h"
 #include "ui/windowactivation.h"
@@ -282,6 +283,9 @@ int main(int argc, char *argv[])
     QApplication::setApplicationDisplayName(QStringLiteral("Mavix"));
     QGuiApplication::setDesktopFileName(QStringLiteral("mavix"));
     limitImageAllocations();
+    // The menu bar's overflow icon is read when it is first drawn, so no image format plug-in
+    // loads for the first window.
+    QApplication::setStyle(new DeferredIconStyle);
 
     // Links reach the app model through the inbox, which keeps one until the model exists;
     // a link from a later start (an intent, a widget) brings the window forward first. The
@@ -300,9 +304,9 @@ int main(int argc, char *argv[])
     // Qt's font database fills on a thread of its own while the window is made; the first text
     // to measure waits for it. Ends before the application.
     const std::jthread fonts([] { QFontDatabase::families(); });
-    // The menu bar's own icons are read by content, which loads every image format plug-in
-    // before the built-in formats are tried; they load on a thread of their own meanwhile.
-    const std::jthread imageFormats([] { loadImageFormatPlugins(); });
+    // The first image read by content loads every image format plug-in before the built-in
+    // formats are tried; they load on a thread of their own once the first window is on screen.
+    std::optional<std::jthread> imageFormats;
 
     FileSettings settings;
     auto index = std::make_shared<SearchIndex>(SearchIndex::defaultFilePath());
@@ -339,7 +343,8 @@ int main(int argc, char *argv[])
     }
     // What the first window does not show waits until it is on screen: the themed icon lookup,
     // the tray and the desktop search's name on the session bus.
-    afterFirstExposure(first, [&trayIcon, &search] {
+    afterFirstExposure(first, [&trayIcon, &search, &imageFormats] {
+        imageFormats.emplace([] { loadImageFormatPlugins(); });
         QApplication::setWindowIcon(AppIcon::application());
         trayIcon();
         search.registerOn(QDBusConnection::sessionBus());

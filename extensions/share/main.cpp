@@ -67,7 +67,8 @@ void driveForTests(ShareModel &model, ShareView &view)
             {"message", model.message()},
             {"title", optional(model.title())},
             {"url", optional(model.url())},
-            {"text", optional(model.text())}};
+            {"text", optional(model.text())},
+            {"leftOut", model.leftOut()}};
         std::fputs(QJsonDocument(state).toJson(QJsonDocument::Compact).append('\n').constData(),
                    stdout);
         std::fflush(stdout);

@@ -58,7 +58,8 @@ QString ShareCommandLine::helpText()
               "                given and it is not a terminal)\n"
               "  --            ends the options: every later argument is an item\n"
               "  --help        prints this\n\n"
-              "The first link is saved; without one, the first text.\n"
+              "The first link is saved; without one, the first text. The window says what "
+              "else is not saved.\n"
               "Exit status: 0 when saved, 1 when cancelled or not saved, 2 for a command line it "
               "cannot read.\n")
               .arg(ShareReading::inputLimitText());

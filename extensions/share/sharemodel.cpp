@@ -155,8 +155,44 @@ QCoro::Task<> ShareModel::load(SharedInput input, int standardInput)
     // Text of nothing but white space would be refused by the service: there is nothing to save.
     // An item that could not be read says why, rather than that nothing was shared.
     const bool hasSomething = url || (text && !text->trimmed().isEmpty());
+    if (hasSomething)
+        m_leftOut = leftOutText(content->leftOut);
     setPhase(hasSomething ? Phase::ready : Phase::failed,
              hasSomething ? QString() : content->readProblem.value_or(nothingToSaveText));
+}
+
+QString ShareModel::leftOutText(const QList<SharedItem::Kind> &kinds)
+{
+    struct Noun
+    {
+        QString one;
+        QString many;
+        qsizetype count = 0;
+    };
+    Noun files {QStringLiteral("file"), QStringLiteral("files")};
+    Noun links {QStringLiteral("link"), QStringLiteral("links")};
+    Noun texts {QStringLiteral("text"), QStringLiteral("texts")};
+    for (const SharedItem::Kind kind : kinds) {
+        Noun &noun = kind == SharedItem::Kind::file ? files
+            : kind == SharedItem::Kind::link        ? links
+                                                    : texts;
+        ++noun.count;
+    }
+    QStringList parts;
+    for (const Noun *noun : {&files, &links, &texts}) {
+        if (noun->count > 0)
+            parts.append(QStringLiteral("%1 more %2")
+                             .arg(noun->count)
+                             .arg(noun->count == 1 ? noun->one : noun->many));
+    }
+    if (parts.isEmpty())
+        return {};
+    const QString last = parts.takeLast();
+    const QString listed
+        = parts.isEmpty() ? last : parts.join(QStringLiteral(", ")) + " and " + last;
+    return listed
+        + (kinds.size() == 1 ? QStringLiteral(" is not saved.")
+                             : QStringLiteral(" are not saved."));
 }
 
 void ShareModel::save()

@@ -75,6 +75,11 @@ public:
     const std::optional<QString> &url() const { return m_url; }
     const std::optional<QString> &text() const { return m_text; }
     const std::optional<QString> &title() const { return m_title; }
+    // What the save leaves out of what was shared, for people ("2 more files are not saved.");
+    // empty when nothing is, and until the phase first becomes `ready`.
+    QString leftOut() const { return m_leftOut; }
+    // The sentence leftOut() shows for these kinds of items; empty for none.
+    static QString leftOutText(const QList<SharedItem::Kind> &kinds);
     QString note() const { return m_note; }
     void setNote(const QString &note);
 
@@ -113,6 +118,7 @@ private:
     std::optional<QString> m_url;
     std::optional<QString> m_text;
     std::optional<QString> m_title;
+    QString m_leftOut;
     QString m_note;
     std::function<void(bool)> m_finish;
     RunOnce m_finishOnce;

@@ -19,19 +19,35 @@ bool isBlank(const QString &text)
     return text.trimmed().isEmpty();
 }
 
-// The first text wins, but a blank one gives way to a later text with content.
-void offerText(SharedContent &content, std::optional<QString> text)
+// The first text wins, but a blank one gives way to a later text with content. True when the
+// text was taken.
+bool offerText(SharedContent &content, std::optional<QString> text)
 {
-    if (!content.text || (text && isBlank(*content.text) && !isBlank(*text)))
-        content.text = std::move(text);
+    if (content.text && !(text && isBlank(*content.text) && !isBlank(*text)))
+        return false;
+    content.text = std::move(text);
+    return content.text.has_value();
 }
 
 // Takes what one file or standard input gave: its text, or the first problem.
-void offerRead(SharedContent &content, const QString &name, ShareReading::ItemText read)
+bool offerRead(SharedContent &content, const QString &name, ShareReading::ItemText read)
 {
     if (!read.text && !content.readProblem)
         content.readProblem = QStringLiteral("Could not read %1: %2.").arg(name, read.problem);
-    offerText(content, std::move(read.text));
+    return offerText(content, std::move(read.text));
+}
+
+// The kinds of the items a save leaves out: all but the one whose content it sends (the link
+// when there is one, else the text), without blank words.
+QList<SharedItem::Kind> leftOutItems(const QList<SharedItem> &items, qsizetype sent)
+{
+    QList<SharedItem::Kind> leftOut;
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        const SharedItem &item = items.at(i);
+        if (i != sent && !(item.kind == SharedItem::Kind::text && isBlank(item.value)))
+            leftOut.append(item.kind);
+    }
+    return leftOut;
 }
 
 // How a problem names a file: by its name, or its path where it has none ("/").
@@ -167,21 +183,29 @@ QCoro::Task<SharedContent> ShareReading::read(SharedInput input, int standardInp
     // An index loop without a switch: GCC 12 mishandles range-for and switch statements
     // around co_await.
     const QList<SharedItem> &items = std::as_const(input.items);
+    // Which items gave the link and the text.
+    qsizetype urlFrom = -1;
+    qsizetype textFrom = -1;
     for (qsizetype i = 0; i < items.size(); ++i) {
         const SharedItem item = items.at(i);
         const bool wantsText = !content.text || isBlank(*content.text);
-        if (item.kind == SharedItem::Kind::link && !content.url)
+        bool tookText = false;
+        if (item.kind == SharedItem::Kind::link && !content.url) {
             content.url = item.value;
-        else if (item.kind == SharedItem::Kind::file && wantsText)
-            offerRead(content, shownFileName(item.value), readTextFile(item.value));
-        else if (item.kind == SharedItem::Kind::text && wantsText)
-            offerText(content, item.value);
-        else if (item.kind == SharedItem::Kind::standardInput && wantsText
-                 && !stop.stop_requested()) {
+            urlFrom = i;
+        } else if (item.kind == SharedItem::Kind::file && wantsText) {
+            tookText = offerRead(content, shownFileName(item.value), readTextFile(item.value));
+        } else if (item.kind == SharedItem::Kind::text && wantsText) {
+            tookText = offerText(content, item.value);
+        } else if (item.kind == SharedItem::Kind::standardInput && wantsText
+                   && !stop.stop_requested()) {
             ItemText piped = co_await readDescriptor(standardInput, stop);
-            offerRead(content, standardInputName, std::move(piped));
+            tookText = offerRead(content, standardInputName, std::move(piped));
         }
+        if (tookText)
+            textFrom = i;
     }
+    content.leftOut = leftOutItems(items, content.url ? urlFrom : textFrom);
     co_return content;
 }
 

@@ -27,6 +27,10 @@ struct SharedContent
     std::optional<QString> text;
     // For people: "Could not read notes.txt: it is not UTF-8 text."
     std::optional<QString> readProblem;
+    // The kinds of the items whose content is not what a save sends (the first link wins, else
+    // the text), in order: later links, files and texts, and the text when there is a link.
+    // Blank words are nothing to lose and are left out of it.
+    QList<SharedItem::Kind> leftOut;
 
     friend bool operator==(const SharedContent &, const SharedContent &) = default;
 };
@@ -64,7 +68,8 @@ QCoro::Task<ItemText> readDescriptor(int descriptor, std::stop_token stop);
 // only) gives way to a later text with content. A link is taken as written. A file gives its
 // text, and standard input (the descriptor) gives what arrives on it, each only while there is
 // no text with content yet. Reads that fail give nothing and the reading goes on; the first
-// one's problem is kept. A stop ends a read that is still waiting.
+// one's problem is kept. Every other item is named in leftOut. A stop ends a read that is
+// still waiting.
 QCoro::Task<SharedContent> read(SharedInput input, int standardInput, std::stop_token stop);
 
 } // namespace ShareReading

@@ -209,10 +209,15 @@ void ShareView::showPhase()
     m_preview->setVisible(showsItem);
     m_note->setVisible(showsItem);
     const bool outcome = phase == Phase::done || phase == Phase::failed;
-    m_outcome->setVisible(outcome);
+    // Before the outcome, the line says what the save leaves out, so nothing goes silently.
+    const bool leftOut
+        = (phase == Phase::ready || phase == Phase::saving) && !m_model.leftOut().isEmpty();
+    m_outcome->setVisible(outcome || leftOut);
     m_outcomeSymbol->setVisible(phase == Phase::done);
-    m_outcomeText->setColor(phase == Phase::done ? Palette::positive : Palette::danger);
-    m_outcomeText->setText(outcome ? m_model.message() : QString());
+    m_outcomeText->setColor(phase == Phase::done ? Palette::positive
+                                : outcome        ? Palette::danger
+                                                 : Palette::inkSecondary);
+    m_outcomeText->setText(outcome ? m_model.message() : leftOut ? m_model.leftOut() : QString());
     m_save->setText(phase == Phase::saving ? QStringLiteral("Saving…") : QStringLiteral("Save"));
     m_save->setEnabled(phase == Phase::ready);
 }

@@ -17,7 +17,8 @@ class TextLabel;
 class TileView;
 
 // The share window: a fixed 380 × 260 panel titled "Save to Mavix" that shows what is about to
-// be saved, takes an optional note and offers Cancel and Save. Everything it shows comes from
+// be saved and what of the shared items it leaves out, takes an optional note and offers Cancel
+// and Save. Everything it shows comes from
 // the model; Save and Return call ShareModel::save(), Cancel, Escape and closing the window
 // call ShareModel::finish(true).
 class ShareView : public QWidget

@@ -28,6 +28,11 @@ bool AutostartEntry::isEnabled() const
     return QFileInfo::exists(m_filePath);
 }
 
+QString AutostartEntry::problem() const
+{
+    return m_program.contains(QLatin1Char('%')) ? percentPathText : QString();
+}
+
 QString AutostartEntry::execArgument(const QString &program)
 {
     static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9/._+-]+$"));
@@ -68,6 +73,8 @@ bool AutostartEntry::setEnabled(bool enabled) const
 {
     if (!enabled)
         return !isEnabled() || QFile::remove(m_filePath);
+    if (!problem().isEmpty())
+        return false;
     if (!QDir().mkpath(QFileInfo(m_filePath).absolutePath()))
         return false;
     QSaveFile file(m_filePath);

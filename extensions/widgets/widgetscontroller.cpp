@@ -161,6 +161,13 @@ std::unique_ptr<QMenu> WidgetsController::makeMenu()
     autostart->setCheckable(true);
     autostart->setChecked(m_autostart.isEnabled());
     connect(autostart, &QAction::toggled, this, [this](bool on) { m_autostart.setEnabled(on); });
+    // An entry that could not start is never written; the menu says why. One written before
+    // can still be removed.
+    if (const QString problem = m_autostart.problem();
+        !problem.isEmpty() && !m_autostart.isEnabled()) {
+        autostart->setEnabled(false);
+        menu->addAction(problem)->setEnabled(false);
+    }
     menu->addSeparator();
     connect(menu->addAction(QStringLiteral("Quit")), &QAction::triggered, this,
             &WidgetsController::quitRequested);

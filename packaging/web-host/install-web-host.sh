@@ -2,7 +2,7 @@
 # Registers mavix-web-host with the browsers of the current user, or with --uninstall removes it.
 # The manifests lie beside this script (chromium/ and firefox/); a browser is set up only when
 # its folder exists in the home folder. Flatpak and Snap browsers run sandboxed and may not be
-# able to start the host.
+# able to start the host. Refuses (status 1) when the host the manifests name is missing.
 set -eu
 
 usage() {
@@ -41,9 +41,12 @@ register() {
     echo "installed $target"
 }
 
+# A manifest whose host is missing would only make the browsers fail to start it.
 host=$(sed -n 's/^ *"path": "\(.*\)",$/\1/p' "$here/chromium/$name.json")
 if [ "$mode" = install ] && [ ! -x "$host" ]; then
-    echo "$0: warning: the host $host is not there yet; build or install it" >&2
+    echo "$0: the host \"$host\" is not there or cannot run; build or install it first." \
+        "Nothing was registered." >&2
+    exit 1
 fi
 
 register "$config/google-chrome" "$config/google-chrome/NativeMessagingHosts" \

@@ -99,13 +99,16 @@ private slots:
         QVERIFY(QFile::exists(installed("icons/hicolor/symbolic/apps/mavix-symbolic.svg")));
     }
 
-    void shareEntryTakesTextFilesAndLinks()
+    // Listed among the programs and takes files and links, but claims no type: a claim would
+    // make it what opens text files wherever the desktop sets no default.
+    void shareEntryTakesFilesAndLinksButClaimsNoType()
     {
         const QMap<QString, QString> keys
             = desktopKeys(installed("applications/mavix-share.desktop"));
         QCOMPARE(keys.value("Name"), QString("Save to Mavix"));
         QCOMPARE(keys.value("Exec"), QString("mavix-share %U"));
-        QCOMPARE(keys.value("MimeType"), QString("text/plain;text/uri-list;"));
+        QVERIFY(!keys.contains("MimeType"));
+        QVERIFY(!keys.contains("NoDisplay"));
     }
 
     // The installed files and the copies the programs carry draw the same shapes.

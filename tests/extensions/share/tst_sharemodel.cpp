@@ -119,6 +119,14 @@ private:
             argument.replace(QLatin1String("{dir}"), m_files.path());
         return arguments;
     }
+    // Loads the arguments, with piped on standard input unless it is null (a terminal).
+    void loadWithInput(ShareFixture &f, const QStringList &arguments, const QByteArray &piped)
+    {
+        std::optional<StandardInput> input;
+        if (!piped.isNull())
+            input.emplace(piped);
+        f.load(withFolder(arguments), input ? input->descriptor() : -1);
+    }
     void writeFile(const QString &name, const QByteArray &bytes)
     {
         QFile file(path(name));
@@ -359,16 +367,63 @@ private slots:
         QFETCH(QString, message);
 
         ShareFixture f;
-        std::optional<StandardInput> input;
-        if (!piped.isNull())
-            input.emplace(piped);
-        f.load(withFolder(arguments), input ? input->descriptor() : -1);
+        loadWithInput(f, arguments, piped);
         QCOMPARE(f.model.phase(), phase);
         QCOMPARE(f.model.message(), message);
         QCOMPARE(f.model.title(), title);
         QCOMPARE(f.model.url(), url);
         QCOMPARE(f.model.text(), text);
         QCOMPARE(f.client.service.requestCount(), 0);
+    }
+
+    // The first link wins, else the text; everything else shared is named, so nothing goes
+    // silently.
+    void whatTheSaveLeavesOutIsTold_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QByteArray>("piped"); // null: standard input is a terminal
+        QTest::addColumn<Phase>("phase");
+        QTest::addColumn<QString>("leftOut");
+        const QByteArray terminal;
+        QTest::newRow("three files")
+            << QStringList {"{dir}/note.txt", "{dir}/bom.txt", "{dir}/link.txt"} << terminal
+            << Phase::ready << "2 more files are not saved.";
+        QTest::newRow("a link and a file")
+            << QStringList {"https://example.org/x", "{dir}/note.txt"} << terminal << Phase::ready
+            << "1 more file is not saved.";
+        QTest::newRow("a file holding a link, then a link")
+            << QStringList {"{dir}/link.txt", "https://b.example"} << terminal << Phase::ready
+            << "1 more file is not saved.";
+        QTest::newRow("a link and words")
+            << QStringList {"https://x.example", "remember", "this"} << terminal << Phase::ready
+            << "1 more text is not saved.";
+        QTest::newRow("of each kind")
+            << QStringList {"https://a.example", "{dir}/note.txt", "https://b.example", "hi"}
+            << terminal << Phase::ready
+            << "1 more file, 1 more link and 1 more text are not saved.";
+        QTest::newRow("a file that could not be read")
+            << QStringList {"{dir}/binary.bin", "later"} << terminal << Phase::ready
+            << "1 more file is not saved.";
+        QTest::newRow("standard input after a text")
+            << QStringList {"first", "-"} << QByteArray("second") << Phase::ready
+            << "1 more text is not saved.";
+        QTest::newRow("blank words are nothing to lose")
+            << QStringList {" ", "{dir}/note.txt"} << terminal << Phase::ready << "";
+        QTest::newRow("one file") << QStringList {"{dir}/note.txt"} << terminal << Phase::ready
+                                  << "";
+        QTest::newRow("nothing to save") << QStringList {"{dir}/binary.bin", "{dir}/latin1.txt"}
+                                         << terminal << Phase::failed << "";
+    }
+    void whatTheSaveLeavesOutIsTold()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QByteArray, piped);
+        QFETCH(Phase, phase);
+        QFETCH(QString, leftOut);
+        ShareFixture f;
+        loadWithInput(f, arguments, piped);
+        QCOMPARE(f.model.phase(), phase);
+        QCOMPARE(f.model.leftOut(), leftOut);
     }
 
     void signedOutReadsAndSendsNothing()

@@ -160,6 +160,50 @@ private slots:
         QCOMPARE(request.json().toObject(), body);
     }
 
+    // As a file manager starts it with several selected files: the first is saved and the
+    // window says what is not.
+    void severalItemsSaveTheFirstAndTellTheRest_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QJsonObject>("sent");
+        QTest::addColumn<QString>("leftOut");
+        QTest::newRow("three files")
+            << QStringList {"file://{home}/one.txt", "file://{home}/two.txt",
+                            "file://{home}/three.txt"}
+            << QJsonObject {{"text", "text of one.txt"}} << "2 more files are not saved.";
+        QTest::newRow("a link and a file")
+            << QStringList {"https://example.org/x", "{home}/one.txt"}
+            << QJsonObject {{"url", "https://example.org/x"}} << "1 more file is not saved.";
+    }
+    void severalItemsSaveTheFirstAndTellTheRest()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QJsonObject, sent);
+        QFETCH(QString, leftOut);
+        for (const QString &name : QStringList {"one.txt", "two.txt", "three.txt"}) {
+            QFile file(m_home->filePath(name));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("text of " + name.toUtf8());
+        }
+        for (QString &argument : arguments)
+            argument.replace("{home}", m_home->path());
+
+        auto run = start(arguments);
+        const int status = run->waitForExit();
+        QVERIFY2(status == 0, run->output + run->errors);
+        const QList<QJsonObject> phases = run->phases();
+        const auto ready = std::find_if(phases.begin(), phases.end(), [](const QJsonObject &p) {
+            return p["phase"] == QLatin1String("ready");
+        });
+        QVERIFY(ready != phases.end());
+        QCOMPARE((*ready)["leftOut"].toString(), leftOut);
+        QCOMPARE(run->lastPhase(), QString("done"));
+        QCOMPARE(m_service.requestCount(), 1);
+        const QJsonObject body = m_service.lastRequest().json().toObject();
+        for (const QString &key : QStringList {"url", "text"})
+            QCOMPARE(body.value(key), sent.value(key));
+    }
+
     void exitStatuses_data()
     {
         QTest::addColumn<QStringList>("arguments");

@@ -156,6 +156,24 @@ private slots:
         QVERIFY(v.cancelButton()->isEnabled());
     }
 
+    // Until the outcome, the line under the note says what the save leaves out.
+    void whatIsLeftOutShowsUntilTheOutcome()
+    {
+        ViewFixture f;
+        f.view.show();
+        f.client.service.route("POST", "/v1/saves", ScriptedResponse::json(200, shareSaved));
+        f.load({"https://example.org/x", "https://example.org/y"});
+        ShareView &v = f.view;
+        QVERIFY(v.outcomeLine()->isVisible());
+        QVERIFY(!v.outcomeSymbol()->isVisible());
+        QCOMPARE(v.outcomeLabel()->text(), QString("1 more link is not saved."));
+        QCOMPARE(v.outcomeLabel()->color(), Palette::inkSecondary);
+        f.model.save();
+        QTRY_COMPARE(f.model.phase(), Phase::done);
+        QCOMPARE(v.outcomeLabel()->text(), ShareModel::savedNewText);
+        QCOMPARE(v.outcomeLabel()->color(), Palette::positive);
+    }
+
     void noteTakesTheFocusWhenReady()
     {
         ViewFixture f;

@@ -33,6 +33,7 @@
 #include <QLocalSocket>
 #include <QMenu>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -93,11 +94,12 @@ private:
     MemorySettings m_settings;
     QList<QUrl> m_opened;
 
-    std::unique_ptr<WidgetsController> makeController()
+    std::unique_ptr<WidgetsController>
+    makeController(const QString &program = QStringLiteral("/opt/mavix tools/mavix-widgets"))
     {
         auto controller = std::make_unique<WidgetsController>(
             m_settings, *m_cache, [this](const QUrl &link) { m_opened.append(link); },
-            AutostartEntry(QStringLiteral("/opt/mavix tools/mavix-widgets")));
+            AutostartEntry(program));
         controller->show();
         return controller;
     }
@@ -485,6 +487,59 @@ private slots:
         }
         QVERIFY(!QFile::exists(path));
         QVERIFY(!entry.isEnabled());
+    }
+
+    // The entry starts the program on GLib, from folders whose names the Exec rules must quote;
+    // one whose path holds "%" GLib would never find, so none is written and the menu says why.
+    void autostartEntryStartsTheProgram_data()
+    {
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<bool>("written");
+        QTest::newRow("plain") << "tools" << true;
+        QTest::newRow("space") << "my tools" << true;
+        QTest::newRow("quotes") << "it's \"here\"" << true;
+        QTest::newRow("dollar and backquote") << "$HOME `id`" << true;
+        QTest::newRow("percent") << "100% tools" << false;
+    }
+    void autostartEntryStartsTheProgram()
+    {
+        QFETCH(QString, folder);
+        QFETCH(bool, written);
+        QTemporaryDir place;
+        QVERIFY(QDir(place.path()).mkpath(folder));
+        const QString program = place.filePath(folder + "/mavix-widgets");
+        const QString started = place.filePath("started");
+        QFile script(program);
+        QVERIFY(script.open(QIODevice::WriteOnly));
+        script.write("#!/bin/sh\n: > '" + QFile::encodeName(started) + "'\n");
+        script.close();
+        QVERIFY(script.setPermissions(script.permissions() | QFile::ExeOwner));
+
+        const AutostartEntry entry(program, place.filePath("autostart/mavix-widgets.desktop"));
+        QCOMPARE(entry.setEnabled(true), written);
+        QCOMPARE(entry.isEnabled(), written);
+        if (!written) {
+            QCOMPARE(entry.problem(), AutostartEntry::percentPathText);
+            const auto controller = makeController(program);
+            const std::unique_ptr<QMenu> menu = controller->makeMenu();
+            const QList<QAction *> actions = menu->actions();
+            const auto item = std::find_if(actions.begin(), actions.end(), [](QAction *action) {
+                return action->text() == "Start with the desktop";
+            });
+            QVERIFY(item != actions.end() && item + 1 != actions.end());
+            QVERIFY(!(*item)->isEnabled());
+            QCOMPARE((*(item + 1))->text(), AutostartEntry::percentPathText);
+            return;
+        }
+        QVERIFY(entry.problem().isEmpty());
+        const QString gio = QStandardPaths::findExecutable("gio");
+        if (gio.isEmpty())
+            QSKIP("gio is not installed (libglib2.0-bin)");
+        QProcess launch;
+        launch.start(gio, {"launch", entry.filePath()});
+        QVERIFY(launch.waitForFinished(30000));
+        QVERIFY2(launch.exitCode() == 0, launch.readAllStandardError().constData());
+        QTRY_VERIFY(QFileInfo::exists(started));
     }
 
     void secondStartExits_data()
