@@ -68,15 +68,16 @@ AppModel::AppModel(AppModelSetup setup, Settings &settings, QObject *parent)
     m_plan = std::make_unique<PlanModel>(*m_api, settings, m_clock, m_now,
                                          setup.gate ? *setup.gate : RecheckGate::shared(),
                                          [this](const QUrl &url) { m_desktop.callOpenURL(url); });
-    // Read once before any window shows, in order after every keyring call queued before it.
-    // A keyring that does not answer in time starts signed in: the first request decides, as
-    // the load after start does.
-    m_signedIn = m_api->isSignedInWithinLimit().value_or(true);
-    // Another program (the browser host meeting a 401) may have signed out since the index
-    // was written: the desktop's search must not show the library of no session.
-    if (!m_signedIn) {
-        m_desktop.callRemoveAllIndexedItems();
-        tellKeyringRefusalAtStart();
+    // Read once before the first window, in order after every keyring call queued before it.
+    // A keyring that has not answered within a glance leaves the window waiting for it
+    // (awaitingKeyring) rather than empty; the answer then picks the face.
+    if (const std::optional<bool> answered = m_api->isSignedInWithin(firstReadGlance)) {
+        m_signedIn = *answered;
+        if (!m_signedIn)
+            startedSignedOut();
+    } else {
+        m_awaitingKeyring = true;
+        awaitFirstRead();
     }
     installLinkHandler();
 }

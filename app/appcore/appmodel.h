@@ -109,6 +109,7 @@ class AppModel : public QObject
 {
     Q_OBJECT
     Q_PROPERTY(bool signedIn READ signedIn NOTIFY signedInChanged)
+    Q_PROPERTY(bool awaitingKeyring READ awaitingKeyring NOTIFY awaitingKeyringChanged)
     Q_PROPERTY(std::optional<mavix::Me> me READ me NOTIFY meChanged)
     Q_PROPERTY(std::optional<mavix::Sidebar> sidebar READ sidebar NOTIFY sidebarChanged)
     Q_PROPERTY(QList<mavix::Folder> folders READ folders NOTIFY foldersChanged)
@@ -158,6 +159,9 @@ public:
     static constexpr double activeRefreshAge = 300; // seconds
     // How long the second key after "g" is awaited.
     static constexpr Clock::Duration goPrefixWait = std::chrono::milliseconds(1500);
+    // How long construction waits for the session's first read before the window shows
+    // waiting for the keyring instead: short enough that nobody sees an empty screen.
+    static constexpr std::chrono::milliseconds firstReadGlance {100};
     // Keyboard moves closer together than this run without animation.
     static constexpr Clock::Duration selectionBurstGap = std::chrono::milliseconds(90);
 
@@ -199,6 +203,9 @@ public:
 
     // --- Observed fields ---
     bool signedIn() const { return m_signedIn; }
+    // The session's first read has not answered yet (signedIn() is false meanwhile); it ends
+    // with the answer or with the keyring's time limit, which starts signed in.
+    bool awaitingKeyring() const { return m_awaitingKeyring; }
     const std::optional<Me> &me() const { return m_me; }
     const std::optional<Sidebar> &sidebar() const { return m_sidebar; }
     const QList<Folder> &folders() const { return m_folders; }
@@ -417,6 +424,7 @@ public:
 
 signals:
     void signedInChanged();
+    void awaitingKeyringChanged();
     void meChanged();
     void sidebarChanged();
     void foldersChanged();
@@ -461,6 +469,12 @@ private:
     void tellKeyringRefusal(StoreOutcome outcome);
     // A start without a session: tells why when the keyring could not keep one either.
     QCoro::Task<> tellKeyringRefusalAtStart();
+    // The steps of a start without a session: the desktop's search forgets the library (another
+    // program, the browser host meeting a 401, may have signed out since the index was
+    // written), and the user learns why no session could be kept, if so.
+    void startedSignedOut();
+    // The session's first read, when it did not answer within the glance.
+    QCoro::Task<> awaitFirstRead();
     void itemPathEmptinessChanged(bool nowEmpty);
     void placeChangedFrom(const std::optional<Place> &previous);
     void clearSessionPresentations();
@@ -632,6 +646,7 @@ private:
     bool m_sessionLoaded = false;
 
     bool m_signedIn = false;
+    bool m_awaitingKeyring = false;
     // The keyring's refusal to keep the session has been told; it is told once a run.
     bool m_toldKeyringRefusal = false;
     std::optional<Me> m_me;

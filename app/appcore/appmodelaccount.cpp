@@ -96,6 +96,32 @@ QCoro::Task<> AppModel::tellKeyringRefusalAtStart()
         tellKeyringRefusal(outcome);
 }
 
+void AppModel::startedSignedOut()
+{
+    m_desktop.callRemoveAllIndexedItems();
+    tellKeyringRefusalAtStart();
+}
+
+QCoro::Task<> AppModel::awaitFirstRead()
+{
+    const Watch watching = watch();
+    const std::shared_ptr<APIClient> api = m_api;
+    // A keyring that does not answer in time starts signed in: the first request then says
+    // that the keyring did not answer, and nobody is signed out for it.
+    bool signedIn = true;
+    try {
+        signedIn = co_await api->signedIn();
+    } catch (const KeyringTimeout &) {
+    }
+    if (!watching.current())
+        co_return;
+    m_awaitingKeyring = false;
+    setSignedIn(signedIn);
+    emit awaitingKeyringChanged();
+    if (!signedIn)
+        startedSignedOut();
+}
+
 void AppModel::clearOfflineCopy()
 {
     m_cache.clearAll();

@@ -7,6 +7,7 @@
 #include "find/saveview.h"
 #include "item/folderpicker.h"
 #include "shell/actionsdialog.h"
+#include "shell/keyringwaitview.h"
 #include "shell/keysview.h"
 #include "shell/libraryshell.h"
 #include "shell/newfolderalert.h"
@@ -52,6 +53,10 @@ RootView::RootView(AppModel &model, QWidget *parent)
     connect(&m_model, &AppModel::textEditingEnded, this, [] { endTextEditing(); });
 
     connect(&m_model, &AppModel::signedInChanged, this, &RootView::signedInChanged);
+    connect(&m_model, &AppModel::awaitingKeyringChanged, this, [this] {
+        if (faceCalledFor() != m_face)
+            showFace();
+    });
     for (auto changed : {&Presentation::saveDraftChanged, &Presentation::folderPickerForChanged,
                          &Presentation::showKeysChanged, &Presentation::namingDeviceChanged,
                          &Presentation::actionsForChanged, &Presentation::namingFolderChanged})
@@ -125,12 +130,31 @@ QDialog *RootView::makeFolderPickerSheet(const ItemRef &item, QWidget *host)
 
 // --- Faces and sheets ---
 
+RootView::Face RootView::faceCalledFor() const
+{
+    if (m_model.awaitingKeyring())
+        return Face::awaitingKeyring;
+    return m_model.signedIn() ? Face::signedIn : Face::signedOut;
+}
+
 // A face is made afresh on every change, so nothing of one session stays for the next.
 void RootView::showFace()
 {
-    m_faceSignedIn = m_model.signedIn();
+    m_face = faceCalledFor();
     QWidget *previous = m_stack->currentWidget();
-    QWidget *next = m_faceSignedIn ? makeSignedInView() : makeSignedOutView();
+    QWidget *next = nullptr;
+    switch (m_face) {
+    case Face::awaitingKeyring:
+        next = new KeyringWaitView;
+        next->setObjectName(QStringLiteral("root.waiting"));
+        break;
+    case Face::signedOut:
+        next = makeSignedOutView();
+        break;
+    case Face::signedIn:
+        next = makeSignedInView();
+        break;
+    }
     m_stack->addWidget(next);
     m_stack->setCurrentWidget(next);
     m_toast->raise();
@@ -142,7 +166,7 @@ void RootView::showFace()
 
 void RootView::signedInChanged()
 {
-    if (m_model.signedIn() != m_faceSignedIn)
+    if (faceCalledFor() != m_face)
         showFace();
     presentSheets();
     if (m_shownOnce)

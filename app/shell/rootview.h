@@ -15,8 +15,9 @@ class PresentedSheet;
 class ToastView;
 
 // The content of the main window. It shows the sign-in while signed out and the library
-// otherwise, following `signedIn` live; starts the account load when first shown and on every
-// change of `signedIn`; and hosts the window's sheets (save, folder picker, keyboard
+// otherwise, following `signedIn` live, and a word that it waits while the keyring has not
+// answered the session's first read (`awaitingKeyring`); starts the account load when first shown
+// and on every change of `signedIn`; and hosts the window's sheets (save, folder picker, keyboard
 // shortcuts, device naming), the item actions dialog, the new-folder alert and the toast, each
 // shown while its app-model field holds a value and
 // clearing that field when the user closes it.
@@ -32,7 +33,7 @@ public:
     ~RootView() override;
 
     AppModel &model() const { return m_model; }
-    // The face on screen: the sign-in or the library.
+    // The face on screen: the sign-in, the library or the wait for the keyring.
     QWidget *face() const;
     QStackedWidget *stack() const { return m_stack; }
     ToastView *toast() const { return m_toast; }
@@ -55,6 +56,8 @@ private:
     QDialog *makeDeviceNamingSheet(const SignInDevice &device, QWidget *host);
     QDialog *makeFolderPickerSheet(const ItemRef &item, QWidget *host);
 
+    enum class Face { awaitingKeyring, signedOut, signedIn };
+    Face faceCalledFor() const;
     void showFace();
     void signedInChanged();
     void presentSheets();
@@ -62,7 +65,7 @@ private:
     AppModel &m_model;
     QStackedWidget *m_stack;
     bool m_shownOnce = false;
-    bool m_faceSignedIn = false;
+    Face m_face = Face::signedOut;
     PresentedSheet *m_save;
     PresentedSheet *m_folderPicker;
     PresentedSheet *m_keys;

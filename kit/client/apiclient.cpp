@@ -178,10 +178,11 @@ bool APIClient::isSignedIn() const
     return callKeyringBlocking([store = m_store] { return store->load(); }).has_value();
 }
 
-std::optional<bool> APIClient::isSignedInWithinLimit() const
+std::optional<bool> APIClient::isSignedInWithin(std::chrono::milliseconds wait) const
 {
-    const auto token
-        = callKeyringWithin([store = m_store] { return store->load(); }, m_options.keyringLimit);
+    // A glance at the screen's pace, on the steady clock whatever clock measures the limit.
+    const KeyringLimit limit {std::min(wait, m_options.keyringLimit.duration), Clock::steady()};
+    const auto token = callKeyringWithin([store = m_store] { return store->load(); }, limit);
     if (!token)
         return std::nullopt;
     return token->has_value();

@@ -109,10 +109,10 @@ public:
     // The same, blocking the calling thread until the store answers, however long that takes:
     // for programs without an event loop, never for the GUI thread.
     bool isSignedIn() const;
-    // The same within the keyring limit, blocking the calling thread at most that long:
-    // nothing when the store did not answer in time. For a program's start, before its event
-    // loop runs.
-    std::optional<bool> isSignedInWithinLimit() const;
+    // The same, blocking the calling thread at most `wait` (and never past the keyring limit):
+    // nothing when the store did not answer in time. For a program's start, before its first
+    // window, which must not wait long for a keyring that does not answer.
+    std::optional<bool> isSignedInWithin(std::chrono::milliseconds wait) const;
     // Whether the session store could keep a session now (a keyring that answers and is
     // unlocked), asked on the keyring thread without prompting; for telling a program that finds
     // no session why. Throws KeyringTimeout as signedIn() does.

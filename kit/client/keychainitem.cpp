@@ -1,8 +1,8 @@
 #include "keychainitem.h"
 
+#include "client/secretservicebus.h"
+#include "client/secretservicereader.h"
 #include "core/mavixconfig.h"
-
-#include <QStringDecoder>
 
 // GLib names a struct field "signals", which Qt defines as a keyword.
 #pragma push_macro("signals")
@@ -11,8 +11,6 @@
 #pragma pop_macro("signals")
 
 #include <dlfcn.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <memory>
@@ -22,9 +20,10 @@ namespace mavix {
 
 namespace {
 
-// libsecret, with the GLib object and bus libraries it brings, loads at the first keychain call
-// (on the keyring thread) instead of with the program: they cost a start a noticeable share
-// of its dynamic linking, and most of a start does not need them yet. GLib itself comes with Qt.
+// libsecret, with the GLib object and bus libraries it brings, loads at the first write (on the
+// keyring thread) instead of with the program: they cost a start a noticeable share of its
+// dynamic linking and a second bus connection, and reads go over Qt D-Bus
+// (SecretServiceReader). GLib itself comes with Qt.
 struct SecretLibrary
 {
     decltype(&::g_bus_get_sync) g_bus_get_sync = nullptr;
@@ -34,16 +33,12 @@ struct SecretLibrary
     decltype(&::secret_service_open_sync) secret_service_open_sync = nullptr;
     decltype(&::secret_service_search_sync) secret_service_search_sync = nullptr;
     decltype(&::secret_item_get_attributes) secret_item_get_attributes = nullptr;
-    decltype(&::secret_item_get_locked) secret_item_get_locked = nullptr;
-    decltype(&::secret_item_load_secret_sync) secret_item_load_secret_sync = nullptr;
-    decltype(&::secret_item_get_secret) secret_item_get_secret = nullptr;
     decltype(&::secret_item_delete_sync) secret_item_delete_sync = nullptr;
     decltype(&::secret_item_create_sync) secret_item_create_sync = nullptr;
     decltype(&::secret_collection_for_alias_sync) secret_collection_for_alias_sync = nullptr;
     decltype(&::secret_collection_get_locked) secret_collection_get_locked = nullptr;
     decltype(&::secret_service_unlock_sync) secret_service_unlock_sync = nullptr;
     decltype(&::secret_value_new) secret_value_new = nullptr;
-    decltype(&::secret_value_get) secret_value_get = nullptr;
     decltype(&::secret_value_unref) secret_value_unref = nullptr;
 };
 
@@ -66,12 +61,10 @@ SecretLibrary loadSecretLibrary()
         && MAVIX_RESOLVE(g_dbus_connection_set_exit_on_close) && MAVIX_RESOLVE(g_object_unref)
         && MAVIX_RESOLVE(secret_service_get_type) && MAVIX_RESOLVE(secret_service_open_sync)
         && MAVIX_RESOLVE(secret_service_search_sync) && MAVIX_RESOLVE(secret_item_get_attributes)
-        && MAVIX_RESOLVE(secret_item_get_locked) && MAVIX_RESOLVE(secret_item_load_secret_sync)
-        && MAVIX_RESOLVE(secret_item_get_secret) && MAVIX_RESOLVE(secret_item_delete_sync)
-        && MAVIX_RESOLVE(secret_item_create_sync) && MAVIX_RESOLVE(secret_collection_for_alias_sync)
+        && MAVIX_RESOLVE(secret_item_delete_sync) && MAVIX_RESOLVE(secret_item_create_sync)
+        && MAVIX_RESOLVE(secret_collection_for_alias_sync)
         && MAVIX_RESOLVE(secret_collection_get_locked) && MAVIX_RESOLVE(secret_service_unlock_sync)
-        && MAVIX_RESOLVE(secret_value_new) && MAVIX_RESOLVE(secret_value_get)
-        && MAVIX_RESOLVE(secret_value_unref);
+        && MAVIX_RESOLVE(secret_value_new) && MAVIX_RESOLVE(secret_value_unref);
 #undef MAVIX_RESOLVE
     return complete ? loaded : SecretLibrary {};
 }
@@ -127,24 +120,6 @@ struct SecretValueUnref
 };
 using SecretValuePtr = std::unique_ptr<SecretValue, SecretValueUnref>;
 
-// GLib would start a bus of its own (dbus-launch) when neither an address nor the per-user bus
-// socket exists and an X display is set; a keychain call must never spawn daemons, so without
-// either of them there is no keychain.
-bool sessionBusConfigured()
-{
-    if (!qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
-        return true;
-    const QByteArray runtimeDir = qgetenv("XDG_RUNTIME_DIR");
-    if (runtimeDir.isEmpty())
-        return false;
-    struct stat info
-    {
-    };
-    const QByteArray socket = runtimeDir + "/bus";
-    return ::stat(socket.constData(), &info) == 0 && S_ISSOCK(info.st_mode)
-        && info.st_uid == ::getuid();
-}
-
 // The Secret Service for one keychain operation. Proxies made here deliver their signals to a
 // main context of this object's own, so nothing of libsecret ever runs on the caller's event
 // loop, and everything is released when the operation ends: no proxy outlives a keychain that
@@ -157,7 +132,8 @@ public:
         : m_context(g_main_context_new())
     {
         g_main_context_push_thread_default(m_context);
-        if (!secretLibrary() || !sessionBusConfigured())
+        // Without a configured bus GLib would start one (dbus-launch) when a display is set.
+        if (!secretLibrary() || !sessionBusAddress())
             return;
         m_bus = secret().g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
         if (!m_bus)
@@ -232,31 +208,6 @@ std::vector<ObjectPtr<SecretItem>> matchingItems(SecretService *service, const Q
     return items;
 }
 
-// Strict UTF-8: any invalid or cut-off sequence gives none, and the bytes round-trip exactly
-// (a leading byte-order mark stays part of the text).
-std::optional<QString> decodeUtf8(const char *data, gsize size)
-{
-    QStringDecoder decoder(QStringDecoder::Utf8,
-                           QStringDecoder::Flag::Stateless
-                               | QStringDecoder::Flag::ConvertInitialBom);
-    QString text = decoder.decode(QByteArrayView(data, qsizetype(size)));
-    if (decoder.hasError())
-        return std::nullopt;
-    return text;
-}
-
-std::optional<QString> secretText(SecretItem *item)
-{
-    if (!secret().secret_item_load_secret_sync(item, nullptr, nullptr))
-        return std::nullopt;
-    const SecretValuePtr value(secret().secret_item_get_secret(item));
-    if (!value)
-        return std::nullopt;
-    gsize size = 0;
-    const char *data = secret().secret_value_get(value.get(), &size);
-    return data ? decodeUtf8(data, size) : std::nullopt;
-}
-
 void removeItems(SecretService *service, const QString &account,
                  const std::optional<QString> &group)
 {
@@ -305,15 +256,8 @@ KeychainItem::KeychainItem(QString account, std::optional<QString> group, QStrin
 
 std::optional<QString> KeychainItem::load() const
 {
-    const SecretServiceSession session;
-    if (!session.service())
-        return std::nullopt;
     // Locked items stay locked: unlocking would prompt the user from inside a request.
-    for (const auto &item : matchingItems(session.service(), m_account, m_group)) {
-        if (!secret().secret_item_get_locked(item.get()))
-            return secretText(item.get());
-    }
-    return std::nullopt;
+    return SecretServiceReader(m_account, m_group).read().value;
 }
 
 StoreOutcome KeychainItem::save(const QString &value) const
@@ -345,11 +289,7 @@ StoreOutcome KeychainItem::save(const QString &value) const
 
 StoreOutcome KeychainItem::canStore()
 {
-    const SecretServiceSession session;
-    if (!session.service())
-        return StoreOutcome::noKeyring;
-    const ObjectPtr<SecretCollection> collection = defaultCollection(session.service());
-    return collectionState(collection.get());
+    return SecretServiceReader::defaultCollectionState();
 }
 
 void KeychainItem::remove() const

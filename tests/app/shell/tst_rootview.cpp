@@ -6,12 +6,15 @@
 
 #include "account/devicenameview.h"
 #include "account/signinview.h"
+#include "gatedsessionstore.h"
+#include "shell/keyringwaitview.h"
 #include "shell/libraryshell.h"
 #include "shell/rootview.h"
 #include "ui/mavixbutton.h"
 #include "ui/mavixfield.h"
 
 #include <QDialog>
+#include <QLabel>
 #include <QStackedWidget>
 #include <QTest>
 
@@ -47,6 +50,8 @@ class TestRootView : public QObject
 
 private slots:
     void signedOutShowsTheSignIn();
+    void aSlowKeyringShowsAWaitThenItsAnswer_data();
+    void aSlowKeyringShowsAWaitThenItsAnswer();
     void signingInOnTheScreenShowsTheLibraryAndTheNamingSheet();
     void signedInLoadsTheAccountOnce();
     void signingOutSwapsBackAtOnce();
@@ -75,6 +80,52 @@ void TestRootView::signedOutShowsTheSignIn()
     QCOMPARE(root.stack()->count(), 1);
     fixture.roundTrip();
     QCOMPARE(fixture.modelRequests(), 0);
+}
+
+// A keyring that has not answered the session's first read: the window shows at once, saying
+// that it waits, and then the face the answer calls for; past the keyring's time limit it
+// starts signed in, as the first request then says the keyring did not answer.
+void TestRootView::aSlowKeyringShowsAWaitThenItsAnswer_data()
+{
+    QTest::addColumn<std::optional<QString>>("token");
+    QTest::addColumn<bool>("answers"); // the keyring answers before its time limit
+    QTest::addColumn<QString>("face");
+    QTest::newRow("a session") << std::optional<QString>(u"tok"_qs) << true << "root.signedIn";
+    QTest::newRow("no session") << std::optional<QString>() << true << "root.signedOut";
+    QTest::newRow("no answer in time")
+        << std::optional<QString>(u"tok"_qs) << false << "root.signedIn";
+}
+void TestRootView::aSlowKeyringShowsAWaitThenItsAnswer()
+{
+    QFETCH(std::optional<QString>, token);
+    QFETCH(bool, answers);
+    QFETCH(QString, face);
+    AppModelFixture fixture(token);
+    fixture.serveSession();
+    AppModelSetup setup = fixture.setup();
+    const auto store = std::make_shared<GatedSessionStore>(token);
+    // Lets the held reads end before the store goes, whatever the test did.
+    const auto release = qScopeGuard([store] { store->open(); });
+    setup.sessionStore = store;
+    setup.keyringLimit = KeyringLimit {std::chrono::seconds(10), fixture.clock};
+    AppModel model(setup, fixture.settings);
+    RootView root(model);
+    root.show();
+    QVERIFY(model.awaitingKeyring());
+    QVERIFY(!model.signedIn());
+    QCOMPARE(faceName(root), QStringLiteral("root.waiting"));
+    QCOMPARE(root.face()->findChild<QLabel *>()->text(), KeyringWaitView::waitingText);
+    QCOMPARE(fixture.desktop.domainRemovals, 0); // nothing decided on a session not read yet
+
+    if (answers)
+        store->open();
+    else
+        fixture.clock->advance(std::chrono::seconds(10));
+    QTRY_COMPARE(faceName(root), face);
+    QVERIFY(!model.awaitingKeyring());
+    QCOMPARE(model.signedIn(), face == u"root.signedIn");
+    QCOMPARE(fixture.desktop.domainRemovals, face == u"root.signedOut" ? 1 : 0);
+    QCOMPARE(root.stack()->count(), 1);
 }
 
 // The whole road: the code signs in, the library replaces the screen, and the naming sheet
