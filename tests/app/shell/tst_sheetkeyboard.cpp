@@ -10,6 +10,7 @@
 #include "account/settingsview.h"
 #include "find/findview.h"
 #include "library/itemlistview.h"
+#include "shell/contentpanel.h"
 #include "shell/findpalette.h"
 #include "shell/libraryshell.h"
 #include "shell/rootview.h"
@@ -101,16 +102,27 @@ private slots:
     void signingOutShowsAtOnceAndIsBounded();
 };
 
-// A signed-in start: the rows have the keyboard, so Space opens no save sheet.
+// A signed-in start, the first page still loading: the list has the keyboard from the first,
+// so Space opens no save sheet.
 void TestSheetKeyboard::theRowsHaveTheKeyboardWhenTheLibraryFirstShows()
 {
-    WindowStage stage;
-    QVERIFY(stage.active());
-    QTRY_VERIFY(shownRows(*stage.window));
-    QTRY_COMPARE(QApplication::focusWidget(), shownRows(*stage.window));
+    AppModelFixture fixture;
+    fixture.serveSession();
+    HeldAnswers page({pageAnswer({"r0", "r1"}, 2)});
+    fixture.service.route("GET", "/api/browse", page.handler());
+    AppModel &model = fixture.make();
+    AppUpdater updater {AppUpdater::Setup {}};
+    MainWindow window(model, updater);
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QVERIFY(window.findChild<ContentPanel *>()->isAncestorOf(QApplication::focusWidget()));
     QVERIFY(strike(Qt::Key_Space));
-    QVERIFY(!addHasFocus(*stage.window));
-    QCOMPARE(stage.model->presentation().saveDraft(), std::nullopt);
+    QVERIFY(!addHasFocus(window));
+    QCOMPARE(model.presentation().saveDraft(), std::nullopt);
+    page.releaseAll();
+    QTRY_VERIFY(shownRows(window));
+    QTRY_COMPARE(QApplication::focusWidget(), shownRows(window));
 }
 
 void TestSheetKeyboard::theRowsHaveTheKeyboardAfterTheNamingSheet_data()
