@@ -83,6 +83,21 @@ QPointer<QDialog> stackSaveOverNaming(WindowStage &stage, QPointer<QDialog> &nam
     return stage.window->rootView()->saveSheet();
 }
 
+// The main window over a model the test set up, shown and given the keyboard.
+struct OpenWindow
+{
+    explicit OpenWindow(AppModel &model)
+        : window(model, updater)
+    {
+        window.show();
+        window.activateWindow();
+    }
+    bool active() { return QTest::qWaitForWindowActive(&window); }
+
+    AppUpdater updater {AppUpdater::Setup {}}; // before the window, which takes it
+    MainWindow window;
+};
+
 } // namespace
 
 class TestSheetKeyboard : public QObject
@@ -111,11 +126,9 @@ void TestSheetKeyboard::theRowsHaveTheKeyboardWhenTheLibraryFirstShows()
     HeldAnswers page({pageAnswer({"r0", "r1"}, 2)});
     fixture.service.route("GET", "/api/browse", page.handler());
     AppModel &model = fixture.make();
-    AppUpdater updater {AppUpdater::Setup {}};
-    MainWindow window(model, updater);
-    window.show();
-    window.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&window));
+    OpenWindow opened(model);
+    QVERIFY(opened.active());
+    MainWindow &window = opened.window;
     QVERIFY(window.findChild<ContentPanel *>()->isAncestorOf(QApplication::focusWidget()));
     QVERIFY(strike(Qt::Key_Space));
     QVERIFY(!addHasFocus(window));
@@ -141,11 +154,9 @@ void TestSheetKeyboard::theRowsHaveTheKeyboardAfterTheNamingSheet()
     fixture.serveSession();
     fixture.service.route("GET", "/api/browse", pageAnswer({"r0", "r1"}, 2));
     AppModel &model = fixture.make();
-    AppUpdater updater {AppUpdater::Setup {}};
-    MainWindow window(model, updater);
-    window.show();
-    window.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&window));
+    OpenWindow opened(model);
+    QVERIFY(opened.active());
+    MainWindow &window = opened.window;
 
     fixture.sessionStore->save(QStringLiteral("tok"));
     model.didSignIn(QStringLiteral("ann@example.com"), deviceToName());
