@@ -10,6 +10,7 @@
 #include "client/cacheowner.h"
 #include "shell/libraryshell.h"
 #include "shell/rootview.h"
+#include "shell/signingoutsheet.h"
 #include "ui/mavixbutton.h"
 #include "ui/mavixfield.h"
 
@@ -61,6 +62,7 @@ private slots:
     void saveSheetOnlyWhileSignedIn();
     void sheetsWaitForTheFirstShow();
     void renders();
+    void signingOutRenders();
 };
 
 void TestRootView::signedOutShowsTheSignIn()
@@ -413,6 +415,18 @@ void TestRootView::renders()
     }
     QVERIFY(faces[0] != faces[1]);
     sheet.save(QStringLiteral("sheet-root"), 2);
+}
+
+// The sheet a sign-out shows while it waits for the service, in both appearances.
+void TestRootView::signingOutRenders()
+{
+    for (const bool dark : {false, true}) {
+        SigningOutSheet sheet;
+        const QImage image = render(&sheet, dark);
+        QVERIFY(drawnIn(image, dark));
+        savePng(image,
+                dark ? QStringLiteral("signingout-dark") : QStringLiteral("signingout-light"));
+    }
 }
 
 QTEST_MAIN(TestRootView)
