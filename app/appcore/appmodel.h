@@ -13,6 +13,7 @@
 #include "appcore/toast.h"
 #include "appcore/windowlayout.h"
 #include "client/cache.h"
+#include "client/cacheowner.h"
 #include "client/devicerecords.h"
 #include "client/keyringtimeout.h"
 #include "client/sessionstore.h"
@@ -141,6 +142,10 @@ public:
         return "Couldn't open a web browser for " + url.host() + ".";
     }
     static inline const QString offlineCopyClearedText = QStringLiteral("Offline copy cleared");
+    // A sign-out whose service did not take the news within `signOutWait`.
+    static inline const QString signedOutUntoldText = QStringLiteral(
+        "Signed out on this computer. The server couldn't be told, so the session there ends on "
+        "its own.");
 
     // An item's states as the service names them, and the toast that confirms a move into each.
     static inline const QString activeState = QStringLiteral("active");
@@ -157,6 +162,8 @@ public:
     static constexpr Clock::Duration sidebarCursorDelay = std::chrono::milliseconds(160);
     static constexpr Clock::Duration listFilterDelay = std::chrono::milliseconds(250);
     static constexpr double activeRefreshAge = 300; // seconds
+    // How long a sign-out waits for the service before it ends the session here alone.
+    static constexpr double signOutWait = 5; // seconds
     // How long the second key after "g" is awaited.
     static constexpr Clock::Duration goPrefixWait = std::chrono::milliseconds(1500);
     // How long construction waits for the session's first read before the window shows
@@ -406,7 +413,9 @@ public:
     // id as this device's. Taken: the toast "This is <name> again". A failure is not shown (a
     // 401 signs out).
     QCoro::Task<Reply<void>> mergeDevice(QString id, DeviceSummary into);
-    // Tells the service, then signs out here whatever it answered.
+    // Tells the service, then signs out here whatever it answered. `signingOut` is presented
+    // meanwhile; after `signOutWait` the session ends here all the same, with a toast that the
+    // service was not told (as after any failure to tell it).
     QCoro::Task<> signOutAtService();
     // Ends at the service a session that only this run holds (the keyring would not take it),
     // so that quitting leaves none behind; nothing when the keyring holds the session.
@@ -461,6 +470,9 @@ private:
     void installLinkHandler();
     // A 401 met by the model or a model it owns: signs out once.
     void signOutUnauthorised();
+    // The account of the current session: the address it signed in with, else the one the
+    // offline copy records; none when neither is known.
+    std::optional<CacheOwner> sessionAccount() const;
     bool isUnauthorised(const std::exception_ptr &error) const;
     // Whether the session store still holds a token, read on the keyring thread. A keyring that
     // does not answer in time is no sign-out: the session then counts as still there.
@@ -642,6 +654,10 @@ private:
     // Ended by every sign-out: work that began under an older session writes nothing.
     SessionGuard m_session;
     bool m_signingOut = false;
+    // Whose session this is, when known (the address it signed in with), and whose session a
+    // save draft kept through a sign-out was typed in: it comes back only for that account.
+    std::optional<CacheOwner> m_account;
+    std::optional<CacheOwner> m_draftOwner;
     // A first load of this session has ended (with or without a sidebar).
     bool m_sessionLoaded = false;
 

@@ -7,6 +7,7 @@
 #include "client/keyringtext.h"
 #include "client/keyringtimeout.h"
 #include "client/memoryfallbacksessionstore.h"
+#include "core/deadline.h"
 
 namespace mavix {
 
@@ -58,12 +59,27 @@ QCoro::Task<Reply<void>> AppModel::mergeDevice(QString id, DeviceSummary into)
 
 QCoro::Task<> AppModel::signOutAtService()
 {
+    if (m_presentation->signingOut())
+        co_return;
     const Watch watching = watch();
     const std::shared_ptr<APIClient> api = m_api;
-    co_await api->signOut(life());
-    // A 401 met meanwhile has signed out already.
-    if (watching.current())
-        signOut();
+    m_presentation->setSigningOut(true);
+    // Made before the wait: GCC 12 mishandles temporaries inside a co_await expression.
+    QCoro::Task<bool> telling = withDeadline(
+        signOutWait, [api](std::stop_token stop) { return api->signOut(std::move(stop)); },
+        m_clock);
+    bool told = false;
+    try {
+        told = co_await std::move(telling);
+    } catch (const DeadlineExceeded &) {
+        // The service stalls: the session ends here now, and the service is not told.
+    }
+    // A 401 met meanwhile has signed out already (and closed the presentation).
+    if (!watching.current())
+        co_return;
+    signOut();
+    if (!told)
+        showToast(Toast::make(signedOutUntoldText));
 }
 
 QCoro::Task<> AppModel::endUnstoredSession(std::stop_token stop)

@@ -69,10 +69,16 @@ void AppModel::didSignIn(const QString &email, std::optional<SignInDevice> devic
 {
     // The copy seeds the lists, the widgets and the desktop search: none of them may show one
     // account's library to another, not even until the first answers arrive.
-    if (CacheOwner::of(m_origin, email).claim(m_cache)) {
+    const CacheOwner account = CacheOwner::of(m_origin, email);
+    if (account.claim(m_cache)) {
         removeDesktopSearchItems();
         m_desktop.callReloadWidgets();
     }
+    // A draft kept through a sign-out is shown again only to the account that typed it.
+    if (m_draftOwner != account)
+        m_presentation->setSaveDraft(std::nullopt);
+    m_draftOwner.reset();
+    m_account = account;
     if (device && device->needsName)
         m_presentation->setNamingDevice(device);
     clearLists();

@@ -58,6 +58,8 @@ QCoro::Task<> AppModel::loadSession()
 {
     if (!m_signedIn)
         co_return;
+    // A session found at start learns its account from the copy, before a 401 empties it.
+    m_account = sessionAccount();
     const Watch watching = watch();
     const CountEditLog::RefreshMark mark = m_countLog.refreshBegan();
     // All three start at once; then each is awaited.
@@ -200,6 +202,9 @@ void AppModel::signOut()
         return;
     m_signingOut = true;
     m_session.end();
+    // Read while the copy still says whose it is (a 401 has emptied it already).
+    m_draftOwner = sessionAccount();
+    m_account.reset();
     // The session's removal is queued on the keyring thread; every later read sees it gone.
     m_api->endSession();
     m_items->clear();
@@ -220,6 +225,11 @@ void AppModel::signOut()
     clearSessionPresentations();
     setSignedIn(false);
     m_signingOut = false;
+}
+
+std::optional<CacheOwner> AppModel::sessionAccount() const
+{
+    return m_account ? m_account : CacheOwner::read(m_cache);
 }
 
 void AppModel::removeDesktopSearchItems()

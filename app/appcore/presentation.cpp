@@ -63,12 +63,17 @@ void Presentation::setNamingDevice(const std::optional<SignInDevice> &device)
     assignAndNotify(this, m_namingDevice, device, &Presentation::namingDeviceChanged);
 }
 
+void Presentation::setSigningOut(bool signingOut)
+{
+    assignAndNotify(this, m_signingOut, signingOut, &Presentation::signingOutChanged);
+}
+
 PresentedOver Presentation::over() const
 {
     PresentedOver over;
     over.find = m_findOpen;
     over.window = m_saveDraft || m_folderPickerFor || m_showKeys || m_actionsFor || m_menuAttached
-        || m_itemMenuOpen || m_namingFolder || m_namingDevice;
+        || m_itemMenuOpen || m_namingFolder || m_namingDevice || m_signingOut;
     return over;
 }
 
@@ -83,6 +88,7 @@ void Presentation::clearForSignOut()
     setFolderPickerFor(std::nullopt);
     setNamingFolder(false);
     setNamingFolderFor(std::nullopt);
+    setSigningOut(false);
 }
 
 } // namespace mavix

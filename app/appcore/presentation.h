@@ -33,6 +33,7 @@ class Presentation : public QObject
     Q_PROPERTY(std::optional<mavix::Toast> toast READ toast WRITE setToast NOTIFY toastChanged)
     Q_PROPERTY(std::optional<mavix::SignInDevice> namingDevice READ namingDevice WRITE
                    setNamingDevice NOTIFY namingDeviceChanged)
+    Q_PROPERTY(bool signingOut READ signingOut WRITE setSigningOut NOTIFY signingOutChanged)
 
 public:
     using QObject::QObject;
@@ -64,13 +65,16 @@ public:
     void setToast(const std::optional<Toast> &toast);
     const std::optional<SignInDevice> &namingDevice() const { return m_namingDevice; }
     void setNamingDevice(const std::optional<SignInDevice> &device);
+    // A sign-out is waiting for the service; the window shows it and takes no input meanwhile.
+    bool signingOut() const { return m_signingOut; }
+    void setSigningOut(bool signingOut);
 
     // What of it is over the window (PresentedOver says who waits for which part).
     PresentedOver over() const;
 
     // Closes what belongs to one account: find, the toast, the menus, the actions dialog, the
-    // folder picker and the new-folder alert. The save sheet's draft, the keys sheet and the
-    // device name sheet stay.
+    // folder picker, the new-folder alert and the sign-out's wait. The save sheet's draft (its
+    // owner decides at the next sign-in), the keys sheet and the device name sheet stay.
     void clearForSignOut();
 
 signals:
@@ -84,6 +88,7 @@ signals:
     void showKeysChanged();
     void toastChanged();
     void namingDeviceChanged();
+    void signingOutChanged();
     // A menu or the folder picker was stored (changed or not): the row under the pointer no
     // longer counts as pointed at.
     void hoverReleased();
@@ -101,6 +106,7 @@ private:
     bool m_showKeys = false;
     std::optional<Toast> m_toast;
     std::optional<SignInDevice> m_namingDevice;
+    bool m_signingOut = false;
 };
 
 } // namespace mavix

@@ -15,8 +15,8 @@ struct PresentedOver
 {
     // The find palette, drawn inside the window.
     bool find = false;
-    // A sheet (save, folder picker, keys, new folder, device name), the actions dialog, a row
-    // menu on screen or the item page's menu.
+    // A sheet (save, folder picker, keys, new folder, device name, signing out), the actions
+    // dialog, a row menu on screen or the item page's menu.
     bool window = false;
 
     bool any() const { return find || window; }

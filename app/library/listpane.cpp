@@ -115,12 +115,12 @@ void ListPane::showView(const ViewID &view)
     auto *column = static_cast<QVBoxLayout *>(layout());
     column->addWidget(m_topBar);
     column->addWidget(m_body, 1);
-    setFocusProxy(m_rowsView->rows());
+    setFocusProxy(m_rowsView);
     if (hadFocus) {
         // Shown now rather than on the layout's next turn, so the rows can take the keyboard.
         m_topBar->show();
         m_body->show();
-        m_rowsView->rows()->setFocus(Qt::OtherFocusReason);
+        m_rowsView->setFocus(Qt::OtherFocusReason);
     }
     m_previewWidth = -1;
     layoutPreview();

@@ -21,7 +21,8 @@ class ListTopBar;
 // ListModel; a list that is stale is refreshed once the pane first shows it (never while it is
 // only built, and not when the pane shows again after an item page over it closed: going back
 // finds every loaded row, the scroll position and the selection as they were); sign-out
-// empties it. The rows are the pane's focus proxy; the keyboard focus in the pane when the view
+// empties it. The rows view is the pane's focus proxy (its rows, or itself while there are none,
+// the rows taking the keyboard when they come); the keyboard focus in the pane when the view
 // changes moves to the new rows.
 //
 // The preview takes min(room, max(300, W × fraction)) of the pane's width W, where room is

@@ -95,6 +95,7 @@ void ListRowsView::refresh()
     m_reloadFailure->setVisible(hasRows && m_list->error());
     m_reloadFailure->setMessage(m_list->error().value_or(QString()));
     m_empty->setVisible(!hasRows && !loading);
+    followRowsWithKeyboard(hasRows);
     m_rows->setVisible(hasRows);
     m_firstPage->setVisible(!hasRows && loading);
     m_pageFailure->setMessage(m_list->nextPageError().value_or(QString()));
@@ -102,6 +103,24 @@ void ListRowsView::refresh()
     m_nextPage->setVisible(m_list->loadingMore());
     m_footer->setVisible(m_list->loadingMore() || m_list->nextPageError());
     placeFirstPageIndicator();
+}
+
+// The view stands in for its rows while there are none (the first page loading, an empty
+// list), so the keyboard it is given waits here rather than going to the window's next control,
+// and goes on to the rows when they come.
+void ListRowsView::followRowsWithKeyboard(bool hasRows)
+{
+    const QWidget *focus = window()->focusWidget();
+    const bool heldHere = focus && (focus == this || isAncestorOf(focus));
+    if (hasRows) {
+        setFocusProxy(m_rows);
+        if (heldHere && focus == this)
+            m_rows->setFocus(Qt::OtherFocusReason);
+    } else {
+        setFocusProxy(nullptr);
+        if (heldHere && focus == m_rows)
+            setFocus(Qt::OtherFocusReason);
+    }
 }
 
 void ListRowsView::placeFirstPageIndicator()

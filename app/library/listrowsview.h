@@ -41,6 +41,7 @@ protected:
 private:
     void refresh();
     void placeFirstPageIndicator();
+    void followRowsWithKeyboard(bool hasRows);
 
     QPointer<ListModel> m_list;
     TextLabel *m_note;

@@ -78,10 +78,14 @@ ContentPanel::ContentPanel(AppModel &model, QWidget *parent)
 
 void ContentPanel::showEvent(QShowEvent *event)
 {
-    // Pages load what they show as they are built, so they wait for the window to show.
+    // Pages load what they show as they are built, so they wait for the window to show. The
+    // first page takes the keyboard: else the window's first control would, whatever Space
+    // then does there.
     if (!m_place) {
         followPlace();
         followItem();
+        if (m_place)
+            takeKeyboard();
     }
     QWidget::showEvent(event);
 }
@@ -138,13 +142,15 @@ void ContentPanel::followItem()
         m_place->show();
     }
     if (hadFocus)
-        focusTopPage();
+        takeKeyboard();
     restack();
     m_transition->play(m_item ? pictureOf(m_item, true) : pictureOf(m_place, false));
 }
 
-void ContentPanel::focusTopPage()
+void ContentPanel::takeKeyboard()
 {
+    if (!m_place)
+        return;
     // Onto the item's page, or back to where the keyboard was on the place's page (hiding a
     // widget takes its focus away for good).
     QWidget *target = m_item ? m_item.data() : m_place.data();

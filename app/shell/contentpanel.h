@@ -34,6 +34,9 @@ public:
     QWidget *itemPage() const { return m_item; }
     const std::optional<QString> &shownItem() const { return m_itemID; }
     PanelTransition *transition() const { return m_transition; }
+    // Gives the keyboard to the page on top: the open item's, or the place's (back where it was
+    // on that page, else the page: a list's rows). The first page shown takes it by itself.
+    void takeKeyboard();
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -43,7 +46,6 @@ protected:
 private:
     void followPlace();
     void followItem();
-    void focusTopPage();
     // Keeps the transition and the rounded frame above the pages.
     void restack();
     void place(QWidget *page);

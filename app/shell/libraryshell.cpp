@@ -1,6 +1,7 @@
 #include "shell/libraryshell.h"
 
 #include "appcore/appmodel.h"
+#include "shell/contentpanel.h"
 #include "shell/findpalette.h"
 #include "shell/shelllayout.h"
 #include "shell/togglecluster.h"
@@ -54,6 +55,11 @@ void LibraryShell::sidebarWidthChanged()
     else if (m_visible.isAnimating())
         m_visible.animateTo(targetWidth(), Motion::layout(), MotionPolicy::InstantOr);
     applyFrame();
+}
+
+void LibraryShell::takeKeyboard()
+{
+    m_layout->contentPanel()->takeKeyboard();
 }
 
 void LibraryShell::findOpenChanged()

@@ -38,6 +38,8 @@ public:
     ShellLayout *shellLayout() const { return m_layout; }
     ToggleCluster *toggleCluster() const { return m_cluster; }
     FindPalette *findPalette() const { return m_palette; }
+    // Gives the keyboard to the content panel's top page (a list's rows, the page shown).
+    void takeKeyboard();
     // The sidebar column's width as it moves.
     const AnimatedValue &sidebarMotion() const { return m_visible; }
 

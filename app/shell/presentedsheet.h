@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -12,6 +13,36 @@ class QWidget;
 
 namespace mavix {
 
+// The sheets on screen over one window, in the order they came: each new sheet is a child of
+// the one below it, so the window system stacks it on top and its modality blocks only what lies
+// beneath. The top sheet has the keyboard; when it goes, the next one down gets it back (a window
+// system does not always activate it by itself), and when the last goes, `emptied` follows.
+class SheetStack : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit SheetStack(QWidget *base);
+
+    // Where the next sheet goes: the top sheet, else the base widget.
+    QWidget *top() const;
+    bool isEmpty() const { return m_sheets.isEmpty(); }
+    void push(QDialog *sheet);
+    // Takes a sheet out, before or after it closes. Sheets above it move down onto the one
+    // below it, so they live on.
+    void remove(QDialog *sheet);
+
+signals:
+    // The last sheet went; the base's window has the keyboard again.
+    void emptied();
+
+private:
+    void handKeyboardToTop();
+
+    QWidget *m_base;
+    QList<QPointer<QDialog>> m_sheets;
+};
+
 // One window-modal sheet that the root view shows for a value of the app model. The value's
 // identity decides whether the sheet on screen still stands for it: a new identity replaces the
 // sheet, the same one leaves it alone. A sheet the user closes calls `closedByUser` (which
@@ -23,11 +54,11 @@ class PresentedSheet : public QObject
 public:
     using Factory = std::function<QDialog *(QWidget *host)>;
 
-    PresentedSheet(QWidget *host, std::function<void()> closedByUser);
+    PresentedSheet(SheetStack &stack, std::function<void()> closedByUser);
     ~PresentedSheet() override;
 
-    // Shows the sheet that `make` builds, unless one for the same identity is up. A factory
-    // that builds nothing leaves the slot empty.
+    // Shows the sheet that `make` builds on top of the stack, unless one for the same identity
+    // is up. A factory that builds nothing leaves the slot empty.
     void present(const QString &identity, const Factory &make);
     // Closes the sheet on screen without writing anything back.
     void withdraw();
@@ -38,7 +69,7 @@ public:
 private:
     void finished();
 
-    QWidget *m_host;
+    SheetStack &m_stack;
     std::function<void()> m_closedByUser;
     QPointer<QDialog> m_dialog;
     std::optional<QString> m_identity;

@@ -12,6 +12,7 @@
 #include "shell/libraryshell.h"
 #include "shell/newfolderalert.h"
 #include "shell/presentedsheet.h"
+#include "shell/signingoutsheet.h"
 #include "shell/toastview.h"
 #include "ui/textediting.h"
 
@@ -30,20 +31,24 @@ RootView::RootView(AppModel &model, QWidget *parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_stack);
 
-    m_save
-        = new PresentedSheet(this, [this] { m_model.presentation().setSaveDraft(std::nullopt); });
+    m_sheets = new SheetStack(this);
+    m_save = new PresentedSheet(*m_sheets,
+                                [this] { m_model.presentation().setSaveDraft(std::nullopt); });
     m_folderPicker = new PresentedSheet(
-        this, [this] { m_model.presentation().setFolderPickerFor(std::nullopt); });
-    m_keys = new PresentedSheet(this, [this] { m_model.presentation().setShowKeys(false); });
+        *m_sheets, [this] { m_model.presentation().setFolderPickerFor(std::nullopt); });
+    m_keys = new PresentedSheet(*m_sheets, [this] { m_model.presentation().setShowKeys(false); });
     m_deviceNaming = new PresentedSheet(
-        this, [this] { m_model.presentation().setNamingDevice(std::nullopt); });
-    m_actions
-        = new PresentedSheet(this, [this] { m_model.presentation().setActionsFor(std::nullopt); });
+        *m_sheets, [this] { m_model.presentation().setNamingDevice(std::nullopt); });
+    m_actions = new PresentedSheet(*m_sheets,
+                                   [this] { m_model.presentation().setActionsFor(std::nullopt); });
     // An item left waiting for a folder would go into the next folder made from the sidebar.
-    m_newFolder = new PresentedSheet(this, [this] {
+    m_newFolder = new PresentedSheet(*m_sheets, [this] {
         m_model.presentation().setNamingFolder(false);
         m_model.presentation().setNamingFolderFor(std::nullopt);
     });
+    // The user cannot close it: the model does when the session has ended.
+    m_signingOut = new PresentedSheet(*m_sheets, {});
+    connect(m_sheets, &SheetStack::emptied, this, &RootView::sheetsClosed);
     m_toast = new ToastView(m_model, this);
 
     // What the model needs of the desktop and does to widgets goes through here.
@@ -59,7 +64,8 @@ RootView::RootView(AppModel &model, QWidget *parent)
     });
     for (auto changed : {&Presentation::saveDraftChanged, &Presentation::folderPickerForChanged,
                          &Presentation::showKeysChanged, &Presentation::namingDeviceChanged,
-                         &Presentation::actionsForChanged, &Presentation::namingFolderChanged})
+                         &Presentation::actionsForChanged, &Presentation::namingFolderChanged,
+                         &Presentation::signingOutChanged})
         connect(&m_model.presentation(), changed, this, &RootView::presentSheets);
 
     showFace();
@@ -100,6 +106,11 @@ QDialog *RootView::actionsDialog() const
 QDialog *RootView::newFolderAlert() const
 {
     return m_newFolder->dialog();
+}
+
+QDialog *RootView::signingOutSheet() const
+{
+    return m_signingOut->dialog();
 }
 
 // --- The views other areas provide ---
@@ -189,7 +200,17 @@ void RootView::presentSheets()
 {
     if (!m_shownOnce)
         return;
-    // The save sheet waits through a sign-out with its draft and comes back after sign-in.
+    // One pass presents in this order, each new sheet over those already up: the naming that
+    // follows a sign-in under a draft kept from before it.
+    if (const std::optional<SignInDevice> &device = m_model.presentation().namingDevice())
+        m_deviceNaming->present(device->id(), [this, device = *device](QWidget *host) {
+            return makeDeviceNamingSheet(device, host);
+        });
+    else
+        m_deviceNaming->withdraw();
+
+    // The save sheet waits through a sign-out with its draft and comes back after the next
+    // sign-in (the model keeps the draft only when the same account signs in).
     const std::optional<SaveDraft> &draft = m_model.presentation().saveDraft();
     if (draft && m_model.signedIn())
         m_save->present(draft->id.toString(), [this, draft = *draft](QWidget *host) {
@@ -210,13 +231,6 @@ void RootView::presentSheets()
     else
         m_keys->withdraw();
 
-    if (const std::optional<SignInDevice> &device = m_model.presentation().namingDevice())
-        m_deviceNaming->present(device->id(), [this, device = *device](QWidget *host) {
-            return makeDeviceNamingSheet(device, host);
-        });
-    else
-        m_deviceNaming->withdraw();
-
     if (const std::optional<ItemRef> &item = m_model.presentation().actionsFor())
         m_actions->present(item->id, [this, item = *item](QWidget *host) {
             return new ActionsDialog(m_model, item, host);
@@ -229,6 +243,25 @@ void RootView::presentSheets()
                              [this](QWidget *host) { return new NewFolderAlert(m_model, host); });
     else
         m_newFolder->withdraw();
+
+    if (m_model.presentation().signingOut())
+        m_signingOut->present(QStringLiteral("signing out"),
+                              [](QWidget *host) { return new SigningOutSheet(host); });
+    else
+        m_signingOut->withdraw();
+}
+
+// The window's keyboard goes back to the library when the last sheet has closed and nothing of
+// it holds the focus: otherwise the window's first control (the sidebar's "+ Add") would take
+// it, and Space there opens the save sheet.
+void RootView::sheetsClosed()
+{
+    auto *library = qobject_cast<LibraryShell *>(face());
+    if (!library)
+        return;
+    const QWidget *focus = window()->focusWidget();
+    if (!focus || !focus->isVisible() || !library->isAncestorOf(focus))
+        library->takeKeyboard();
 }
 
 } // namespace mavix

@@ -137,8 +137,8 @@ public:
     // POST "/api/devices/<id>/merge" {"into"}: on success this machine is known as `into`.
     QCoro::Task<> mergeDevice(QString id, QString into, std::stop_token stop = {});
     // POST "/auth/logout", then clears the session and the cache whatever the outcome.
-    // Never throws.
-    QCoro::Task<> signOut(std::stop_token stop = {});
+    // Never throws; true when the service took it.
+    QCoro::Task<bool> signOut(std::stop_token stop = {});
     // Clears the cache and queues the session's removal on the keyring thread, without telling
     // the service; every later read of the store sees it gone.
     void endSession();

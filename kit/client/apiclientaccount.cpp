@@ -76,15 +76,18 @@ QCoro::Task<> APIClient::mergeDevice(QString id, QString into, std::stop_token s
     co_await saveDeviceID(into);
 }
 
-QCoro::Task<> APIClient::signOut(std::stop_token stop)
+QCoro::Task<bool> APIClient::signOut(std::stop_token stop)
 {
+    bool told = true;
     try {
         co_await request(HttpMethod::post, QStringLiteral("/auth/logout"), {}, std::nullopt,
                          std::move(stop));
     } catch (...) {
         // Signing out here must work even when the service cannot be told.
+        told = false;
     }
     co_await clearSession();
+    co_return told;
 }
 
 void APIClient::endSession()

@@ -2,7 +2,7 @@
 // (Xvfb, xcb, US layout, XTEST) on the main window at the sample service: after "g l", "g s", "["
 // and "]" with the list focused the focus is on the new view's list (or the page), never on the
 // sidebar's Add button, and Space starts no save; the same after saving a note edit on the item
-// page with Return.
+// page with Return; and at a signed-in start.
 
 #include "endtoendfixture.h"
 #include "mainwindowstage.h"
@@ -80,6 +80,21 @@ private slots:
         QVERIFY2(m_fixture.isRunning(), qPrintable(m_fixture.failure()));
         m_fixture.signIn(QStringLiteral("keys@example.com"));
         Motion::setAnimationsEnabled(false);
+    }
+
+    // A signed-in start: the rows have the keyboard, not the window's first control.
+    void theListHasTheKeyboardAtStart()
+    {
+        MainWindowStage stage(m_fixture);
+        QVERIFY(stage.openAtEverything());
+        QTRY_COMPARE(QApplication::focusWidget(), stage.shownRows());
+        ListModel &list = stage.everything();
+        list.setSelection(list.rows().first().id);
+        QVERIFY(spaceStartsNoSave(stage, [&] {
+            return typeKeys({XK_j})
+                && QTest::qWaitFor([&] { return list.selection() != list.rows().first().id; });
+        }));
+        QVERIFY(!addButton(stage)->hasFocus());
     }
 
     void switchingViewsKeepsTheKeyboardOnTheList_data()

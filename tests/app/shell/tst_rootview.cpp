@@ -2,14 +2,17 @@
 // session, the account loads once per sign-in, and every sheet comes and goes with its field.
 
 #include "appmodelfixture.h"
+#include "awaittask.h"
 #include "uitest.h"
 
 #include "account/devicenameview.h"
 #include "account/signinview.h"
+#include "client/cacheowner.h"
 #include "gatedsessionstore.h"
 #include "shell/keyringwaitview.h"
 #include "shell/libraryshell.h"
 #include "shell/rootview.h"
+#include "shell/signingoutsheet.h"
 #include "ui/mavixbutton.h"
 #include "ui/mavixfield.h"
 
@@ -60,9 +63,11 @@ private slots:
     void sheetFollowsItsField_data();
     void sheetFollowsItsField();
     void newIdentityReplacesTheSheet();
+    void saveSheetOnlyWhileSignedIn_data();
     void saveSheetOnlyWhileSignedIn();
     void sheetsWaitForTheFirstShow();
     void renders();
+    void signingOutRenders();
 };
 
 void TestRootView::signedOutShowsTheSignIn()
@@ -365,21 +370,48 @@ void TestRootView::newIdentityReplacesTheSheet()
     QCOMPARE(model.presentation().namingDevice()->id(), QStringLiteral("d2"));
 }
 
-// A draft waits through a sign-out and its sheet comes back after the next sign-in; the
-// device-naming sheet comes up while signed out.
+void TestRootView::saveSheetOnlyWhileSignedIn_data()
+{
+    QTest::addColumn<bool>("foundAtStart");
+    QTest::addColumn<QString>("next");
+    QTest::addColumn<bool>("comesBack");
+    QTest::newRow("the same account") << false << "bo@example.com" << true;
+    QTest::newRow("another account") << false << "ann@example.com" << false;
+    QTest::newRow("the same account, found at start") << true << "bo@example.com" << true;
+    QTest::newRow("another account, found at start") << true << "ann@example.com" << false;
+}
+
+// A draft waits through a sign-out (here a save that meets a 401, which empties the offline
+// copy first) and its sheet comes back after the next sign-in of the account that typed it,
+// never for another; the device-naming sheet comes up while signed out.
 void TestRootView::saveSheetOnlyWhileSignedIn()
 {
-    AppModelFixture fixture;
+    QFETCH(bool, foundAtStart);
+    QFETCH(QString, next);
+    QFETCH(bool, comesBack);
+    const QString bo = QStringLiteral("bo@example.com");
+    AppModelFixture fixture(foundAtStart ? std::optional(QStringLiteral("tok")) : std::nullopt);
     fixture.serveSession();
+    fixture.service.route("POST", "/v1/saves",
+                          ScriptedResponse::json(401, QByteArray(R"({"error":"signed out"})")));
+    if (foundAtStart)
+        CacheOwner::of(fixture.service.baseURL(), bo).claim(Cache(fixture.cacheRoot.path()));
     AppModel &model = fixture.make();
     RootView root(model);
     root.show();
-    const SaveDraft draft = SaveDraft::make(QStringLiteral("buy tea"));
+    if (foundAtStart) {
+        QTRY_VERIFY(model.me().has_value());
+    } else {
+        fixture.sessionStore->save(QStringLiteral("tok"));
+        model.didSignIn(bo, std::nullopt);
+    }
+    const SaveDraft draft = SaveDraft::make(QStringLiteral("buy tea"), QStringLiteral("a note"));
     model.presentation().setSaveDraft(draft);
     QPointer<QDialog> sheet = root.saveSheet();
     QVERIFY(sheet);
 
-    model.signOut();
+    QVERIFY(waitForOutcome(model.submitSave(draft.value, draft.note, SaveSurface::app)).error);
+    QVERIFY(!model.signedIn());
     QVERIFY(!root.saveSheet());
     QTRY_VERIFY(!sheet);
     QCOMPARE(model.presentation().saveDraft(), draft);
@@ -388,9 +420,10 @@ void TestRootView::saveSheetOnlyWhileSignedIn()
     model.presentation().setNamingDevice(std::nullopt);
 
     fixture.sessionStore->save(QStringLiteral("tok"));
-    model.didSignIn(QStringLiteral("ann@example.com"), std::nullopt);
-    QVERIFY(root.saveSheet());
-    QCOMPARE(model.presentation().saveDraft(), draft);
+    model.didSignIn(next, std::nullopt);
+    QCOMPARE(root.saveSheet() != nullptr, comesBack);
+    QCOMPARE(model.presentation().saveDraft(),
+             comesBack ? std::optional(draft) : std::optional<SaveDraft>());
 }
 
 void TestRootView::sheetsWaitForTheFirstShow()
@@ -433,6 +466,18 @@ void TestRootView::renders()
     }
     QVERIFY(faces[0] != faces[1]);
     sheet.save(QStringLiteral("sheet-root"), 2);
+}
+
+// The sheet a sign-out shows while it waits for the service, in both appearances.
+void TestRootView::signingOutRenders()
+{
+    for (const bool dark : {false, true}) {
+        SigningOutSheet sheet;
+        const QImage image = render(&sheet, dark);
+        QVERIFY(drawnIn(image, dark));
+        savePng(image,
+                dark ? QStringLiteral("signingout-dark") : QStringLiteral("signingout-light"));
+    }
 }
 
 QTEST_MAIN(TestRootView)
