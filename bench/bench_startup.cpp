@@ -189,15 +189,17 @@ public:
         return std::nullopt;
     }
 
-    // Reads the window's list column from the server until it shows rows; false when the
-    // process ends or the limit passes. The server is asked again at once: each read is a
-    // round trip, which leaves it free to draw between two reads.
+    // Reads the window's list column from the server every 2 ms until it shows rows; false when
+    // the process ends or the limit passes. The pause between reads leaves the server to the
+    // program's drawing.
     bool waitForRows(xcb_window_t window, QProcess &process, const QElapsedTimer &clock)
     {
         while (clock.elapsed() < startLimitMs && !process.waitForFinished(0)) {
-            forget();
             if (textLinesInListColumn(window) >= rowLinesAtLeast)
                 return true;
+            pollfd heard {xcb_get_file_descriptor(m_connection), POLLIN, 0};
+            ::poll(&heard, 1, 2);
+            forget();
         }
         return false;
     }
