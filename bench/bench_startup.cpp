@@ -563,12 +563,13 @@ bool signIn(SampleService &service, const QUrl &origin, const QString &bus)
     return sessions->load().has_value();
 }
 
-// Everything's first page as the list keeps it offline: every row at once.
-QJsonObject offlineEverything(qsizetype rows)
+// Everything's first page as the list keeps it offline: its first `rows` rows of a library of
+// `total`.
+QJsonObject offlineEverything(qsizetype rows, qsizetype total)
 {
     BrowseResponse page;
     page.items = bench::sampleRows(rows);
-    page.total = rows;
+    page.total = total;
     page.limit = rows;
     return page.toJson();
 }
@@ -589,8 +590,14 @@ struct ReturningFigures
     double windowMs = 0;
     double formMs = 0;
     qsizetype rows = 0;
+    qsizetype library = 0;
 };
-std::optional<ReturningFigures> measuredReturning;
+QList<ReturningFigures> measuredReturning;
+
+// The library's size; the offline copy holds the first page of it.
+constexpr qsizetype defaultLibraryRows = 10'000;
+// The first page the list keeps offline when the service pages by 50, as the sample service does.
+constexpr qsizetype servicePageRows = 50;
 
 bool isLoopback(const QUrl &origin)
 {
@@ -608,8 +615,9 @@ void BM_ReturningUserStartToRows(benchmark::State &state)
         return;
     }
     const int starts = startsWanted();
-    const int rowsWanted = qEnvironmentVariableIntValue("MAVIX_BENCH_STARTUP_ROWS");
-    const qsizetype rows = rowsWanted > 0 ? rowsWanted : state.range(0);
+    const int libraryWanted = qEnvironmentVariableIntValue("MAVIX_BENCH_STARTUP_ROWS");
+    const qsizetype library = libraryWanted > 0 ? libraryWanted : defaultLibraryRows;
+    const qsizetype rows = std::min<qsizetype>(state.range(0), library);
     Desk desk;
     if (!desk.problem().isEmpty()) {
         state.SkipWithError(qPrintable(desk.problem()));
@@ -625,7 +633,7 @@ void BM_ReturningUserStartToRows(benchmark::State &state)
         state.SkipWithError("signing in at the sample service stored no session");
         return;
     }
-    const QJsonObject everything = offlineEverything(rows);
+    const QJsonObject everything = offlineEverything(rows, library);
     const Start form {QStringLiteral(MAVIX_BARE_WINDOW)};
     const Start app {QStringLiteral(MAVIX_APP_BINARY),
                      [&origin, &everything](const FreshHome &home) {
@@ -653,17 +661,19 @@ void BM_ReturningUserStartToRows(benchmark::State &state)
             rowTimes << *appStart->thenMs;
         }
         const ReturningFigures figures {median(rowTimes), median(windowTimes), median(formTimes),
-                                        rows};
+                                        rows, library};
         state.SetIterationTime(figures.rowsMs / 1000);
         state.counters["rows_ms"] = figures.rowsMs;
         state.counters["window_ms"] = figures.windowMs;
         state.counters["form_ms"] = figures.formMs;
         state.counters["ratio"] = figures.rowsMs / figures.formMs;
-        measuredReturning = figures;
+        measuredReturning << figures;
     }
 }
 BENCHMARK(BM_ReturningUserStartToRows)
-    ->Arg(10000)
+    ->ArgName("offline_rows")
+    ->Arg(defaultLibraryRows)
+    ->Arg(servicePageRows)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->Iterations(1);
@@ -682,12 +692,12 @@ int main(int argc, char **argv)
                     "200 ms)\n",
                     measured->appMs, measured->formMs, measured->appMs / measured->formMs,
                     measured->handOverMs);
-    if (measuredReturning)
-        std::printf("a returning user's start to the first frame with rows (%lld rows offline): "
-                    "mavix %.1f ms (its window mapped at %.1f ms), a bare window with a form "
-                    "%.1f ms: %.2f\n",
-                    static_cast<long long>(measuredReturning->rows), measuredReturning->rowsMs,
-                    measuredReturning->windowMs, measuredReturning->formMs,
-                    measuredReturning->rowsMs / measuredReturning->formMs);
+    for (const ReturningFigures &returning : std::as_const(measuredReturning))
+        std::printf("a returning user's start to the first frame with rows (%lld of %lld rows "
+                    "offline): mavix %.1f ms (its window mapped at %.1f ms), a bare window with a "
+                    "form %.1f ms: %.2f\n",
+                    static_cast<long long>(returning.rows),
+                    static_cast<long long>(returning.library), returning.rowsMs, returning.windowMs,
+                    returning.formMs, returning.rowsMs / returning.formMs);
     return 0;
 }
