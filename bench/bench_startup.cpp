@@ -9,12 +9,13 @@
 //
 // A returning user's start, beside the same form window on a desk of its own: the session in
 // the keyring (signed in at the sample service on the programs' own origin, which must be on
-// loopback) and an offline copy of Everything's rows in the cache folder, from the start to the
-// first frame whose list shows rows (read from the X server's copy of the window).
+// loopback) and an offline copy of Everything in the cache folder, from the start to the first
+// frame whose list shows rows (read from the X server's copy of the window). The copy holds every
+// row of the library, then only the first page the list keeps (50 rows of the same library).
 //
 // MAVIX_BENCH_STARTS sets how many starts of each are measured (7 by default);
-// MAVIX_BENCH_STARTUP_ROWS how many rows the offline copy holds (10,000). Figures from a sanitizer
-// build say nothing: measure a release build on an otherwise idle machine.
+// MAVIX_BENCH_STARTUP_ROWS the library's rows (10,000). Figures from a sanitizer build say
+// nothing: measure a release build on an otherwise idle machine.
 
 #include "client/apiclient.h"
 #include "client/cache.h"
