@@ -336,6 +336,7 @@ void stop(QProcess &process)
 struct Start
 {
     QString program;
+    QStringList arguments = {};
     std::function<bool(const FreshHome &)> prepare = {};
     std::function<std::optional<double>(const FreshHome &, xcb_window_t, QProcess &,
                                         const QElapsedTimer &)>
@@ -359,6 +360,7 @@ std::optional<Timed> startToWindow(Display &display, const QString &bus, const S
     QProcess process;
     process.setProcessEnvironment(home.environment());
     process.setProgram(start.program);
+    process.setArguments(start.arguments);
     QElapsedTimer clock;
     clock.start();
     process.start();
@@ -457,6 +459,7 @@ void BM_StartToFirstWindow(benchmark::State &state)
     QList<double> handOvers;
     const Start app {
         QStringLiteral(MAVIX_APP_BINARY),
+        {},
         {},
         [&handOvers](const FreshHome &home, xcb_window_t, QProcess &, const QElapsedTimer &) {
             const std::optional<double> ms = handOver(home);
@@ -592,6 +595,7 @@ struct ReturningFigures
     double formMs = 0;
     qsizetype rows = 0;
     qsizetype library = 0;
+    bool atService = false; // else without a network
 };
 QList<ReturningFigures> measuredReturning;
 
@@ -606,13 +610,40 @@ bool isLoopback(const QUrl &origin)
         && origin.port() > 0;
 }
 
+// `unshare --net`, which runs a program in a network namespace of its own with nothing in it (its
+// process id stays the program's); none where this user may not make one.
+std::optional<QString> networkless()
+{
+    const QString unshare = QStandardPaths::findExecutable(QStringLiteral("unshare"));
+    if (unshare.isEmpty())
+        return std::nullopt;
+    QProcess probe;
+    probe.start(unshare, {QStringLiteral("--net"), QStringLiteral("true")});
+    const bool works = probe.waitForFinished(startLimitMs)
+        && probe.exitStatus() == QProcess::NormalExit && probe.exitCode() == 0;
+    return works ? std::optional(unshare) : std::nullopt;
+}
+
+// Stores a session no service has seen: a program without a network can neither use nor refuse
+// it, so it stays signed in.
+bool storeUncheckedSession(const QString &bus)
+{
+    qputenv("DBUS_SESSION_BUS_ADDRESS", bus.toUtf8());
+    KeychainSessionStore sessions(KeychainSessionStore::defaultGroup());
+    return sessions.save(QStringLiteral("returning-user-session")) == StoreOutcome::stored;
+}
+
 void BM_ReturningUserStartToRows(benchmark::State &state)
 {
+    // The signed-in program talks to its compiled-in origin at once: it signs in at the sample
+    // service when that origin is the service on loopback, and runs without a network otherwise.
     const QUrl origin = MavixConfig::baseURL();
-    if (!isLoopback(origin)) {
-        // The signed-in program talks to its compiled-in origin at once: never to another host.
-        state.SkipWithError("the programs' origin is not the sample service on loopback (configure "
-                            "with -DMAVIX_BASE_URL=http://127.0.0.1:<a free port>)");
+    const bool atService = isLoopback(origin);
+    const std::optional<QString> unshare = atService ? std::nullopt : networkless();
+    if (!atService && !unshare) {
+        state.SkipWithError("the programs' origin is not the sample service on loopback "
+                            "(-DMAVIX_BASE_URL=http://127.0.0.1:<a free port>), and unshare --net "
+                            "cannot keep the program off the network");
         return;
     }
     const int starts = startsWanted();
@@ -624,19 +655,22 @@ void BM_ReturningUserStartToRows(benchmark::State &state)
         state.SkipWithError(qPrintable(desk.problem()));
         return;
     }
-    SampleService service(origin);
-    if (!service.isRunning()) {
+    std::optional<SampleService> service;
+    if (atService && !service.emplace(origin).isRunning()) {
         state.SkipWithError(
             qPrintable(QStringLiteral("the sample service did not start on ") + origin.toString()));
         return;
     }
-    if (!signIn(service, origin, desk.bus())) {
-        state.SkipWithError("signing in at the sample service stored no session");
+    if (atService ? !signIn(*service, origin, desk.bus()) : !storeUncheckedSession(desk.bus())) {
+        state.SkipWithError("no session could be stored in the keyring");
         return;
     }
     const QJsonObject everything = offlineEverything(rows, library);
     const Start form {QStringLiteral(MAVIX_BARE_WINDOW)};
-    const Start app {QStringLiteral(MAVIX_APP_BINARY),
+    const Start app {unshare.value_or(QStringLiteral(MAVIX_APP_BINARY)),
+                     unshare
+                         ? QStringList {QStringLiteral("--net"), QStringLiteral(MAVIX_APP_BINARY)}
+                         : QStringList {},
                      [&origin, &everything](const FreshHome &home) {
                          return writeOfflineCopy(home, origin, everything);
                      },
@@ -661,8 +695,8 @@ void BM_ReturningUserStartToRows(benchmark::State &state)
             windowTimes << appStart->windowMs;
             rowTimes << *appStart->thenMs;
         }
-        const ReturningFigures figures {median(rowTimes), median(windowTimes), median(formTimes),
-                                        rows, library};
+        const ReturningFigures figures {
+            median(rowTimes), median(windowTimes), median(formTimes), rows, library, atService};
         state.SetIterationTime(figures.rowsMs / 1000);
         state.counters["rows_ms"] = figures.rowsMs;
         state.counters["window_ms"] = figures.windowMs;
@@ -695,10 +729,11 @@ int main(int argc, char **argv)
                     measured->handOverMs);
     for (const ReturningFigures &returning : std::as_const(measuredReturning))
         std::printf("a returning user's start to the first frame with rows (%lld of %lld rows "
-                    "offline): mavix %.1f ms (its window mapped at %.1f ms), a bare window with a "
-                    "form %.1f ms: %.2f\n",
+                    "offline, %s): mavix %.1f ms (its window mapped at %.1f ms), a bare window "
+                    "with a form %.1f ms: %.2f\n",
                     static_cast<long long>(returning.rows),
-                    static_cast<long long>(returning.library), returning.rowsMs, returning.windowMs,
-                    returning.formMs, returning.rowsMs / returning.formMs);
+                    static_cast<long long>(returning.library),
+                    returning.atService ? "at the sample service" : "no network", returning.rowsMs,
+                    returning.windowMs, returning.formMs, returning.rowsMs / returning.formMs);
     return 0;
 }
