@@ -633,53 +633,79 @@ bool storeUncheckedSession(const QString &bus)
     return sessions.save(QStringLiteral("returning-user-session")) == StoreOutcome::stored;
 }
 
+// The returning user's desk, signed in: one for every run of the measure, since the keyring
+// library in this process keeps the first bus it meets.
+class SignedInDesk
+{
+public:
+    explicit SignedInDesk(const QUrl &origin)
+        : m_atService(isLoopback(origin))
+        , m_unshare(m_atService ? std::nullopt : networkless())
+    {
+        if (!m_atService && !m_unshare)
+            m_problem = QStringLiteral(
+                "the programs' origin is not the sample service on loopback "
+                "(-DMAVIX_BASE_URL=http://127.0.0.1:<a free port>), and unshare --net cannot keep "
+                "the program off the network");
+        else if (!m_desk.problem().isEmpty())
+            m_problem = m_desk.problem();
+        else if (m_atService && !m_service.emplace(origin).isRunning())
+            m_problem = QStringLiteral("the sample service did not start on ") + origin.toString();
+        else if (m_atService ? !signIn(*m_service, origin, m_desk.bus())
+                             : !storeUncheckedSession(m_desk.bus()))
+            m_problem = QStringLiteral("no session could be stored in the keyring");
+    }
+
+    // Empty when the desk is ready.
+    const QString &problem() const { return m_problem; }
+    Desk &desk() { return m_desk; }
+    bool atService() const { return m_atService; }
+    // The program as it starts here: on its own, or without a network.
+    Start program() const
+    {
+        if (!m_unshare)
+            return {QStringLiteral(MAVIX_APP_BINARY)};
+        return {*m_unshare, {QStringLiteral("--net"), QStringLiteral(MAVIX_APP_BINARY)}};
+    }
+
+private:
+    bool m_atService;
+    std::optional<QString> m_unshare;
+    Desk m_desk;
+    std::optional<SampleService> m_service;
+    QString m_problem;
+};
+std::unique_ptr<SignedInDesk> signedInDesk;
+
 void BM_ReturningUserStartToRows(benchmark::State &state)
 {
     // The signed-in program talks to its compiled-in origin at once: it signs in at the sample
     // service when that origin is the service on loopback, and runs without a network otherwise.
     const QUrl origin = MavixConfig::baseURL();
-    const bool atService = isLoopback(origin);
-    const std::optional<QString> unshare = atService ? std::nullopt : networkless();
-    if (!atService && !unshare) {
-        state.SkipWithError("the programs' origin is not the sample service on loopback "
-                            "(-DMAVIX_BASE_URL=http://127.0.0.1:<a free port>), and unshare --net "
-                            "cannot keep the program off the network");
+    if (!signedInDesk)
+        signedInDesk = std::make_unique<SignedInDesk>(origin);
+    if (!signedInDesk->problem().isEmpty()) {
+        state.SkipWithError(qPrintable(signedInDesk->problem()));
         return;
     }
+    Desk &desk = signedInDesk->desk();
+    const bool atService = signedInDesk->atService();
     const int starts = startsWanted();
     const int libraryWanted = qEnvironmentVariableIntValue("MAVIX_BENCH_STARTUP_ROWS");
     const qsizetype library = libraryWanted > 0 ? libraryWanted : defaultLibraryRows;
     const qsizetype rows = std::min<qsizetype>(state.range(0), library);
-    Desk desk;
-    if (!desk.problem().isEmpty()) {
-        state.SkipWithError(qPrintable(desk.problem()));
-        return;
-    }
-    std::optional<SampleService> service;
-    if (atService && !service.emplace(origin).isRunning()) {
-        state.SkipWithError(
-            qPrintable(QStringLiteral("the sample service did not start on ") + origin.toString()));
-        return;
-    }
-    if (atService ? !signIn(*service, origin, desk.bus()) : !storeUncheckedSession(desk.bus())) {
-        state.SkipWithError("no session could be stored in the keyring");
-        return;
-    }
     const QJsonObject everything = offlineEverything(rows, library);
     const Start form {QStringLiteral(MAVIX_BARE_WINDOW)};
-    const Start app {unshare.value_or(QStringLiteral(MAVIX_APP_BINARY)),
-                     unshare
-                         ? QStringList {QStringLiteral("--net"), QStringLiteral(MAVIX_APP_BINARY)}
-                         : QStringList {},
-                     [&origin, &everything](const FreshHome &home) {
-                         return writeOfflineCopy(home, origin, everything);
-                     },
-                     [&desk](const FreshHome &, xcb_window_t window, QProcess &process,
-                             const QElapsedTimer &clock) {
-                         return desk.display().waitForRows(window, process, clock)
-                             ? std::optional(double(clock.nsecsElapsed()) / 1e6)
-                             : std::nullopt;
-                     }};
+    Start app = signedInDesk->program();
+    app.prepare = [&origin, &everything](const FreshHome &home) {
+        return writeOfflineCopy(home, origin, everything);
+    };
+    app.then = [&desk](const FreshHome &, xcb_window_t window, QProcess &process,
+                       const QElapsedTimer &clock) {
+        return desk.display().waitForRows(window, process, clock)
+            ? std::optional(double(clock.nsecsElapsed()) / 1e6)
+            : std::nullopt;
+    };
 
     for (auto _ : state) {
         QList<double> rowTimes, windowTimes, formTimes;
@@ -721,6 +747,7 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    signedInDesk.reset();
     if (measured)
         std::printf("start to first window: mavix %.1f ms, a bare window with a form %.1f ms: "
                     "%.2f (goal: at most 1.2); hand-over of a second start: %.0f ms (goal: under "
