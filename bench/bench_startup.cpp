@@ -232,10 +232,8 @@ private:
         for (int y = 0; y < area.height; y += 4)
             for (int x = 0; x < area.width; x += 4)
                 ++counts[colour(x, y)];
-        const uint32_t background
-            = std::max_element(counts.cbegin(), counts.cend()) == counts.cend()
-            ? 0
-            : std::max_element(counts.cbegin(), counts.cend()).key();
+        const auto mostCommon = std::max_element(counts.cbegin(), counts.cend());
+        const uint32_t background = mostCommon == counts.cend() ? 0 : mostCommon.key();
         int runs = 0;
         bool inRun = false;
         for (int y = 0; y < area.height; ++y) {
