@@ -155,7 +155,6 @@ void HeatYearChart::setPicked(const std::optional<HeatData::Cell> &day)
         return;
     m_picked = day;
     m_caption->setText(ChartTexts::heatCaption(m_picked));
-    emit pickedChanged();
 }
 
 void HeatYearChart::placeGrid()

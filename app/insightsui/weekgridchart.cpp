@@ -99,7 +99,6 @@ void WeekGridChart::setPicked(const std::optional<WeekData::Cell> &square)
         return;
     m_picked = square;
     m_caption->setText(ChartTexts::weekCaption(m_picked));
-    emit pickedChanged();
 }
 
 void WeekGridChart::refresh()

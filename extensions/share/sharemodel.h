@@ -97,7 +97,6 @@ signals:
     void textChanged();
     void titleChanged();
     void noteChanged();
-    void finishChanged();
 
 private:
     void setPhase(Phase phase, const QString &message = {});

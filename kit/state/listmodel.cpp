@@ -160,7 +160,6 @@ void ListModel::setMaxAge(double seconds)
 void ListModel::setOnFirstPage(FirstPageCallback callback)
 {
     m_onFirstPage = std::move(callback);
-    emit onFirstPageChanged();
 }
 
 const RowGroupIndex &ListModel::groupIndex() const
