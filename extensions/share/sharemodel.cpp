@@ -1,6 +1,6 @@
-#include "sharemodel.h"
+#include "share/sharemodel.h"
 
-#include "sharereader.h"
+#include "share/sharereader.h"
 
 #include "client/apiclient.h"
 #include "client/keyringtext.h"

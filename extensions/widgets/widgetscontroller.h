@@ -1,8 +1,8 @@
 #pragma once
 
-#include "autostartentry.h"
-#include "cachewatcher.h"
-#include "widgettype.h"
+#include "widgets/autostartentry.h"
+#include "widgets/cachewatcher.h"
+#include "widgets/widgettype.h"
 
 #include "core/settings.h"
 
