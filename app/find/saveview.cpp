@@ -130,9 +130,10 @@ void SaveView::submit()
 }
 
 // Runs on after the sheet is gone: the app model still shows its toast. Either may be gone when
-// the save comes back (the model cancels its requests as it goes). A failed save's draft outlives
-// the sheet and the session (a 401 ends it, and the draft waits for the next sign-in), so it needs
-// only the model; the sheet shows the outcome while it is there.
+// the save comes back (the model cancels its requests as it goes), so both are reached through
+// the watch. A failed save's draft outlives the sheet and the session (a 401 ends it, and the
+// draft waits for the next sign-in), so a failure is not bound to the session; a success closes
+// the sheet only in the session it was made in.
 QCoro::Task<> SaveView::runSave(SaveDraft draft)
 {
     const SessionWatch<SaveView, AppModel> watching(this, &m_model);
@@ -142,9 +143,10 @@ QCoro::Task<> SaveView::runSave(SaveDraft draft)
     } catch (...) {
         failure = std::current_exception();
     }
+    if (!watching.owner())
+        co_return;
     if (failure) {
-        if (AppModel *model = watching.owner())
-            keepFailedDraft(model->presentation(), draft);
+        keepFailedDraft(watching.owner()->presentation(), draft);
         if (!watching.caller())
             co_return;
         // A 401 has signed the application out; the sign-in shows instead of a message.
