@@ -7,9 +7,9 @@
 // from the frame it writes. A save asked for in a message keeps the caller's client and context,
 // a usable address and trimmed texts, and sends meta that stays under the service's limit.
 #include "fuzzcheck.h"
-#include "nativemessagereader.h"
-#include "webextensionhandler.h"
-#include "webextensionreply.h"
+#include "web/nativemessagereader.h"
+#include "web/webextensionhandler.h"
+#include "web/webextensionreply.h"
 
 #include <QJsonDocument>
 #include <QList>

@@ -219,10 +219,8 @@ void InfoTip::open()
     const QPoint centre = mapToGlobal(rect().center());
     popup->move(centre.x() - popupWidth / 2,
                 mapToGlobal(QPoint(0, 0)).y() - popup->height() - tipGap);
-    connect(popup, &QObject::destroyed, this, [this] { emit shownChanged(false); });
     m_popup = popup;
     popup->show();
-    emit shownChanged(true);
 }
 
 // --- FailureRow ---

@@ -54,7 +54,6 @@ public:
     explicit PlanChip(const QString &text = {}, bool none = false, QWidget *parent = nullptr);
 
     QString text() const { return m_text; }
-    bool isNone() const { return m_none; }
     void set(const QString &text, bool none);
 
     // The colours of the capsule's text and fill.
@@ -137,9 +136,6 @@ public:
     QWidget *popup() const { return m_popup; }
 
     void toggle();
-
-signals:
-    void shownChanged(bool shown);
 
 private:
     void open();

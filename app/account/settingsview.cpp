@@ -354,13 +354,11 @@ void SettingsView::askToSignOut()
     connect(box, &QMessageBox::finished, this, [this, box, confirm] {
         const bool confirmed = box->clickedButton() == confirm;
         m_confirm = nullptr;
-        emit confirmSignOutChanged();
         // The model's task outlives the page, which goes when the application signs out.
         if (confirmed)
             m_model.signOutAtService();
     });
     m_confirm = box;
-    emit confirmSignOutChanged();
     box->open();
 }
 

@@ -99,10 +99,6 @@ public:
     // "See your plan": the plan page in the main window, brought forward.
     void seeYourPlan();
 
-signals:
-    // The sign-out question opened or closed.
-    void confirmSignOutChanged();
-
 protected:
     void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;

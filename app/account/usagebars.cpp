@@ -201,7 +201,6 @@ void UsageBars::setHovered(const std::optional<QString> &day)
     m_hovered = day;
     m_line->setText(hoverLine());
     update();
-    emit hoveredChanged();
 }
 
 } // namespace mavix

@@ -58,9 +58,6 @@ public:
     QList<AccessibleItem> accessibleItems() const override;
     QSize sizeHint() const override;
 
-signals:
-    void hoveredChanged();
-
 protected:
     bool event(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;

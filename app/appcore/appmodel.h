@@ -169,8 +169,6 @@ public:
     // How long construction waits for the session's first read before the window shows
     // waiting for the keyring instead: short enough that nobody sees an empty screen.
     static constexpr std::chrono::milliseconds firstReadGlance {100};
-    // Keyboard moves closer together than this run without animation.
-    static constexpr Clock::Duration selectionBurstGap = std::chrono::milliseconds(90);
 
     // Builds the client, the cache and every model, reads the layout settings, installs the
     // deep-link handler and handles a parked link. Sends nothing. The settings must outlive
@@ -247,18 +245,11 @@ public:
 
     // --- Plain fields: nobody watches them ---
     std::optional<QString> hoveredRow;
-    std::optional<Clock::TimePoint> lastMove;
     // How far Page Down (direction 1) and Page Up (-1) move the list's selection and the
     // sidebar's cursor: the rows or stops of a page, measured by the view on screen (1 without).
     using PageMeasure = std::function<int(int direction)>;
     PageMeasure listPage;
     PageMeasure sidebarPage;
-    // Whether the latest keyboard move of a list selection is to be shown animated
-    // (Motion::selection()): only the first of a burst, and never under reduce motion.
-    bool lastMoveAnimated = false;
-    // The reduce-motion setting, filled and kept current by the shell (the model reads no
-    // appearance of its own).
-    bool reduceMotion = false;
 
     // --- Navigation and links (appmodelnavigation.cpp) ---
     void go(const Place &target);
@@ -391,7 +382,7 @@ public:
     // ("j", "?", "return", "escape", "down", ...). True when the key was used; a key that is
     // not used goes on to the rest of the window.
     bool handleKey(const QString &key);
-    // Moves the list's selection by step rows (1 down, -1 up); see lastMoveAnimated.
+    // Moves the list's selection by step rows (1 down, -1 up); the list scrolls to it at once.
     void moveSelection(ListModel &list, int step);
 
     // How a request's failure is met: shown as a toast, or quiet. Either way a 401 signs out.

@@ -308,12 +308,7 @@ bool AppModel::pickFolderByKey()
 
 void AppModel::moveSelection(ListModel &list, int step)
 {
-    const Clock::TimePoint now = m_clock->now();
-    // Only the first move of a quick burst animates; the rest follow the key at once.
-    const bool animated = !lastMove || now - *lastMove > selectionBurstGap;
-    lastMove = now;
     hoveredRow.reset();
-    lastMoveAnimated = animated && !reduceMotion;
     list.move(step);
 }
 

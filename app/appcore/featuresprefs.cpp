@@ -1,5 +1,6 @@
 #include "featuresprefs.h"
 
+#include "core/assignandnotify.h"
 #include "core/settings.h"
 
 namespace mavix {
@@ -38,18 +39,12 @@ void FeaturesPrefs::reset()
 
 void FeaturesPrefs::storeDismissed(const QStringList &dismissed)
 {
-    if (m_dismissed == dismissed)
-        return;
-    m_dismissed = dismissed;
-    emit dismissedChanged();
+    assignAndNotify(this, m_dismissed, dismissed, &FeaturesPrefs::dismissedChanged);
 }
 
 void FeaturesPrefs::storeCollapsed(bool collapsed)
 {
-    if (m_collapsed == collapsed)
-        return;
-    m_collapsed = collapsed;
-    emit collapsedChanged();
+    assignAndNotify(this, m_collapsed, collapsed, &FeaturesPrefs::collapsedChanged);
 }
 
 } // namespace mavix

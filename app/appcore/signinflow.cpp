@@ -3,6 +3,7 @@
 #include "appcore/appmodel.h"
 #include "client/apiclient.h"
 #include "client/deviceinfo.h"
+#include "core/assignandnotify.h"
 #include "core/typedtext.h"
 #include "records/mavixclient.h"
 #include "state/failuretext.h"
@@ -51,18 +52,13 @@ QString SignInFlow::filteredCode(const QString &typed)
 
 void SignInFlow::setEmail(const QString &email)
 {
-    if (email == m_email)
-        return;
-    m_email = email;
-    emit changed();
+    assignAndNotify(this, m_email, email, &SignInFlow::changed);
 }
 
 void SignInFlow::setCode(const QString &code)
 {
-    if (code == m_code)
+    if (!assignAndNotify(this, m_code, code, &SignInFlow::changed))
         return;
-    m_code = code;
-    emit changed();
     if (m_code.size() == codeLength)
         verifyCode();
 }
@@ -160,18 +156,12 @@ void SignInFlow::startOver()
 
 void SignInFlow::setStage(Stage stage)
 {
-    if (stage == m_stage)
-        return;
-    m_stage = stage;
-    emit stageChanged();
+    assignAndNotify(this, m_stage, stage, &SignInFlow::stageChanged);
 }
 
 void SignInFlow::setBusy(bool busy)
 {
-    if (busy == m_busy)
-        return;
-    m_busy = busy;
-    emit busyChanged();
+    assignAndNotify(this, m_busy, busy, &SignInFlow::busyChanged);
 }
 
 } // namespace mavix

@@ -1,5 +1,6 @@
 #include "appcore/windowchrome.h"
 
+#include "core/assignandnotify.h"
 namespace mavix {
 
 WindowChrome::WindowChrome(QObject *parent)
@@ -18,10 +19,7 @@ void WindowChrome::setGeometry(const ChromeGeometry &geometry)
 void WindowChrome::update(Qt::WindowStates states)
 {
     const bool fullScreen = states.testFlag(Qt::WindowFullScreen);
-    if (fullScreen == m_fullScreen)
-        return;
-    m_fullScreen = fullScreen;
-    emit isFullScreenChanged();
+    assignAndNotify(this, m_fullScreen, fullScreen, &WindowChrome::isFullScreenChanged);
 }
 
 } // namespace mavix

@@ -1,6 +1,7 @@
 #include "find/saveview.h"
 
 #include "appcore/appmodel.h"
+#include "appcore/sessionwatch.h"
 #include "records/savesurface.h"
 #include "state/failuretext.h"
 #include "ui/mavixbutton.h"
@@ -14,7 +15,6 @@
 #include <QEvent>
 #include <QKeySequence>
 #include <QLabel>
-#include <QPointer>
 #include <QShortcut>
 #include <QVBoxLayout>
 
@@ -128,26 +128,24 @@ void SaveView::submit()
 }
 
 // Runs on after the sheet is gone: the app model still shows its toast. Either may be gone when
-// the save comes back (the model cancels its requests as it goes), so both are watched.
+// the save comes back (the model cancels its requests as it goes), so both are reached through
+// the watch. A failed save's draft outlives the sheet and the session (a 401 ends it, and the
+// draft waits for the next sign-in), so a failure is not bound to the session; a success closes
+// the sheet only in the session it was made in.
 QCoro::Task<> SaveView::runSave(SaveDraft draft)
 {
-    const QPointer<SaveView> self(this);
-    const QPointer<AppModel> model(&m_model);
+    const SessionWatch<SaveView, AppModel> watching(this, &m_model);
     std::exception_ptr failure;
     try {
-        co_await model->submitSave(draft.value, draft.note, SaveSurface::app);
+        co_await m_model.submitSave(draft.value, draft.note, SaveSurface::app);
     } catch (...) {
         failure = std::current_exception();
     }
-    if (!model)
+    if (!watching.owner())
         co_return;
     if (failure) {
-        // Keep what was typed where it outlives this sheet, but only while this draft is still
-        // the one presented: a cancel discarded it, and a newer sheet has its own text.
-        if (const std::optional<SaveDraft> &presented = model->presentation().saveDraft();
-            presented && presented->id == draft.id)
-            model->presentation().setSaveDraft(draft);
-        if (!self)
+        keepFailedDraft(watching.owner()->presentation(), draft);
+        if (!watching.caller())
             co_return;
         // A 401 has signed the application out; the sign-in shows instead of a message.
         if (!Failure::isSignedOut(failure))
@@ -155,10 +153,19 @@ QCoro::Task<> SaveView::runSave(SaveDraft draft)
         setBusy(false);
         co_return;
     }
-    if (!self)
+    if (!watching.current())
         co_return;
     accept();
     setBusy(false);
+}
+
+// Keeps what was typed where it outlives the sheet, but only while this draft is still the one
+// presented: a cancel discarded it, and a newer sheet has its own text.
+void SaveView::keepFailedDraft(Presentation &presentation, const SaveDraft &draft)
+{
+    if (const std::optional<SaveDraft> &presented = presentation.saveDraft();
+        presented && presented->id == draft.id)
+        presentation.setSaveDraft(draft);
 }
 
 QString SaveView::failureText(const std::exception_ptr &failure)

@@ -14,6 +14,7 @@ class QLabel;
 namespace mavix {
 
 class AppModel;
+class Presentation;
 class MavixButton;
 class MavixField;
 
@@ -42,7 +43,8 @@ public:
     static constexpr int minimumWidth = 440;
     static constexpr int minimumHeight = 260;
 
-    // The sheet of one draft. The model must outlive the sheet's saves.
+    // The sheet of one draft. A save runs on after the sheet is gone, and the model may go
+    // before it ends.
     SaveView(AppModel &model, SaveDraft draft, QWidget *parent = nullptr);
     ~SaveView() override;
 
@@ -83,6 +85,7 @@ private:
     void refresh();
     void setBusy(bool busy);
     QCoro::Task<> runSave(SaveDraft draft);
+    static void keepFailedDraft(Presentation &presentation, const SaveDraft &draft);
 
     AppModel &m_model;
     SaveDraft m_draft;

@@ -41,18 +41,21 @@ protected:
     }
 };
 
+// A day's square: a column per week, a row per weekday.
+ChartPicking::GridSpot daySpot(const HeatData::Cell &cell)
+{
+    return {cell.col, cell.row};
+}
+
 SquareGrid::Content gridContent(const HeatData &data)
 {
     SquareGrid::Content content;
     content.columns = data.cols;
-    content.squares.reserve(data.cells.size());
-    for (const HeatData::Cell &cell : data.cells)
-        content.squares.append({cell.col, cell.row, cell.level});
+    content.squares = SquareGrid::squaresOf(data.cells, daySpot);
     for (auto it = data.months.cbegin(); it != data.months.cend(); ++it)
         content.columnLabels.append({it.key(), it.value()});
     // Monday, Wednesday and Friday only.
-    for (int row : {0, 2, 4})
-        content.rowLabels.append({row, weekdayAbbreviations().value(row)});
+    content.rowLabels = SquareGrid::weekdayLabels({0, 2, 4});
     content.halfSide = 0.42;
     content.radius = 2.5;
     content.aspectWidth = data.cols * 13.0 + SquareGrid::rowLabelWidth;
@@ -111,9 +114,7 @@ HeatYearChart::HeatYearChart(QWidget *parent)
 std::optional<HeatData::Cell> HeatYearChart::dayAt(const HeatData &data,
                                                    std::optional<ChartPicking::GridSpot> spot)
 {
-    return ChartPicking::firstCellAt(data.cells, spot, [](const HeatData::Cell &cell) {
-        return ChartPicking::GridSpot {cell.col, cell.row};
-    });
+    return ChartPicking::firstCellAt(data.cells, spot, daySpot);
 }
 
 void HeatYearChart::setYear(const QString &year)
@@ -155,7 +156,6 @@ void HeatYearChart::setPicked(const std::optional<HeatData::Cell> &day)
         return;
     m_picked = day;
     m_caption->setText(ChartTexts::heatCaption(m_picked));
-    emit pickedChanged();
 }
 
 void HeatYearChart::placeGrid()

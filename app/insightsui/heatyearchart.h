@@ -44,9 +44,6 @@ public:
     const QScrollArea *scrollArea() const { return m_scroll; }
     QString caption() const;
 
-signals:
-    void pickedChanged();
-
 private:
     void setPicked(const std::optional<HeatData::Cell> &day);
     void refresh();

@@ -90,7 +90,6 @@ void MonthBarsChart::setHover(std::optional<int> month)
     for (int i = 0; i < months; ++i)
         m_colours[i]->setTarget(barColour(m_hover == i), Motion::hover(), MotionPolicy::Substitute);
     refreshCaption();
-    emit hoverChanged();
 }
 
 void MonthBarsChart::refreshBars()

@@ -36,9 +36,6 @@ public:
     // "Mar 2024: 12 saved"
     static QString captionText(const QString &year, int month, qint64 n);
 
-signals:
-    void hoverChanged();
-
 protected:
     void mouseMoveEvent(QMouseEvent *event) override;
     void leaveEvent(QEvent *event) override;

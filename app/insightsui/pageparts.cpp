@@ -280,12 +280,6 @@ QString SpansText::text() const
     return whole;
 }
 
-int SpansText::firstBaseline() const
-{
-    const SpansLayout laid = layoutSpans(m_spans, std::max(1, width()), this);
-    return laid.layout->lineCount() > 0 ? int(std::ceil(laid.layout->lineAt(0).ascent())) : 0;
-}
-
 QSize SpansText::sizeHint() const
 {
     const SpansLayout laid = layoutSpans(m_spans, 1e6, this);

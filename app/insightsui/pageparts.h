@@ -111,8 +111,6 @@ public:
     explicit SpansText(const QList<Span> &spans, QWidget *parent = nullptr);
 
     QString text() const;
-    // The first line's baseline, from the top.
-    int firstBaseline() const;
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;

@@ -1,6 +1,7 @@
 #include "insightsui/squaregrid.h"
 
 #include "appearance/appearance.h"
+#include "insightsui/chartwords.h"
 #include "ui/painting.h"
 #include "ui/palette.h"
 #include "ui/textstyle.h"
@@ -19,6 +20,14 @@ SquareGrid::SquareGrid(QWidget *parent)
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
     setMouseTracking(true);
+}
+
+QList<SquareGrid::Label> SquareGrid::weekdayLabels(const QList<int> &rows)
+{
+    QList<Label> labels;
+    for (int row : rows)
+        labels.append({row, weekdayAbbreviations().value(row)});
+    return labels;
 }
 
 void SquareGrid::setContent(const Content &content)

@@ -54,6 +54,23 @@ public:
 
     explicit SquareGrid(QWidget *parent = nullptr);
 
+    // The squares of a chart's cells, each at the spot `spotOf(cell)` gives and in the colour
+    // step of its `level`. A chart names its cells' spots once, for the drawing and for the
+    // picking (ChartPicking::firstCellAt with the same `spotOf`).
+    template<typename Cell, typename SpotOf>
+    static QList<Square> squaresOf(const QList<Cell> &cells, SpotOf spotOf)
+    {
+        QList<Square> squares;
+        squares.reserve(cells.size());
+        for (const Cell &cell : cells) {
+            const ChartPicking::GridSpot spot = spotOf(cell);
+            squares.append({int(spot.col), int(spot.row), cell.level});
+        }
+        return squares;
+    }
+    // Row labels naming the weekdays of `rows` (0 is Monday).
+    static QList<Label> weekdayLabels(const QList<int> &rows);
+
     void setContent(const Content &content);
     PlotMapper mapper() const;
 

@@ -22,17 +22,20 @@ QString hourLabel(int hour)
     return QString::number(hour) + QStringLiteral(":00");
 }
 
+// An hour's square: a column per hour, a row per weekday.
+ChartPicking::GridSpot hourSpot(const WeekData::Cell &cell)
+{
+    return {cell.hour, cell.day};
+}
+
 SquareGrid::Content gridContent(const WeekData &data)
 {
     SquareGrid::Content content;
     content.columns = WeekData::hours;
-    content.squares.reserve(data.cells.size());
-    for (const WeekData::Cell &cell : data.cells)
-        content.squares.append({cell.hour, cell.day, cell.level});
+    content.squares = SquareGrid::squaresOf(data.cells, hourSpot);
     for (int hour : {0, 6, 12, 18})
         content.columnLabels.append({hour, hourLabel(hour)});
-    for (int day = 0; day < WeekData::days; ++day)
-        content.rowLabels.append({day, weekdayAbbreviations().value(day)});
+    content.rowLabels = SquareGrid::weekdayLabels({0, 1, 2, 3, 4, 5, 6});
     content.halfSide = 0.43;
     content.radius = 3;
     content.aspectWidth = 536;
@@ -67,9 +70,7 @@ WeekGridChart::WeekGridChart(QWidget *parent)
 std::optional<WeekData::Cell> WeekGridChart::squareAt(const WeekData &data,
                                                       std::optional<ChartPicking::GridSpot> spot)
 {
-    return ChartPicking::firstCellAt(data.cells, spot, [](const WeekData::Cell &cell) {
-        return ChartPicking::GridSpot {cell.hour, cell.day};
-    });
+    return ChartPicking::firstCellAt(data.cells, spot, hourSpot);
 }
 
 void WeekGridChart::setData(const WeekData &data)
@@ -99,7 +100,6 @@ void WeekGridChart::setPicked(const std::optional<WeekData::Cell> &square)
         return;
     m_picked = square;
     m_caption->setText(ChartTexts::weekCaption(m_picked));
-    emit pickedChanged();
 }
 
 void WeekGridChart::refresh()

@@ -33,9 +33,6 @@ public:
     const SquareGrid *grid() const { return m_grid; }
     QString caption() const;
 
-signals:
-    void pickedChanged();
-
 private:
     void setPicked(const std::optional<WeekData::Cell> &square);
     void refresh();

@@ -106,7 +106,6 @@ void YearBarsChart::setHover(const std::optional<QString> &year)
         return;
     m_hover = year;
     refresh();
-    emit hoverChanged();
 }
 
 void YearBarsChart::rebuildButtons()

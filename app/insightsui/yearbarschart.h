@@ -39,9 +39,6 @@ public:
     const CaptionBubble *caption() const { return m_caption; }
     QList<QAbstractButton *> yearButtons() const { return m_buttons; }
 
-signals:
-    void hoverChanged();
-
 protected:
     void resizeEvent(QResizeEvent *event) override;
 

@@ -4,6 +4,7 @@
 #include "appcore/sessionwatch.h"
 #include "client/apierror.h"
 #include "client/recheckgate.h"
+#include "core/assignandnotify.h"
 #include "state/failuretext.h"
 #include "state/itemstore.h"
 
@@ -49,10 +50,7 @@ ItemDetailLoader::~ItemDetailLoader()
 
 void ItemDetailLoader::setPlaceholder(const std::optional<BrowseRow> &row)
 {
-    if (row == m_placeholder)
-        return;
-    m_placeholder = row;
-    emit changed();
+    assignAndNotify(this, m_placeholder, row, &ItemDetailLoader::changed);
 }
 
 ItemDetailLoader::Content ItemDetailLoader::content()
@@ -90,10 +88,7 @@ void ItemDetailLoader::disappear()
 
 void ItemDetailLoader::setFailed(const std::optional<QString> &failed)
 {
-    if (failed == m_failed)
-        return;
-    m_failed = failed;
-    emit changed();
+    assignAndNotify(this, m_failed, failed, &ItemDetailLoader::changed);
 }
 
 void ItemDetailLoader::restart()

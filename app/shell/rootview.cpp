@@ -3,7 +3,6 @@
 #include "account/devicenameview.h"
 #include "account/signinview.h"
 #include "appcore/appmodel.h"
-#include "appearance/appearance.h"
 #include "find/saveview.h"
 #include "item/folderpicker.h"
 #include "shell/actionsdialog.h"
@@ -52,9 +51,6 @@ RootView::RootView(AppModel &model, QWidget *parent)
     m_toast = new ToastView(m_model, this);
 
     // What the model needs of the desktop and does to widgets goes through here.
-    m_model.reduceMotion = Appearance::instance().reduceMotion();
-    connect(&Appearance::instance(), &Appearance::reduceMotionChanged, this,
-            [this](bool reduce) { m_model.reduceMotion = reduce; });
     connect(&m_model, &AppModel::textEditingEnded, this, [] { endTextEditing(); });
 
     connect(&m_model, &AppModel::signedInChanged, this, &RootView::signedInChanged);

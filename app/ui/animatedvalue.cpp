@@ -1,6 +1,7 @@
 #include "ui/animatedvalue.h"
 
 #include "appearance/appearance.h"
+#include "core/assignandnotify.h"
 
 #include <QVariantAnimation>
 
@@ -64,10 +65,7 @@ void AnimatedValue::jumpTo(qreal target)
 
 void AnimatedValue::setValue(qreal value)
 {
-    if (value == m_value)
-        return;
-    m_value = value;
-    emit valueChanged(value);
+    assignAndNotify(this, m_value, value, &AnimatedValue::valueChanged);
 }
 
 ColorTransition::ColorTransition(const PaletteColor &initial, QObject *parent)

@@ -131,13 +131,6 @@ GrowingTextEdit::GrowingTextEdit(int minimumLines, int maximumLines, QWidget *pa
     m_shownLines = visibleLines();
 }
 
-void GrowingTextEdit::setLineRange(int minimumLines, int maximumLines)
-{
-    m_minimumLines = minimumLines;
-    m_maximumLines = maximumLines;
-    contentsChanged();
-}
-
 void GrowingTextEdit::setPrompt(const QString &prompt)
 {
     setPlaceholderText(prompt);

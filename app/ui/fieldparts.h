@@ -73,7 +73,6 @@ class GrowingTextEdit : public QPlainTextEdit
 
 public:
     GrowingTextEdit(int minimumLines, int maximumLines, QWidget *parent = nullptr);
-    void setLineRange(int minimumLines, int maximumLines);
     // The text shown while the entry is empty (QPlainTextEdit's placeholder).
     void setPrompt(const QString &prompt);
     // The number of lines the entry is high now.

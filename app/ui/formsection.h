@@ -27,7 +27,6 @@ public:
     // An empty header leaves the header out.
     explicit FormSection(const QString &header, QWidget *parent = nullptr);
 
-    TextLabel *footerLabel() const { return m_footer; }
     // The raised box that holds the rows; hide it while no row is shown.
     QWidget *box() const { return m_box; }
     void setFooter(const QString &text);

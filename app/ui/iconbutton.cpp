@@ -36,15 +36,6 @@ void IconButton::setSymbol(const QString &symbol)
     update();
 }
 
-void IconButton::setDiameter(qreal size)
-{
-    if (size == m_diameter)
-        return;
-    m_diameter = size;
-    setFixedSize(sizeHint());
-    update();
-}
-
 void IconButton::setOn(bool on)
 {
     if (on == m_on)

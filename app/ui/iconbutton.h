@@ -42,7 +42,6 @@ public:
     QString symbol() const { return m_symbol; }
     void setSymbol(const QString &symbol);
     qreal diameter() const { return m_diameter; }
-    void setDiameter(qreal size);
     bool isOn() const { return m_on; }
     void setOn(bool on);
     // Turns the symbol (not the circle) by an angle in degrees, for a spinning symbol.

@@ -55,14 +55,6 @@ void KeyHint::setKeys(const QString &keys)
     update();
 }
 
-void KeyHint::setOnPrimary(bool onPrimary)
-{
-    if (onPrimary == m_onPrimary)
-        return;
-    m_onPrimary = onPrimary;
-    update();
-}
-
 QString KeyHint::displayText(const QString &keys)
 {
     QStringList names;

@@ -21,7 +21,6 @@ public:
     QString keys() const { return m_keys; }
     void setKeys(const QString &keys);
     bool isOnPrimary() const { return m_onPrimary; }
-    void setOnPrimary(bool onPrimary);
 
     // The text drawn for `keys`: leading modifier glyphs become key names joined with "+".
     static QString displayText(const QString &keys);

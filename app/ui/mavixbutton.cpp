@@ -37,28 +37,6 @@ MavixButton::MavixButton(const QString &text, Kind kind, Size size, QWidget *par
     connect(this, &QAbstractButton::released, this, &MavixButton::refresh);
 }
 
-void MavixButton::setKind(Kind kind)
-{
-    if (kind == m_kind)
-        return;
-    m_kind = kind;
-    const Look now = look(m_kind, flags());
-    m_label.jumpTo(now.label);
-    m_background.jumpTo(now.background);
-    m_border.jumpTo(now.border.value_or(Palette::clear));
-    updateGeometry();
-    update();
-}
-
-void MavixButton::setButtonSize(Size size)
-{
-    if (size == m_size)
-        return;
-    m_size = size;
-    updateGeometry();
-    update();
-}
-
 void MavixButton::setSymbol(const QString &symbol)
 {
     if (symbol == m_symbol)

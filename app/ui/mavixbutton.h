@@ -47,17 +47,14 @@ public:
                          Size size = Size::Regular, QWidget *parent = nullptr);
 
     Kind kind() const { return m_kind; }
-    void setKind(Kind kind);
     Size buttonSize() const { return m_size; }
-    void setButtonSize(Size size);
     // A symbol name drawn before the text; empty for none.
     QString symbol() const { return m_symbol; }
     void setSymbol(const QString &symbol);
 
-    // Room kept free at the end of the button for a child drawn there (a key cap); 0 by default.
-    qreal trailingSpace() const { return m_trailingSpace; }
     // The room between the edge and the label at each side.
     qreal padding() const;
+    // Room kept free at the end of the button for a child drawn there (a key cap); 0 by default.
     void setTrailingSpace(qreal width);
 
     static Flags flagsFor(bool down, bool hovering, bool hasFocus, bool enabled,

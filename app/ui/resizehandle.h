@@ -32,7 +32,6 @@ public:
     // Sets the value from outside (the caller's model); emits nothing when unchanged.
     void setValue(double value);
     double grows() const { return m_grows; }
-    double resetValue() const { return m_reset; }
     // For a default that follows the layout (a fraction of a panel that resizes).
     void setResetValue(double reset) { m_reset = reset; }
 

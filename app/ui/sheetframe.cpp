@@ -33,11 +33,6 @@ QString SheetFrame::title() const
     return m_title->text();
 }
 
-void SheetFrame::setTitle(const QString &title)
-{
-    m_title->setText(title);
-}
-
 void SheetFrame::setContent(QWidget *content, bool fill)
 {
     delete m_content;

@@ -26,7 +26,6 @@ public:
     explicit SheetFrame(const QString &title = {}, QWidget *parent = nullptr);
 
     QString title() const;
-    void setTitle(const QString &title);
     // Replaces the content; the frame takes ownership. With `fill` the content takes the
     // sheet's free height (a list that grows with the sheet).
     void setContent(QWidget *content, bool fill = false);

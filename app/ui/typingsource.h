@@ -36,8 +36,6 @@ public:
     ~TypingSource() override;
 
     QString key() const { return m_key; }
-    // Whether the key is in the set because of this source.
-    bool isRegistered() const { return m_registered; }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -4,9 +4,9 @@
 // Exit status: 0 when saved (a cancel after the service took the save included) and for --help,
 // 1 when cancelled before that, 2 for a command line it cannot read.
 
-#include "sharedinput.h"
-#include "sharemodel.h"
-#include "shareview.h"
+#include "share/sharedinput.h"
+#include "share/sharemodel.h"
+#include "share/shareview.h"
 
 #include "client/makeapiclient.h"
 #include "ui/appicon.h"

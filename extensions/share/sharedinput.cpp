@@ -1,6 +1,6 @@
-#include "sharedinput.h"
+#include "share/sharedinput.h"
 
-#include "sharereader.h"
+#include "share/sharereader.h"
 
 #include <QFileInfo>
 #include <QUrl>

@@ -1,6 +1,6 @@
-#include "sharemodel.h"
+#include "share/sharemodel.h"
 
-#include "sharereader.h"
+#include "share/sharereader.h"
 
 #include "client/apiclient.h"
 #include "client/keyringtext.h"
@@ -82,7 +82,6 @@ void ShareModel::setNote(const QString &note)
 void ShareModel::setFinishHandler(std::function<void(bool)> handler)
 {
     m_finish = std::move(handler);
-    emit finishChanged();
 }
 
 void ShareModel::setPhase(Phase phase, const QString &message)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "sharedinput.h"
+#include "share/sharedinput.h"
 
 #include "core/clock.h"
 #include "core/runonce.h"
@@ -102,7 +102,6 @@ signals:
     void textChanged();
     void titleChanged();
     void noteChanged();
-    void finishChanged();
 
 private:
     void setPhase(Phase phase, const QString &message = {});

@@ -1,4 +1,4 @@
-#include "sharereader.h"
+#include "share/sharereader.h"
 
 #include <QDir>
 #include <QFile>

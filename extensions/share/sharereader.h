@@ -1,6 +1,6 @@
 #pragma once
 
-#include "sharedinput.h"
+#include "share/sharedinput.h"
 
 #include "core/resumeonce.h"
 

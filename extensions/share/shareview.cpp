@@ -1,4 +1,4 @@
-#include "shareview.h"
+#include "share/shareview.h"
 
 #include "ui/busyindicator.h"
 #include "ui/elidedtext.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "sharemodel.h"
+#include "share/sharemodel.h"
 
 #include <QWidget>
 

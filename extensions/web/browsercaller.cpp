@@ -1,4 +1,4 @@
-#include "browsercaller.h"
+#include "web/browsercaller.h"
 
 namespace mavix {
 

@@ -2,9 +2,9 @@
 // the Mavix browser extension. It answers the extension's messages on stdin/stdout and saves
 // pages through the service client.
 
-#include "browsercaller.h"
-#include "nativemessaginghost.h"
-#include "webextensionhandler.h"
+#include "web/browsercaller.h"
+#include "web/nativemessaginghost.h"
+#include "web/webextensionhandler.h"
 
 #include "client/makeapiclient.h"
 

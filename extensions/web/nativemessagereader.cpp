@@ -1,4 +1,4 @@
-#include "nativemessagereader.h"
+#include "web/nativemessagereader.h"
 
 #include <cstring>
 

@@ -1,6 +1,6 @@
-#include "nativemessaginghost.h"
+#include "web/nativemessaginghost.h"
 
-#include "webextensionreply.h"
+#include "web/webextensionreply.h"
 
 #include "client/apiclient.h"
 

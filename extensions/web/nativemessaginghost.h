@@ -1,7 +1,7 @@
 #pragma once
 
-#include "nativemessagereader.h"
-#include "webextensionhandler.h"
+#include "web/nativemessagereader.h"
+#include "web/webextensionhandler.h"
 
 #include <QJsonObject>
 #include <QObject>

@@ -1,6 +1,6 @@
-#include "webextensionhandler.h"
+#include "web/webextensionhandler.h"
 
-#include "webextensionreply.h"
+#include "web/webextensionreply.h"
 
 #include "client/apiclient.h"
 #include "client/keyringtext.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "browsercaller.h"
+#include "web/browsercaller.h"
 
 #include "client/saverequest.h"
 

@@ -1,4 +1,4 @@
-#include "webextensionreply.h"
+#include "web/webextensionreply.h"
 
 #include <QJsonDocument>
 

@@ -1,4 +1,4 @@
-#include "autostartentry.h"
+#include "widgets/autostartentry.h"
 
 #include "core/wholefile.h"
 

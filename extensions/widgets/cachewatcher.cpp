@@ -1,4 +1,4 @@
-#include "cachewatcher.h"
+#include "widgets/cachewatcher.h"
 
 #include "client/widgetrows.h"
 

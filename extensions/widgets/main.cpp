@@ -2,8 +2,8 @@
 // application keeps in the cache. No client, no network, no keychain: a click hands a "mavix"
 // link to the running application, or starts it with the link. One instance per user.
 
-#include "openinapplication.h"
-#include "widgetscontroller.h"
+#include "widgets/openinapplication.h"
+#include "widgets/widgetscontroller.h"
 
 #include "core/mavixconfig.h"
 #include "core/settings.h"

@@ -1,4 +1,4 @@
-#include "openinapplication.h"
+#include "widgets/openinapplication.h"
 
 #include "core/mavixconfig.h"
 #include "instance/instancehandover.h"

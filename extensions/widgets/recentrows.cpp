@@ -1,4 +1,4 @@
-#include "recentrows.h"
+#include "widgets/recentrows.h"
 
 namespace mavix {
 

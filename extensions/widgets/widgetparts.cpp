@@ -1,4 +1,4 @@
-#include "widgetparts.h"
+#include "widgets/widgetparts.h"
 
 #include "ui/painting.h"
 #include "ui/plaintooltip.h"

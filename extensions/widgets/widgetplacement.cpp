@@ -1,4 +1,4 @@
-#include "widgetplacement.h"
+#include "widgets/widgetplacement.h"
 
 #include <QGuiApplication>
 #include <QScreen>

@@ -1,7 +1,7 @@
-#include "widgetscontroller.h"
+#include "widgets/widgetscontroller.h"
 
-#include "widgetplacement.h"
-#include "widgetwindow.h"
+#include "widgets/widgetplacement.h"
+#include "widgets/widgetwindow.h"
 
 #include <QGuiApplication>
 #include <QMenu>

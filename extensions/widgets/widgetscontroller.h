@@ -1,8 +1,8 @@
 #pragma once
 
-#include "autostartentry.h"
-#include "cachewatcher.h"
-#include "widgettype.h"
+#include "widgets/autostartentry.h"
+#include "widgets/cachewatcher.h"
+#include "widgets/widgettype.h"
 
 #include "core/settings.h"
 
@@ -48,7 +48,6 @@ public:
     // Shows or hides one widget and stores the set; the last one shown stays.
     void setShown(const QString &id, bool shown);
     WidgetWindow *window(const QString &id) const;
-    const CacheWatcher &watcher() const { return m_watcher; }
     const AutostartEntry &autostart() const { return m_autostart; }
 
     // The context menu of every widget: the four widgets as check items, "Start with the

@@ -1,4 +1,4 @@
-#include "widgettype.h"
+#include "widgets/widgettype.h"
 
 #include "records/deeplink.h"
 

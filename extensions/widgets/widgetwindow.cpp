@@ -1,7 +1,7 @@
-#include "widgetwindow.h"
+#include "widgets/widgetwindow.h"
 
-#include "recentrows.h"
-#include "widgetparts.h"
+#include "widgets/recentrows.h"
+#include "widgets/widgetparts.h"
 
 #include "ui/elidedtext.h"
 #include "ui/painting.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "widgettype.h"
+#include "widgets/widgettype.h"
 
 #include "records/browserow.h"
 

@@ -10,19 +10,10 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSaveFile>
-#include <QStandardPaths>
 
 namespace mavix {
 
 namespace {
-
-QString defaultBase()
-{
-    const QString caches = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
-    if (caches.isEmpty())
-        return {};
-    return caches + QLatin1Char('/') + MavixConfig::appGroup();
-}
 
 // The cache holds the user's library: only the user may enter the folder or read a file.
 constexpr QFileDevice::Permissions cacheFolderMode
@@ -45,7 +36,7 @@ QString Cache::viewKey(QStringView viewRaw)
 
 Cache::Cache(std::optional<QString> base)
 {
-    const QString root = base ? *base : defaultBase();
+    const QString root = base ? *base : MavixConfig::appGroupFolder();
     if (root.isEmpty())
         return;
     m_dir = QDir::cleanPath(root + QLatin1Char('/') + folderName);

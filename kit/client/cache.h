@@ -24,7 +24,7 @@ public:
     static QString viewKey(QStringView viewRaw);
 
     // The cache folder is base + "/MavixCache", created when missing. Without a base it lies in
-    // the app-group folder: the user's generic cache folder + "/" + MavixConfig::appGroup().
+    // the app-group folder (MavixConfig::appGroupFolder()).
     explicit Cache(std::optional<QString> base = std::nullopt);
 
     // The cache folder itself; empty when no folder could be named (the cache then stores

@@ -3,6 +3,7 @@
 #include "core/pathescaping.h"
 
 #include <QMutex>
+#include <QStandardPaths>
 
 namespace mavix {
 
@@ -75,6 +76,14 @@ QString MavixConfig::appGroup()
     if (const auto team = teamID())
         return *team + QLatin1String(".codes.brenz.mavix");
     return QStringLiteral("group.codes.brenz.mavix");
+}
+
+QString MavixConfig::appGroupFolder()
+{
+    const QString caches = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
+    if (caches.isEmpty())
+        return {};
+    return caches + QLatin1Char('/') + appGroup();
 }
 
 std::optional<QString> MavixConfig::clientVersion()

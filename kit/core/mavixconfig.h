@@ -35,6 +35,9 @@ public:
     static QString baseURLText();
     static std::optional<QString> teamID();
     static QString appGroup();
+    // The app-group folder, which holds the cache and the instance lock: the user's generic
+    // cache folder + "/" + appGroup(); empty when the system names no cache folder.
+    static QString appGroupFolder();
     // "1.2 (34)", "1.2" without a build number, none without a short version.
     static std::optional<QString> clientVersion();
     // The item's page on the service's web site: base URL, "/item/", the escaped id. An id of

@@ -2,6 +2,7 @@
 
 #include "client/recheckgate.h"
 #include "client/serviceapis.h"
+#include "core/assignandnotify.h"
 #include "core/modeltask.h"
 #include "insights/insightsfailure.h"
 
@@ -303,10 +304,7 @@ void InsightsModel::setPending(bool value)
 
 void InsightsModel::setError(std::optional<QString> value)
 {
-    if (m_error == value)
-        return;
-    m_error = std::move(value);
-    emit errorChanged();
+    assignAndNotify(this, m_error, value, &InsightsModel::errorChanged);
 }
 
 void InsightsModel::setLoading(bool value)

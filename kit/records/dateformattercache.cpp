@@ -22,7 +22,6 @@ struct Store
 {
     QMutex lock;
     QHash<QString, FormatterPtr> formatters;
-    int made = 0;
 };
 
 Store &store()
@@ -89,10 +88,8 @@ FormatterPtr formatterFor(DateFormatterCache::Form form, const QString &text,
     if (found != s.formatters.constEnd())
         return *found;
     FormatterPtr made = makeFormatter(form, text, calendar);
-    if (made) {
+    if (made)
         s.formatters.insert(key, made);
-        ++s.made;
-    }
     return made;
 }
 
@@ -111,23 +108,6 @@ QString DateFormatterCache::format(Form form, const QString &text, const Calenda
     icu::UnicodeString result;
     formatter->format(icuhelpers::toUDate(instant), result);
     return icuhelpers::fromUnicode(result);
-}
-
-QString DateFormatterCache::patternFor(const QString &skeleton, const Calendar &calendar)
-{
-    const FormatterPtr formatter = formatterFor(Form::Skeleton, skeleton, calendar);
-    if (!formatter)
-        return {};
-    icu::UnicodeString pattern;
-    formatter->toPattern(pattern);
-    return icuhelpers::fromUnicode(pattern);
-}
-
-int DateFormatterCache::formattersMade()
-{
-    Store &s = store();
-    QMutexLocker locker(&s.lock);
-    return s.made;
 }
 
 QString DateFormatterCache::icuLocaleID(const QLocale &locale)

@@ -24,13 +24,6 @@ public:
     static QString format(Form form, const QString &text, const Calendar &calendar,
                           const QDateTime &instant);
 
-    // The localised pattern that a skeleton resolves to for the calendar's locale ("d MMM",
-    // "MMM d", ...), for checks and diagnostics.
-    static QString patternFor(const QString &skeleton, const Calendar &calendar);
-
-    // How many formatters have been made so far (tests check reuse with it).
-    static int formattersMade();
-
     // The ICU locale id a Qt locale maps to; the C locale maps to "en_US_POSIX".
     static QString icuLocaleID(const QLocale &locale);
 };

@@ -49,11 +49,6 @@ qint64 IssueScope::close()
     return m_count;
 }
 
-qint64 currentScopeCount()
-{
-    return currentScope ? currentScope->count() : -1;
-}
-
 } // namespace InsightsIssues
 
 } // namespace mavix

@@ -57,9 +57,6 @@ qint64 withIssueCount(Body &&body)
     return scope.close();
 }
 
-// The count of the innermost open scope on this thread; -1 when none is open (for tests).
-qint64 currentScopeCount();
-
 } // namespace InsightsIssues
 
 } // namespace mavix

@@ -1,6 +1,7 @@
 #include "listmodel.h"
 
 #include "client/serviceapis.h"
+#include "core/assignandnotify.h"
 #include "core/modeltask.h"
 #include "core/settings.h"
 #include "records/mavixdate.h"
@@ -132,10 +133,8 @@ void ListModel::setSort(std::optional<ListSort> sort)
 
 void ListModel::setFilter(const QString &filter)
 {
-    if (m_filter == filter)
+    if (!assignAndNotify(this, m_filter, filter, &ListModel::filterChanged))
         return;
-    m_filter = filter;
-    emit filterChanged();
     startLoad(m_filterDelay);
 }
 
@@ -151,16 +150,12 @@ void ListModel::setSelection(const std::optional<QString> &selection)
 void ListModel::setMaxAge(double seconds)
 {
     // Not a number is unequal to everything, itself included, so storing it always tells.
-    if (m_maxAge == seconds)
-        return;
-    m_maxAge = seconds;
-    emit maxAgeChanged();
+    assignAndNotify(this, m_maxAge, seconds, &ListModel::maxAgeChanged);
 }
 
 void ListModel::setOnFirstPage(FirstPageCallback callback)
 {
     m_onFirstPage = std::move(callback);
-    emit onFirstPageChanged();
 }
 
 const RowGroupIndex &ListModel::groupIndex() const
@@ -584,10 +579,8 @@ void ListModel::rememberRow(qsizetype row) const
 
 void ListModel::setTotal(qint64 total)
 {
-    if (m_total == total)
+    if (!assignAndNotify(this, m_total, total, &ListModel::totalChanged))
         return;
-    m_total = total;
-    emit totalChanged();
     updateHasMore();
 }
 
@@ -601,66 +594,42 @@ void ListModel::updateHasMore()
 
 void ListModel::setLoading(bool loading)
 {
-    if (m_loading == loading)
-        return;
-    m_loading = loading;
-    emit loadingChanged();
+    assignAndNotify(this, m_loading, loading, &ListModel::loadingChanged);
 }
 
 void ListModel::setLoadingMore(bool loadingMore)
 {
-    if (m_loadingMore == loadingMore)
-        return;
-    m_loadingMore = loadingMore;
-    emit loadingMoreChanged();
+    assignAndNotify(this, m_loadingMore, loadingMore, &ListModel::loadingMoreChanged);
 }
 
 void ListModel::setFromCache(bool fromCache)
 {
-    if (m_fromCache == fromCache)
-        return;
-    m_fromCache = fromCache;
-    emit fromCacheChanged();
+    assignAndNotify(this, m_fromCache, fromCache, &ListModel::fromCacheChanged);
 }
 
 void ListModel::setError(const std::optional<QString> &error)
 {
-    if (m_error == error)
-        return;
-    m_error = error;
-    emit errorChanged();
+    assignAndNotify(this, m_error, error, &ListModel::errorChanged);
 }
 
 void ListModel::setNextPageError(const std::optional<QString> &error)
 {
-    if (m_nextPageError == error)
-        return;
-    m_nextPageError = error;
-    emit nextPageErrorChanged();
+    assignAndNotify(this, m_nextPageError, error, &ListModel::nextPageErrorChanged);
 }
 
 void ListModel::setSignedOut(bool signedOut)
 {
-    if (m_signedOut == signedOut)
-        return;
-    m_signedOut = signedOut;
-    emit signedOutChanged();
+    assignAndNotify(this, m_signedOut, signedOut, &ListModel::signedOutChanged);
 }
 
 void ListModel::setLoadedAt(const std::optional<QDateTime> &at)
 {
-    if (m_loadedAt == at)
-        return;
-    m_loadedAt = at;
-    emit loadedAtChanged();
+    assignAndNotify(this, m_loadedAt, at, &ListModel::loadedAtChanged);
 }
 
 void ListModel::setNextRetryAt(const std::optional<QDateTime> &at)
 {
-    if (m_nextRetryAt == at)
-        return;
-    m_nextRetryAt = at;
-    emit nextRetryAtChanged();
+    assignAndNotify(this, m_nextRetryAt, at, &ListModel::nextRetryAtChanged);
 }
 
 } // namespace mavix

@@ -114,7 +114,6 @@ public:
     double maxAge() const { return m_maxAge; }
     void setMaxAge(double seconds);
     std::optional<QDateTime> nextRetryAt() const { return m_nextRetryAt; }
-    FirstPageCallback onFirstPage() const { return m_onFirstPage; }
     // Called with the view and the rows after a first page of the default query arrives.
     void setOnFirstPage(FirstPageCallback callback);
 
@@ -199,7 +198,6 @@ signals:
     void loadedAtChanged();
     void maxAgeChanged();
     void nextRetryAtChanged();
-    void onFirstPageChanged();
 
 private:
     static std::optional<ListSort> initialSort(const ViewID &view, const Settings *defaults,

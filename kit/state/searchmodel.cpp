@@ -1,6 +1,7 @@
 #include "searchmodel.h"
 
 #include "client/serviceapis.h"
+#include "core/assignandnotify.h"
 #include "core/graphemes.h"
 #include "core/modeltask.h"
 #include "core/settings.h"
@@ -65,36 +66,27 @@ SearchModel::~SearchModel()
 
 void SearchModel::setText(const QString &text)
 {
-    if (m_text == text)
+    if (!assignAndNotify(this, m_text, text, &SearchModel::textChanged))
         return;
-    m_text = text;
-    emit textChanged();
     restart();
 }
 
 void SearchModel::setScope(const std::optional<ViewID> &scope)
 {
-    if (m_scope == scope)
+    if (!assignAndNotify(this, m_scope, scope, &SearchModel::scopeChanged))
         return;
-    m_scope = scope;
-    emit scopeChanged();
     restart();
 }
 
 void SearchModel::setScopeLabel(const std::optional<QString> &label)
 {
-    if (m_scopeLabel == label)
-        return;
-    m_scopeLabel = label;
-    emit scopeLabelChanged();
+    assignAndNotify(this, m_scopeLabel, label, &SearchModel::scopeLabelChanged);
 }
 
 void SearchModel::setKeyword(bool keyword)
 {
-    if (m_keyword == keyword)
+    if (!assignAndNotify(this, m_keyword, keyword, &SearchModel::keywordChanged))
         return;
-    m_keyword = keyword;
-    emit keywordChanged();
     if (m_defaults)
         m_defaults->setString(modeKey,
                               keyword ? QStringLiteral("keyword") : QStringLiteral("full"));
@@ -103,10 +95,7 @@ void SearchModel::setKeyword(bool keyword)
 
 void SearchModel::setSelection(qsizetype selection)
 {
-    if (m_selection == selection)
-        return;
-    m_selection = selection;
-    emit selectionChanged();
+    assignAndNotify(this, m_selection, selection, &SearchModel::selectionChanged);
 }
 
 QString SearchModel::query() const
@@ -366,10 +355,8 @@ void SearchModel::applyAnswer(SearchResponse answer)
 
 void SearchModel::setQuick(const QList<Suggestion> &quick)
 {
-    if (m_quick == quick)
+    if (!assignAndNotify(this, m_quick, quick, &SearchModel::quickChanged))
         return;
-    m_quick = quick;
-    emit quickChanged();
     if (!m_full)
         emit hitsChanged();
 }
@@ -386,18 +373,12 @@ void SearchModel::setFull(std::optional<SearchResponse> full)
 
 void SearchModel::setBusy(bool busy)
 {
-    if (m_busy == busy)
-        return;
-    m_busy = busy;
-    emit busyChanged();
+    assignAndNotify(this, m_busy, busy, &SearchModel::busyChanged);
 }
 
 void SearchModel::setFailed(const std::optional<QString> &failed)
 {
-    if (m_failed == failed)
-        return;
-    m_failed = failed;
-    emit failedChanged();
+    assignAndNotify(this, m_failed, failed, &SearchModel::failedChanged);
 }
 
 } // namespace mavix

@@ -1,5 +1,7 @@
 #include "sidebarcursor.h"
 
+#include "core/assignandnotify.h"
+
 #include <QPointer>
 
 #include <algorithm>
@@ -82,10 +84,7 @@ void SidebarCursor::syncTo(const Place &place)
 
 void SidebarCursor::setCursor(const std::optional<SidebarStop> &cursor)
 {
-    if (cursor == m_cursor)
-        return;
-    m_cursor = cursor;
-    emit cursorChanged();
+    assignAndNotify(this, m_cursor, cursor, &SidebarCursor::cursorChanged);
 }
 
 void SidebarCursor::cancelPendingCommit()

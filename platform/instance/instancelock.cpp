@@ -7,7 +7,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QStandardPaths>
 
 #include <cerrno>
 
@@ -43,10 +42,8 @@ bool stillAtPath(int descriptor, const QString &path)
 QStringList InstanceLock::places(const QString &name)
 {
     QStringList places;
-    const QString caches = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
-    if (!caches.isEmpty())
-        places.append(caches + QLatin1Char('/') + MavixConfig::appGroup() + QLatin1Char('/')
-                      + name);
+    if (const QString group = MavixConfig::appGroupFolder(); !group.isEmpty())
+        places.append(group + QLatin1Char('/') + name);
     if (const QString runtime = InstanceSocket::runtimeFolder().path; !runtime.isEmpty())
         places.append(runtime + QLatin1Char('/') + MavixConfig::appGroup() + QLatin1Char('.')
                       + name);

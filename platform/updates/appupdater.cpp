@@ -1,5 +1,6 @@
 #include "updates/appupdater.h"
 
+#include "core/assignandnotify.h"
 #include "core/mavixconfig.h"
 
 #include <QCoreApplication>
@@ -75,10 +76,7 @@ void AppUpdater::setCanCheck(bool canCheck)
 {
     // Off stays off, whatever is announced.
     canCheck = canCheck && m_setup.enabled;
-    if (m_canCheck == canCheck)
-        return;
-    m_canCheck = canCheck;
-    emit canCheckChanged();
+    assignAndNotify(this, m_canCheck, canCheck, &AppUpdater::canCheckChanged);
 }
 
 void AppUpdater::checkForUpdates()

@@ -9,8 +9,8 @@
 
 #include "automation/intenterror.h"
 #include "client/keyringtext.h"
-#include "nativemessagereader.h"
-#include "webextensionreply.h"
+#include "web/nativemessagereader.h"
+#include "web/webextensionreply.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>

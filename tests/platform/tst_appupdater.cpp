@@ -1,6 +1,7 @@
 // The updater: off under MAVIX_BASE_URL, "can check" delivered on its own thread, and the
 // user-started check against a feed at the stand-in service.
 
+#include "scopedenvironment.h"
 #include "standinservice.h"
 #include "testsupport.h"
 
@@ -19,30 +20,6 @@ using namespace mavix::test;
 Q_DECLARE_METATYPE(mavix::UpdateCheckResult)
 
 namespace {
-
-// Sets or removes an environment variable for the life of the object.
-class ScopedVariable
-{
-public:
-    ScopedVariable(const char *name, std::optional<QByteArray> value)
-        : m_name(name)
-        , m_before(qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name)) : std::nullopt)
-    {
-        set(value);
-    }
-    ~ScopedVariable() { set(m_before); }
-
-private:
-    void set(const std::optional<QByteArray> &value)
-    {
-        if (value)
-            qputenv(m_name, *value);
-        else
-            qunsetenv(m_name);
-    }
-    const char *m_name;
-    std::optional<QByteArray> m_before;
-};
 
 AppUpdater::Setup enabledSetup(const QUrl &feed)
 {
@@ -119,7 +96,7 @@ void TestAppUpdater::baseURLVariableTurnsUpdatesOff_data()
 void TestAppUpdater::baseURLVariableTurnsUpdatesOff()
 {
     QFETCH(std::optional<QByteArray>, value);
-    ScopedVariable variable("MAVIX_BASE_URL", value);
+    const ScopedEnvironment variable("MAVIX_BASE_URL", value);
     QVERIFY(!AppUpdater::defaultSetup().enabled);
 }
 

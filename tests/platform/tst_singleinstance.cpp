@@ -1,11 +1,14 @@
 // Two instance objects on one socket in a temporary folder: the later start hands its link to
 // the running one, whose inbox gets it.
 
+#include "scopedenvironment.h"
+
 #include "instance/instanceforwarder.h"
 #include "instance/instancehandover.h"
 #include "instance/singleinstance.h"
 
 #include "appcore/deeplinkinbox.h"
+#include "client/cache.h"
 #include "core/mavixconfig.h"
 
 #include <QDir>
@@ -27,6 +30,7 @@
 #include <unistd.h>
 
 using namespace mavix;
+using mavix::test::ScopedEnvironment;
 
 namespace {
 
@@ -52,30 +56,6 @@ struct Running
     SingleInstance instance;
     QSignalSpy activations {&instance, &SingleInstance::activationRequested};
     QSignalSpy trayWindows {&instance, &SingleInstance::trayWindowRequested};
-};
-
-// Sets an environment variable for one scope and puts the old value back after.
-class ScopedEnvironment
-{
-public:
-    ScopedEnvironment(const char *name, const std::optional<QByteArray> &value)
-        : m_name(name)
-        , m_old(qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name)) : std::nullopt)
-    {
-        set(value);
-    }
-    ~ScopedEnvironment() { set(m_old); }
-
-private:
-    void set(const std::optional<QByteArray> &value)
-    {
-        if (value)
-            qputenv(m_name, *value);
-        else
-            qunsetenv(m_name);
-    }
-    const char *m_name;
-    std::optional<QByteArray> m_old;
 };
 
 constexpr uid_t nobody = 65534;
@@ -168,6 +148,7 @@ private slots:
     void oversizedMessageIsDropped();
     void aLockHeldPastTheTimeoutRefuses();
     void aLockPlaceThatCannotBeMadeIsPassedOver();
+    void theLockLiesBesideTheCache();
     void noPlaceForTheLockIsNoRunningInstance();
     void everySenderFindsTheInstanceByItsLock();
     void socketFolderIsPrivate_data();
@@ -189,6 +170,18 @@ private:
 void TestSingleInstance::init()
 {
     DeepLinkInbox::shared().takeParked();
+}
+
+// The first place of the lock is the cache's own folder, so every start of the user meets it
+// whatever runtime folder its environment names.
+void TestSingleInstance::theLockLiesBesideTheCache()
+{
+    QTemporaryDir home;
+    const ScopedEnvironment caches("XDG_CACHE_HOME", QFile::encodeName(home.path()));
+    const Cache cache;
+    QVERIFY(cache.dir().startsWith(home.path() + QLatin1Char('/')));
+    QCOMPARE(InstanceLock::defaultPaths().value(0),
+             QFileInfo(cache.dir()).path() + QStringLiteral("/instance.lock"));
 }
 
 void TestSingleInstance::laterStartForwardsItsLink()

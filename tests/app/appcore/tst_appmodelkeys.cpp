@@ -85,8 +85,6 @@ private slots:
     void keysThatWorkEverywhere();
     void moveOnlyWithAListThatHasRows_data();
     void moveOnlyWithAListThatHasRows();
-    void quickMovesAnimateOnlyFirst_data();
-    void quickMovesAnimateOnlyFirst();
     void escapeClosesTheNearestThing_data();
     void escapeClosesTheNearestThing();
     void paneKeysComeFirst_data();
@@ -208,39 +206,6 @@ void TestAppModelKeys::moveOnlyWithAListThatHasRows()
     QCOMPARE(stage.model().handleKey(key), used);
     QCOMPARE(stage.everything().selection().value_or(QString()), selection);
     QCOMPARE(stage.model().hoveredRow.has_value(), !used);
-}
-
-void TestAppModelKeys::quickMovesAnimateOnlyFirst_data()
-{
-    QTest::addColumn<bool>("reduceMotion");
-    QTest::addColumn<QList<int>>("gaps");
-    QTest::addColumn<QList<bool>>("animated");
-
-    QTest::newRow("a burst, then a pause")
-        << false << QList<int> {0, 50, 200} << QList<bool> {true, false, true};
-    QTest::newRow("exactly 0.09 s is still a burst")
-        << false << QList<int> {0, 90, 91} << QList<bool> {true, false, true};
-    QTest::newRow("reduce motion")
-        << true << QList<int> {0, 50, 200} << QList<bool> {false, false, false};
-}
-
-void TestAppModelKeys::quickMovesAnimateOnlyFirst()
-{
-    QFETCH(bool, reduceMotion);
-    QFETCH(QList<int>, gaps);
-    QFETCH(QList<bool>, animated);
-
-    KeyStage stage;
-    stage.model().reduceMotion = reduceMotion;
-    QList<bool> seen;
-    for (int gap : gaps) {
-        stage.fixture.clock->advance(std::chrono::milliseconds(gap));
-        stage.model().moveSelection(stage.everything(), 1);
-        seen << stage.model().lastMoveAnimated;
-        QCOMPARE(stage.model().lastMove, stage.fixture.clock->now());
-    }
-    QCOMPARE(seen, animated);
-    QCOMPARE(stage.everything().selection(), QStringLiteral("r2"));
 }
 
 void TestAppModelKeys::escapeClosesTheNearestThing_data()

@@ -4,6 +4,7 @@
 #include "appmodelfixture.h"
 #include "awaittask.h"
 #include "planservice.h"
+#include "scopedenvironment.h"
 
 #include "appcore/desktopsearchindexing.h"
 #include "appcore/planmodel.h"
@@ -127,7 +128,7 @@ private slots:
     void theIndexFollowsFirstPagesAndSignOut()
     {
         QTemporaryDir data;
-        qputenv("XDG_DATA_HOME", data.path().toUtf8());
+        const ScopedEnvironment dataHome("XDG_DATA_HOME", data.path().toUtf8());
         const QString path = SearchIndex::defaultFilePath();
         QVERIFY(path.startsWith(data.path() + "/" + MavixConfig::appGroup() + "/"));
 
@@ -162,7 +163,6 @@ private slots:
         QCOMPARE(idsOf(SearchIndex(path).items()), QStringList {"d"});
         AppModelSeed::removeDesktopSearchItems(model);
         QVERIFY(SearchIndex(path).items().isEmpty());
-        qunsetenv("XDG_DATA_HOME");
     }
 };
 

@@ -590,7 +590,6 @@ void TestListPane::keyboardMovesScrollAtOnce()
 
     // Up from no selection selects the last row.
     fixture.model->moveSelection(list, -1);
-    QVERIFY(fixture.model->lastMoveAnimated);
     QCOMPARE(bar->value(), bar->maximum());
 
     list.setSelection(QStringLiteral("r0"));
@@ -599,7 +598,6 @@ void TestListPane::keyboardMovesScrollAtOnce()
     list.setSelection(std::nullopt);
     fixture.clock->advance(std::chrono::milliseconds(50));
     fixture.model->moveSelection(list, -1);
-    QVERIFY(!fixture.model->lastMoveAnimated);
     QCOMPARE(bar->value(), bar->maximum());
     QVERIFY(queuedCallsRan(rowsOf(pane)));
     QCOMPARE(bar->value(), bar->maximum());

@@ -1,9 +1,9 @@
 // The share program's model without widgets: the command line, the reading of what was shared,
 // and the save at the stand-in service, with memory stores and a manual clock.
 
-#include "sharedinput.h"
-#include "sharemodel.h"
-#include "sharereader.h"
+#include "share/sharedinput.h"
+#include "share/sharemodel.h"
+#include "share/sharereader.h"
 
 #include "awaittask.h"
 #include "clientfixture.h"

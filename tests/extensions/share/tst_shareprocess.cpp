@@ -2,7 +2,7 @@
 // (with-keyring.sh), with its cache in a temporary folder, against the stand-in service. The
 // test build reports each phase as a line of JSON and presses Save or Cancel when told to.
 
-#include "sharemodel.h"
+#include "share/sharemodel.h"
 
 #include "client/billingerrortext.h"
 #include "client/keychainstore.h"

@@ -1,8 +1,8 @@
 // The share window offscreen over a model at the stand-in service: each phase's body, outcome
 // line and Save button, the keys, the preview's texts and renders in light and dark.
 
-#include "sharemodel.h"
-#include "shareview.h"
+#include "share/sharemodel.h"
+#include "share/shareview.h"
 
 #include "awaittask.h"
 #include "clientfixture.h"

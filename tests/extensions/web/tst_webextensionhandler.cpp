@@ -1,8 +1,8 @@
 // The message handling of mavix-web-host in-process, against the stand-in service; the program
 // itself is tested through pipes in tst_webhostprocess.
 
-#include "webextensionhandler.h"
-#include "webextensionreply.h"
+#include "web/webextensionhandler.h"
+#include "web/webextensionreply.h"
 
 #include "awaittask.h"
 #include "clientfixture.h"

@@ -1,8 +1,8 @@
 // mavix-web-host as browsers run it: the real program, talked to through its pipes, in a private
 // keyring (with-keyring.sh), with its cache in a temporary folder, against the stand-in service.
 
-#include "nativemessagereader.h"
-#include "webextensionreply.h"
+#include "web/nativemessagereader.h"
+#include "web/webextensionreply.h"
 
 #include "client/keychainstore.h"
 #include "client/keyringtext.h"

@@ -7,12 +7,12 @@
 
 #include "filesizelimit.h"
 
-#include "autostartentry.h"
-#include "openinapplication.h"
-#include "recentrows.h"
-#include "widgetparts.h"
-#include "widgetscontroller.h"
-#include "widgetwindow.h"
+#include "widgets/autostartentry.h"
+#include "widgets/openinapplication.h"
+#include "widgets/recentrows.h"
+#include "widgets/widgetparts.h"
+#include "widgets/widgetscontroller.h"
+#include "widgets/widgetwindow.h"
 
 #include "client/cache.h"
 #include "client/widgetrows.h"

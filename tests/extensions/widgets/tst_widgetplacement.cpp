@@ -3,10 +3,10 @@
 // right): wholly on a screen that exists, where they were left when that is on a screen, and
 // clear of the widgets already shown.
 
-#include "autostartentry.h"
-#include "widgetplacement.h"
-#include "widgetscontroller.h"
-#include "widgetwindow.h"
+#include "widgets/autostartentry.h"
+#include "widgets/widgetplacement.h"
+#include "widgets/widgetscontroller.h"
+#include "widgets/widgetwindow.h"
 
 #include "client/cache.h"
 #include "core/settings.h"

@@ -5,8 +5,8 @@
 #include "awaittask.h"
 #include "endtoendfixture.h"
 
-#include "widgetscontroller.h"
-#include "widgetwindow.h"
+#include "widgets/widgetscontroller.h"
+#include "widgets/widgetwindow.h"
 
 #include "appcore/appmodel.h"
 #include "state/listmodel.h"

@@ -4,6 +4,7 @@
 #include "records/jsonreader.h"
 
 #include "filesizelimit.h"
+#include "scopedenvironment.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -295,10 +296,10 @@ private slots:
     void defaultFolderIsInTheAppGroup()
     {
         QTemporaryDir home;
-        const QByteArray saved = qgetenv("XDG_CACHE_HOME");
-        qputenv("XDG_CACHE_HOME", home.path().toUtf8());
-        const Cache cache;
-        qputenv("XDG_CACHE_HOME", saved);
+        const Cache cache = [&home] {
+            const test::ScopedEnvironment caches("XDG_CACHE_HOME", home.path().toUtf8());
+            return Cache();
+        }();
         QCOMPARE(cache.dir(), home.path() + "/" + MavixConfig::appGroup() + "/MavixCache");
         QVERIFY(QFileInfo(cache.dir()).isDir());
     }

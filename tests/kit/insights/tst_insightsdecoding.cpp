@@ -105,6 +105,7 @@ private slots:
     void nestedScopesCountIntoTheEnclosingOne()
     {
         IssueLog log;
+        InsightsIssues::IssueScope enclosing;
         qint64 inner = -1;
         const qint64 outer = InsightsIssues::withIssueCount([&] {
             InsightsIssues::reportIssue(QStringLiteral("first"));
@@ -112,12 +113,14 @@ private slots:
         });
         QCOMPARE(inner, qint64(2));
         QCOMPARE(outer, qint64(3));
-        QCOMPARE(InsightsIssues::currentScopeCount(), qint64(-1));
+        InsightsIssues::reportIssue(QStringLiteral("after"));
+        QCOMPARE(enclosing.count(), qint64(4));
     }
 
     void failedDecodeLeavesTheSlotAsItWas()
     {
         IssueLog log;
+        InsightsIssues::IssueScope enclosing;
         const qint64 outer = InsightsIssues::withIssueCount([&] {
             InsightsIssues::reportIssue(QStringLiteral("kept"));
             QVERIFY_THROWS_EXCEPTION(DecodingError, InsightsResponse::decode(json("[1,2]")));
@@ -126,10 +129,11 @@ private slots:
                     InsightsIssues::reportIssue(QStringLiteral("lost with its scope"));
                     throw DecodingError(QStringLiteral("y"), QStringLiteral("is missing"));
                 }));
-            QCOMPARE(InsightsIssues::currentScopeCount(), qint64(1));
+            InsightsIssues::reportIssue(QStringLiteral("after the failures"));
         });
-        QCOMPARE(outer, qint64(1));
-        QCOMPARE(InsightsIssues::currentScopeCount(), qint64(-1));
+        QCOMPARE(outer, qint64(2));
+        InsightsIssues::reportIssue(QStringLiteral("after"));
+        QCOMPARE(enclosing.count(), qint64(3));
     }
 
     void recordOutsideAnyAnswerIsLoggedOnly()
@@ -138,7 +142,6 @@ private slots:
         const InsightCard card = InsightCard::decode(json(R"({"id":"c","t":"T","g":4})"));
         QCOMPARE(card.gist, std::nullopt);
         QCOMPARE(log.issues(), QStringList {"g has the wrong type"});
-        QCOMPARE(InsightsIssues::currentScopeCount(), qint64(-1));
     }
 
     void cards_data()

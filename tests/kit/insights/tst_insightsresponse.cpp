@@ -199,6 +199,7 @@ private slots:
         QFETCH(bool, hasMain);
         QFETCH(int, issues);
         IssueLog log;
+        InsightsIssues::IssueScope enclosing;
         const QJsonValue value = QJsonDocument::fromJson("[" + body + "]").array().first();
         try {
             const InsightsResponse response = InsightsResponse::decode(value);
@@ -209,7 +210,10 @@ private slots:
             QVERIFY(!decodes);
         }
         QCOMPARE(log.issues().size(), issues);
-        QCOMPARE(InsightsIssues::currentScopeCount(), qint64(-1));
+        // The decode's scope is closed: its issues went into the scope open before it (none when
+        // it threw), and so does what is reported next.
+        InsightsIssues::reportIssue(QStringLiteral("after the decode"));
+        QCOMPARE(enclosing.count(), qint64(decodes ? issues : 0) + 1);
     }
 
     void emptyMainTakesEveryDefault()

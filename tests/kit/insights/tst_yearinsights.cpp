@@ -95,6 +95,7 @@ private slots:
         QFETCH(QByteArray, body);
         QFETCH(bool, decodes);
         IssueLog log;
+        InsightsIssues::IssueScope enclosing;
         try {
             const YearInsights year = YearInsights::decode(parseJson(body));
             QVERIFY(decodes);
@@ -103,7 +104,10 @@ private slots:
             QVERIFY(!decodes);
         }
         QCOMPARE(log.lines(), QStringList());
-        QCOMPARE(InsightsIssues::currentScopeCount(), qint64(-1));
+        // The decode's scope is closed, whether it threw or not: what is reported next counts
+        // into the scope that was open before.
+        InsightsIssues::reportIssue(QStringLiteral("after the decode"));
+        QCOMPARE(enclosing.count(), qint64(1));
     }
 
     void equalityIncludesDecodeIssues()

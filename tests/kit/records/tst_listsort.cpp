@@ -1,4 +1,3 @@
-#include "records/dateformattercache.h"
 #include "records/listsort.h"
 #include "records/rowgroup.h"
 #include "records/viewid.h"
@@ -253,18 +252,15 @@ private slots:
         QCOMPARE(groupByWhen({r}, ListSort::addedDesc, now, pinned()).first().label, "2023");
     }
 
-    void monthFormatterIsMadeOnce()
+    void monthGroupsSpeakTheCalendarsLanguage()
     {
         QList<BrowseRow> rows;
         for (int day = 1; day <= 28; ++day)
             rows.append(row(QString::number(day),
                             QStringLiteral("2024-02-%1").arg(day, 2, 10, QLatin1Char('0'))));
         const Calendar calendar = pinned("sv_SE");
-        groupByWhen(rows, ListSort::addedDesc, now, calendar);
-        const int made = DateFormatterCache::formattersMade();
         QCOMPARE(describe(groupByWhen(rows, ListSort::addedDesc, now, calendar)).left(10),
                  "februari: ");
-        QCOMPARE(DateFormatterCache::formattersMade(), made);
     }
 };
 

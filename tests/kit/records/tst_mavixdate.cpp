@@ -158,17 +158,18 @@ private slots:
             MavixDate::shortLabel("2024-03-05", true, utc(2024, 6, 1), buddhist).contains("2567"));
     }
 
-    void formattersAreMadeOncePerKey()
+    // Late in the UTC day it is already the next day in Paris: a stored formatter serves only
+    // the zone it was made for, also when another zone's was made in between.
+    void storedFormattersKeepTheirZone()
     {
-        const Calendar calendar = pinned("fr_FR", "Europe/Paris");
-        MavixDate::shortLabel("2024-03-05", false, utc(2024, 6, 1), calendar);
-        const int made = DateFormatterCache::formattersMade();
-        for (int i = 1; i <= 28; ++i)
-            MavixDate::shortLabel(QStringLiteral("2024-02-%1").arg(i, 2, 10, QLatin1Char('0')),
-                                  false, utc(2024, 6, 1), calendar);
-        QCOMPARE(DateFormatterCache::formattersMade(), made);
-        MavixDate::shortLabel("2024-03-05", false, utc(2024, 6, 1), pinned("fr_FR", "UTC"));
-        QCOMPARE(DateFormatterCache::formattersMade(), made + 1);
+        const QDateTime late = utc(2024, 3, 5, 23, 30);
+        const auto dayIn = [&late](const char *zone) {
+            return DateFormatterCache::format(DateFormatterCache::Form::Skeleton,
+                                              QStringLiteral("d"), pinned("fr_FR", zone), late);
+        };
+        QCOMPARE(dayIn("Europe/Paris"), "6");
+        QCOMPARE(dayIn("UTC"), "5");
+        QCOMPARE(dayIn("Europe/Paris"), "6");
     }
 
     void formattingFromManyThreads()
