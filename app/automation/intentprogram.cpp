@@ -2,6 +2,8 @@
 
 #include "mavixintents.h"
 
+#include "client/endednetworks.h"
+
 #include <QCoreApplication>
 #include <QTimer>
 
@@ -45,6 +47,7 @@ int runIntentProgram(int argc, char **argv, IntentsSetup setup)
         QTimer::singleShot(0, &app, [&] { runAndQuit(words, context, &run); });
         app.exec();
     }
+    deleteEndedNetworks();
     write(run.output, stdout);
     write(run.error, stderr);
     return run.exitCode;

@@ -8,6 +8,7 @@
 #include "share/sharemodel.h"
 #include "share/shareview.h"
 
+#include "client/endednetworks.h"
 #include "client/makeapiclient.h"
 #include "ui/appicon.h"
 #include "ui/imagelimits.h"
@@ -118,15 +119,20 @@ int main(int argc, char *argv[])
     QApplication::setQuitOnLastWindowClosed(false);
     limitImageAllocations();
 
-    ShareModel model(makeClient(), Clock::steady(), timing());
-    model.setFinishHandler([](bool cancelled) { QCoreApplication::exit(cancelled ? 1 : 0); });
-    ShareView view(model);
+    int exitCode = 0;
+    {
+        ShareModel model(makeClient(), Clock::steady(), timing());
+        model.setFinishHandler([](bool cancelled) { QCoreApplication::exit(cancelled ? 1 : 0); });
+        ShareView view(model);
 #ifdef MAVIX_SHARE_TEST_BUILD
-    driveForTests(model, view);
+        driveForTests(model, view);
 #endif
-    view.show();
-    view.raise();
-    view.activateWindow();
-    (void)model.load(commandLine.input, STDIN_FILENO);
-    return app.exec();
+        view.show();
+        view.raise();
+        view.activateWindow();
+        (void)model.load(commandLine.input, STDIN_FILENO);
+        exitCode = app.exec();
+    }
+    deleteEndedNetworks();
+    return exitCode;
 }

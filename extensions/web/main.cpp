@@ -6,6 +6,7 @@
 #include "web/nativemessaginghost.h"
 #include "web/webextensionhandler.h"
 
+#include "client/endednetworks.h"
 #include "client/makeapiclient.h"
 
 #include <QCoreApplication>
@@ -95,8 +96,14 @@ int main(int argc, char *argv[])
 
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("mavix-web-host"));
-    NativeMessagingHost host(STDIN_FILENO, messageOutput, WebExtensionHandler(*caller), makeClient);
-    QObject::connect(&host, &NativeMessagingHost::finished, &app, &QCoreApplication::exit,
-                     Qt::QueuedConnection);
-    return app.exec();
+    int exitCode = 0;
+    {
+        NativeMessagingHost host(STDIN_FILENO, messageOutput, WebExtensionHandler(*caller),
+                                 makeClient);
+        QObject::connect(&host, &NativeMessagingHost::finished, &app, &QCoreApplication::exit,
+                         Qt::QueuedConnection);
+        exitCode = app.exec();
+    }
+    deleteEndedNetworks();
+    return exitCode;
 }

@@ -22,7 +22,9 @@
 #include <QTimer>
 #include <QUrlQuery>
 
+#include <atomic>
 #include <csignal>
+#include <sched.h>
 
 using namespace mavix;
 using namespace mavix::test;
@@ -73,6 +75,34 @@ QJsonObject itemDetail(const QString &id, const QString &title)
     return detail;
 }
 
+// The first processor this process may run on.
+int firstAllowedProcessor()
+{
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    ::sched_getaffinity(0, sizeof allowed, &allowed);
+    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
+        if (CPU_ISSET(cpu, &allowed))
+            return cpu;
+    return 0;
+}
+
+// Lets the network thread of process pid run only when no other thread of it can. Whether the
+// process had such a thread.
+bool idleNetworkThreadOf(qint64 pid)
+{
+    const QDir tasks(QStringLiteral("/proc/%1/task").arg(pid));
+    bool found = false;
+    for (const QString &task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile name(tasks.filePath(task + "/comm"));
+        if (!name.open(QIODevice::ReadOnly) || !name.readAll().startsWith("QNetworkAccessM"))
+            continue;
+        const sched_param idle {};
+        found = ::sched_setscheduler(task.toInt(), SCHED_IDLE, &idle) == 0;
+    }
+    return found;
+}
+
 } // namespace
 
 class TestIntentsProcess : public QObject
@@ -83,6 +113,9 @@ private:
     StandInService m_service;
     std::unique_ptr<QTemporaryDir> m_home;
     KeychainSessionStore m_session {KeychainSessionStore::defaultGroup()};
+    // For the next run: one processor for the whole program.
+    bool m_oneProcessor = false;
+    std::atomic<qint64> m_programId = 0;
 
     QProcessEnvironment environment() const
     {
@@ -103,7 +136,15 @@ private:
         connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
         connect(&process, &QProcess::errorOccurred, &loop, &QEventLoop::quit);
         QTimer::singleShot(std::chrono::seconds(60), &loop, &QEventLoop::quit);
+        if (std::exchange(m_oneProcessor, false))
+            process.setChildProcessModifier([cpu = firstAllowedProcessor()] {
+                cpu_set_t one;
+                CPU_ZERO(&one);
+                CPU_SET(cpu, &one);
+                ::sched_setaffinity(0, sizeof one, &one);
+            });
         process.start(program, QStringList {"intent"} + words);
+        m_programId = process.processId();
         loop.exec();
         ProgramRun result;
         if (process.state() != QProcess::NotRunning) {
@@ -307,6 +348,31 @@ private slots:
         QCOMPARE(m_service.requestCount(), requests);
         QCOMPARE(runJson(words),
                  QJsonObject({{"dialog", "Nothing matched."}, {"value", QJsonArray()}}));
+    }
+
+    // The program's network thread lags behind the rest of it (a busy machine): on the
+    // program's one processor it runs only while the other threads wait, so the program can
+    // reach its end before that thread has put its last requests away. The program still ends
+    // clean: no leak report, nothing on stderr. Whether the end comes first varies from run to
+    // run, hence several runs.
+    void anEndAheadOfTheNetworkThreadLeavesNothingBehind()
+    {
+        std::atomic<bool> lagging = false;
+        const auto refuseLagging = [&](const RecordedRequest &) {
+            lagging = idleNetworkThreadOf(m_programId);
+            return ScriptedResponse::json(404, QJsonObject {{"error", "Not found"}});
+        };
+        m_service.route("GET", "/api/items/nosuch", refuseLagging);
+        m_service.route("GET", "/api/items/gone", refuseLagging);
+        for (int attempt = 0; attempt < 8; ++attempt) {
+            lagging = false;
+            m_oneProcessor = true;
+            const ProgramRun result = run({"items", "--id", "nosuch", "gone"});
+            QVERIFY(lagging);
+            QCOMPARE(result.error, "");
+            QCOMPARE(result.exitCode, 0);
+            QCOMPARE(result.output, "Nothing matched.\n");
+        }
     }
 
     void itemsByIdFailWithoutAnAnswerOrOnA401()
