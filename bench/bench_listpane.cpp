@@ -19,6 +19,7 @@
 
 #include <QApplication>
 #include <QBoxLayout>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QTemporaryDir>
@@ -28,6 +29,7 @@
 #include <algorithm>
 #include <ctime>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -129,6 +131,30 @@ void report(benchmark::State &state, const std::string &name, double ms, double 
         known->ms = std::max(known->ms, ms);
 }
 
+// Counts the paint events of the widgets it watches and the area they asked to paint.
+class PaintCounter : public QObject
+{
+public:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            Painted &painted = counts[watched->objectName().isEmpty()
+                                          ? std::string(watched->metaObject()->className())
+                                          : watched->objectName().toStdString()];
+            ++painted.events;
+            for (const QRect &rect : static_cast<QPaintEvent *>(event)->region())
+                painted.pixels += double(rect.width()) * rect.height();
+        }
+        return false;
+    }
+    struct Painted
+    {
+        int events = 0;
+        double pixels = 0;
+    };
+    std::map<std::string, Painted> counts;
+};
+
 // The turn that runs the change and then what it posted, and the turns after it: the longest.
 double longestTurnOf(Pane &pane, const std::function<void()> &change)
 {
@@ -228,6 +254,9 @@ void BM_StepSelection(benchmark::State &state)
     }
     panel.show();
     pane.settle();
+    PaintCounter counter;
+    for (QWidget *widget : panel.findChildren<QWidget *>())
+        widget->installEventFilter(&counter);
     const QString first = pane.list->rows().at(std::max<qint64>(0, rows - steps)).id;
     double longest = 0;
     double total = 0;
@@ -245,6 +274,11 @@ void BM_StepSelection(benchmark::State &state)
             ++turns;
         }
     }
+    // What a step repaints, widget by widget (the viewport's rows, the scroll bar when it moved).
+    for (const auto &[name, painted] : counter.counts)
+        std::printf("  %s: %.2f paints, %.0f px a step\n", name.c_str(),
+                    double(painted.events) / std::max(1, turns),
+                    painted.pixels / std::max(1, turns));
     // The view goes with the panel; the pane must not delete it again.
     pane.view.release();
     const std::string name

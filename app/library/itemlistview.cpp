@@ -209,6 +209,13 @@ void ItemListView::updateGeometries()
     QAbstractItemView::updateGeometries();
 }
 
+// A scroll moves what is drawn and repaints only the rows it brings in (the scroll area's own
+// scroll repaints the whole viewport).
+void ItemListView::scrollContentsBy(int dx, int dy)
+{
+    viewport()->scroll(dx, dy);
+}
+
 int ItemListView::verticalOffset() const
 {
     return verticalScrollBar()->value();
@@ -329,29 +336,41 @@ QRegion ItemListView::visualRegionForSelection(const QItemSelection &selection) 
     return region;
 }
 
-// Only the rows that meet the area to paint are drawn.
+// Only the rows that meet the region to paint are drawn, each once. The region's bounding
+// rectangle would do for one change, but a step that scrolls also brings in a strip at the other
+// edge (or a row under the pointer), and its bounding rectangle is the whole viewport.
 void ItemListView::paintEvent(QPaintEvent *event)
 {
-    const int rows = int(m_heights.size());
-    const QRect area = event->rect();
+    const QRegion &region = event->region();
     const int offset = verticalOffset();
     QPainter painter(viewport());
-    painter.fillRect(area, Palette::canvas.resolved(this));
-    if (rows == 0 || area.top() + offset >= contentHeight())
-        return;
+    const QColor canvas = Palette::canvas.resolved(this);
+    for (const QRect &rect : region)
+        painter.fillRect(rect, canvas);
     QStyleOptionViewItem option;
     initViewItemOption(&option);
-    const int last = rowAtY(area.bottom() + offset);
-    for (int row = rowAtY(area.top() + offset); row <= last; ++row) {
-        const QModelIndex index = model()->index(row, 0, rootIndex());
-        option.rect = visualRect(index);
-        option.state = QStyle::State_Enabled;
-        if (index == currentIndex() && hasFocus())
-            option.state |= QStyle::State_HasFocus;
-        if (selectionModel() && selectionModel()->isSelected(index))
-            option.state |= QStyle::State_Selected;
-        m_delegate->paint(&painter, option, index);
+    // The region's rectangles come top to bottom, side by side ones with the same top.
+    int unpainted = 0;
+    for (const QRect &rect : region) {
+        if (m_heights.isEmpty() || rect.top() + offset >= contentHeight())
+            break;
+        const int last = rowAtY(rect.bottom() + offset);
+        for (int row = std::max(unpainted, rowAtY(rect.top() + offset)); row <= last; ++row)
+            paintRow(painter, option, row);
+        unpainted = std::max(unpainted, last + 1);
     }
+}
+
+void ItemListView::paintRow(QPainter &painter, QStyleOptionViewItem &option, int row) const
+{
+    const QModelIndex index = model()->index(row, 0, rootIndex());
+    option.rect = visualRect(index);
+    option.state = QStyle::State_Enabled;
+    if (index == currentIndex() && hasFocus())
+        option.state |= QStyle::State_HasFocus;
+    if (selectionModel() && selectionModel()->isSelected(index))
+        option.state |= QStyle::State_Selected;
+    m_delegate->paint(&painter, option, index);
 }
 
 QModelIndex ItemListView::indexOf(const QString &id) const
