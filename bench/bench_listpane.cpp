@@ -2,23 +2,28 @@
 // (one frame is 16.7 ms): scrolling an offscreen pane through 1,000 and 100,000 rows; stepping
 // the selection through 1,000 rows (with and without the preview beside them), 10,000 and
 // 100,000; appending a page to 100,000 rows, and taking a row out of them and putting it back
-// (archive, then undo); and the row delegate's paint and sizeHint per row. Each figure is
-// printed beside its goal at the end, so that a short run shows a miss in its log. A turn is
-// timed in the GUI thread's CPU time, which other work on a shared machine does not inflate.
+// (archive, then undo); stepping the sidebar's cursor through 2,000 lines; and the row
+// delegate's paint and sizeHint per row. Each figure is printed beside its goal at the end, so
+// that a short run shows a miss in its log. A turn is timed in the GUI thread's CPU time, which
+// other work on a shared machine does not inflate.
 
 #include "appcore/appmodel.h"
+#include "appcore/sidebarlines.h"
 #include "client/sessionstore.h"
 #include "core/settings.h"
 #include "item/previewpane.h"
 #include "library/itemlistview.h"
 #include "library/itemrowdelegate.h"
 #include "library/listrowsview.h"
+#include "library/sidebarlinesmodel.h"
+#include "library/sidebarrowdelegate.h"
 #include "pagedservice.h"
 #include "state/listmodel.h"
 #include "ui/palette.h"
 
 #include <QApplication>
 #include <QBoxLayout>
+#include <QListView>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -198,8 +203,13 @@ void BM_AppendPages(benchmark::State &state)
     const qint64 rows = state.range(0);
     Pane pane(rows + 100000, rows);
     double longest = 0;
+    PaintCounter counter;
+    pane.rows().viewport()->installEventFilter(&counter);
     for (auto _ : state)
         longest = std::max(longest, longestTurnOf(pane, [&] { (void)pane.list->loadMore(); }));
+    for (const auto &[name, painted] : counter.counts)
+        std::printf("  %s: %d paints, %.0f px in all\n", name.c_str(), painted.events,
+                    painted.pixels);
     report(state, "append a page to " + rowsName(rows) + " rows, longest turn", longest,
            quarterFrameMs);
 }
@@ -293,6 +303,59 @@ BENCHMARK(BM_StepSelection)
     ->Args({100000, 0})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
+
+// A sidebar of `lines` topic and folder lines (half each) in a view made as the sidebar pane
+// makes its own (a QListView, which lays every line out again on each change of a line), with the
+// keyboard's cursor stepped down through 500 of them, a step per turn, each brought into view as
+// the pane does.
+void BM_StepSidebar(benchmark::State &state)
+{
+    const int lines = int(state.range(0));
+    QList<Folder> folders;
+    QList<SidebarTopic> topics;
+    for (int i = 0; i < lines / 2; ++i) {
+        folders << Folder {
+            QStringLiteral("F%1").arg(i), QStringLiteral("Folder %1").arg(i), std::nullopt, i, {}};
+        topics << SidebarTopic {
+            QStringLiteral("T%1").arg(i), QStringLiteral("Topic %1").arg(i), i, {}};
+    }
+    SidebarLinesModel model;
+    model.setLines(SidebarLines::folderRows(folders, {}) + SidebarLines::topicRows(topics, {}));
+    SidebarRowDelegate delegate;
+    QListView view;
+    view.setModel(&model);
+    view.setItemDelegate(&delegate);
+    view.setFrameShape(QFrame::NoFrame);
+    view.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    view.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    view.setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    view.setResizeMode(QListView::Adjust);
+    view.resize(260, 760);
+    view.show();
+    QCoreApplication::processEvents();
+    double longest = 0;
+    double total = 0;
+    int turns = 0;
+    for (auto _ : state) {
+        for (int row = 0; row < 500; ++row) {
+            const TurnTimer turn;
+            SidebarHighlight highlight;
+            highlight.cursor = model.item(row).stop;
+            highlight.strong = true;
+            model.setHighlight(highlight);
+            view.scrollTo(model.index(row), QAbstractItemView::EnsureVisible);
+            QCoreApplication::processEvents();
+            const double ms = turn.ms();
+            longest = std::max(longest, ms);
+            total += ms;
+            ++turns;
+        }
+    }
+    const std::string name = "sidebar cursor step through " + rowsName(lines) + " lines";
+    report(state, name + ", mean turn", turns > 0 ? total / turns : 0, quarterFrameMs);
+    report(state, name + ", longest turn", longest, quarterFrameMs);
+}
+BENCHMARK(BM_StepSidebar)->Arg(2000)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 void BM_DelegatePaint(benchmark::State &state)
 {

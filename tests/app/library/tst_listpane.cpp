@@ -128,6 +128,7 @@ private slots:
     void backgroundClickKeepsSelection();
     void keyboardMovesScrollAtOnce();
     void aStepThatScrollsRepaintsOnlyWhatItBringsIn();
+    void aPageBelowTheScreenRepaintsNoRowOnIt();
     void sortChoiceReloadsAndIsRemembered();
     void unauthorisedSignsOut();
     void followsThePlace();
@@ -650,6 +651,29 @@ void TestListPane::aStepThatScrollsRepaintsOnlyWhatItBringsIn()
     QTRY_VERIFY(painted.pixels > 0);
     const QSize viewport = rows->viewport()->size();
     QVERIFY2(painted.pixels < qint64(viewport.width()) * viewport.height() / 2,
+             qPrintable(QString::number(painted.pixels)));
+}
+
+// A page appended below the screen leaves the rows on screen as drawn, also while the footer
+// takes its room during the load and gives it back after.
+void TestListPane::aPageBelowTheScreenRepaintsNoRowOnIt()
+{
+    ListPaneFixture fixture;
+    fixture.service.route("GET", "/api/browse", pagedRows(200, 50, datedRow));
+    ListPane &pane = fixture.makePane();
+    showLoaded(fixture, pane, 50);
+    ItemListView *rows = rowsOf(pane);
+    rows->verticalScrollBar()->setValue(0);
+    PaintCount settled(&pane);
+    settled.drawn();
+
+    const PaintedArea painted(rows->viewport());
+    (void)fixture.list().loadMore();
+    QTRY_COMPARE(fixture.list().rows().size(), 100);
+    QTRY_VERIFY(!fixture.list().loadingMore());
+    settled.drawn();
+    const QSize viewport = rows->viewport()->size();
+    QVERIFY2(painted.pixels < qint64(viewport.width()) * viewport.height() / 4,
              qPrintable(QString::number(painted.pixels)));
 }
 
