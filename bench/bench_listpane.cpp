@@ -11,6 +11,8 @@
 #include "appcore/sidebarlines.h"
 #include "client/sessionstore.h"
 #include "core/settings.h"
+#include "find/hitrowdelegate.h"
+#include "find/searchresultsmodel.h"
 #include "item/previewpane.h"
 #include "library/itemlistview.h"
 #include "library/itemrowdelegate.h"
@@ -19,6 +21,7 @@
 #include "library/sidebarrowdelegate.h"
 #include "pagedservice.h"
 #include "state/listmodel.h"
+#include "state/searchmodel.h"
 #include "ui/palette.h"
 
 #include <QApplication>
@@ -159,6 +162,21 @@ public:
     };
     std::map<std::string, Painted> counts;
 };
+
+// Shows a list view over the model as the app's list views are set up: no frame, no horizontal
+// scroll bar, scrolled by pixels.
+void showListView(QListView &view, QAbstractItemModel &model, QAbstractItemDelegate &delegate,
+                  QSize size)
+{
+    view.setModel(&model);
+    view.setItemDelegate(&delegate);
+    view.setFrameShape(QFrame::NoFrame);
+    view.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    view.setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    view.resize(size);
+    view.show();
+    QCoreApplication::processEvents();
+}
 
 // The turn that runs the change and then what it posted, and the turns after it: the longest.
 double longestTurnOf(Pane &pane, const std::function<void()> &change)
@@ -323,16 +341,9 @@ void BM_StepSidebar(benchmark::State &state)
     model.setLines(SidebarLines::folderRows(folders, {}) + SidebarLines::topicRows(topics, {}));
     SidebarRowDelegate delegate;
     QListView view;
-    view.setModel(&model);
-    view.setItemDelegate(&delegate);
-    view.setFrameShape(QFrame::NoFrame);
-    view.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     view.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    view.setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     view.setResizeMode(QListView::Adjust);
-    view.resize(260, 760);
-    view.show();
-    QCoreApplication::processEvents();
+    showListView(view, model, delegate, {260, 760});
     double longest = 0;
     double total = 0;
     int turns = 0;
@@ -356,6 +367,74 @@ void BM_StepSidebar(benchmark::State &state)
     report(state, name + ", longest turn", longest, quarterFrameMs);
 }
 BENCHMARK(BM_StepSidebar)->Arg(2000)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// The find view's results list draws a change of the selection without laying its lines out
+// again (SearchResultsList::dataChanged); that list needs an app model with a service behind its
+// search, so the bench repeats the rule on a QListView of its own.
+class ResultsView : public QListView
+{
+protected:
+    void dataChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight,
+                     const QList<int> &roles) override
+    {
+        if (roles == QList<int> {SearchResultsModel::SelectedRole})
+            QAbstractItemView::dataChanged(topLeft, bottomRight, roles);
+        else
+            QListView::dataChanged(topLeft, bottomRight, roles);
+    }
+};
+
+// `hits` results of a full search in a view made as the find view's results list makes its own
+// (rows of different heights), with the selection stepped down through them, a step per turn,
+// each brought into view.
+void BM_StepSearchResults(benchmark::State &state)
+{
+    const int hits = int(state.range(0));
+    bench::PagedService service({}, 0, 50);
+    SearchResponse answer;
+    for (const BrowseRow &row : bench::sampleRows(hits)) {
+        SearchResult result;
+        result.id = row.id;
+        const QString site = *row.siteKey;
+        result.title = *row.title;
+        result.gist = *row.gist;
+        result.site = site;
+        result.url = QStringLiteral("https://") + site + QStringLiteral("/") + row.id;
+        answer.results << result;
+    }
+    service.setSearchAnswer(answer);
+    SearchModel search(service, SearchModel::Timing {});
+    search.setText(QStringLiteral("something"));
+    search.submit();
+    while (search.hits().size() < hits || search.busy())
+        QCoreApplication::processEvents();
+    SearchResultsModel results(search);
+    HitRowDelegate delegate;
+    delegate.setHighlight(true);
+    ResultsView view;
+    showListView(view, results, delegate, {640, 560});
+    double longest = 0;
+    double total = 0;
+    int turns = 0;
+    for (auto _ : state) {
+        search.setSelection(0);
+        QCoreApplication::processEvents();
+        for (int step = 1; step < hits; ++step) {
+            const TurnTimer turn;
+            search.move(1);
+            view.scrollTo(results.index(results.rowOfHit(search.selection())));
+            QCoreApplication::processEvents();
+            const double ms = turn.ms();
+            longest = std::max(longest, ms);
+            total += ms;
+            ++turns;
+        }
+    }
+    const std::string name = "search results step through " + std::to_string(hits) + " hits";
+    report(state, name + ", mean turn", turns > 0 ? total / turns : 0, quarterFrameMs);
+    report(state, name + ", longest turn", longest, quarterFrameMs);
+}
+BENCHMARK(BM_StepSearchResults)->Arg(500)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 void BM_DelegatePaint(benchmark::State &state)
 {
