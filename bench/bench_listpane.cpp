@@ -2,23 +2,32 @@
 // (one frame is 16.7 ms): scrolling an offscreen pane through 1,000 and 100,000 rows; stepping
 // the selection through 1,000 rows (with and without the preview beside them), 10,000 and
 // 100,000; appending a page to 100,000 rows, and taking a row out of them and putting it back
-// (archive, then undo); and the row delegate's paint and sizeHint per row. Each figure is
-// printed beside its goal at the end, so that a short run shows a miss in its log. A turn is
-// timed in the GUI thread's CPU time, which other work on a shared machine does not inflate.
+// (archive, then undo); stepping the sidebar's cursor through 2,000 lines; and the row
+// delegate's paint and sizeHint per row. Each figure is printed beside its goal at the end, so
+// that a short run shows a miss in its log. A turn is timed in the GUI thread's CPU time, which
+// other work on a shared machine does not inflate.
 
 #include "appcore/appmodel.h"
+#include "appcore/sidebarlines.h"
 #include "client/sessionstore.h"
 #include "core/settings.h"
+#include "find/hitrowdelegate.h"
+#include "find/searchresultsmodel.h"
 #include "item/previewpane.h"
 #include "library/itemlistview.h"
 #include "library/itemrowdelegate.h"
 #include "library/listrowsview.h"
+#include "library/sidebarlinesmodel.h"
+#include "library/sidebarrowdelegate.h"
 #include "pagedservice.h"
 #include "state/listmodel.h"
+#include "state/searchmodel.h"
 #include "ui/palette.h"
 
 #include <QApplication>
 #include <QBoxLayout>
+#include <QListView>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QTemporaryDir>
@@ -28,6 +37,7 @@
 #include <algorithm>
 #include <ctime>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -129,6 +139,45 @@ void report(benchmark::State &state, const std::string &name, double ms, double 
         known->ms = std::max(known->ms, ms);
 }
 
+// Counts the paint events of the widgets it watches and the area they asked to paint.
+class PaintCounter : public QObject
+{
+public:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            Painted &painted = counts[watched->objectName().isEmpty()
+                                          ? std::string(watched->metaObject()->className())
+                                          : watched->objectName().toStdString()];
+            ++painted.events;
+            for (const QRect &rect : static_cast<QPaintEvent *>(event)->region())
+                painted.pixels += double(rect.width()) * rect.height();
+        }
+        return false;
+    }
+    struct Painted
+    {
+        int events = 0;
+        double pixels = 0;
+    };
+    std::map<std::string, Painted> counts;
+};
+
+// Shows a list view over the model as the app's list views are set up: no frame, no horizontal
+// scroll bar, scrolled by pixels.
+void showListView(QListView &view, QAbstractItemModel &model, QAbstractItemDelegate &delegate,
+                  QSize size)
+{
+    view.setModel(&model);
+    view.setItemDelegate(&delegate);
+    view.setFrameShape(QFrame::NoFrame);
+    view.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    view.setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    view.resize(size);
+    view.show();
+    QCoreApplication::processEvents();
+}
+
 // The turn that runs the change and then what it posted, and the turns after it: the longest.
 double longestTurnOf(Pane &pane, const std::function<void()> &change)
 {
@@ -172,8 +221,13 @@ void BM_AppendPages(benchmark::State &state)
     const qint64 rows = state.range(0);
     Pane pane(rows + 100000, rows);
     double longest = 0;
+    PaintCounter counter;
+    pane.rows().viewport()->installEventFilter(&counter);
     for (auto _ : state)
         longest = std::max(longest, longestTurnOf(pane, [&] { (void)pane.list->loadMore(); }));
+    for (const auto &[name, painted] : counter.counts)
+        std::printf("  %s: %d paints, %.0f px in all\n", name.c_str(), painted.events,
+                    painted.pixels);
     report(state, "append a page to " + rowsName(rows) + " rows, longest turn", longest,
            quarterFrameMs);
 }
@@ -228,6 +282,9 @@ void BM_StepSelection(benchmark::State &state)
     }
     panel.show();
     pane.settle();
+    PaintCounter counter;
+    for (QWidget *widget : panel.findChildren<QWidget *>())
+        widget->installEventFilter(&counter);
     const QString first = pane.list->rows().at(std::max<qint64>(0, rows - steps)).id;
     double longest = 0;
     double total = 0;
@@ -245,6 +302,11 @@ void BM_StepSelection(benchmark::State &state)
             ++turns;
         }
     }
+    // What a step repaints, widget by widget (the viewport's rows, the scroll bar when it moved).
+    for (const auto &[name, painted] : counter.counts)
+        std::printf("  %s: %.2f paints, %.0f px a step\n", name.c_str(),
+                    double(painted.events) / std::max(1, turns),
+                    painted.pixels / std::max(1, turns));
     // The view goes with the panel; the pane must not delete it again.
     pane.view.release();
     const std::string name
@@ -259,6 +321,120 @@ BENCHMARK(BM_StepSelection)
     ->Args({100000, 0})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
+
+// A sidebar of `lines` topic and folder lines (half each) in a view made as the sidebar pane
+// makes its own (a QListView, which lays every line out again on each change of a line), with the
+// keyboard's cursor stepped down through 500 of them, a step per turn, each brought into view as
+// the pane does.
+void BM_StepSidebar(benchmark::State &state)
+{
+    const int lines = int(state.range(0));
+    QList<Folder> folders;
+    QList<SidebarTopic> topics;
+    for (int i = 0; i < lines / 2; ++i) {
+        folders << Folder {
+            QStringLiteral("F%1").arg(i), QStringLiteral("Folder %1").arg(i), std::nullopt, i, {}};
+        topics << SidebarTopic {
+            QStringLiteral("T%1").arg(i), QStringLiteral("Topic %1").arg(i), i, {}};
+    }
+    SidebarLinesModel model;
+    model.setLines(SidebarLines::folderRows(folders, {}) + SidebarLines::topicRows(topics, {}));
+    SidebarRowDelegate delegate;
+    QListView view;
+    view.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    view.setResizeMode(QListView::Adjust);
+    showListView(view, model, delegate, {260, 760});
+    double longest = 0;
+    double total = 0;
+    int turns = 0;
+    for (auto _ : state) {
+        for (int row = 0; row < 500; ++row) {
+            const TurnTimer turn;
+            SidebarHighlight highlight;
+            highlight.cursor = model.item(row).stop;
+            highlight.strong = true;
+            model.setHighlight(highlight);
+            view.scrollTo(model.index(row), QAbstractItemView::EnsureVisible);
+            QCoreApplication::processEvents();
+            const double ms = turn.ms();
+            longest = std::max(longest, ms);
+            total += ms;
+            ++turns;
+        }
+    }
+    const std::string name = "sidebar cursor step through " + rowsName(lines) + " lines";
+    report(state, name + ", mean turn", turns > 0 ? total / turns : 0, quarterFrameMs);
+    report(state, name + ", longest turn", longest, quarterFrameMs);
+}
+BENCHMARK(BM_StepSidebar)->Arg(2000)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// The find view's results list draws a change of the selection without laying its lines out
+// again (SearchResultsList::dataChanged); that list needs an app model with a service behind its
+// search, so the bench repeats the rule on a QListView of its own.
+class ResultsView : public QListView
+{
+protected:
+    void dataChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight,
+                     const QList<int> &roles) override
+    {
+        if (roles == QList<int> {SearchResultsModel::SelectedRole})
+            QAbstractItemView::dataChanged(topLeft, bottomRight, roles);
+        else
+            QListView::dataChanged(topLeft, bottomRight, roles);
+    }
+};
+
+// `hits` results of a full search in a view made as the find view's results list makes its own
+// (rows of different heights), with the selection stepped down through them, a step per turn,
+// each brought into view.
+void BM_StepSearchResults(benchmark::State &state)
+{
+    const int hits = int(state.range(0));
+    bench::PagedService service({}, 0, 50);
+    SearchResponse answer;
+    for (const BrowseRow &row : bench::sampleRows(hits)) {
+        SearchResult result;
+        result.id = row.id;
+        const QString site = *row.siteKey;
+        result.title = *row.title;
+        result.gist = *row.gist;
+        result.site = site;
+        result.url = QStringLiteral("https://") + site + QStringLiteral("/") + row.id;
+        answer.results << result;
+    }
+    service.setSearchAnswer(answer);
+    SearchModel search(service, SearchModel::Timing {});
+    search.setText(QStringLiteral("something"));
+    search.submit();
+    while (search.hits().size() < hits || search.busy())
+        QCoreApplication::processEvents();
+    SearchResultsModel results(search);
+    HitRowDelegate delegate;
+    delegate.setHighlight(true);
+    ResultsView view;
+    showListView(view, results, delegate, {640, 560});
+    double longest = 0;
+    double total = 0;
+    int turns = 0;
+    for (auto _ : state) {
+        search.setSelection(0);
+        QCoreApplication::processEvents();
+        for (int step = 1; step < hits; ++step) {
+            const TurnTimer turn;
+            search.move(1);
+            view.scrollTo(results.index(results.rowOfHit(search.selection())));
+            QCoreApplication::processEvents();
+            const double ms = turn.ms();
+            longest = std::max(longest, ms);
+            total += ms;
+            ++turns;
+        }
+    }
+    const std::string name = "search results step through " + std::to_string(hits) + " hits";
+    report(state, name + ", mean turn", turns > 0 ? total / turns : 0, quarterFrameMs);
+    report(state, name + ", longest turn", longest, quarterFrameMs);
+}
+BENCHMARK(BM_StepSearchResults)->Arg(500)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 void BM_DelegatePaint(benchmark::State &state)
 {

@@ -60,6 +60,17 @@ SearchResultsList::SearchResultsList(AppModel &model, bool highlight, OpenAction
     followBusy();
 }
 
+// A change of the selection changes no line's height: it repaints the lines, where QListView
+// would lay every line out again (it does on any change when lines differ in height).
+void SearchResultsList::dataChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight,
+                                    const QList<int> &roles)
+{
+    if (roles == QList<int> {SearchResultsModel::SelectedRole})
+        QAbstractItemView::dataChanged(topLeft, bottomRight, roles);
+    else
+        QListView::dataChanged(topLeft, bottomRight, roles);
+}
+
 // Screen readers hear the selected hit: Qt's selection shows SearchModel::selection (the
 // delegate draws from the search model, not from it). The find field keeps the keyboard, so the
 // list never takes Qt's focus.

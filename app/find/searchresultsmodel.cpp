@@ -31,11 +31,9 @@ SearchResultsModel::SearchResultsModel(SearchModel &search, QObject *parent)
          {&SearchModel::textChanged, &SearchModel::scopeChanged, &SearchModel::keywordChanged,
           &SearchModel::hitsChanged, &SearchModel::busyChanged, &SearchModel::failedChanged})
         connect(&search, signal, this, &SearchResultsModel::rebuild);
-    connect(&search, &SearchModel::selectionChanged, this, [this] {
-        if (!m_entries.isEmpty())
-            emit dataChanged(index(0), index(int(m_entries.size()) - 1));
-    });
+    connect(&search, &SearchModel::selectionChanged, this, &SearchResultsModel::selectionMoved);
     m_entries = entriesFor(search);
+    m_shownSelection = search.selection();
 }
 
 QString SearchResultsModel::noResultsTitle(const QString &query)
@@ -99,7 +97,21 @@ QVariant SearchResultsModel::data(const QModelIndex &index, int role) const
     const ResultEntry &entry = m_entries.at(index.row());
     if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole)
         return entry.kind == ResultEntry::Kind::HitRow ? entry.hit.displayTitle() : entry.text;
+    if (role == SelectedRole)
+        return entry.kind == ResultEntry::Kind::HitRow && entry.hitIndex == selection();
     return {};
+}
+
+// Repaints the lines whose selected look changed: the hit left and the one now selected.
+void SearchResultsModel::selectionMoved()
+{
+    const qsizetype selected = m_search.selection();
+    for (const qsizetype hit : {m_shownSelection, selected}) {
+        const int row = rowOfHit(hit);
+        if (row >= 0)
+            emit dataChanged(index(row), index(row), {SelectedRole});
+    }
+    m_shownSelection = selected;
 }
 
 // Rows change at once, without an animation: a list view has no spring for its rows, and the
@@ -111,6 +123,7 @@ void SearchResultsModel::rebuild()
         return;
     beginResetModel();
     m_entries = std::move(next);
+    m_shownSelection = m_search.selection();
     endResetModel();
 }
 

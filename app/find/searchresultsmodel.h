@@ -49,6 +49,9 @@ public:
     static inline const QString noResultsSubtitle
         = QStringLiteral("Check the spelling or try a new search.");
 
+    // Whether the line is the selected hit: the only role a change of the selection changes.
+    static constexpr int SelectedRole = Qt::UserRole + 1;
+
     explicit SearchResultsModel(SearchModel &search, QObject *parent = nullptr);
 
     // The lines for the search model's present state.
@@ -68,9 +71,11 @@ public:
 
 private:
     void rebuild();
+    void selectionMoved();
 
     SearchModel &m_search;
     QList<ResultEntry> m_entries;
+    qsizetype m_shownSelection = -1; // the hit drawn as selected
 };
 
 } // namespace mavix

@@ -17,6 +17,7 @@
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <QResizeEvent>
 #include <QScrollBar>
 
 #include <algorithm>
@@ -46,6 +47,9 @@ ItemListView::ItemListView(AppModel &model, ListModel &list, QWidget *parent)
     // The rows paint their own background, so a scroll moves what is drawn and paints only the
     // rows it brings in.
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
+    // Rows keep their places when the viewport's height changes (the footer taking its room
+    // while a page loads, and giving it back): only the room it gains is drawn.
+    viewport()->setAttribute(Qt::WA_StaticContents);
     setAutoFillBackground(false);
     m_delegate->setTrailingSpace(bottomPadding);
     setItemDelegate(m_delegate);
@@ -169,7 +173,7 @@ void ItemListView::rowsInserted(const QModelIndex &parent, int start, int end)
         m_heights.insert(start, end - start + 1, 0);
         measureRows(start - 1, end + 1);
         updateGeometries();
-        viewport()->update();
+        repaintFrom(start - 1);
     }
     QAbstractItemView::rowsInserted(parent, start, end);
 }
@@ -182,7 +186,18 @@ void ItemListView::rowsGone(const QModelIndex &parent, int first, int last)
     m_heights.remove(first, last - first + 1);
     measureRows(first - 1, first);
     updateGeometries();
-    viewport()->update();
+    repaintFrom(first - 1);
+}
+
+// The rows from `row` on moved or changed: what of them is on screen, and the room below them,
+// is drawn again; the rows above stay as drawn (an appended page below the screen draws nothing).
+void ItemListView::repaintFrom(int row)
+{
+    const int rows = int(m_heights.size());
+    const int top = (row < rows ? rowTop(std::max(0, row)) : contentHeight()) - verticalOffset();
+    const QRect below = viewport()->rect().adjusted(0, std::max(0, top), 0, 0);
+    if (!below.isEmpty())
+        viewport()->update(below);
 }
 
 // A row's selected flag changes no size; any other change measures the rows again.
@@ -207,6 +222,13 @@ void ItemListView::updateGeometries()
     bar->setPageStep(height);
     horizontalScrollBar()->setRange(0, 0);
     QAbstractItemView::updateGeometries();
+}
+
+// A scroll moves what is drawn and repaints only the rows it brings in (the scroll area's own
+// scroll repaints the whole viewport).
+void ItemListView::scrollContentsBy(int dx, int dy)
+{
+    viewport()->scroll(dx, dy);
 }
 
 int ItemListView::verticalOffset() const
@@ -329,29 +351,41 @@ QRegion ItemListView::visualRegionForSelection(const QItemSelection &selection) 
     return region;
 }
 
-// Only the rows that meet the area to paint are drawn.
+// Only the rows that meet the region to paint are drawn, each once. The region's bounding
+// rectangle would do for one change, but a step that scrolls also brings in a strip at the other
+// edge (or a row under the pointer), and its bounding rectangle is the whole viewport.
 void ItemListView::paintEvent(QPaintEvent *event)
 {
-    const int rows = int(m_heights.size());
-    const QRect area = event->rect();
+    const QRegion &region = event->region();
     const int offset = verticalOffset();
     QPainter painter(viewport());
-    painter.fillRect(area, Palette::canvas.resolved(this));
-    if (rows == 0 || area.top() + offset >= contentHeight())
-        return;
+    const QColor canvas = Palette::canvas.resolved(this);
+    for (const QRect &rect : region)
+        painter.fillRect(rect, canvas);
     QStyleOptionViewItem option;
     initViewItemOption(&option);
-    const int last = rowAtY(area.bottom() + offset);
-    for (int row = rowAtY(area.top() + offset); row <= last; ++row) {
-        const QModelIndex index = model()->index(row, 0, rootIndex());
-        option.rect = visualRect(index);
-        option.state = QStyle::State_Enabled;
-        if (index == currentIndex() && hasFocus())
-            option.state |= QStyle::State_HasFocus;
-        if (selectionModel() && selectionModel()->isSelected(index))
-            option.state |= QStyle::State_Selected;
-        m_delegate->paint(&painter, option, index);
+    // The region's rectangles come top to bottom, side by side ones with the same top.
+    int unpainted = 0;
+    for (const QRect &rect : region) {
+        if (m_heights.isEmpty() || rect.top() + offset >= contentHeight())
+            break;
+        const int last = rowAtY(rect.bottom() + offset);
+        for (int row = std::max(unpainted, rowAtY(rect.top() + offset)); row <= last; ++row)
+            paintRow(painter, option, row);
+        unpainted = std::max(unpainted, last + 1);
     }
+}
+
+void ItemListView::paintRow(QPainter &painter, QStyleOptionViewItem &option, int row) const
+{
+    const QModelIndex index = model()->index(row, 0, rootIndex());
+    option.rect = visualRect(index);
+    option.state = QStyle::State_Enabled;
+    if (index == currentIndex() && hasFocus())
+        option.state |= QStyle::State_HasFocus;
+    if (selectionModel() && selectionModel()->isSelected(index))
+        option.state |= QStyle::State_Selected;
+    m_delegate->paint(&painter, option, index);
 }
 
 QModelIndex ItemListView::indexOf(const QString &id) const
@@ -412,6 +446,17 @@ void ItemListView::showEvent(QShowEvent *event)
     m_model.listPage = [view = QPointer(this)](int direction) {
         return view ? view->pageRows(direction) : 1;
     };
+}
+
+// Rows are laid out to the viewport's width: a new width draws them all again.
+bool ItemListView::viewportEvent(QEvent *event)
+{
+    if (event->type() == QEvent::Resize) {
+        const auto *resize = static_cast<QResizeEvent *>(event);
+        if (resize->size().width() != resize->oldSize().width())
+            viewport()->update();
+    }
+    return QAbstractItemView::viewportEvent(event);
 }
 
 void ItemListView::resizeEvent(QResizeEvent *event)

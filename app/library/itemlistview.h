@@ -69,6 +69,7 @@ protected:
     void setSelection(const QRect &rect, QItemSelectionModel::SelectionFlags command) override;
     QRegion visualRegionForSelection(const QItemSelection &selection) const override;
     void updateGeometries() override;
+    void scrollContentsBy(int dx, int dy) override;
     void dataChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight,
                      const QList<int> &roles = QList<int>()) override;
     void rowsInserted(const QModelIndex &parent, int start, int end) override;
@@ -78,6 +79,7 @@ protected:
     void leaveEvent(QEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    bool viewportEvent(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -90,6 +92,8 @@ private:
     // Measures rows first..last again (those that exist) and sums the places from first on.
     void measureRows(int first, int last);
     void rowsGone(const QModelIndex &parent, int first, int last);
+    void repaintFrom(int row);
+    void paintRow(QPainter &painter, QStyleOptionViewItem &option, int row) const;
     void hoverMoved(const QPoint &at);
     void repaintRow(const std::optional<QString> &id);
     void followSelection();

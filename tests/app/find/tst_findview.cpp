@@ -25,6 +25,7 @@
 #include <QJsonDocument>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPaintEvent>
 #include <QScrollBar>
 #include <QTest>
 
@@ -385,6 +386,38 @@ private slots:
         const QModelIndex last = stage.results().index(stage.results().rowOfHit(39));
         QVERIFY(list->verticalScrollBar()->value() > 0);
         QVERIFY(list->viewport()->rect().contains(list->visualRect(last)));
+    }
+
+    // A step of the selection repaints the hit it left and the one it reached, nothing else.
+    void aStepRepaintsOnlyTheTwoHits()
+    {
+        FindStage stage;
+        stage.show();
+        stage.typeAndSettle(QStringLiteral("tea"));
+        SearchResultsList *list = stage.view->results();
+        PaintCount settled(&stage.window);
+        settled.drawn();
+        QRegion painted;
+        struct Watcher : QObject
+        {
+            QRegion *painted;
+            bool eventFilter(QObject *, QEvent *event) override
+            {
+                if (event->type() == QEvent::Paint)
+                    *painted += static_cast<QPaintEvent *>(event)->region();
+                return false;
+            }
+        } watcher;
+        watcher.painted = &painted;
+        list->viewport()->installEventFilter(&watcher);
+
+        QTest::keyClick(stage.field(), Qt::Key_Down);
+        settled.drawn();
+        const QRegion twoHits
+            = QRegion(list->visualRect(stage.results().index(stage.results().rowOfHit(0))))
+            + list->visualRect(stage.results().index(stage.results().rowOfHit(1)));
+        QVERIFY(!painted.isEmpty());
+        QCOMPARE(painted - twoHits, QRegion());
     }
 
     void aClickOpensTheHit()

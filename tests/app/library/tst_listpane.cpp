@@ -26,6 +26,7 @@
 
 #include <QMap>
 #include <QMenu>
+#include <QPaintEvent>
 #include <QScrollBar>
 #include <QTest>
 #include <QUrlQuery>
@@ -77,6 +78,24 @@ void showLoaded(ListPaneFixture &fixture, ListPane &pane, int rows)
     QTRY_VERIFY(rowsOf(pane)->rowRect(fixture.list().rows().first().id).isValid());
 }
 
+// The area a widget was asked to paint, summed over its paint events.
+class PaintedArea : public QObject
+{
+public:
+    explicit PaintedArea(QWidget *widget) { widget->installEventFilter(this); }
+    qint64 pixels = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            for (const QRect &rect : static_cast<QPaintEvent *>(event)->region())
+                pixels += qint64(rect.width()) * rect.height();
+        }
+        return false;
+    }
+};
+
 } // namespace
 
 class TestListPane : public QObject
@@ -108,6 +127,8 @@ private slots:
     void closingMovedMenuLeavesItAlone();
     void backgroundClickKeepsSelection();
     void keyboardMovesScrollAtOnce();
+    void aStepThatScrollsRepaintsOnlyWhatItBringsIn();
+    void aPageBelowTheScreenRepaintsNoRowOnIt();
     void sortChoiceReloadsAndIsRemembered();
     void unauthorisedSignsOut();
     void followsThePlace();
@@ -601,6 +622,57 @@ void TestListPane::keyboardMovesScrollAtOnce()
     QCOMPARE(bar->value(), bar->maximum());
     QVERIFY(queuedCallsRan(rowsOf(pane)));
     QCOMPARE(bar->value(), bar->maximum());
+}
+
+// A step past the bottom edge moves what is drawn and repaints the rows whose selection changed
+// and the strip it brings in, never every row on screen.
+void TestListPane::aStepThatScrollsRepaintsOnlyWhatItBringsIn()
+{
+    ListPaneFixture fixture;
+    fixture.service.route("GET", "/api/browse", pagedRows(40, 50, datedRow));
+    ListPane &pane = fixture.makePane();
+    showLoaded(fixture, pane, 40);
+    ItemListView *rows = rowsOf(pane);
+    QScrollBar *bar = rows->verticalScrollBar();
+    ListModel &list = fixture.list();
+    bar->setValue(0);
+    int last = 0;
+    while (rows->viewport()->rect().contains(rows->rowRect(list.rows().at(last + 1).id)))
+        ++last;
+    list.setSelection(list.rows().at(last).id);
+    PaintCount settled(&pane);
+    settled.drawn();
+
+    const PaintedArea painted(rows->viewport());
+    fixture.model->moveSelection(list, 1);
+    QVERIFY(bar->value() > 0);
+    QTRY_VERIFY(painted.pixels > 0);
+    const QSize viewport = rows->viewport()->size();
+    QVERIFY2(painted.pixels < qint64(viewport.width()) * viewport.height() / 2,
+             qPrintable(QString::number(painted.pixels)));
+}
+
+// A page appended below the screen leaves the rows on screen as drawn, also while the footer
+// takes its room during the load and gives it back after.
+void TestListPane::aPageBelowTheScreenRepaintsNoRowOnIt()
+{
+    ListPaneFixture fixture;
+    fixture.service.route("GET", "/api/browse", pagedRows(200, 50, datedRow));
+    ListPane &pane = fixture.makePane();
+    showLoaded(fixture, pane, 50);
+    ItemListView *rows = rowsOf(pane);
+    rows->verticalScrollBar()->setValue(0);
+    PaintCount settled(&pane);
+    settled.drawn();
+
+    const PaintedArea painted(rows->viewport());
+    (void)fixture.list().loadMore();
+    QTRY_COMPARE(fixture.list().rows().size(), 100);
+    QTRY_VERIFY(!fixture.list().loadingMore());
+    settled.drawn();
+    const QSize viewport = rows->viewport()->size();
+    QVERIFY2(painted.pixels < qint64(viewport.width()) * viewport.height() / 4,
+             qPrintable(QString::number(painted.pixels)));
 }
 
 void TestListPane::sortChoiceReloadsAndIsRemembered()
