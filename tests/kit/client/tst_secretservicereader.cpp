@@ -6,6 +6,7 @@
 
 #include "client/secretservicereader.h"
 #include "core/mavixconfig.h"
+#include "scopedenvironment.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
@@ -42,32 +43,6 @@ struct StoredItem
 };
 
 const QString readerAccount = QStringLiteral("session");
-
-// Sets or removes an environment variable for one scope.
-class ScopedVariable
-{
-public:
-    ScopedVariable(const char *name, const std::optional<QByteArray> &value)
-        : m_name(name)
-        , m_old(qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name)) : std::nullopt)
-    {
-        set(value);
-    }
-    ~ScopedVariable() { set(m_old); }
-    ScopedVariable(const ScopedVariable &) = delete;
-    ScopedVariable &operator=(const ScopedVariable &) = delete;
-
-private:
-    void set(const std::optional<QByteArray> &value)
-    {
-        if (value)
-            qputenv(m_name, *value);
-        else
-            qunsetenv(m_name);
-    }
-    const char *m_name;
-    std::optional<QByteArray> m_old;
-};
 
 QDBusMessage secretCall(const QString &path, const QString &interface, const QString &method,
                         const QList<QVariant> &arguments)
@@ -316,10 +291,10 @@ private slots:
             bareBus.waitForFinished();
         });
 
-        const ScopedVariable address("DBUS_SESSION_BUS_ADDRESS",
-                                     busAddress.isEmpty() ? std::nullopt
-                                                          : std::optional(busAddress.toUtf8()));
-        const ScopedVariable runtime("XDG_RUNTIME_DIR", folder.path().toUtf8());
+        const test::ScopedEnvironment address(
+            "DBUS_SESSION_BUS_ADDRESS",
+            busAddress.isEmpty() ? std::nullopt : std::optional(busAddress.toUtf8()));
+        const test::ScopedEnvironment runtime("XDG_RUNTIME_DIR", folder.path().toUtf8());
         // libsecret's side is tst_keychainwithoutservice's: GLib keeps the one session bus this
         // process already has, whatever the address says now.
         const SecretServiceReader::Result result = SecretServiceReader(readerAccount, {}).read();
