@@ -114,11 +114,6 @@ SidebarHead::SidebarHead(AppModel &model, QWidget *parent)
     placeTopRow();
 }
 
-QMargins SidebarHead::topRowMargins() const
-{
-    return m_topRow->contentsMargins();
-}
-
 void SidebarHead::placeTopRow()
 {
     const ChromeGeometry geometry = chromeGeometry(this);

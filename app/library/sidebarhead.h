@@ -26,7 +26,6 @@ public:
     MavixButton *addButton() const { return m_add; }
     QAbstractButton *searchButton() const { return m_search; }
     // The top row's margins as placed now (left, top), for tests.
-    QMargins topRowMargins() const;
 
 protected:
     bool event(QEvent *event) override;

@@ -9,6 +9,7 @@
 #include "library/sidebarlinesmodel.h"
 #include "library/sidebarpane.h"
 #include "library/sidebarrowdelegate.h"
+
 #include "records/tile.h"
 #include "state/searchmodel.h"
 #include "state/sidebarcursor.h"
@@ -17,6 +18,7 @@
 #include "ui/mavixfield.h"
 
 #include <QAbstractButton>
+#include <QLayout>
 #include <QLineEdit>
 #include <QListView>
 #include <QMap>
@@ -430,17 +432,21 @@ private slots:
     void theHeadFollowsTheTitleBar()
     {
         PaneFixture f;
-        QCOMPARE(f.pane->head()->topRowMargins().left(), 4 + 8 + 28 + 8);
-        QCOMPARE(f.pane->head()->topRowMargins().top(), 16);
+        // The top row is the layout the add button sits in.
+        const auto topRowMargins = [&f] {
+            return f.pane->head()->addButton()->parentWidget()->layout()->contentsMargins();
+        };
+        QCOMPARE(topRowMargins().left(), 4 + 8 + 28 + 8);
+        QCOMPARE(topRowMargins().top(), 16);
         ChromeGeometry measured = ChromeGeometry::pad;
         measured.lightsTrailing = 79;
         measured.midY = 26;
         setChromeGeometry(&f.window, measured);
-        QCOMPARE(f.pane->head()->topRowMargins().left(), 123);
-        QCOMPARE(f.pane->head()->topRowMargins().top(), 14);
+        QCOMPARE(topRowMargins().left(), 123);
+        QCOMPARE(topRowMargins().top(), 14);
         measured.midY = 4;
         setChromeGeometry(&f.window, measured);
-        QCOMPARE(f.pane->head()->topRowMargins().top(), 0);
+        QCOMPARE(topRowMargins().top(), 0);
     }
 
     void rendersNestedFolders()
