@@ -678,7 +678,7 @@ void TestListPane::aPageBelowTheScreenRepaintsNoRowOnIt()
 
 // A step of the selection that scrolls repaints the scroll bar's handle and its way, never the
 // whole bar (a style fills the whole groove again); after the steps, End (which loads the next
-// page) and Home, the window shows the bar as the bar draws itself afresh.
+// pages) and Home, the window shows the bar as the bar draws itself afresh.
 void TestListPane::stepsRepaintTheScrollBarsHandleOnly()
 {
     ListPaneFixture fixture;
@@ -707,8 +707,12 @@ void TestListPane::stepsRepaintTheScrollBarsHandleOnly()
         return drawnInWindow(bar) == bar->grab().toImage().convertToFormat(QImage::Format_ARGB32);
     };
     QVERIFY(showsFreshPaint());
-    QVERIFY(fixture.model->handleKey(QStringLiteral("end")));
-    QTRY_COMPARE(list.rows().size(), 100);
+    // Each End at the last loaded row loads the next page; compared once every page is in.
+    for (const int rows : {100, 120}) {
+        QVERIFY(fixture.model->handleKey(QStringLiteral("end")));
+        QTRY_COMPARE(list.rows().size(), rows);
+        QTRY_VERIFY(!list.loadingMore());
+    }
     QVERIFY(fixture.model->handleKey(QStringLiteral("end")));
     QCOMPARE(bar->value(), bar->maximum());
     QVERIFY(showsFreshPaint());
