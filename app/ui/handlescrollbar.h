@@ -12,7 +12,7 @@ namespace mavix {
 // repaints the whole bar on every value change, and a style such as Fusion then fills the whole
 // groove again, which a long list pays on each step of its selection. Every other change (range,
 // page step, orientation, size, style, palette, hover, press), and a value change while the bar is
-// pressed, repaints as QScrollBar does.
+// pressed, repaints as QScrollBar does; a release repaints the whole bar.
 class HandleScrollBar : public QScrollBar
 {
 public:

@@ -35,6 +35,7 @@ struct BarWindow
         window.show();
     }
 
+    // The handle's place as the style gives it (the bar's own style option is not public).
     QRect handle() const
     {
         QStyleOptionSlider option;
@@ -49,7 +50,8 @@ struct BarWindow
                                      bar);
     }
 
-    // Fails the test when the window shows the bar otherwise than a fresh paint draws it.
+    // Whether the window shows the bar as a fresh paint draws it; when not, says when and at
+    // which value, and saves both images (MAVIX_TEST_PNG_DIR).
     bool showsFreshPaint(const QString &when) const
     {
         const QImage shown = drawnInWindow(bar);
