@@ -54,7 +54,7 @@ void HandleScrollBar::paintEvent(QPaintEvent *event)
     m_drawnHandle = handleRect();
 }
 
-// A pressed bar is drawn in its pressed state, which a style may show beyond the part pressed
+// A pressed bar is drawn in its pressed state, which a style may show beyond the control pressed
 // (Fusion's arrow buttons): its value changes (a page or arrow held, the handle dragged) repaint
 // the whole bar, as QScrollBar's do.
 void HandleScrollBar::mousePressEvent(QMouseEvent *event)
@@ -63,7 +63,7 @@ void HandleScrollBar::mousePressEvent(QMouseEvent *event)
     QScrollBar::mousePressEvent(event);
 }
 
-// QScrollBar repaints only the part that was pressed; the whole bar is drawn again, since the
+// QScrollBar repaints only the control that was pressed; the whole bar is drawn again, since the
 // next value change no longer does it.
 void HandleScrollBar::mouseReleaseEvent(QMouseEvent *event)
 {

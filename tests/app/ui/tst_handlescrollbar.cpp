@@ -232,7 +232,7 @@ void TestHandleScrollBar::aPagePressedBesideTheHandle()
 }
 
 // The pointer over the handle or a page: steps move the handle away from it and under it. (Qt
-// repaints the part the pointer left where that part was when the pointer came, so the handle
+// repaints the control the pointer left where that control was when the pointer came, so the handle
 // can keep its hover look until it next moves: not checked right after the pointer moves.)
 void TestHandleScrollBar::thePointerOverTheBar_data()
 {
