@@ -7,6 +7,7 @@
 #include "library/viewselectionmirror.h"
 #include "sharing/sharingmenu.h"
 #include "state/searchmodel.h"
+#include "ui/handlescrollbar.h"
 #include "ui/symbols.h"
 
 #include <QMenu>
@@ -33,6 +34,7 @@ SearchResultsList::SearchResultsList(AppModel &model, bool highlight, OpenAction
     mirrorSelection();
     setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    HandleScrollBar::installIn(this);
     setUniformItemSizes(false);
     setMouseTracking(true);
     setAutoFillBackground(false);

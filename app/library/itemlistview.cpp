@@ -10,6 +10,7 @@
 #include "library/rowmenu.h"
 #include "state/listmodel.h"
 #include "state/listrowsmodel.h"
+#include "ui/handlescrollbar.h"
 #include "ui/palette.h"
 #include "ui/popovermenu.h"
 #include "ui/textediting.h"
@@ -38,6 +39,8 @@ ItemListView::ItemListView(AppModel &model, ListModel &list, QWidget *parent)
 {
     setObjectName(QStringLiteral("list"));
     setAccessibleName(QStringLiteral("Items"));
+    // A step of the selection that scrolls repaints the bar's handle, not its whole groove.
+    HandleScrollBar::installIn(this);
     setFrameShape(QFrame::NoFrame);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);

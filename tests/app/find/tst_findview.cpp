@@ -25,7 +25,6 @@
 #include <QJsonDocument>
 #include <QLineEdit>
 #include <QMenu>
-#include <QPaintEvent>
 #include <QScrollBar>
 #include <QTest>
 
@@ -380,11 +379,20 @@ private slots:
         stage.show();
         stage.typeAndSettle(QStringLiteral("tea"));
         SearchResultsList *list = stage.view->results();
-        QCOMPARE(list->verticalScrollBar()->value(), 0);
-        for (int i = 0; i < 39; ++i)
+        QScrollBar *bar = list->verticalScrollBar();
+        QCOMPARE(bar->value(), 0);
+        paintPending();
+        // A step that scrolls repaints the bar's handle and its way, not the whole bar.
+        PaintedRegion painted(bar);
+        for (int i = 0; i < 39; ++i) {
+            painted.region = {};
             QTest::keyClick(stage.field(), Qt::Key_Down);
+            paintPending();
+            const QRect drawn = painted.region.boundingRect();
+            QVERIFY2(drawn.height() < bar->height() / 2, qPrintable(describe(drawn)));
+        }
         const QModelIndex last = stage.results().index(stage.results().rowOfHit(39));
-        QVERIFY(list->verticalScrollBar()->value() > 0);
+        QVERIFY(bar->value() > 0);
         QVERIFY(list->viewport()->rect().contains(list->visualRect(last)));
     }
 
@@ -397,27 +405,15 @@ private slots:
         SearchResultsList *list = stage.view->results();
         PaintCount settled(&stage.window);
         settled.drawn();
-        QRegion painted;
-        struct Watcher : QObject
-        {
-            QRegion *painted;
-            bool eventFilter(QObject *, QEvent *event) override
-            {
-                if (event->type() == QEvent::Paint)
-                    *painted += static_cast<QPaintEvent *>(event)->region();
-                return false;
-            }
-        } watcher;
-        watcher.painted = &painted;
-        list->viewport()->installEventFilter(&watcher);
+        const PaintedRegion painted(list->viewport());
 
         QTest::keyClick(stage.field(), Qt::Key_Down);
         settled.drawn();
         const QRegion twoHits
             = QRegion(list->visualRect(stage.results().index(stage.results().rowOfHit(0))))
             + list->visualRect(stage.results().index(stage.results().rowOfHit(1)));
-        QVERIFY(!painted.isEmpty());
-        QCOMPARE(painted - twoHits, QRegion());
+        QVERIFY(!painted.region.isEmpty());
+        QCOMPARE(painted.region - twoHits, QRegion());
     }
 
     void aClickOpensTheHit()

@@ -129,6 +129,7 @@ private slots:
     void keyboardMovesScrollAtOnce();
     void aStepThatScrollsRepaintsOnlyWhatItBringsIn();
     void aPageBelowTheScreenRepaintsNoRowOnIt();
+    void stepsRepaintTheScrollBarsHandleOnly();
     void sortChoiceReloadsAndIsRemembered();
     void unauthorisedSignsOut();
     void followsThePlace();
@@ -673,6 +674,51 @@ void TestListPane::aPageBelowTheScreenRepaintsNoRowOnIt()
     const QSize viewport = rows->viewport()->size();
     QVERIFY2(painted.pixels < qint64(viewport.width()) * viewport.height() / 4,
              qPrintable(QString::number(painted.pixels)));
+}
+
+// A step of the selection that scrolls repaints the scroll bar's handle and its way, never the
+// whole bar (a style fills the whole groove again); after the steps, End (which loads the next
+// pages) and Home, the window shows the bar as the bar draws itself afresh.
+void TestListPane::stepsRepaintTheScrollBarsHandleOnly()
+{
+    ListPaneFixture fixture;
+    fixture.service.route("GET", "/api/browse", pagedRows(120, 50, datedRow));
+    ListPane &pane = fixture.makePane();
+    showLoaded(fixture, pane, 50);
+    fixture.model->setPane(Pane::list);
+    QScrollBar *bar = rowsOf(pane)->verticalScrollBar();
+    ListModel &list = fixture.list();
+    list.setSelection(list.rows().first().id);
+    paintPending();
+    const PaintedArea painted(bar);
+    const qint64 wholeBar = qint64(bar->width()) * bar->height();
+    for (int step = 0; step < 45; ++step) {
+        const qint64 before = painted.pixels;
+        QVERIFY(fixture.model->handleKey(QStringLiteral("down")));
+        paintPending();
+        QVERIFY2(painted.pixels - before < wholeBar / 2,
+                 qPrintable(QStringLiteral("step %1: %2 of %3 pixels")
+                                .arg(step)
+                                .arg(painted.pixels - before)
+                                .arg(wholeBar)));
+    }
+    QVERIFY(bar->value() > 0);
+    const auto showsFreshPaint = [bar] {
+        return drawnInWindow(bar) == bar->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    };
+    QVERIFY(showsFreshPaint());
+    // Each End at the last loaded row loads the next page; compared once every page is in.
+    for (const int rows : {100, 120}) {
+        QVERIFY(fixture.model->handleKey(QStringLiteral("end")));
+        QTRY_COMPARE(list.rows().size(), rows);
+        QTRY_VERIFY(!list.loadingMore());
+    }
+    QVERIFY(fixture.model->handleKey(QStringLiteral("end")));
+    QCOMPARE(bar->value(), bar->maximum());
+    QVERIFY(showsFreshPaint());
+    QVERIFY(fixture.model->handleKey(QStringLiteral("home")));
+    QCOMPARE(bar->value(), 0);
+    QVERIFY(showsFreshPaint());
 }
 
 void TestListPane::sortChoiceReloadsAndIsRemembered()

@@ -11,6 +11,7 @@
 #include <QHash>
 #include <QLayout>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QScopedValueRollback>
 #include <QScreen>
@@ -83,6 +84,23 @@ QImage grab(QWidget *widget)
     QCoreApplication::processEvents();
     const QScopedValueRollback<bool> drawing(grabbing, true);
     return widget->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+}
+
+void paintPending()
+{
+    for (int round = 0; round < 3; ++round)
+        QCoreApplication::sendPostedEvents();
+}
+
+QImage drawnInWindow(QWidget *widget)
+{
+    paintPending();
+    QWidget *window = widget->window();
+    const QRect area(widget->mapTo(window, QPoint()), widget->size());
+    return widget->screen()
+        ->grabWindow(window->winId(), area.x(), area.y(), area.width(), area.height())
+        .toImage()
+        .convertToFormat(QImage::Format_ARGB32);
 }
 
 void savePng(const QImage &image, const QString &name)
@@ -216,6 +234,18 @@ void leave(QWidget *widget)
     QApplication::sendEvent(widget, &event);
 }
 
+PaintedRegion::PaintedRegion(QWidget *widget)
+{
+    widget->installEventFilter(this);
+}
+
+bool PaintedRegion::eventFilter(QObject *, QEvent *event)
+{
+    if (event->type() == QEvent::Paint)
+        region += static_cast<QPaintEvent *>(event)->region();
+    return false;
+}
+
 PaintCount::PaintCount(QWidget *widget)
 {
     widget->installEventFilter(this);
@@ -225,8 +255,7 @@ PaintCount::PaintCount(QWidget *widget)
 
 int PaintCount::drawn()
 {
-    for (int round = 0; round < 3; ++round)
-        QCoreApplication::sendPostedEvents();
+    paintPending();
     return m_paints;
 }
 

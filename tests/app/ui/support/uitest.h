@@ -10,6 +10,7 @@
 #include <QPair>
 #include <QPointF>
 #include <QRect>
+#include <QRegion>
 #include <QString>
 
 #include <functional>
@@ -27,6 +28,13 @@ QImage render(QWidget *window, bool dark);
 QImage renderInDesktopPalette(QWidget *window, bool dark);
 // What a shown widget draws now.
 QImage grab(QWidget *widget);
+// Runs the paints that updates have asked for (and the layouts that ask for more): posted events
+// only, no timers.
+void paintPending();
+// What the window's backing store holds where a shown widget is, once the paints asked for have
+// run: what its paints so far have left there, where grab() paints the widget anew. The two
+// agree when every change repainted what it changed.
+QImage drawnInWindow(QWidget *widget);
 // Writes `image` as <name>.png into MAVIX_TEST_PNG_DIR when that is set.
 void savePng(const QImage &image, const QString &name);
 // A colour as drawn into an image: an opaque palette colour over the window background.
@@ -62,6 +70,17 @@ void sendLeftButton(QWidget *widget, QEvent::Type type, const QPointF &global);
 // Pointer over / off a widget, as the window system reports it.
 void enter(QWidget *widget);
 void leave(QWidget *widget);
+
+// Where a widget's paints drew since it was made or its region was cleared. Grabs paint too.
+class PaintedRegion : public QObject
+{
+public:
+    explicit PaintedRegion(QWidget *widget);
+    QRegion region;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+};
 
 // Counts the paint events of a widget and of the widgets in it at the start: the drawing that
 // its updates and the window system ask for. A grab (grab(), render()) draws every widget
