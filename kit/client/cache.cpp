@@ -83,13 +83,25 @@ void Cache::write(const QJsonValue &value, const QString &key) const noexcept
 std::optional<QJsonValue> Cache::read(const QString &key) const noexcept
 {
     try {
+        const std::optional<QByteArray> bytes = readBytes(key);
+        if (!bytes)
+            return std::nullopt;
+        return parseJson(*bytes);
+    } catch (...) {
+        return std::nullopt;
+    }
+}
+
+std::optional<QByteArray> Cache::readBytes(const QString &key) const noexcept
+{
+    try {
         const std::optional<QString> path = filePath(key);
         if (!path)
             return std::nullopt;
         QFile file(*path);
         if (!file.open(QIODevice::ReadOnly))
             return std::nullopt;
-        return parseJson(file.readAll());
+        return file.readAll();
     } catch (...) {
         return std::nullopt;
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QJsonValue>
 #include <QString>
 
@@ -48,19 +49,36 @@ public:
     auto read(const QString &key, Decode decode) const noexcept
         -> std::optional<std::invoke_result_t<Decode, QJsonValue>>
     {
-        const std::optional<QJsonValue> json = read(key);
-        if (!json)
-            return std::nullopt;
-        try {
-            return decode(*json);
-        } catch (...) {
-            return std::nullopt;
-        }
+        return decodeEntry(read(key), decode);
+    }
+    // The entry's bytes as stored, not judged; none when missing or unreadable.
+    std::optional<QByteArray> readBytes(const QString &key) const noexcept;
+    // The entry decoded straight from its bytes with decode(bytes), for a reader that needs no
+    // JSON document first; decode judges the bytes and throws on what it refuses, which reads
+    // as nothing stored, as above.
+    template<typename Decode>
+    auto readBytes(const QString &key, Decode decode) const noexcept
+        -> std::optional<std::invoke_result_t<Decode, QByteArray>>
+    {
+        return decodeEntry(readBytes(key), decode);
     }
     // Removes every entry; the folder exists again afterwards.
     void clearAll() const noexcept;
 
 private:
+    template<typename Stored, typename Decode>
+    static auto decodeEntry(std::optional<Stored> stored, Decode decode) noexcept
+        -> std::optional<std::invoke_result_t<Decode, Stored>>
+    {
+        if (!stored)
+            return std::nullopt;
+        try {
+            return decode(*stored);
+        } catch (...) {
+            return std::nullopt;
+        }
+    }
+
     QString m_dir;
 };
 

@@ -6,10 +6,29 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
+#include <string_view>
 
 namespace mavix {
 
 namespace {
+
+// How often the text occurs in the bytes, hits not overlapping: memmem goes through a page of
+// thousands of rows about three times as fast as QByteArrayView::count does in Qt 6.4.
+qsizetype occurrences(QByteArrayView bytes, std::string_view text)
+{
+    qsizetype count = 0;
+    const char *at = bytes.data();
+    const char *const end = at + bytes.size();
+    while (end - at >= qsizetype(text.size())) {
+        const void *hit = memmem(at, size_t(end - at), text.data(), text.size());
+        if (!hit)
+            break;
+        ++count;
+        at = static_cast<const char *>(hit) + text.size();
+    }
+    return count;
+}
 
 // A scalar as the reader saw it; objects and arrays inside a row are skipped as `other`.
 struct Scalar
@@ -467,7 +486,7 @@ bool Reader::rows(QList<BrowseRow> &out)
     // one row per "id" key, but never more than a row per 100 bytes (the required fields alone
     // take more), so a body cannot make the reader reserve far more than its own size.
     const QByteArrayView rest(m_at, m_end - m_at);
-    out.reserve(std::min(rest.count("\"id\":"), rest.size() / 100 + 1));
+    out.reserve(std::min(occurrences(rest, "\"id\":"), rest.size() / 100 + 1));
     if (take(']'))
         return true;
     do {

@@ -40,20 +40,21 @@ Calendar Calendar::current()
 
 int Calendar::year(const QDateTime &instant) const
 {
+    return eraAndYear(instant).second;
+}
+
+std::pair<int, int> Calendar::eraAndYear(const QDateTime &instant) const
+{
     if (!instant.isValid())
-        return 0;
+        return {0, 0};
     if (isGregorian(identifier))
-        return instant.toTimeZone(timeZone).date().year();
-    return icuEraAndYear(*this, instant).second;
+        return {0, instant.toTimeZone(timeZone).date().year()};
+    return icuEraAndYear(*this, instant);
 }
 
 bool Calendar::sameYear(const QDateTime &a, const QDateTime &b) const
 {
-    if (!a.isValid() || !b.isValid())
-        return false;
-    if (isGregorian(identifier))
-        return year(a) == year(b);
-    return icuEraAndYear(*this, a) == icuEraAndYear(*this, b);
+    return a.isValid() && b.isValid() && eraAndYear(a) == eraAndYear(b);
 }
 
 } // namespace mavix

@@ -6,6 +6,7 @@
 #include <QTimeZone>
 
 #include <optional>
+#include <utility>
 
 namespace mavix {
 
@@ -28,6 +29,10 @@ struct Calendar
     // The year of the instant in this calendar and time zone (the era's year for calendars
     // with eras). Gives 0 for an invalid instant.
     int year(const QDateTime &instant) const;
+    // The era and the era's year of the instant: what sameYear() compares, so that one instant
+    // judged once can be compared with many. The era is 0 in the Gregorian calendar; {0, 0} for
+    // an invalid instant.
+    std::pair<int, int> eraAndYear(const QDateTime &instant) const;
     // True when both instants fall into the same year (and era) of this calendar.
     bool sameYear(const QDateTime &a, const QDateTime &b) const;
 };

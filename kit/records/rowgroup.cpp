@@ -9,20 +9,6 @@ namespace {
 
 constexpr qint64 weekMilliseconds = 7LL * 24 * 60 * 60 * 1000;
 
-QString labelFor(const std::optional<QString> &dateText, const QDateTime &now,
-                 const Calendar &calendar)
-{
-    const auto date = MavixDate::parse(dateText);
-    if (!date)
-        return {};
-    if (date->msecsTo(now) < weekMilliseconds)
-        return QStringLiteral("This week");
-    if (calendar.sameYear(*date, now))
-        return DateFormatterCache::format(DateFormatterCache::Form::Pattern, QStringLiteral("LLLL"),
-                                          calendar, *date);
-    return QString::number(calendar.year(*date));
-}
-
 } // namespace
 
 QList<RowGroup> groupByWhen(const QList<BrowseRow> &rows, std::optional<ListSort> sort,
@@ -33,9 +19,10 @@ QList<RowGroup> groupByWhen(const QList<BrowseRow> &rows, std::optional<ListSort
     if (sort && !sort->isDated())
         return {RowGroup {QString(), rows}};
 
+    const RowGroupLabeller labeller(sort, now, calendar);
     QList<RowGroup> groups;
     for (const BrowseRow &row : rows) {
-        const QString label = rowGroupLabel(row, sort, now, calendar);
+        const QString label = labeller.label(row);
         if (!groups.isEmpty() && groups.last().label == label)
             groups.last().rows.append(row);
         else
@@ -44,12 +31,28 @@ QList<RowGroup> groupByWhen(const QList<BrowseRow> &rows, std::optional<ListSort
     return groups;
 }
 
-QString rowGroupLabel(const BrowseRow &row, std::optional<ListSort> sort, const QDateTime &now,
-                      const Calendar &calendar)
+RowGroupLabeller::RowGroupLabeller(std::optional<ListSort> sort, QDateTime now, Calendar calendar)
+    : m_sort(sort)
+    , m_now(std::move(now))
+    , m_calendar(std::move(calendar))
+    , m_nowYear(m_now.isValid() ? std::optional(m_calendar.eraAndYear(m_now)) : std::nullopt)
 {
-    if (sort && !sort->isDated())
+}
+
+QString RowGroupLabeller::label(const BrowseRow &row) const
+{
+    if (m_sort && !m_sort->isDated())
         return {};
-    return labelFor(rowDate(row, sort), now, calendar);
+    const auto date = MavixDate::parse(rowDate(row, m_sort));
+    if (!date)
+        return {};
+    if (date->msecsTo(m_now) < weekMilliseconds)
+        return QStringLiteral("This week");
+    const std::pair<int, int> year = m_calendar.eraAndYear(*date);
+    if (date->isValid() && year == m_nowYear)
+        return DateFormatterCache::format(DateFormatterCache::Form::Pattern, QStringLiteral("LLLL"),
+                                          m_calendar, *date);
+    return QString::number(year.second);
 }
 
 std::optional<QString> rowDate(const BrowseRow &row, std::optional<ListSort> sort)

@@ -36,9 +36,21 @@ std::optional<QString> rowDate(const BrowseRow &row, std::optional<ListSort> sor
 QList<RowGroup> groupByWhen(const QList<BrowseRow> &rows, std::optional<ListSort> sort,
                             const QDateTime &now, const Calendar &calendar);
 
-// The heading groupByWhen gives one row: empty for the undated orders. Grouping a list row by
-// row with this (neighbours with equal labels together) gives the same groups.
-QString rowGroupLabel(const BrowseRow &row, std::optional<ListSort> sort, const QDateTime &now,
-                      const Calendar &calendar);
+// The heading groupByWhen gives each row, at one date and calendar: empty for the undated
+// orders. Grouping a list row by row with this (neighbours with equal labels together) gives
+// the same groups. Now's year is judged once, not once a row: a long list labels every row.
+class RowGroupLabeller
+{
+public:
+    RowGroupLabeller(std::optional<ListSort> sort, QDateTime now, Calendar calendar);
+
+    QString label(const BrowseRow &row) const;
+
+private:
+    std::optional<ListSort> m_sort;
+    QDateTime m_now;
+    Calendar m_calendar;
+    std::optional<std::pair<int, int>> m_nowYear; // era and year; none for an invalid now
+};
 
 } // namespace mavix

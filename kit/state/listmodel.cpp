@@ -90,14 +90,17 @@ void ListModel::warmStart()
 {
     if (!isCacheable() || !m_cache)
         return;
-    const std::optional<BrowseResponse> page = m_cache->read(
-        cacheKey(), [](const QJsonValue &json) { return BrowseResponse::decode(json); });
+    // Straight from the file's bytes: a copy of thousands of rows is read before the window
+    // first shows, and a JSON document of it would cost more than the rows themselves.
+    std::optional<BrowseResponse> page
+        = m_cache->readBytes(cacheKey(), &BrowseResponse::decodeBody);
     if (!page)
         return;
-    replaceRows(page->items);
-    setTotal(page->total.value_or(page->items.size()));
+    const qint64 total = page->total.value_or(page->items.size());
+    replaceRows(std::move(page->items));
+    setTotal(total);
     setFromCache(true);
-    setSelection(m_rows.isEmpty() ? std::nullopt : std::optional(m_rows.first().id));
+    setSelection(m_rows.isEmpty() ? std::nullopt : std::optional(m_rows.constFirst().id));
 }
 
 std::optional<QString> ListModel::sortId() const
@@ -290,7 +293,7 @@ void ListModel::applyFirstPage(const BrowseResponse &page)
     m_failures = 0;
     setNextRetryAt(std::nullopt);
     if (!m_selection || !contains(*m_selection))
-        setSelection(m_rows.isEmpty() ? std::nullopt : std::optional(m_rows.first().id));
+        setSelection(m_rows.isEmpty() ? std::nullopt : std::optional(m_rows.constFirst().id));
     if (isCacheable()) {
         if (m_cache)
             m_cache->write(page.toJson(), cacheKey());
@@ -461,7 +464,7 @@ bool ListModel::keeps(const QString &state) const
 
 // Rows -----------------------------------------------------------------------------------------
 
-void ListModel::replaceRows(const QList<BrowseRow> &rows)
+void ListModel::replaceRows(QList<BrowseRow> rows)
 {
     m_serviceOffset = rows.size();
     m_pagesEnded = false;
@@ -470,7 +473,7 @@ void ListModel::replaceRows(const QList<BrowseRow> &rows)
         return;
     }
     m_rowsModel->beginReset();
-    m_rows = rows;
+    m_rows = std::move(rows);
     m_idCounts.clear();
     m_idCounts.reserve(m_rows.size());
     for (const BrowseRow &row : std::as_const(m_rows))

@@ -218,7 +218,7 @@ private:
 
     // Every change of rows goes through these: they keep the id index, the groups and the
     // list view in step.
-    void replaceRows(const QList<BrowseRow> &rows);
+    void replaceRows(QList<BrowseRow> rows);
     void appendRows(QList<BrowseRow> rows);
     void removeRowAt(qsizetype index);
     void insertRowAt(qsizetype index, const BrowseRow &row);

@@ -5,16 +5,14 @@
 namespace mavix {
 
 RowGroupIndex::RowGroupIndex(std::optional<ListSort> sort, QDateTime now, Calendar calendar)
-    : m_sort(sort)
-    , m_now(std::move(now))
-    , m_calendar(std::move(calendar))
+    : m_labeller(sort, std::move(now), std::move(calendar))
 {
 }
 
 void RowGroupIndex::extend(const QList<BrowseRow> &rows)
 {
     for (qsizetype row = m_groupOfRow.size(); row < rows.size(); ++row) {
-        QString label = rowGroupLabel(rows.at(row), m_sort, m_now, m_calendar);
+        QString label = m_labeller.label(rows.at(row));
         if (m_labels.isEmpty() || m_labels.last() != label) {
             m_labels.append(std::move(label));
             m_firstRows.append(row);
@@ -38,7 +36,7 @@ void RowGroupIndex::insertRow(qsizetype row, const BrowseRow &added)
 {
     if (row < 0 || row > rowCount())
         return;
-    QString label = rowGroupLabel(added, m_sort, m_now, m_calendar);
+    QString label = m_labeller.label(added);
     const qsizetype before = row > 0 ? m_groupOfRow.at(row - 1) : -1;
     const qsizetype at = row < rowCount() ? m_groupOfRow.at(row) : -1;
     for (qsizetype &first : m_firstRows) {

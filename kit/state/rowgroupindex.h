@@ -48,9 +48,7 @@ private:
     // Drops groups without rows, joins neighbours with one label and numbers each row's group.
     void settleGroups(qsizetype rowCount);
 
-    std::optional<ListSort> m_sort;
-    QDateTime m_now;
-    Calendar m_calendar;
+    RowGroupLabeller m_labeller;
     QList<QString> m_labels; // per group
     QList<qsizetype> m_firstRows; // per group
     QList<qsizetype> m_groupOfRow; // per row

@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
 #include <QTest>
@@ -159,6 +160,31 @@ private slots:
         broken.write("{\"items\": [");
         broken.close();
         QVERIFY(!cache.read("broken").has_value());
+    }
+
+    // The bytes route hands over the file as stored and leaves the judging to the decoder, which
+    // may throw as the JSON route's does.
+    void entryBytesReadAsStored()
+    {
+        QTemporaryDir root;
+        const Cache cache(root.path());
+        cache.write(page("i1"), "view-list:L1");
+        const QByteArray written = QJsonDocument(page("i1")).toJson(QJsonDocument::Compact);
+        QCOMPARE(cache.readBytes("view-list:L1"), std::optional(written));
+        QCOMPARE(cache.readBytes("view-list:L1", &parseJson),
+                 std::optional(QJsonValue(page("i1"))));
+
+        QFile broken(cache.dir() + "/broken.json");
+        QVERIFY(broken.open(QIODevice::WriteOnly));
+        broken.write("{\"items\": [");
+        broken.close();
+        QCOMPARE(cache.readBytes("broken"), std::optional(QByteArray("{\"items\": [")));
+        QVERIFY(!cache.readBytes("broken", &parseJson).has_value()); // parseJson throws
+        QVERIFY(QFile::exists(broken.fileName()));
+
+        QVERIFY(!cache.readBytes("never").has_value());
+        QVERIFY(!cache.readBytes("never", &parseJson).has_value());
+        QVERIFY(!cache.readBytes(QString("a") + QChar(u'\0')).has_value());
     }
 
     void scalarValuesAreNotStored()

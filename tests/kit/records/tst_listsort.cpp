@@ -252,6 +252,16 @@ private slots:
         QCOMPARE(groupByWhen({r}, ListSort::addedDesc, now, pinned()).first().label, "2023");
     }
 
+    void yearsAreTheCalendarsEraAndYear()
+    {
+        // 1994 is Heisei 6 and 2024 Reiwa 6: the same year number in another era.
+        Calendar japanese = pinned("en_US");
+        japanese.identifier = "japanese";
+        const QList<BrowseRow> rows {row("a", "2024-03-05"), row("b", "1994-03-05")};
+        QCOMPARE(describe(groupByWhen(rows, ListSort::addedDesc, now, japanese)),
+                 "March: a | 6: b");
+    }
+
     void monthGroupsSpeakTheCalendarsLanguage()
     {
         QList<BrowseRow> rows;

@@ -1,15 +1,35 @@
 #include "client/apierror.h"
+#include "records/browsepagereader.h"
 #include "state/listmodel.h"
 
 #include "awaittask.h"
 #include "listtesting.h"
 
+#include <QFile>
+#include <QJsonDocument>
 #include <QSignalSpy>
 #include <QTest>
 
 using namespace mavix;
 using namespace mavix::test;
 using namespace std::chrono_literals;
+
+namespace {
+
+// A page as the cache file holds it.
+QByteArray compact(const BrowseResponse &page)
+{
+    return QJsonDocument(page.toJson()).toJson(QJsonDocument::Compact);
+}
+
+// Writes the bytes as the list's offline copy, in place of what the cache would write.
+bool storeCopy(const ListFixture &f, const QByteArray &bytes)
+{
+    QFile file(*f.cache.filePath(Cache::viewKey(f.view.raw())));
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+} // namespace
 
 class TestListModel : public QObject
 {
@@ -136,14 +156,58 @@ private slots:
         QVERIFY(f.api.browseCalls.isEmpty());
     }
 
-    void anUnreadableCacheFileStartsEmpty()
+    // A copy in a shape the quick reader leaves alone is read the strict way, to the same rows.
+    void aCopyTheQuickReaderLeavesStillWarmsTheList_data()
     {
+        QTest::addColumn<QByteArray>("written");
+        QTest::addColumn<QByteArray>("stored");
+        QTest::newRow("a count with a fraction")
+            << QByteArray("\"save_count\":0") << QByteArray("\"save_count\":0.0");
+        QTest::newRow("a repeated key") << QByteArray("\"kind\":\"article\"")
+                                        << QByteArray("\"kind\":\"article\",\"kind\":\"article\"");
+        QTest::newRow("an escaped key") << QByteArray("\"state\"") << QByteArray("\"st\\u0061te\"");
+    }
+    void aCopyTheQuickReaderLeavesStillWarmsTheList()
+    {
+        QFETCH(QByteArray, written);
+        QFETCH(QByteArray, stored);
         ListFixture f;
-        f.cache.write(QJsonObject {{"items", "nope"}}, "view-everything");
+        const QByteArray copy = compact(page({"a", "b", "c"}, 40)).replace(written, stored);
+        QVERIFY(!readBrowsePageQuickly(copy).has_value());
+        QVERIFY(storeCopy(f, copy));
+        const ListModel &list = f.make();
+        QCOMPARE(list.rows(), page({"a", "b", "c"}).items);
+        QCOMPARE(list.total(), 40);
+        QVERIFY(list.fromCache());
+        QCOMPARE(list.selection(), "a");
+        QCOMPARE(list.rowsModel()->rowCount(), 3);
+    }
+
+    void aDamagedCopyStartsEmpty_data()
+    {
+        const QByteArray whole = compact(page({"a", "b", "c"}, 40));
+        QTest::addColumn<QByteArray>("copy");
+        QTest::newRow("items not a list") << QByteArray("{\"items\":\"nope\"}");
+        QTest::newRow("cut short") << whole.left(whole.size() / 2);
+        QTest::newRow("empty") << QByteArray();
+        QTest::newRow("not text") << QByteArray("\x00\xff{\x01\"items\"", 10);
+        QTest::newRow("a row without its id") << QByteArray(whole).replace("\"id\":\"b\",", "");
+        QTest::newRow("invalid utf-8") << QByteArray(whole).replace("\"B\"", "\"\xc3\x28\"");
+    }
+    void aDamagedCopyStartsEmpty()
+    {
+        QFETCH(QByteArray, copy);
+        ListFixture f;
+        QVERIFY(storeCopy(f, copy));
         ListModel &list = f.make();
         QVERIFY(list.rows().isEmpty());
+        QCOMPARE(list.rowsModel()->rowCount(), 0);
         QVERIFY(!list.fromCache());
         QCOMPARE(list.selection(), std::nullopt);
+        // The list then loads as without a copy, and the page replaces the damaged file.
+        f.load(page({"d"}));
+        QCOMPARE(ids(list.rows()), QStringList {"d"});
+        QVERIFY(readBrowsePageQuickly(*f.cache.readBytes("view-everything")).has_value());
     }
 
     void aListWithAnotherSortThanItsDefaultLeavesTheCacheAlone()
@@ -177,7 +241,8 @@ private slots:
         QCOMPARE(handed[0].first, ViewID::recent());
         QCOMPARE(handed[0].second, (QStringList {"a", "b"}));
 
-        // The next start shows it at once.
+        // The next start shows it at once, read straight from the file's bytes.
+        QVERIFY(readBrowsePageQuickly(*f.cache.readBytes("view-recent")).has_value());
         ListModel next(ViewID::recent(), f.api, f.cache, &f.settings, 250ms);
         QCOMPARE(ids(next.rows()), (QStringList {"a", "b"}));
         QCOMPARE(next.total(), 10);
