@@ -43,7 +43,7 @@ ItemRowDelegate::ItemRowDelegate(AppModel &model, ListModel &list, QObject *pare
     : QStyledItemDelegate(parent)
     , m_model(model)
     , m_list(&list)
-    , m_calendar(Calendar::current())
+    , m_dateLabels(Calendar::current())
 {
 }
 
@@ -73,8 +73,8 @@ ItemRowContent ItemRowDelegate::content(const QModelIndex &index) const
 {
     const BrowseRow row = index.data(ListRowsModel::RowRole).value<BrowseRow>();
     const std::optional<ListSort> sort = m_list ? m_list->sort() : std::nullopt;
-    return ItemRowContent::from(row, ItemRow::Style::Compact, sort, QDateTime::currentDateTime(),
-                                m_calendar);
+    return ItemRowContent::from(row, ItemRow::Style::Compact, sort, m_dateLabels,
+                                QDateTime::currentMSecsSinceEpoch());
 }
 
 ItemRow::State ItemRowDelegate::state(const QModelIndex &index) const
