@@ -13,6 +13,8 @@
 #include <QTest>
 #include <QtMath>
 
+#include <thread>
+
 using namespace mavix;
 using namespace mavix::test;
 
@@ -90,7 +92,7 @@ private slots:
     void layoutKeepsDateAndActionsInPlace();
     void phoneRowGrowsWithItsLines();
     void renders();
-    void paintsTheSameAgain();
+    void paintsWhatAColdPaintDraws();
 };
 
 void TestItemRow::titleAndSecondText_data()
@@ -338,10 +340,10 @@ void TestItemRow::renders()
             != drawCompact(compact(richRow()), hovered, false));
 }
 
-// Rows keep what they measured and drew (cut texts, widths, tiles) for the next paint: each
-// kind of row paints the same pixels again, after the palette, the text size and the device
-// pixel ratio changed in between, as it did the first time.
-void TestItemRow::paintsTheSameAgain()
+// Rows keep what they measured and drew (cut texts, widths, tiles) for the next paint, per
+// thread: each kind of row, painted again after other text sizes, palettes and pixel ratios
+// were painted in between, draws what a thread that never painted a row draws.
+void TestItemRow::paintsWhatAColdPaintDraws()
 {
     BrowseRow plain = sampleRow(QStringLiteral("p2"));
     plain.title = QStringLiteral("A row painted twice, with a title long enough to be cut short "
@@ -370,39 +372,38 @@ void TestItemRow::paintsTheSameAgain()
                              {"selected", plain, selected},
                              {"selected, list without keys", richRow(), soft},
                              {"menu open", read, menu}};
-    struct Paint
-    {
-        QString caption;
-        QImage image;
-    };
-    const auto paintAll = [&] {
-        QList<Paint> paints;
+    Sheet sheet;
+    QList<QImage> first;
+    for (const int round : {1, 2}) {
         for (const qreal textScale : {20.0 / 13, 1.0}) {
             const ScopedTextScale scaled(textScale);
             for (const bool dark : {true, false}) {
                 for (const qreal ratio : {2.0, 1.0}) {
-                    for (const Case &c : cases)
-                        paints.append({QStringLiteral("%1, text ×%2, %3, %4x")
-                                           .arg(c.caption)
-                                           .arg(textScale, 0, 'f', 2)
-                                           .arg(dark ? "dark" : "light")
-                                           .arg(ratio),
-                                       drawListRow(compact(c.row), c.state, dark, ratio)});
+                    for (const Case &c : cases) {
+                        const QString caption = QStringLiteral("%1, text ×%2, %3, %4x")
+                                                    .arg(c.caption)
+                                                    .arg(textScale, 0, 'f', 2)
+                                                    .arg(dark ? "dark" : "light")
+                                                    .arg(ratio);
+                        const ItemRowContent content = compact(c.row);
+                        const QImage image = drawListRow(content, c.state, dark, ratio);
+                        QImage cold;
+                        std::thread([&] {
+                            cold = drawListRow(content, c.state, dark, ratio);
+                        }).join();
+                        QVERIFY2(image == cold, qPrintable(caption));
+                        if (round == 1) {
+                            sheet.add(image, caption);
+                            first.append(image);
+                        }
+                    }
                 }
             }
         }
-        return paints;
-    };
-    const QList<Paint> first = paintAll();
-    const QList<Paint> again = paintAll();
-    Sheet sheet;
-    for (qsizetype i = 0; i < first.size(); ++i) {
-        QVERIFY2(again.at(i).image == first.at(i).image, qPrintable(first.at(i).caption));
-        sheet.add(first.at(i).image, first.at(i).caption);
     }
-    sheet.save(QStringLiteral("sheet-itemrow-again"), 2);
+    sheet.save(QStringLiteral("sheet-itemrow-cold"), 2);
     // The text size really changed what was drawn.
-    QVERIFY(first.first().image.size() != first.last().image.size());
+    QVERIFY(first.first().size() != first.last().size());
 }
 
 QTEST_MAIN(TestItemRow)
