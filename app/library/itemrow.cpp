@@ -100,8 +100,8 @@ void paintChip(QPainter &painter, const QRectF &box, const ItemRowContent::Chip 
         ? std::min(box.right() - chipPaddingX - x, ItemRow::chipNameMaxWidth)
         : box.right() - x;
     const QString name = TextFits::elidedRight(metaFont(), ItemRow::oneLine(chip.name), nameRoom);
-    painter.drawText(QRectF(x, box.top(), nameRoom + 1, box.height()),
-                     Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, name);
+    TextFits::drawLine(painter, QRectF(x, box.top(), nameRoom + 1, box.height()),
+                       Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, name);
 }
 
 void paintMeta(QPainter &painter, const QRectF &meta, const MetaParts &parts,
@@ -114,8 +114,9 @@ void paintMeta(QPainter &painter, const QRectF &meta, const MetaParts &parts,
     if (parts.badge) {
         const qreal width = std::ceil(TextFits::advance(font, parts.badge->text));
         painter.setPen(badgeColor(parts.badge->tone).resolved(palette));
-        painter.drawText(QRectF(x, meta.top(), width + 1, meta.height()),
-                         Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, parts.badge->text);
+        TextFits::drawLine(painter, QRectF(x, meta.top(), width + 1, meta.height()),
+                           Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                           parts.badge->text);
         x += width + metaGap;
     }
     const qreal chipHeight = std::ceil(metrics.height()) + 2 * chipPaddingY;
@@ -138,7 +139,8 @@ void paintTitleLine(QPainter &painter, const QRectF &box, const ItemRowContent &
     const QString shownTitle = TextFits::elidedRight(first, title, box.width());
     painter.setFont(first);
     painter.setPen((content.read ? Palette::inkSecondary : Palette::ink).resolved(palette));
-    painter.drawText(box, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, shownTitle);
+    TextFits::drawLine(painter, box, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                       shownTitle);
     if (content.secondText.isEmpty() || shownTitle != title)
         return;
     const qreal used = TextFits::advance(first, title);
@@ -150,8 +152,8 @@ void paintTitleLine(QPainter &painter, const QRectF &box, const ItemRowContent &
         return;
     painter.setFont(second);
     painter.setPen(Palette::inkFaint.resolved(palette));
-    painter.drawText(QRectF(box.left() + used, box.top(), room, box.height()),
-                     Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, rest);
+    TextFits::drawLine(painter, QRectF(box.left() + used, box.top(), room, box.height()),
+                       Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, rest);
 }
 
 // The colour a compact row is filled with: its selection, else its hover, else none.
@@ -244,8 +246,8 @@ void ItemRow::paintCompact(QPainter &painter, const QRectF &row, const ItemRowCo
         paintActions(painter, layout.actions, state.menuOpen, palette);
     painter.setFont(textFont(TextStyle::callout));
     painter.setPen(Palette::inkFaint.resolved(palette));
-    painter.drawText(layout.date, Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine,
-                     content.date);
+    TextFits::drawLine(painter, layout.date, Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine,
+                       content.date);
     painter.restore();
 }
 

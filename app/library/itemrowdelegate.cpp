@@ -6,6 +6,7 @@
 #include "state/listrowsmodel.h"
 #include "ui/painting.h"
 #include "ui/palette.h"
+#include "ui/textfits.h"
 #include "ui/textstyle.h"
 
 #include <QFontMetricsF>
@@ -99,9 +100,8 @@ void ItemRowDelegate::paintHeading(QPainter &painter, const QRect &itemRect, con
                      headingHeight() - headingTop - headingBottom);
     painter.setFont(headingFont());
     painter.setPen(Palette::inkFaint.resolved(palette));
-    const QString shown
-        = QFontMetricsF(headingFont()).elidedText(label, Qt::ElideRight, box.width());
-    painter.drawText(box, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, shown);
+    const QString shown = TextFits::elidedRight(headingFont(), label, box.width());
+    TextFits::drawLine(painter, box, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, shown);
 }
 
 void ItemRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
