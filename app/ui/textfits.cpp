@@ -18,13 +18,16 @@ struct TextFitKey
     QFont font;
     QString text;
     qreal width = 0;
+    // Shaped lines: the resolution of the device, which sizes fonts given in points (a font's
+    // equality leaves it out).
+    int dpi = 0;
 
     friend bool operator==(const TextFitKey &, const TextFitKey &) = default;
 };
 
 size_t qHash(const TextFitKey &key, size_t seed = 0)
 {
-    return qHashMulti(seed, key.font, key.text, key.width);
+    return qHashMulti(seed, key.font, key.text, key.width, key.dpi);
 }
 
 template<typename T, typename Make>
@@ -102,7 +105,9 @@ void TextFits::drawLine(QPainter &painter, const QRectF &rect, int flags, const 
     }
     thread_local QHash<TextFitKey, ShapedText> shapes;
     const ShapedText shaped
-        = remembered(shapes, TextFits::shapeCapacity, TextFitKey {painter.font(), text, 0},
+        = remembered(shapes, TextFits::shapeCapacity,
+                     TextFitKey {painter.font(), text, 0,
+                                 painter.device() ? painter.device()->logicalDpiY() : 0},
                      [&] { return shape(painter.font(), text); });
     qreal top = 0;
     if (flags & Qt::AlignBottom)
