@@ -19,15 +19,16 @@ struct TextFitKey
     QString text;
     qreal width = 0;
     // Shaped lines: the resolution of the device, which sizes fonts given in points (a font's
-    // equality leaves it out).
+    // equality leaves it out), and the painter's layout direction.
     int dpi = 0;
+    int direction = 0;
 
     friend bool operator==(const TextFitKey &, const TextFitKey &) = default;
 };
 
 size_t qHash(const TextFitKey &key, size_t seed = 0)
 {
-    return qHashMulti(seed, key.font, key.text, key.width, key.dpi);
+    return qHashMulti(seed, key.font, key.text, key.width, key.dpi, key.direction);
 }
 
 template<typename T, typename Make>
@@ -52,12 +53,12 @@ struct ShapedText
     qreal width = 0;
 };
 
-ShapedText shape(const QFont &font, const QString &text)
+ShapedText shape(const QFont &font, const QString &text, Qt::LayoutDirection direction)
 {
     ShapedText shaped {std::make_shared<QTextLayout>(text, font), 0, 0};
     QTextLayout &layout = *shaped.layout;
     QTextOption option;
-    option.setTextDirection(Qt::LeftToRight);
+    option.setTextDirection(direction);
     option.setAlignment(Qt::AlignLeft);
     layout.setTextOption(option);
     layout.setCacheEnabled(true);
@@ -77,13 +78,15 @@ ShapedText shape(const QFont &font, const QString &text)
     return shaped;
 }
 
-// What drawLine draws itself; anything else goes to QPainter::drawText.
+// What drawLine draws itself; anything else goes to QPainter::drawText. A painter's direction is
+// left to right for widgets and automatic (the text's own) for images: right-to-left text, which
+// swaps the alignment and measures trailing spaces, is drawText's.
 bool drawsLine(const QPainter &painter, int flags, const QString &text)
 {
     constexpr int handled = Qt::AlignLeft | Qt::AlignRight | Qt::AlignVertical_Mask
         | Qt::AlignAbsolute | Qt::TextSingleLine;
     if ((flags & ~handled) != 0 || !(flags & Qt::TextSingleLine)
-        || painter.layoutDirection() != Qt::LeftToRight || text.isEmpty())
+        || painter.layoutDirection() == Qt::RightToLeft || text.isEmpty() || text.isRightToLeft())
         return false;
     const QFont &font = painter.font();
     if (font.underline() || font.overline() || font.strikeOut())
@@ -104,11 +107,11 @@ void TextFits::drawLine(QPainter &painter, const QRectF &rect, int flags, const 
         return;
     }
     thread_local QHash<TextFitKey, ShapedText> shapes;
-    const ShapedText shaped
-        = remembered(shapes, TextFits::shapeCapacity,
-                     TextFitKey {painter.font(), text, 0,
-                                 painter.device() ? painter.device()->logicalDpiY() : 0},
-                     [&] { return shape(painter.font(), text); });
+    const ShapedText shaped = remembered(
+        shapes, TextFits::shapeCapacity,
+        TextFitKey {painter.font(), text, 0, painter.device() ? painter.device()->logicalDpiY() : 0,
+                    int(painter.layoutDirection())},
+        [&] { return shape(painter.font(), text, painter.layoutDirection()); });
     qreal top = 0;
     if (flags & Qt::AlignBottom)
         top = rect.height() - shaped.height;

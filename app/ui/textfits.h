@@ -29,7 +29,7 @@ public:
     // QFontMetricsF(font).elidedText(text, Qt::ElideRight, width).
     static QString elidedRight(const QFont &font, const QString &text, qreal width);
     // Draws as painter.drawText(rect, flags, text) with flags of Qt::TextSingleLine, a vertical
-    // alignment and left, right or no horizontal alignment, for a left-to-right painter. Text
+    // alignment and left, right or no horizontal alignment. Right-to-left painters and text, text
     // with line breaks, tabs or '&', a decorated font and other flags go to drawText itself.
     static void drawLine(QPainter &painter, const QRectF &rect, int flags, const QString &text);
 };

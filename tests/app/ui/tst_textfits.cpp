@@ -1,4 +1,5 @@
-// Kept widths, cut texts and shaped lines answer and draw what Qt's own calls do.
+// Kept widths, cut texts and shaped lines answer and draw what Qt's own calls do, for
+// painters on images (whose direction is automatic) and on widgets (left to right).
 
 #include "ui/painting.h"
 #include "ui/textfits.h"
@@ -12,7 +13,8 @@ using namespace mavix;
 
 namespace {
 
-QImage drawn(qreal ratio, const std::function<void(QPainter &)> &draw)
+QImage drawn(qreal ratio, Qt::LayoutDirection direction,
+             const std::function<void(QPainter &)> &draw)
 {
     QImage image(QSize(260, 40) * ratio, QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(ratio);
@@ -20,6 +22,7 @@ QImage drawn(qreal ratio, const std::function<void(QPainter &)> &draw)
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(QColor(0x11, 0x11, 0x13));
+    painter.setLayoutDirection(direction);
     draw(painter);
     return image;
 }
@@ -53,6 +56,8 @@ private slots:
         QTest::newRow("no text") << "" << left << row;
         QTest::newRow("non-Latin")
             << QString::fromUtf8("Ψωμί και βούτυρο — 面包") << left << within;
+        QTest::newRow("right to left: drawText's own")
+            << QString::fromUtf8("לחם וחמאה ") << right << QRectF(150.3, 0, 58, 38);
         QTest::newRow("line break: drawText's own") << "one\ntwo" << left << row;
         QTest::newRow("top aligned: drawText's own")
             << "Top" << int(Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine) << within;
@@ -67,21 +72,25 @@ private slots:
             for (const QFont &font :
                  {painting::systemFont(13), painting::systemFont(13, QFont::DemiBold),
                   painting::systemFont(11.5)}) {
-                for (const qreal ratio : {1.0, 2.0}) {
-                    const QImage expected = drawn(ratio, [&](QPainter &painter) {
+                for (const auto &[ratio, direction] :
+                     {std::pair {1.0, Qt::LayoutDirectionAuto},
+                      std::pair {2.0, Qt::LayoutDirectionAuto}, std::pair {1.0, Qt::LeftToRight},
+                      std::pair {2.0, Qt::LeftToRight}}) {
+                    const QImage expected = drawn(ratio, direction, [&](QPainter &painter) {
                         painter.setFont(font);
                         painter.drawText(rect, flags, text);
                     });
                     for (const char *pass : {"cold", "kept"}) {
-                        const QImage image = drawn(ratio, [&](QPainter &painter) {
+                        const QImage image = drawn(ratio, direction, [&](QPainter &painter) {
                             painter.setFont(font);
                             TextFits::drawLine(painter, rect, flags, text);
                         });
                         QVERIFY2(image == expected,
-                                 qPrintable(QStringLiteral("%1, %2, ×%3, %4x")
+                                 qPrintable(QStringLiteral("%1, %2, ×%3, %4x, direction %5")
                                                 .arg(pass, font.toString())
                                                 .arg(textScale)
-                                                .arg(ratio)));
+                                                .arg(ratio)
+                                                .arg(int(direction))));
                     }
                 }
             }
