@@ -3,6 +3,7 @@
 #include "ui/painting.h"
 #include "ui/palette.h"
 #include "ui/symbols.h"
+#include "ui/textfits.h"
 #include "ui/textstyle.h"
 #include "ui/tileview.h"
 
@@ -10,6 +11,7 @@
 #include <QPainter>
 #include <QTextLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace mavix {
@@ -42,10 +44,10 @@ PaletteColor badgeColor(ItemRowContent::BadgeTone tone)
 }
 
 // The width of a chip: optional square, name (at most chipNameMaxWidth), padding.
-qreal chipWidth(const ItemRowContent::Chip &chip, const QFontMetricsF &metrics)
+qreal chipWidth(const ItemRowContent::Chip &chip, const QFont &font)
 {
-    const qreal name = std::min(metrics.horizontalAdvance(ItemRow::oneLine(chip.name)),
-                                ItemRow::chipNameMaxWidth);
+    const qreal name
+        = std::min(TextFits::advance(font, ItemRow::oneLine(chip.name)), ItemRow::chipNameMaxWidth);
     const qreal square = chip.intent ? chipSquare + chipSquareGap : 0;
     return std::ceil(chipPaddingX * 2 + square + name);
 }
@@ -69,15 +71,15 @@ MetaParts metaParts(const ItemRowContent &content)
 
 qreal metaWidth(const MetaParts &parts)
 {
-    const QFontMetricsF metrics(metaFont());
+    const QFont font = metaFont();
     qreal width = 0;
     int count = 0;
     if (parts.badge) {
-        width += std::ceil(metrics.horizontalAdvance(parts.badge->text));
+        width += std::ceil(TextFits::advance(font, parts.badge->text));
         ++count;
     }
     for (const ItemRowContent::Chip &chip : parts.chips) {
-        width += chipWidth(chip, metrics);
+        width += chipWidth(chip, font);
         ++count;
     }
     return count > 0 ? width + metaGap * (count - 1) : 0;
@@ -86,7 +88,6 @@ qreal metaWidth(const MetaParts &parts)
 void paintChip(QPainter &painter, const QRectF &box, const ItemRowContent::Chip &chip, bool boxed,
                const QPalette &palette)
 {
-    const QFontMetricsF metrics(metaFont());
     qreal x = box.left() + (boxed ? chipPaddingX : 0);
     if (boxed)
         painting::strokeInside(painter, box, 5, 1, Palette::line.resolved(palette));
@@ -98,9 +99,9 @@ void paintChip(QPainter &painter, const QRectF &box, const ItemRowContent::Chip 
     const qreal nameRoom = boxed
         ? std::min(box.right() - chipPaddingX - x, ItemRow::chipNameMaxWidth)
         : box.right() - x;
-    const QString name = metrics.elidedText(ItemRow::oneLine(chip.name), Qt::ElideRight, nameRoom);
-    painter.drawText(QRectF(x, box.top(), nameRoom + 1, box.height()),
-                     Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, name);
+    const QString name = TextFits::elidedRight(metaFont(), ItemRow::oneLine(chip.name), nameRoom);
+    TextFits::drawLine(painter, QRectF(x, box.top(), nameRoom + 1, box.height()),
+                       Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, name);
 }
 
 void paintMeta(QPainter &painter, const QRectF &meta, const MetaParts &parts,
@@ -111,15 +112,16 @@ void paintMeta(QPainter &painter, const QRectF &meta, const MetaParts &parts,
     painter.setFont(font);
     qreal x = meta.left();
     if (parts.badge) {
-        const qreal width = std::ceil(metrics.horizontalAdvance(parts.badge->text));
+        const qreal width = std::ceil(TextFits::advance(font, parts.badge->text));
         painter.setPen(badgeColor(parts.badge->tone).resolved(palette));
-        painter.drawText(QRectF(x, meta.top(), width + 1, meta.height()),
-                         Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, parts.badge->text);
+        TextFits::drawLine(painter, QRectF(x, meta.top(), width + 1, meta.height()),
+                           Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                           parts.badge->text);
         x += width + metaGap;
     }
     const qreal chipHeight = std::ceil(metrics.height()) + 2 * chipPaddingY;
     for (const ItemRowContent::Chip &chip : parts.chips) {
-        const qreal width = chipWidth(chip, metrics);
+        const qreal width = chipWidth(chip, font);
         const QRectF box(x, meta.center().y() - chipHeight / 2, width, chipHeight);
         painter.setPen(Palette::inkSecondary.resolved(palette));
         paintChip(painter, box, chip, true, palette);
@@ -133,26 +135,36 @@ void paintTitleLine(QPainter &painter, const QRectF &box, const ItemRowContent &
                     TextStyle style, const QPalette &palette)
 {
     const QFont first = titleFont(style, content.read);
-    const QFontMetricsF firstMetrics(first);
     const QString title = ItemRow::oneLine(content.title);
-    const QString shownTitle = firstMetrics.elidedText(title, Qt::ElideRight, box.width());
+    const QString shownTitle = TextFits::elidedRight(first, title, box.width());
     painter.setFont(first);
     painter.setPen((content.read ? Palette::inkSecondary : Palette::ink).resolved(palette));
-    painter.drawText(box, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, shownTitle);
+    TextFits::drawLine(painter, box, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                       shownTitle);
     if (content.secondText.isEmpty() || shownTitle != title)
         return;
-    const qreal used = firstMetrics.horizontalAdvance(title);
+    const qreal used = TextFits::advance(first, title);
     const QFont second = textFont(style);
-    const QFontMetricsF secondMetrics(second);
     const qreal room = box.width() - used;
-    const QString rest = secondMetrics.elidedText(
-        QStringLiteral("  ") + ItemRow::oneLine(content.secondText), Qt::ElideRight, room);
+    const QString rest = TextFits::elidedRight(
+        second, QStringLiteral("  ") + ItemRow::oneLine(content.secondText), room);
     if (rest.trimmed().isEmpty() || rest.trimmed() == QStringLiteral("…"))
         return;
     painter.setFont(second);
     painter.setPen(Palette::inkFaint.resolved(palette));
-    painter.drawText(QRectF(box.left() + used, box.top(), room, box.height()),
-                     Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, rest);
+    TextFits::drawLine(painter, QRectF(box.left() + used, box.top(), room, box.height()),
+                       Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, rest);
+}
+
+// The colour a compact row is filled with: its selection, else its hover, else none.
+std::optional<PaletteColor> rowFill(const ItemRow::State &state)
+{
+    if (state.selected)
+        return state.strength == SelectionStrength::Strong ? Palette::rowSelected
+                                                           : Palette::rowSelectedSoft;
+    if (state.hovered)
+        return Palette::rowHover;
+    return std::nullopt;
 }
 
 void paintActions(QPainter &painter, const QRectF &box, bool menuOpen, const QPalette &palette)
@@ -165,12 +177,24 @@ void paintActions(QPainter &painter, const QRectF &box, bool menuOpen, const QPa
 
 } // namespace
 
+namespace {
+
+bool breaksLine(QChar c)
+{
+    return c == QLatin1Char('\n') || c == QLatin1Char('\r') || c == QLatin1Char('\t')
+        || c == QChar::LineSeparator || c == QChar::ParagraphSeparator;
+}
+
+} // namespace
+
 QString ItemRow::oneLine(const QString &text)
 {
+    // Most texts have no breaks: they are shared, not copied.
+    if (std::none_of(text.cbegin(), text.cend(), breaksLine))
+        return text;
     QString line = text;
     for (QChar &c : line) {
-        if (c == QLatin1Char('\n') || c == QLatin1Char('\r') || c == QLatin1Char('\t')
-            || c == QChar::LineSeparator || c == QChar::ParagraphSeparator)
+        if (breaksLine(c))
             c = QLatin1Char(' ');
     }
     return line;
@@ -184,9 +208,8 @@ ItemRow::CompactLayout ItemRow::compactLayout(const QRectF &row, const ItemRowCo
     const qreal right = row.right() - sidePadding;
     layout.tile = QRectF(left, midY - compactTile / 2, compactTile, compactTile);
 
-    const QFontMetricsF dateMetrics(textFont(TextStyle::callout));
-    const qreal dateWidth
-        = std::max(dateMinWidth, std::ceil(dateMetrics.horizontalAdvance(content.date)));
+    const qreal dateWidth = std::max(
+        dateMinWidth, std::ceil(TextFits::advance(textFont(TextStyle::callout), content.date)));
     layout.date = QRectF(right - dateWidth, row.top(), dateWidth, row.height());
     layout.actions
         = QRectF(layout.date.left() - gap - actionsSize.width(), midY - actionsSize.height() / 2,
@@ -210,24 +233,21 @@ void ItemRow::paintCompact(QPainter &painter, const QRectF &row, const ItemRowCo
 {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
-    if (state.selected) {
-        const PaletteColor fill = state.strength == SelectionStrength::Strong
-            ? Palette::rowSelected
-            : Palette::rowSelectedSoft;
-        painting::fillRounded(painter, row, cornerRadius, fill.resolved(palette));
-    } else if (state.hovered) {
-        painting::fillRounded(painter, row, cornerRadius, Palette::rowHover.resolved(palette));
-    }
+    const std::optional<PaletteColor> fill = rowFill(state);
+    if (fill)
+        painting::fillRounded(painter, row, cornerRadius, fill->resolved(palette));
     const CompactLayout layout = compactLayout(row, content);
-    TileView::paint(painter, layout.tile, content.tileKey, content.tileIcon, true, palette);
+    // The tile lies inside the row: on its fill, else on the list's canvas.
+    TileView::paintOver(painter, layout.tile, content.tileKey, content.tileIcon, true, palette,
+                        fill.value_or(Palette::canvas).resolved(palette));
     paintTitleLine(painter, layout.title, content, TextStyle::body, palette);
     paintMeta(painter, layout.meta, metaParts(content), palette);
     if (state.showsActions())
         paintActions(painter, layout.actions, state.menuOpen, palette);
     painter.setFont(textFont(TextStyle::callout));
     painter.setPen(Palette::inkFaint.resolved(palette));
-    painter.drawText(layout.date, Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine,
-                     content.date);
+    TextFits::drawLine(painter, layout.date, Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine,
+                       content.date);
     painter.restore();
 }
 

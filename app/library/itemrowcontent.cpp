@@ -4,6 +4,7 @@
 #include "records/displaytexts.h"
 #include "records/mavixdate.h"
 #include "records/rowgroup.h"
+#include "records/shortlabelcache.h"
 
 namespace mavix {
 
@@ -44,8 +45,10 @@ std::optional<QString> ItemRowContent::dateStamp(const BrowseRow &row, Style sty
     return rowDate(row, style == Style::Compact ? sort : std::nullopt);
 }
 
-ItemRowContent ItemRowContent::from(const BrowseRow &row, Style style, std::optional<ListSort> sort,
-                                    const QDateTime &now, const Calendar &calendar)
+namespace {
+
+// Everything a row shows but its date.
+ItemRowContent undatedContent(const BrowseRow &row)
 {
     ItemRowContent content;
     content.title = row.displayTitle();
@@ -53,14 +56,31 @@ ItemRowContent ItemRowContent::from(const BrowseRow &row, Style style, std::opti
     content.read = row.readAt.has_value();
     content.tileKey = row.siteKey ? *row.siteKey : row.title.value_or(QStringLiteral("?"));
     content.tileIcon = row.iconUrl;
-    content.badge = badgeFor(row.status);
+    content.badge = ItemRowContent::badgeFor(row.status);
     for (const RowTag &tag : row.rowTags()) {
-        Chip chip {tag.name, tag.intent, std::nullopt};
+        ItemRowContent::Chip chip {tag.name, tag.intent, std::nullopt};
         if (tag.intent)
             chip.tone = listTone(tag.name);
         content.tags.append(chip);
     }
+    return content;
+}
+
+} // namespace
+
+ItemRowContent ItemRowContent::from(const BrowseRow &row, Style style, std::optional<ListSort> sort,
+                                    const QDateTime &now, const Calendar &calendar)
+{
+    ItemRowContent content = undatedContent(row);
     content.date = MavixDate::shortLabel(dateStamp(row, style, sort), false, now, calendar);
+    return content;
+}
+
+ItemRowContent ItemRowContent::from(const BrowseRow &row, Style style, std::optional<ListSort> sort,
+                                    ShortLabelCache &labels, qint64 nowMSecs)
+{
+    ItemRowContent content = undatedContent(row);
+    content.date = labels.label(dateStamp(row, style, sort), nowMSecs);
     return content;
 }
 

@@ -12,6 +12,7 @@
 namespace mavix {
 
 struct Calendar;
+class ShortLabelCache;
 
 // What an item row shows, worked out from its record once: the texts, the tile, the reading
 // badge, the tag chips and the date. Every text is shown as plain text.
@@ -51,6 +52,9 @@ struct ItemRowContent
 
     static ItemRowContent from(const BrowseRow &row, Style style, std::optional<ListSort> sort,
                                const QDateTime &now, const Calendar &calendar);
+    // The same with the date label from labels made today (now in milliseconds since 1970).
+    static ItemRowContent from(const BrowseRow &row, Style style, std::optional<ListSort> sort,
+                               ShortLabelCache &labels, qint64 nowMSecs);
     // The reading badge of a status; none for statuses that need no word.
     static std::optional<Badge> badgeFor(const QString &status);
     // The stamp a row shows: compact rows follow the sort, phone rows the saved-at-source date.

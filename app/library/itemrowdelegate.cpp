@@ -6,6 +6,7 @@
 #include "state/listrowsmodel.h"
 #include "ui/painting.h"
 #include "ui/palette.h"
+#include "ui/textfits.h"
 #include "ui/textstyle.h"
 
 #include <QFontMetricsF>
@@ -43,7 +44,7 @@ ItemRowDelegate::ItemRowDelegate(AppModel &model, ListModel &list, QObject *pare
     : QStyledItemDelegate(parent)
     , m_model(model)
     , m_list(&list)
-    , m_calendar(Calendar::current())
+    , m_dateLabels(Calendar::current())
 {
 }
 
@@ -73,8 +74,8 @@ ItemRowContent ItemRowDelegate::content(const QModelIndex &index) const
 {
     const BrowseRow row = index.data(ListRowsModel::RowRole).value<BrowseRow>();
     const std::optional<ListSort> sort = m_list ? m_list->sort() : std::nullopt;
-    return ItemRowContent::from(row, ItemRow::Style::Compact, sort, QDateTime::currentDateTime(),
-                                m_calendar);
+    return ItemRowContent::from(row, ItemRow::Style::Compact, sort, m_dateLabels,
+                                QDateTime::currentMSecsSinceEpoch());
 }
 
 ItemRow::State ItemRowDelegate::state(const QModelIndex &index) const
@@ -99,9 +100,8 @@ void ItemRowDelegate::paintHeading(QPainter &painter, const QRect &itemRect, con
                      headingHeight() - headingTop - headingBottom);
     painter.setFont(headingFont());
     painter.setPen(Palette::inkFaint.resolved(palette));
-    const QString shown
-        = QFontMetricsF(headingFont()).elidedText(label, Qt::ElideRight, box.width());
-    painter.drawText(box, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, shown);
+    const QString shown = TextFits::elidedRight(headingFont(), label, box.width());
+    TextFits::drawLine(painter, box, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, shown);
 }
 
 void ItemRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "library/itemrow.h"
-#include "records/calendar.h"
+#include "records/shortlabelcache.h"
 #include "state/listmodel.h"
 
 #include <QPointer>
@@ -60,7 +60,7 @@ private:
 
     AppModel &m_model;
     QPointer<ListModel> m_list;
-    const Calendar m_calendar;
+    mutable ShortLabelCache m_dateLabels;
     int m_trailingSpace = 0;
 };
 

@@ -40,6 +40,13 @@ public:
     static void paint(QPainter &painter, const QRectF &square, const QString &key,
                       const std::optional<QString> &icon, bool allowRemote,
                       const QPalette &palette);
+    // The same on a square that already shows one opaque colour, `backdrop` (a row's fill):
+    // each tile is drawn once into an image with that backdrop, for its colours, size and
+    // place within a device pixel, and copied from then on. Painters that rotate, shear, clip,
+    // blend or fade, and a backdrop that is not opaque, draw it as paint() does.
+    static void paintOver(QPainter &painter, const QRectF &square, const QString &key,
+                          const std::optional<QString> &icon, bool allowRemote,
+                          const QPalette &palette, const QColor &backdrop);
 
     QSize sizeHint() const override;
 
@@ -49,6 +56,10 @@ protected:
 private:
     void iconFinished(const QString &address, bool loaded);
     void takeImage(const QImage &image);
+    // The loaded icon to draw, or a null image; asks for a missing one.
+    static QImage iconToDraw(const std::optional<QString> &icon, bool allowRemote);
+    static void paintTile(QPainter &painter, const QRectF &square, const QString &key,
+                          const QImage &image, const QPalette &palette);
     static void paintLetter(QPainter &painter, const QRectF &square, const QString &key);
     static void paintIcon(QPainter &painter, const QRectF &square, const QImage &image,
                           const QColor &background);

@@ -7,9 +7,13 @@
 #include "library/itemrow.h"
 #include "library/phoneitemrow.h"
 #include "records/calendar.h"
+#include "ui/painting.h"
 
 #include <QPainter>
 #include <QTest>
+#include <QtMath>
+
+#include <thread>
 
 using namespace mavix;
 using namespace mavix::test;
@@ -54,6 +58,20 @@ QImage drawCompact(const ItemRowContent &content, const ItemRow::State &state, b
     return image;
 }
 
+// A compact row as the list draws it: on the canvas, as high as the text size makes it, at a
+// device pixel ratio.
+QImage drawListRow(const ItemRowContent &content, const ItemRow::State &state, bool dark,
+                   qreal ratio)
+{
+    const qreal height = painting::scaledForText(ItemRow::compactHeight);
+    QImage image(QSize(720, qCeil(height)) * ratio, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
+    image.fill(Palette::canvas.resolved(dark));
+    QPainter painter(&image);
+    ItemRow::paintCompact(painter, QRectF(0, 0, 720, height), content, state, qtPalette(dark));
+    return image;
+}
+
 } // namespace
 
 class TestItemRow : public QObject
@@ -74,6 +92,7 @@ private slots:
     void layoutKeepsDateAndActionsInPlace();
     void phoneRowGrowsWithItsLines();
     void renders();
+    void paintsWhatAColdPaintDraws();
 };
 
 void TestItemRow::titleAndSecondText_data()
@@ -319,6 +338,72 @@ void TestItemRow::renders()
     sheet.save(QStringLiteral("sheet-itemrow"), 2);
     QVERIFY(drawCompact(compact(richRow()), selected, false)
             != drawCompact(compact(richRow()), hovered, false));
+}
+
+// Rows keep what they measured and drew (cut texts, widths, tiles) for the next paint, per
+// thread: each kind of row, painted again after other text sizes, palettes and pixel ratios
+// were painted in between, draws what a thread that never painted a row draws.
+void TestItemRow::paintsWhatAColdPaintDraws()
+{
+    BrowseRow plain = sampleRow(QStringLiteral("p2"));
+    plain.title = QStringLiteral("A row painted twice, with a title long enough to be cut short "
+                                 "at the end of a narrow row");
+    plain.siteKey = QStringLiteral("twice.example");
+    BrowseRow read = richRow();
+    read.readAt = QStringLiteral("2026-03-10T10:00:00Z");
+    read.status = QStringLiteral("dead");
+    BrowseRow lined = richRow();
+    lined.title = QStringLiteral("A title\nover two lines");
+    const ItemRow::State selected {true, SelectionStrength::Strong, false, false};
+    const ItemRow::State soft {true, SelectionStrength::Soft, false, false};
+    const ItemRow::State hovered {false, SelectionStrength::Strong, true, false};
+    const ItemRow::State menu {true, SelectionStrength::Strong, false, true};
+    struct Case
+    {
+        QString caption;
+        BrowseRow row;
+        ItemRow::State state;
+    };
+    const QList<Case> cases {{"plain", plain, {}},
+                             {"badge and chips", richRow(), {}},
+                             {"read, dead link", read, {}},
+                             {"line breaks", lined, {}},
+                             {"hovered", richRow(), hovered},
+                             {"selected", plain, selected},
+                             {"selected, list without keys", richRow(), soft},
+                             {"menu open", read, menu}};
+    Sheet sheet;
+    QList<QImage> first;
+    for (const int round : {1, 2}) {
+        for (const qreal textScale : {20.0 / 13, 1.0}) {
+            const ScopedTextScale scaled(textScale);
+            for (const bool dark : {true, false}) {
+                for (const qreal ratio : {2.0, 1.0}) {
+                    for (const Case &c : cases) {
+                        const QString caption = QStringLiteral("%1, text ×%2, %3, %4x")
+                                                    .arg(c.caption)
+                                                    .arg(textScale, 0, 'f', 2)
+                                                    .arg(dark ? "dark" : "light")
+                                                    .arg(ratio);
+                        const ItemRowContent content = compact(c.row);
+                        const QImage image = drawListRow(content, c.state, dark, ratio);
+                        QImage cold;
+                        std::thread([&] {
+                            cold = drawListRow(content, c.state, dark, ratio);
+                        }).join();
+                        QVERIFY2(image == cold, qPrintable(caption));
+                        if (round == 1) {
+                            sheet.add(image, caption);
+                            first.append(image);
+                        }
+                    }
+                }
+            }
+        }
+    }
+    sheet.save(QStringLiteral("sheet-itemrow-cold"), 2);
+    // The text size really changed what was drawn.
+    QVERIFY(first.first().size() != first.last().size());
 }
 
 QTEST_MAIN(TestItemRow)

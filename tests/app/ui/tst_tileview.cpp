@@ -1,11 +1,13 @@
 #include "records/tile.h"
 #include "standinservice.h"
+#include "ui/palette.h"
 #include "ui/tileiconloader.h"
 #include "ui/tileview.h"
 #include "uitest.h"
 
 #include <QBuffer>
 #include <QHBoxLayout>
+#include <QPainter>
 #include <QTest>
 
 using namespace mavix;
@@ -23,6 +25,26 @@ QByteArray png(const QSize &size, const QColor &color)
     buffer.open(QIODevice::WriteOnly);
     image.save(&buffer, "PNG");
     return bytes;
+}
+
+// Where two renders of one size differ: the count of pixels and the first, or empty.
+QString difference(const QImage &a, const QImage &b)
+{
+    int count = 0;
+    QString first;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            if (a.pixel(x, y) == b.pixel(x, y))
+                continue;
+            if (count++ == 0)
+                first = QStringLiteral("%1,%2: %3 against %4")
+                            .arg(x)
+                            .arg(y)
+                            .arg(a.pixel(x, y), 8, 16)
+                            .arg(b.pixel(x, y), 8, 16);
+        }
+    }
+    return count == 0 ? QString() : QStringLiteral("%1 pixels, first %2").arg(count).arg(first);
 }
 
 ScriptedResponse pngResponse(const QSize &size, const QColor &color)
@@ -194,6 +216,66 @@ private slots:
         // Remembered: a new tile of the address asks no more.
         TileView again(QStringLiteral("example.com"), icon, 28, true);
         QCOMPARE(service.requestCount(), 1);
+    }
+
+    // A tile that paintOver copies from what it drew before has the pixels of one painted in
+    // place on the same backdrop: at any place within a device pixel, at 1x and 2x, light and
+    // dark, letter and icon, cold and warm; a new palette or text size draws it anew.
+    void paintOverDrawsWhatPaintDraws_data()
+    {
+        QTest::addColumn<qreal>("ratio");
+        QTest::addColumn<QPointF>("corner");
+        QTest::addColumn<bool>("icon");
+        QTest::newRow("1x, on pixels") << 1.0 << QPointF(10, 9) << false;
+        QTest::newRow("1x, within a pixel") << 1.0 << QPointF(10.25, 19.23) << false;
+        QTest::newRow("2x, on pixels") << 2.0 << QPointF(10, 9) << false;
+        QTest::newRow("2x, within a pixel") << 2.0 << QPointF(10.3, 9.77) << false;
+        QTest::newRow("icon, 1x, within a pixel") << 1.0 << QPointF(10.5, 9.5) << true;
+        QTest::newRow("icon, 2x, within a pixel") << 2.0 << QPointF(10.25, 9.23) << true;
+    }
+    void paintOverDrawsWhatPaintDraws()
+    {
+        QFETCH(qreal, ratio);
+        QFETCH(QPointF, corner);
+        QFETCH(bool, icon);
+        std::optional<QString> address;
+        if (icon) {
+            service.route("GET", "/over.png", pngResponse(QSize(24, 16), QColor("#2a78d6")));
+            address = this->address("/over.png");
+            TileIconLoader::instance().request(*address);
+            QTRY_VERIFY(TileIconLoader::instance().cached(*address).has_value());
+        }
+        const QString key = QStringLiteral("bakery.example");
+        for (const qreal textScale : {1.0, 20.0 / 13}) {
+            const test::ScopedTextScale scaled(textScale);
+            for (const bool dark : {false, true}) {
+                const QPalette palette = qtPalette(dark);
+                for (const PaletteColor backdrop : {Palette::canvas, Palette::rowSelected}) {
+                    const auto draw = [&](bool over) {
+                        QImage image(QSize(48, 40) * ratio, QImage::Format_ARGB32_Premultiplied);
+                        image.setDevicePixelRatio(ratio);
+                        image.fill(backdrop.resolved(palette));
+                        QPainter painter(&image);
+                        painter.setRenderHint(QPainter::Antialiasing);
+                        const QRectF square(corner, QSizeF(20, 20));
+                        if (over)
+                            TileView::paintOver(painter, square, key, address, true, palette,
+                                                backdrop.resolved(palette));
+                        else
+                            TileView::paint(painter, square, key, address, true, palette);
+                        return image;
+                    };
+                    const QImage inPlace = draw(false);
+                    const QString where = QStringLiteral("text ×%1, %2, backdrop %3: ")
+                                              .arg(textScale)
+                                              .arg(dark ? "dark" : "light")
+                                              .arg(backdrop.resolved(palette).name());
+                    for (const char *pass : {"cold", "warm"})
+                        QVERIFY2(difference(draw(true), inPlace).isEmpty(),
+                                 qPrintable(where + pass + ": " + difference(draw(true), inPlace)));
+                }
+            }
+        }
     }
 
     void onlyAllowedHttpAddressesAreFetched_data()

@@ -1,5 +1,6 @@
 #include "records/dateformattercache.h"
 #include "records/mavixdate.h"
+#include "records/shortlabelcache.h"
 
 #include <QTest>
 
@@ -135,6 +136,42 @@ private slots:
         QCOMPARE(MavixDate::shortLabel(text, false, now, pinned("en_GB", "Europe/Berlin")),
                  "1 Jan");
         QCOMPARE(MavixDate::shortLabel(text, false, now, pinned("en_GB", "UTC")), "31 Dec 2023");
+    }
+
+    // Labels kept for the day give what shortLabel gives at each moment: through the
+    // calendar's New Year's midnight (where this year's dates gain their year), back again
+    // when the clock is set back, and in a zone far from UTC.
+    void cachedLabelsFollowTheDay_data()
+    {
+        QTest::addColumn<QByteArray>("zone");
+        QTest::newRow("UTC") << QByteArray("UTC");
+        QTest::newRow("ahead of UTC") << QByteArray("Pacific/Auckland");
+        QTest::newRow("behind UTC") << QByteArray("America/New_York");
+    }
+    void cachedLabelsFollowTheDay()
+    {
+        QFETCH(QByteArray, zone);
+        const Calendar calendar = pinned("en_US", zone.constData());
+        const QTimeZone local(zone);
+        const auto at = [&](int y, int mo, int d, int h, int mi, int s) {
+            return QDateTime(QDate(y, mo, d), QTime(h, mi, s), local);
+        };
+        const QList<QDateTime> moments {at(2025, 12, 31, 12, 0, 0), at(2025, 12, 31, 23, 59, 59),
+                                        at(2026, 1, 1, 0, 0, 0),    at(2026, 1, 1, 18, 0, 0),
+                                        at(2025, 12, 31, 23, 0, 0), at(2026, 1, 2, 9, 0, 0)};
+        const QList<std::optional<QString>> stamps {
+            QStringLiteral("2025-12-31T10:00:00Z"), QStringLiteral("2026-01-01T11:00:00Z"),
+            QStringLiteral("2025-06-01"), QStringLiteral("garbage"), std::nullopt};
+        ShortLabelCache cache(calendar);
+        for (const QDateTime &now : moments) {
+            for (const std::optional<QString> &stamp : stamps) {
+                QCOMPARE(cache.label(stamp, now.toMSecsSinceEpoch()),
+                         MavixDate::shortLabel(stamp, false, now, calendar));
+            }
+        }
+        // The moments do cross the year: the same stamp reads two ways.
+        QVERIFY(MavixDate::shortLabel(stamps.first(), false, moments.at(0), calendar)
+                != MavixDate::shortLabel(stamps.first(), false, moments.at(2), calendar));
     }
 
     void calendarWithoutLocaleUsesTheDefault()
