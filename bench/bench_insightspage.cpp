@@ -9,14 +9,11 @@
 #include "appcore/appmodel.h"
 #include "client/sessionstore.h"
 #include "core/settings.h"
+#include "insightsfixture.h"
 #include "insightsui/insightsbody.h"
 #include "records/insightsresponse.h"
 
 #include <QApplication>
-#include <QFile>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -24,34 +21,6 @@
 using namespace mavix;
 
 namespace {
-
-// Without picture and icon addresses ("ic", "im"), which would be fetched from the network:
-// the page draws letter tiles instead.
-QJsonValue withoutPictures(const QJsonValue &value)
-{
-    if (value.isArray()) {
-        QJsonArray array;
-        for (const QJsonValue &element : value.toArray())
-            array.append(withoutPictures(element));
-        return array;
-    }
-    if (!value.isObject())
-        return value;
-    QJsonObject object = value.toObject();
-    object.remove(QStringLiteral("ic"));
-    object.remove(QStringLiteral("im"));
-    for (auto it = object.begin(); it != object.end(); ++it)
-        it.value() = withoutPictures(it.value());
-    return object;
-}
-
-QJsonObject realisticAnswer()
-{
-    QFile file(QStringLiteral(MAVIX_BENCH_FIXTURES "/insights/main-realistic.json"));
-    if (!file.open(QIODevice::ReadOnly))
-        qFatal("missing fixture main-realistic.json");
-    return withoutPictures(QJsonDocument::fromJson(file.readAll()).object()).toObject();
-}
 
 InsightsResponse withLive(QJsonObject answer, int newSince)
 {
@@ -70,7 +39,7 @@ void BM_NewAnswerSameBuild(benchmark::State &state)
     setup.cacheBase = cacheRoot.path();
     AppModel model(setup, settings);
 
-    const QJsonObject answer = realisticAnswer();
+    const QJsonObject answer = bench::insightsFixture(QStringLiteral("main-realistic.json"));
     const InsightsResponse answers[2] = {withLive(answer, 4), withLive(answer, 5)};
     const QDateTime now(QDate(2025, 6, 16), QTime(10, 0), Qt::UTC);
     InsightsBody body(model, {});

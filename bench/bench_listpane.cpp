@@ -22,6 +22,7 @@
 #include "pagedservice.h"
 #include "state/listmodel.h"
 #include "state/searchmodel.h"
+#include "turntiming.h"
 #include "ui/palette.h"
 
 #include <QApplication>
@@ -35,7 +36,6 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <ctime>
 #include <functional>
 #include <map>
 #include <string>
@@ -45,27 +45,10 @@ using namespace mavix;
 
 namespace {
 
-// The CPU time the calling thread has used, in ms.
-double threadMs()
-{
-    timespec now {};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
-}
-
-// Times a turn of the event loop, or any work, in the thread's CPU time.
-class TurnTimer
-{
-public:
-    TurnTimer()
-        : m_start(threadMs())
-    {
-    }
-    double ms() const { return threadMs() - m_start; }
-
-private:
-    double m_start;
-};
+using bench::longestTurnOf;
+using bench::quarterFrameMs;
+using bench::report;
+using bench::TurnTimer;
 
 // An app model that never reaches a service (the rows come from PagedService), and an
 // offscreen pane of rows over a list of `loaded` rows out of `total`.
@@ -86,21 +69,7 @@ struct Pane
         view = std::make_unique<ListRowsView>(*model, *list);
         view->resize(900, 700);
         view->show();
-        settle();
-    }
-
-    // Runs the event loop until nothing is pending; the longest single turn in ms.
-    double settle()
-    {
-        double longest = 0;
-        for (int quiet = 0; quiet < 3;) {
-            const TurnTimer turn;
-            QCoreApplication::processEvents();
-            const double ms = turn.ms();
-            longest = std::max(longest, ms);
-            quiet = ms < 0.05 ? quiet + 1 : 0;
-        }
-        return longest;
+        bench::settle();
     }
 
     ItemListView &rows() { return *view->rows(); }
@@ -113,31 +82,9 @@ struct Pane
     std::unique_ptr<ListRowsView> view;
 };
 
-// A quarter of a frame: the longest a turn that lays out, appends, removes or scrolls may take.
-constexpr double quarterFrameMs = 4.0;
-constexpr double frameMs = 16.7;
+using bench::frameMs;
 // The mean turn of a selection step: a quick repeat of Down must cost a small part of a frame.
 constexpr double stepMeanGoalMs = 0.5;
-
-struct Figure
-{
-    std::string name;
-    double ms = 0;
-    double goalMs = 0;
-};
-// This run's figures in the order measured, printed beside their goals at the end.
-std::vector<Figure> figures;
-
-void report(benchmark::State &state, const std::string &name, double ms, double goalMs)
-{
-    state.counters[name] = ms;
-    const auto known = std::find_if(figures.begin(), figures.end(),
-                                    [&](const Figure &figure) { return figure.name == name; });
-    if (known == figures.end())
-        figures.push_back({name, ms, goalMs});
-    else
-        known->ms = std::max(known->ms, ms);
-}
 
 // Counts the paint events of the widgets it watches and the area they asked to paint.
 class PaintCounter : public QObject
@@ -178,16 +125,6 @@ void showListView(QListView &view, QAbstractItemModel &model, QAbstractItemDeleg
     QCoreApplication::processEvents();
 }
 
-// The turn that runs the change and then what it posted, and the turns after it: the longest.
-double longestTurnOf(Pane &pane, const std::function<void()> &change)
-{
-    const TurnTimer turn;
-    change();
-    QCoreApplication::processEvents();
-    const double first = turn.ms();
-    return std::max(first, pane.settle());
-}
-
 std::string rowsName(qint64 rows)
 {
     return rows >= 1000 ? std::to_string(rows / 1000) + "k" : std::to_string(rows);
@@ -202,7 +139,7 @@ void BM_ScrollPane(benchmark::State &state)
     for (auto _ : state) {
         // Forty steps of a page down from somewhere in the middle, each a turn with its paint.
         bar->setValue(bar->maximum() / 2);
-        pane.settle();
+        bench::settle();
         for (int step = 0; step < 40; ++step) {
             const TurnTimer turn;
             bar->setValue(bar->value() + pane.rows().viewport()->height());
@@ -224,7 +161,7 @@ void BM_AppendPages(benchmark::State &state)
     PaintCounter counter;
     pane.rows().viewport()->installEventFilter(&counter);
     for (auto _ : state)
-        longest = std::max(longest, longestTurnOf(pane, [&] { (void)pane.list->loadMore(); }));
+        longest = std::max(longest, longestTurnOf([&] { (void)pane.list->loadMore(); }));
     for (const auto &[name, painted] : counter.counts)
         std::printf("  %s: %d paints, %.0f px in all\n", name.c_str(), painted.events,
                     painted.pixels);
@@ -241,13 +178,13 @@ void BM_RemoveRow(benchmark::State &state)
     Pane pane(rows, rows);
     const QString id = pane.list->rows().at(rows / 2).id;
     pane.list->setSelection(id);
-    pane.settle();
+    bench::settle();
     double removal = 0;
     double putBack = 0;
     for (auto _ : state) {
         std::optional<ListModel::RemovedRow> removed;
-        removal = std::max(removal, longestTurnOf(pane, [&] { removed = pane.list->remove(id); }));
-        putBack = std::max(putBack, longestTurnOf(pane, [&] {
+        removal = std::max(removal, longestTurnOf([&] { removed = pane.list->remove(id); }));
+        putBack = std::max(putBack, longestTurnOf([&] {
                                pane.list->putBack(removed->row, removed->index);
                                pane.list->setSelection(id);
                            }));
@@ -281,7 +218,7 @@ void BM_StepSelection(benchmark::State &state)
         row->addWidget(previewPane);
     }
     panel.show();
-    pane.settle();
+    bench::settle();
     PaintCounter counter;
     for (QWidget *widget : panel.findChildren<QWidget *>())
         widget->installEventFilter(&counter);
@@ -291,7 +228,7 @@ void BM_StepSelection(benchmark::State &state)
     int turns = 0;
     for (auto _ : state) {
         pane.list->setSelection(first);
-        pane.settle();
+        bench::settle();
         for (int step = 1; step < steps; ++step) {
             const TurnTimer turn;
             pane.list->move(1);
@@ -477,13 +414,6 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    int misses = 0;
-    for (const Figure &figure : figures) {
-        const bool met = figure.ms <= figure.goalMs;
-        misses += met ? 0 : 1;
-        std::printf("%s: %.2f ms (goal: at most %.1f ms)%s\n", figure.name.c_str(), figure.ms,
-                    figure.goalMs, met ? "" : "  MISSED");
-    }
-    std::printf("%d of %zu figures missed their goal\n", misses, figures.size());
+    bench::printFigures();
     return 0;
 }

@@ -6,6 +6,7 @@
 #include "ui/textstyle.h"
 #include "ui/tileview.h"
 
+#include <QEvent>
 #include <QPainter>
 
 namespace mavix {
@@ -50,7 +51,10 @@ BarRow::BarRow(const InsightBars::Row &row, qint64 top, bool showIcon,
 
 int BarRow::labelWidth() const
 {
-    return std::clamp(blockpainting::textWidth(fontMetrics(), m_row.label), labelMin, labelMax);
+    if (!m_labelWidth)
+        m_labelWidth
+            = std::clamp(blockpainting::textWidth(fontMetrics(), m_row.label), labelMin, labelMax);
+    return *m_labelWidth;
 }
 
 int BarRow::contentLeft() const
@@ -58,7 +62,7 @@ int BarRow::contentLeft() const
     return padX + (m_tile ? tileSide + gap : 0);
 }
 
-QSize BarRow::sizeHint() const
+QSize BarRow::measuredSize() const
 {
     const int height = std::max({tileSide, barHeight, fontMetrics().height(),
                                  QFontMetrics(textFont(TextStyle::callout)).height()});
@@ -66,9 +70,26 @@ QSize BarRow::sizeHint() const
                  2 * padY + height);
 }
 
+QSize BarRow::sizeHint() const
+{
+    if (!m_size)
+        m_size = measuredSize();
+    return *m_size;
+}
+
 QSize BarRow::minimumSizeHint() const
 {
     return sizeHint();
+}
+
+bool BarRow::event(QEvent *event)
+{
+    // The count's font follows the application's font, the label's this row's.
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::ApplicationFontChange) {
+        m_labelWidth.reset();
+        m_size.reset();
+    }
+    return QAbstractButton::event(event);
 }
 
 QRectF BarRow::trackRect() const

@@ -4,6 +4,8 @@
 
 #include <QAbstractButton>
 
+#include <optional>
+
 namespace mavix {
 
 class BlockBehaviour;
@@ -33,18 +35,23 @@ public:
     QSize minimumSizeHint() const override;
 
 protected:
+    bool event(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:
     int labelWidth() const;
     int contentLeft() const;
+    QSize measuredSize() const;
 
     InsightBars::Row m_row;
     qint64 m_top;
     QString m_count;
     TileView *m_tile = nullptr;
     BlockBehaviour *m_behaviour;
+    // Measured once per font: a long list asks every row for them on each layout.
+    mutable std::optional<int> m_labelWidth;
+    mutable std::optional<QSize> m_size;
 };
 
 } // namespace mavix

@@ -31,7 +31,8 @@ void CaptionBubble::setText(const QString &text)
     if (text == m_text)
         return;
     m_text = text;
-    updateGeometry();
+    // Only the width of the size hint follows the text, and the charts give the caption their
+    // whole width: a new text is drawn again without laying the page out again.
     update();
 }
 

@@ -34,14 +34,18 @@ InsightBars::InsightBars(const QList<Row> &rows, bool showIcons,
             };
         auto *bar = new BarRow(row, largest, showIcons, rowIdentifier, std::move(action), this);
         m_rows.append(bar);
+        QWidget *under = extra ? extra(row.key) : nullptr;
+        if (!under) {
+            // A list may be long (a year's topics): a row without extra content takes no
+            // layout of its own.
+            column->addWidget(bar);
+            continue;
+        }
         // A row and its extra content stand together, with no spacing between them.
         auto *pair = new QVBoxLayout;
         pair->setSpacing(0);
         pair->addWidget(bar);
-        if (extra) {
-            if (QWidget *under = extra(row.key))
-                pair->addWidget(under);
-        }
+        pair->addWidget(under);
         column->addLayout(pair);
     }
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);

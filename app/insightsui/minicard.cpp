@@ -10,6 +10,7 @@
 #include "ui/tileiconloader.h"
 #include "ui/tileview.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLocale>
 #include <QPainter>
@@ -61,19 +62,6 @@ bool present(const std::optional<QString> &text)
 
 } // namespace
 
-// Where the parts of the card stand for one width.
-struct MiniCard::Layout
-{
-    QRect thumbnail;
-    QRect badge;
-    QStringList title;
-    QRect titleRect;
-    QStringList gist;
-    QRect gistRect;
-    QRect meta;
-    int height = 0;
-};
-
 class MiniCardFace : public QWidget
 {
 public:
@@ -116,6 +104,7 @@ MiniCard::MiniCard(const InsightCard &card, const std::optional<QString> &badge,
     : PressButton(cardCornerRadius, parent)
     , m_card(card)
     , m_badge(badge.value_or(QString()))
+    , m_date(card.at ? InsightsMath::longDate(*card.at, QLocale()) : QString())
     , m_usesPicture(card.image && TileIconLoader::isFetchable(*card.image))
     , m_behaviour(new BlockBehaviour(this))
 {
@@ -128,7 +117,7 @@ MiniCard::MiniCard(const InsightCard &card, const std::optional<QString> &badge,
         m_siteTile = new TileView(*card.site, card.icon, siteTileSide, true, face);
 
     QStringList spoken;
-    for (const QString &part : {m_badge, card.title, card.site.value_or(QString()), metaDate(),
+    for (const QString &part : {m_badge, card.title, card.site.value_or(QString()), m_date,
                                 card.dead == 1 ? QStringLiteral("link gone") : QString()}) {
         if (!part.isEmpty())
             spoken.append(part);
@@ -159,11 +148,6 @@ QString MiniCard::tileName() const
     return m_card.site.value_or(m_card.title);
 }
 
-QString MiniCard::metaDate() const
-{
-    return m_card.at ? InsightsMath::longDate(*m_card.at, QLocale()) : QString();
-}
-
 MiniCard::MetaTexts MiniCard::metaTexts() const
 {
     const QString separator = QStringLiteral("· ");
@@ -171,7 +155,7 @@ MiniCard::MetaTexts MiniCard::metaTexts() const
     // The site tile stands first even for an empty site.
     bool preceded = m_card.site.has_value();
     if (m_card.at) {
-        texts.date = (preceded ? separator : QString()) + metaDate();
+        texts.date = (preceded ? separator : QString()) + m_date;
         preceded = true;
     }
     if (m_card.dead == 1)
@@ -194,6 +178,26 @@ void MiniCard::pictureFinished(const QString &address, bool loaded)
 }
 
 MiniCard::Layout MiniCard::layoutFor(int width) const
+{
+    // A handful of widths at a time (minimum, preferred, the current one); while the card is
+    // being resized more come, and past the limit they are all dropped at once.
+    constexpr qsizetype keptWidths = 8;
+    if (const auto found = m_layouts.constFind(width); found != m_layouts.cend())
+        return *found;
+    if (m_layouts.size() >= keptWidths)
+        m_layouts.clear();
+    return *m_layouts.insert(width, computeLayout(width));
+}
+
+bool MiniCard::event(QEvent *event)
+{
+    // The texts' fonts follow the application's font.
+    if (event->type() == QEvent::ApplicationFontChange || event->type() == QEvent::FontChange)
+        m_layouts.clear();
+    return PressButton::event(event);
+}
+
+MiniCard::Layout MiniCard::computeLayout(int width) const
 {
     Layout layout;
     layout.thumbnail = QRect(padding, padding, thumbnailSide, thumbnailSide);

@@ -4,7 +4,9 @@
 #include "ui/animatedvalue.h"
 #include "ui/pressbutton.h"
 
+#include <QHash>
 #include <QImage>
+#include <QStringList>
 
 #include <functional>
 #include <optional>
@@ -45,26 +47,45 @@ public:
     };
     MetaTexts metaTexts() const;
 
+protected:
+    bool event(QEvent *event) override;
+
 private:
     // The face paints the card; it stands in the button's content layout so that the card's
     // height follows its width.
     friend class MiniCardFace;
-    struct Layout;
+    // Where the parts of the card stand for one width.
+    struct Layout
+    {
+        QRect thumbnail;
+        QRect badge;
+        QStringList title;
+        QRect titleRect;
+        QStringList gist;
+        QRect gistRect;
+        QRect meta;
+        int height = 0;
+    };
+    // Kept for the widths asked lately: a layout pass asks for the same few widths many times.
     Layout layoutFor(int width) const;
+    Layout computeLayout(int width) const;
     void paintFace(QPainter &painter, const QRect &face);
     void placeSiteTile(const QRect &face);
-    QString metaDate() const;
     void pictureFinished(const QString &address, bool loaded);
     void paintThumbnail(QPainter &painter, const QRectF &square);
     void paintMeta(QPainter &painter, const QRect &line);
 
     InsightCard m_card;
     QString m_badge;
+    // The date of the meta line, written once: formatting it is costly, and a page repaints
+    // its cards often.
+    QString m_date;
     bool m_usesPicture;
     QImage m_picture;
     AnimatedValue m_fade {0};
     TileView *m_siteTile = nullptr;
     BlockBehaviour *m_behaviour;
+    mutable QHash<int, Layout> m_layouts;
 };
 
 } // namespace mavix

@@ -15,7 +15,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <memory>
+#include <string>
 
 namespace mavix::InsightsMath {
 
@@ -208,6 +210,27 @@ icu::UnicodeString dayMonthYearPattern(const icu::Locale &locale)
     return pattern;
 }
 
+// The "dMMMy" format of a locale in UTC; null when ICU has none. A new SimpleDateFormat loads the
+// locale's calendar data, which costs more than the formatting, and a page writes dozens of
+// dates: each thread keeps one format per locale (a format is not to be shared between threads).
+icu::SimpleDateFormat *dayMonthYearFormat(const icu::Locale &locale)
+{
+    thread_local std::map<std::string, std::unique_ptr<icu::SimpleDateFormat>> formats;
+    const std::string name(locale.getName());
+    if (const auto found = formats.find(name); found != formats.end())
+        return found->second.get();
+    std::unique_ptr<icu::SimpleDateFormat> format;
+    if (const icu::UnicodeString pattern = dayMonthYearPattern(locale); !pattern.isEmpty()) {
+        UErrorCode status = U_ZERO_ERROR;
+        format = std::make_unique<icu::SimpleDateFormat>(pattern, locale, status);
+        if (U_FAILURE(status))
+            format.reset();
+        else
+            format->adoptTimeZone(icu::TimeZone::createTimeZone(icu::UnicodeString(u"UTC")));
+    }
+    return formats.emplace(name, std::move(format)).first->second.get();
+}
+
 } // namespace
 
 QString longDate(const QString &text, const QLocale &locale)
@@ -232,17 +255,11 @@ QString longDate(const QString &text, const QLocale &locale)
 
     // Noon UTC shown in UTC: the day never shifts with the user's time zone.
     const UDate noon = UDate(QDateTime(date, QTime(12, 0), Qt::UTC).toMSecsSinceEpoch());
-    const icu::Locale icu = icuLocale(locale);
-    const icu::UnicodeString pattern = dayMonthYearPattern(icu);
-    if (pattern.isEmpty())
+    icu::SimpleDateFormat *format = dayMonthYearFormat(icuLocale(locale));
+    if (!format)
         return text;
-    UErrorCode status = U_ZERO_ERROR;
-    icu::SimpleDateFormat format(pattern, icu, status);
-    if (U_FAILURE(status))
-        return text;
-    format.adoptTimeZone(icu::TimeZone::createTimeZone(icu::UnicodeString(u"UTC")));
     icu::UnicodeString formatted;
-    format.format(noon, formatted);
+    format->format(noon, formatted);
     return QString(reinterpret_cast<const QChar *>(formatted.getBuffer()), formatted.length());
 }
 
