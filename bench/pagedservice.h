@@ -8,6 +8,8 @@
 #include <QList>
 #include <QTimeZone>
 
+#include <algorithm>
+
 namespace mavix::bench {
 
 // Rows three hours apart back from 1 June 2025 (many rows per month, a few hundred months, some
@@ -54,7 +56,12 @@ public:
                                        std::stop_token) override
     {
         BrowseResponse page;
-        page.items = m_rows.mid(offset, offset == 0 ? m_firstPage : m_pageSize);
+        // A page of rows of its own, as a decoded answer is: `mid` of the whole list would share
+        // the service's rows, and the list's first edit would then copy every one of them.
+        const qint64 start = std::clamp<qint64>(offset, 0, m_rows.size());
+        const qint64 count
+            = std::min<qint64>(offset == 0 ? m_firstPage : m_pageSize, m_rows.size() - start);
+        page.items = QList<BrowseRow>(m_rows.cbegin() + start, m_rows.cbegin() + start + count);
         page.total = m_rows.size();
         page.offset = offset;
         page.limit = m_pageSize;
