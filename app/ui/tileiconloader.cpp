@@ -155,10 +155,4 @@ QImage TileIconLoader::decode(const QByteArray &bytes) const
     return image;
 }
 
-void TileIconLoader::clearCache()
-{
-    m_images.clear();
-    m_failed.clear();
-}
-
 } // namespace mavix

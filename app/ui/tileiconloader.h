@@ -49,8 +49,6 @@ public:
     std::optional<QImage> cached(const QString &address) const;
     // Starts loading unless cached or already under way; `finished` reports the outcome.
     void request(const QString &address);
-    qsizetype pendingCount() const { return m_pending.size(); }
-    void clearCache();
 
 signals:
     void finished(const QString &address, bool loaded);

@@ -7,7 +7,6 @@
 #include "insightsui/insightchips.h"
 #include "insightsui/trendlist.h"
 #include "ui/elidedtext.h"
-#include "ui/tileiconloader.h"
 
 #include <QAbstractButton>
 #include <QLabel>
@@ -252,7 +251,6 @@ private slots:
     {
         QFETCH(bool, dark);
         service.reset();
-        TileIconLoader::instance().clearCache();
         test::servePictures(service);
         const InsightsResponse response = test::realisticInsights();
         QVERIFY(response.main);
@@ -263,8 +261,8 @@ private slots:
             QStringLiteral("2024"), [](const QString &) {}));
         QList<Row> sites;
         for (const auto &site : main.sites)
-            sites.append({site.name, site.name, site.n, test::servedBy(service, site.ic),
-                          std::nullopt, true});
+            sites.append({site.name, site.name, site.n,
+                          test::rowAddress(test::servedBy(service, site.ic)), std::nullopt, true});
         auto *siteBars = stage.add(new InsightBars(
             sites, true, [](const QString &) {}, QStringLiteral("insights.sites")));
         QList<Row> kinds;
@@ -284,7 +282,7 @@ private slots:
         stage.add(new TrendList(QStringLiteral("Fading"), fading, false, [](const QString &) {}));
         stage.show(dark);
         QVERIFY(service.waitForRequests(main.sites.size()));
-        QTRY_COMPARE(TileIconLoader::instance().pendingCount(), 0);
+        QTRY_VERIFY(test::remoteIconsShown(&stage.window));
         sheet.add(test::grab(&stage.window), QStringLiteral("lists, ") + QTest::currentDataTag());
         test::enter(siteBars->rowWidgets().at(1));
         sheet.add(test::grab(&stage.window),

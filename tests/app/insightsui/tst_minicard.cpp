@@ -64,12 +64,9 @@ class TestMiniCard : public QObject
 
 private slots:
     void initTestCase() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
-    void init()
-    {
-        service.reset();
-        TileIconLoader::pictures().clearCache();
-        TileIconLoader::instance().clearCache();
-    }
+    // The loaders keep what they loaded and what failed for the whole program: every test and
+    // row below asks for addresses of its own.
+    void init() { service.reset(); }
     void cleanupTestCase() { sheet.save(QStringLiteral("sheet-insights-minicards"), 2); }
 
     void onlyTheAllowedPictureIsRequested()
@@ -123,13 +120,13 @@ private slots:
         response.status = status;
         response.body = body;
         service.route("GET", "/pic/bad.png", response);
+        const QString picture = test::rowAddress(address("/pic/bad.png"));
         test::BlockStage stage;
         auto *mini = stage.add(new MiniCard(
-            card(QStringLiteral("Broken"), QStringLiteral("example.org"), address("/pic/bad.png")),
-            {}, {}));
+            card(QStringLiteral("Broken"), QStringLiteral("example.org"), picture), {}, {}));
         stage.show();
         QVERIFY(service.waitForRequests(1));
-        QTRY_VERIFY(TileIconLoader::pictures().cached(address("/pic/bad.png")).has_value());
+        QTRY_VERIFY(TileIconLoader::pictures().cached(picture).has_value());
         QVERIFY(!mini->showsPicture());
         MAVIX_COMPARE_COLOR(thumbnailMiddle(test::grab(&stage.window), mini, &stage.window),
                             TileView::tileColor(QStringLiteral("example.org")));
@@ -292,8 +289,8 @@ private slots:
         QList<InsightCard> cards = response.main->rediscover.mid(0, 3);
         cards.append(*response.main->firstEver);
         for (InsightCard &item : cards) {
-            item.image = test::servedBy(service, item.image);
-            item.icon = test::servedBy(service, item.icon);
+            item.image = test::rowAddress(test::servedBy(service, item.image));
+            item.icon = test::rowAddress(test::servedBy(service, item.icon));
         }
         MiniCard *first = nullptr;
         QList<MiniCard *> minis;
@@ -311,7 +308,7 @@ private slots:
         QVERIFY(service.waitForRequests(7));
         for (const MiniCard *mini : minis)
             QTRY_COMPARE(mini->showsPicture(), mini->usesPicture());
-        QTRY_COMPARE(TileIconLoader::instance().pendingCount(), 0);
+        QTRY_VERIFY(test::remoteIconsShown(&stage.window));
         const QImage rest = test::grab(&stage.window);
         sheet.add(rest, QStringLiteral("mini cards, ") + QTest::currentDataTag());
         test::enter(first);

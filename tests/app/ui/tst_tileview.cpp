@@ -8,6 +8,7 @@
 #include <QBuffer>
 #include <QHBoxLayout>
 #include <QPainter>
+#include <QSignalSpy>
 #include <QTest>
 
 using namespace mavix;
@@ -90,11 +91,9 @@ class TestTileView : public QObject
     }
 
 private slots:
-    void init()
-    {
-        service.reset();
-        TileIconLoader::instance().clearCache();
-    }
+    // The loader keeps what it loaded and what failed for the whole program: every test and
+    // row below asks for addresses of its own.
+    void init() { service.reset(); }
     void cleanupTestCase() { sheet.save(QStringLiteral("sheet-tiles"), 4); }
 
     void letterTile_data()
@@ -282,12 +281,12 @@ private slots:
     {
         QTest::addColumn<QString>("icon");
         QTest::addColumn<bool>("allowRemote");
-        const QString good = QStringLiteral("PLACEHOLDER/icon.png");
-        QTest::newRow("remote not allowed") << good << false;
-        QTest::newRow("no scheme") << QStringLiteral("example.com/icon.png") << true;
-        QTest::newRow("ftp") << QStringLiteral("ftp://example.com/icon.png") << true;
+        // SERVICE stands for the stand-in service's host and port, which answers "/icon.png".
+        QTest::newRow("remote not allowed") << QStringLiteral("http://SERVICE/icon.png") << false;
+        QTest::newRow("no scheme") << QStringLiteral("SERVICE/icon.png") << true;
+        QTest::newRow("ftp") << QStringLiteral("ftp://SERVICE/icon.png") << true;
         QTest::newRow("data") << QStringLiteral("data:image/png;base64,iVBORw0KGgo=") << true;
-        QTest::newRow("scheme in capitals") << QStringLiteral("HTTP://127.0.0.1/icon.png") << true;
+        QTest::newRow("scheme in capitals") << QStringLiteral("HTTP://SERVICE/icon.png") << true;
         QTest::newRow("file") << QStringLiteral("file:///etc/hostname") << true;
         QTest::newRow("not a URL") << QStringLiteral("http://") << true;
     }
@@ -295,18 +294,20 @@ private slots:
     {
         QFETCH(QString, icon);
         QFETCH(bool, allowRemote);
-        icon.replace(QLatin1String("PLACEHOLDER"), service.baseURL().toString());
+        icon.replace(QLatin1String("SERVICE"), service.baseURL().authority());
         service.route("GET", "/icon.png", pngResponse(QSize(8, 8), Qt::blue));
+        QSignalSpy reported(&TileIconLoader::instance(), &TileIconLoader::finished);
         TileView tile(QStringLiteral("example.com"), icon, 28, allowRemote);
         QVERIFY(!tile.usesRemoteIcon());
-        QCOMPARE(TileIconLoader::instance().pendingCount(), 0);
-        // A tile of an allowed address made after it: once its icon shows, a request the first
-        // had begun would have reached the service.
+        // A tile of an allowed address made after it: once its icon shows, a load the first
+        // had begun would have ended too, and the loader would have reported it.
         service.route("GET", "/probe.png", pngResponse(QSize(8, 8), Qt::red));
-        TileView probe(QStringLiteral("example.com"), address("/probe.png"), 28, true);
+        const QString probeIcon = test::rowAddress(address("/probe.png"));
+        TileView probe(QStringLiteral("example.com"), probeIcon, 28, true);
         QTRY_VERIFY(probe.showsIcon());
+        QCOMPARE(reported.size(), 1);
+        QCOMPARE(reported.first().first().toString(), probeIcon);
         QCOMPARE(service.requestCount(), 1);
-        QCOMPARE(service.lastRequest().path, QByteArray("/probe.png"));
         QVERIFY(!tile.showsIcon());
     }
 

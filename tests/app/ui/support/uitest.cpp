@@ -3,6 +3,7 @@
 #include "ui/motion.h"
 #include "ui/painting.h"
 #include "ui/palette.h"
+#include "ui/tileview.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -16,7 +17,10 @@
 #include <QScopedValueRollback>
 #include <QScreen>
 #include <QTest>
+#include <QUrl>
 #include <QWidget>
+
+#include <algorithm>
 
 namespace mavix::test {
 
@@ -219,6 +223,25 @@ void sendLeftButton(QWidget *widget, QEvent::Type type, const QPointF &global)
         = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(Qt::LeftButton);
     QMouseEvent event(type, local, local, global, Qt::LeftButton, held, Qt::NoModifier);
     QApplication::sendEvent(widget, &event);
+}
+
+QString rowAddress(const QString &address)
+{
+    const QByteArray tag = QUrl::toPercentEncoding(QString::fromUtf8(QTest::currentDataTag()));
+    return address + QStringLiteral("?row=") + QString::fromLatin1(tag);
+}
+
+std::optional<QString> rowAddress(const std::optional<QString> &address)
+{
+    return address ? std::optional<QString>(rowAddress(*address)) : std::nullopt;
+}
+
+bool remoteIconsShown(const QWidget *root)
+{
+    const QList<TileView *> tiles = root->findChildren<TileView *>();
+    return std::all_of(tiles.cbegin(), tiles.cend(), [](const TileView *tile) {
+        return !tile->usesRemoteIcon() || tile->showsIcon();
+    });
 }
 
 void enter(QWidget *widget)

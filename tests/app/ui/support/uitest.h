@@ -14,6 +14,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 class QWidget;
 
@@ -66,6 +67,15 @@ private:
 // A left-button press, move (button held) or release at a screen position, sent straight to
 // `widget` as the window system sends it during a drag, when the pointer may have left it.
 void sendLeftButton(QWidget *widget, QEvent::Type type, const QPointF &global);
+
+// `address` with the running test row's tag as its query ("…/icon.png?row=dark"). The icon
+// loaders keep what they loaded for the life of the program, so a row that is to see a load
+// asks for an address no earlier row asked for; the stand-in service routes on the path alone.
+QString rowAddress(const QString &address);
+std::optional<QString> rowAddress(const std::optional<QString> &address);
+// Whether every tile in `root` that loads a remote icon shows it: what a user sees once the
+// icons have come.
+bool remoteIconsShown(const QWidget *root);
 
 // Pointer over / off a widget, as the window system reports it.
 void enter(QWidget *widget);
