@@ -409,11 +409,5 @@ BENCHMARK(BM_DelegateSizeHint);
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    bench::printFigures();
-    return 0;
+    return bench::runOffscreen(argc, argv);
 }

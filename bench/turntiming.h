@@ -4,7 +4,7 @@
 // shared machine does not inflate), and the figures of a run, printed beside their goals at the
 // end so that a short run shows a miss in its log.
 
-#include <QCoreApplication>
+#include <QApplication>
 
 #include <benchmark/benchmark.h>
 
@@ -105,6 +105,19 @@ inline void printFigures()
                     figure.goalMs, met ? "" : "  MISSED");
     }
     std::printf("%d of %zu figures missed their goal\n", misses, figures().size());
+}
+
+// The whole of a figure bench's main: its benchmarks on an offscreen application, then the
+// figures beside their goals.
+inline int runOffscreen(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    printFigures();
+    return 0;
 }
 
 } // namespace mavix::bench
