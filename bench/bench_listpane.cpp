@@ -23,6 +23,7 @@
 #include "state/listmodel.h"
 #include "state/searchmodel.h"
 #include "turntiming.h"
+#include "ui/handlescrollbar.h"
 #include "ui/palette.h"
 
 #include <QApplication>
@@ -322,8 +323,8 @@ protected:
 };
 
 // `hits` results of a full search in a view made as the find view's results list makes its own
-// (rows of different heights), with the selection stepped down through them, a step per turn,
-// each brought into view.
+// (rows of different heights, its scroll bar a HandleScrollBar), with the selection stepped down
+// through them, a step per turn, each brought into view.
 void BM_StepSearchResults(benchmark::State &state)
 {
     const int hits = int(state.range(0));
@@ -349,6 +350,7 @@ void BM_StepSearchResults(benchmark::State &state)
     HitRowDelegate delegate;
     delegate.setHighlight(true);
     ResultsView view;
+    HandleScrollBar::installIn(&view);
     showListView(view, results, delegate, {640, 560});
     double longest = 0;
     double total = 0;
