@@ -105,6 +105,14 @@ bool idleNetworkThreadOf(qint64 pid)
 
 } // namespace
 
+// An exit status compared with what the program wrote to its error stream beside it.
+#define QCOMPARE_EXIT(run, expected)                                                               \
+    QVERIFY2((run).exitCode == (expected),                                                         \
+             qPrintable(QStringLiteral("exit status %1, expected %2; error stream: %3")            \
+                            .arg((run).exitCode)                                                   \
+                            .arg(expected)                                                         \
+                            .arg((run).error)))
+
 class TestIntentsProcess : public QObject
 {
     Q_OBJECT
@@ -192,7 +200,7 @@ private slots:
         m_service.route("POST", "/v1/saves", ScriptedResponse::json(200, saveAnswer(isNew)));
         const ProgramRun result
             = run({"save-link", "--url", "https://Example.com/a%20b?x=1", "--note", " why "});
-        QCOMPARE(result.exitCode, 0);
+        QCOMPARE_EXIT(result, 0);
         QCOMPARE(result.output,
                  dialog
                      + "\n\nID: itm_9\nTitle: example.com\n"
@@ -232,7 +240,7 @@ private slots:
         QFETCH(QJsonValue, saved);
         m_service.route("POST", "/v1/saves", ScriptedResponse::json(200, saveAnswer(true)));
         const ProgramRun result = run({"save-text", "--text", text});
-        QCOMPARE(result.exitCode, 0);
+        QCOMPARE_EXIT(result, 0);
         QCOMPARE(result.output, "Saved to Mavix.\n");
         const QJsonObject body = m_service.lastRequest().json().toObject();
         QCOMPARE(body.value("url"), url.isNull() ? QJsonValue(QJsonValue::Undefined) : url);
@@ -243,7 +251,7 @@ private slots:
     void whiteSpaceAloneSendsNothing()
     {
         const ProgramRun result = run({"save-text", "--text", " \n\t "});
-        QCOMPARE(result.exitCode, 0);
+        QCOMPARE_EXIT(result, 0);
         QCOMPARE(result.output, "Nothing to save.\n");
         QCOMPARE(m_service.requestCount(), 0);
     }
@@ -299,7 +307,7 @@ private slots:
         QFETCH(QStringList, words);
         m_session.clear();
         const ProgramRun result = run(words);
-        QCOMPARE(result.exitCode, 1);
+        QCOMPARE_EXIT(result, 1);
         QCOMPARE(result.error, signedOutText);
         QVERIFY(result.output.isEmpty());
         QCOMPARE(m_service.requestCount(), 0);
@@ -312,7 +320,7 @@ private slots:
                         ScriptedResponse::json(404, QJsonObject {{"error", "Not found"}}));
         m_service.route("GET", "/api/items/c", ScriptedResponse::json(200, itemDetail("c", "C")));
         const ProgramRun result = run({"items", "--id", "a", "b", "c"});
-        QVERIFY2(result.exitCode == 0, qPrintable(result.error));
+        QCOMPARE_EXIT(result, 0);
         QCOMPARE(result.output,
                  "ID: a\nTitle: A\nLink: https://example.org/post\nSite: example.org\n\n"
                  "ID: c\nTitle: C\nLink: https://example.org/post\nSite: example.org\n");
@@ -342,7 +350,7 @@ private slots:
         m_service.route("GET", "/api/suggest",
                         ScriptedResponse::json(200, QJsonObject {{"results", QJsonArray()}}));
         const ProgramRun result = run(words);
-        QVERIFY2(result.exitCode == 0, qPrintable(result.error));
+        QCOMPARE_EXIT(result, 0);
         QCOMPARE(result.output, "Nothing matched.\n");
         QCOMPARE(result.error, "");
         QCOMPARE(m_service.requestCount(), requests);
@@ -370,7 +378,7 @@ private slots:
             const ProgramRun result = run({"items", "--id", "nosuch", "gone"});
             QVERIFY(lagging);
             QCOMPARE(result.error, "");
-            QCOMPARE(result.exitCode, 0);
+            QCOMPARE_EXIT(result, 0);
             QCOMPARE(result.output, "Nothing matched.\n");
         }
     }
@@ -381,7 +389,7 @@ private slots:
         m_service.route("GET", "/api/items/b",
                         ScriptedResponse::json(401, QJsonObject {{"error", "Sign in"}}));
         ProgramRun result = run({"items", "--id", "a", "b", "c"});
-        QCOMPARE(result.exitCode, 1);
+        QCOMPARE_EXIT(result, 1);
         QCOMPARE(result.error, signedOutText);
         QCOMPARE(m_service.requestCount(), 2);
         QVERIFY(!m_session.load());
@@ -390,7 +398,7 @@ private slots:
         QProcessEnvironment away = environment();
         away.insert("MAVIX_INTENT_TEST_BASE_URL", "http://127.0.0.1:1");
         result = run({"items", "--id", "a"}, testingProgram, away);
-        QCOMPARE(result.exitCode, 1);
+        QCOMPARE_EXIT(result, 1);
         QVERIFY(!result.error.isEmpty());
         QVERIFY(result.output.isEmpty());
     }
@@ -406,7 +414,7 @@ private slots:
         QCOMPARE(run({"items", "--matching", "be"}).output, "ID: s1\nTitle: not a url\n");
         // Suggested items come from the widgets' file alone; without one there are none.
         const ProgramRun suggested = run({"items"});
-        QCOMPARE(suggested.exitCode, 0);
+        QCOMPARE_EXIT(suggested, 0);
         QCOMPARE(suggested.output, "");
         QCOMPARE(m_service.requestCount(), 1);
     }
@@ -418,7 +426,7 @@ private slots:
             ScriptedResponse::json(
                 200, searchAnswer({searchResult("a", "Bad\x1b]0;owned\x07\u009b2J", "match")})));
         const ProgramRun result = run({"find-items", "--query", "x"});
-        QCOMPARE(result.exitCode, 0);
+        QCOMPARE_EXIT(result, 0);
         QVERIFY(result.output.contains("Title: Bad\uFFFD]0;owned\uFFFD\uFFFD2J\n"));
         for (const QChar c : result.output) {
             const char16_t code = c.unicode();
@@ -430,7 +438,7 @@ private slots:
     void listAndHelpDescribeEveryIntent()
     {
         const ProgramRun list = run({"--list"});
-        QCOMPARE(list.exitCode, 0);
+        QCOMPARE_EXIT(list, 0);
         for (const char *text :
              {"save-link", "Save Link to Mavix", "save-text", "Save Text to Mavix", "find-items",
               "Find Items in Mavix", "open-item", "Open Item in Mavix", "search", "Search Mavix",
@@ -453,7 +461,7 @@ private slots:
                               {"default", "false"}}));
 
         const ProgramRun help = run({"save-link", "--help"});
-        QCOMPARE(help.exitCode, 0);
+        QCOMPARE_EXIT(help, 0);
         QVERIFY(help.output.contains("Note. Why you are saving it; helps you find it later."));
         QVERIFY(help.output.contains("Save <Link> to Mavix"));
         QCOMPARE(run({"save-link"}).exitCode, 2);
@@ -464,7 +472,7 @@ private slots:
     void helpPrintsTheUsage()
     {
         const ProgramRun help = run({"--help"});
-        QCOMPARE(help.exitCode, 0);
+        QCOMPARE_EXIT(help, 0);
         QVERIFY2(help.output.startsWith("usage: mavix intent NAME"), qPrintable(help.output));
         QVERIFY(help.output.contains("save-clipboard  Save Clipboard to Mavix\n"));
         QCOMPARE(help.error, "");
@@ -480,7 +488,7 @@ private slots:
         QCOMPARE(instance.start(std::nullopt), SingleInstance::Role::primary);
         const QString query(SingleInstance::maxMessageBytes, QLatin1Char('q'));
         const ProgramRun result = run({"search", "--query", query});
-        QCOMPARE(result.exitCode, 1);
+        QCOMPARE_EXIT(result, 1);
         QCOMPARE(result.error,
                  "The query is too long: the search link it makes passes the 16 KiB that Mavix "
                  "takes.\n");
@@ -517,7 +525,7 @@ private slots:
         QCOMPARE(instance.start(std::nullopt), SingleInstance::Role::primary);
         m_session.clear(); // open intents check no session
         const ProgramRun result = run(words);
-        QCOMPARE(result.exitCode, 0);
+        QCOMPARE_EXIT(result, 0);
         QCOMPARE(result.output, "");
         QTRY_COMPARE(links.size(), 1);
         // The same link, spaces and escapes included.
@@ -566,14 +574,14 @@ private slots:
 
         const ProgramRun result = run(words, program, environment);
         if (!display) {
-            QCOMPARE(result.exitCode, 1);
+            QCOMPARE_EXIT(result, 1);
             QCOMPARE(result.error,
                      "Mavix is not running, and it quit as it started (is there a "
                      "display?).\n");
             QVERIFY(!QFile::exists(lockPath));
             return;
         }
-        QCOMPARE(result.exitCode, 0);
+        QCOMPARE_EXIT(result, 0);
         QCOMPARE(result.output, "");
         QCOMPARE(result.error, "");
         // The application it started runs as the instance: end it.
@@ -591,7 +599,7 @@ private slots:
             QSKIP("mavix is not part of this build");
         m_service.route("GET", "/api/search", ScriptedResponse::json(200, searchAnswer({})));
         const ProgramRun result = run({"find-items", "--query", "x"}, shippedProgram);
-        QCOMPARE(result.exitCode, 1);
+        QCOMPARE_EXIT(result, 1);
         QCOMPARE(m_service.requestCount(), 0);
         // The same words reach the stand-in through the test build.
         QCOMPARE(run({"find-items", "--query", "x"}).output, "Nothing matched.\n");
