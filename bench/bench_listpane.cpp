@@ -2,32 +2,32 @@
 // (one frame is 16.7 ms): scrolling an offscreen pane through 1,000 and 100,000 rows; stepping
 // the selection through 1,000 rows (with and without the preview beside them), 10,000 and
 // 100,000; appending a page to 100,000 rows, and taking a row out of them and putting it back
-// (archive, then undo); stepping the sidebar's cursor through 2,000 lines; and the row
-// delegate's paint and sizeHint per row. Each figure is printed beside its goal at the end, so
-// that a short run shows a miss in its log. A turn is timed in the GUI thread's CPU time, which
-// other work on a shared machine does not inflate.
+// (archive, then undo); stepping the sidebar's cursor through 2,000 lines and the find view's
+// selection through 500 search results; and the row delegate's paint and sizeHint per row. Each
+// figure is printed beside its goal at the end, so that a short run shows a miss in its log. A turn
+// is timed in the GUI thread's CPU time, which other work on a shared machine does not inflate.
 
 #include "appcore/appmodel.h"
 #include "appcore/sidebarlines.h"
 #include "client/sessionstore.h"
 #include "core/settings.h"
-#include "find/hitrowdelegate.h"
-#include "find/searchresultsmodel.h"
+#include "find/searchresultslist.h"
 #include "item/previewpane.h"
 #include "library/itemlistview.h"
 #include "library/itemrowdelegate.h"
 #include "library/listrowsview.h"
 #include "library/sidebarlinesmodel.h"
 #include "library/sidebarrowdelegate.h"
+#include "loopbackservice.h"
 #include "pagedservice.h"
 #include "state/listmodel.h"
 #include "state/searchmodel.h"
 #include "turntiming.h"
-#include "ui/handlescrollbar.h"
 #include "ui/palette.h"
 
 #include <QApplication>
 #include <QBoxLayout>
+#include <QJsonDocument>
 #include <QListView>
 #include <QPaintEvent>
 #include <QPainter>
@@ -306,30 +306,11 @@ void BM_StepSidebar(benchmark::State &state)
 }
 BENCHMARK(BM_StepSidebar)->Arg(2000)->Unit(benchmark::kMillisecond)->Iterations(2);
 
-// The find view's results list draws a change of the selection without laying its lines out
-// again (SearchResultsList::dataChanged); that list needs an app model with a service behind its
-// search, so the bench repeats the rule on a QListView of its own.
-class ResultsView : public QListView
+// A full search's answer of `hits` results, shaped like the sample rows.
+QByteArray searchAnswer(int hits)
 {
-protected:
-    void dataChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight,
-                     const QList<int> &roles) override
-    {
-        if (roles == QList<int> {SearchResultsModel::SelectedRole})
-            QAbstractItemView::dataChanged(topLeft, bottomRight, roles);
-        else
-            QListView::dataChanged(topLeft, bottomRight, roles);
-    }
-};
-
-// `hits` results of a full search in a view made as the find view's results list makes its own
-// (rows of different heights, its scroll bar a HandleScrollBar), with the selection stepped down
-// through them, a step per turn, each brought into view.
-void BM_StepSearchResults(benchmark::State &state)
-{
-    const int hits = int(state.range(0));
-    bench::PagedService service({}, 0, 50);
     SearchResponse answer;
+    answer.searchId = QStringLiteral("s1");
     for (const BrowseRow &row : bench::sampleRows(hits)) {
         SearchResult result;
         result.id = row.id;
@@ -340,18 +321,34 @@ void BM_StepSearchResults(benchmark::State &state)
         result.url = QStringLiteral("https://") + site + QStringLiteral("/") + row.id;
         answer.results << result;
     }
-    service.setSearchAnswer(answer);
-    SearchModel search(service, SearchModel::Timing {});
+    return QJsonDocument(answer.toJson()).toJson(QJsonDocument::Compact);
+}
+
+// `hits` results of a full search, answered over loopback and decoded by the real client, in
+// the find view's results list, with the selection stepped down through them a step per turn
+// (the list brings each into view itself).
+void BM_StepSearchResults(benchmark::State &state)
+{
+    const int hits = int(state.range(0));
+    bench::LoopbackService service;
+    service.answer("/api/search", searchAnswer(hits));
+    QTemporaryDir cacheRoot;
+    MemorySettings settings;
+    AppModelSetup setup;
+    setup.origin = service.origin();
+    setup.sessionStore = std::make_shared<MemorySessionStore>(QStringLiteral("tok"));
+    setup.deviceStore = std::make_shared<MemoryDeviceIDStore>();
+    setup.cacheBase = cacheRoot.path();
+    AppModel model(setup, settings);
+    SearchModel &search = model.search();
     search.setText(QStringLiteral("something"));
     search.submit();
     while (search.hits().size() < hits || search.busy())
-        QCoreApplication::processEvents();
-    SearchResultsModel results(search);
-    HitRowDelegate delegate;
-    delegate.setHighlight(true);
-    ResultsView view;
-    HandleScrollBar::installIn(&view);
-    showListView(view, results, delegate, {640, 560});
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    SearchResultsList view(model, true, [](const Hit &) {});
+    view.resize(640, 560);
+    view.show();
+    bench::settle();
     double longest = 0;
     double total = 0;
     int turns = 0;
@@ -361,7 +358,6 @@ void BM_StepSearchResults(benchmark::State &state)
         for (int step = 1; step < hits; ++step) {
             const TurnTimer turn;
             search.move(1);
-            view.scrollTo(results.index(results.rowOfHit(search.selection())));
             QCoreApplication::processEvents();
             const double ms = turn.ms();
             longest = std::max(longest, ms);

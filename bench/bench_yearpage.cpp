@@ -15,25 +15,21 @@
 #include "insightsui/insightsyearpage.h"
 #include "insightsui/kindmixbar.h"
 #include "insightsui/monthbarschart.h"
+#include "loopbackservice.h"
 #include "turntiming.h"
 #include "ui/mavixbutton.h"
 
 #include <QApplication>
-#include <QHostAddress>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QMouseEvent>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
 #include <benchmark/benchmark.h>
-
-#include <map>
 
 using namespace mavix;
 using bench::quarterFrameMs;
@@ -103,49 +99,16 @@ QJsonObject heavyYear(int year)
     return json;
 }
 
-// Answers GET /api/insights/year/<year> over loopback with the heavy year, written beforehand;
-// anything else with 404. One request a connection.
-class YearService : public QTcpServer
+// Answers GET /api/insights/year/<year> over loopback with the heavy year, written beforehand.
+class YearService : public bench::LoopbackService
 {
 public:
     YearService()
     {
         for (int year = firstYear; year <= lastYear; ++year)
-            m_bodies[QStringLiteral("/api/insights/year/%1").arg(year).toUtf8()]
-                = QJsonDocument(heavyYear(year)).toJson(QJsonDocument::Compact);
-        connect(this, &QTcpServer::newConnection, this, &YearService::accept);
-        if (!listen(QHostAddress::LocalHost))
-            qFatal("cannot listen on loopback");
+            answer(QStringLiteral("/api/insights/year/%1").arg(year).toUtf8(),
+                   QJsonDocument(heavyYear(year)).toJson(QJsonDocument::Compact));
     }
-    QUrl origin() const { return QUrl(QStringLiteral("http://127.0.0.1:%1").arg(serverPort())); }
-
-private:
-    void accept()
-    {
-        while (QTcpSocket *socket = nextPendingConnection()) {
-            connect(socket, &QTcpSocket::readyRead, socket, [this, socket] { answer(socket); });
-            connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
-        }
-    }
-    void answer(QTcpSocket *socket)
-    {
-        QByteArray &request = m_requests[socket];
-        request += socket->readAll();
-        if (!request.contains("\r\n\r\n"))
-            return;
-        const QByteArray path = request.split(' ').value(1);
-        m_requests.erase(socket);
-        const auto found = m_bodies.find(path);
-        const QByteArray body = found != m_bodies.end() ? found->second : QByteArray("{}");
-        socket->write(
-            (found != m_bodies.end() ? "HTTP/1.1 200 OK\r\n" : "HTTP/1.1 404 Not Found\r\n")
-            + QByteArray("Content-Type: application/json\r\nConnection: close\r\n")
-            + "Content-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body);
-        socket->disconnectFromHost();
-    }
-
-    std::map<QByteArray, QByteArray> m_bodies;
-    std::map<QTcpSocket *, QByteArray> m_requests;
 };
 
 YearService &service()

@@ -74,10 +74,8 @@ public:
     QCoro::Task<SearchResponse> search(QString, bool, std::optional<ViewID>,
                                        std::stop_token) override
     {
-        co_return m_search;
+        co_return {};
     }
-    // What every full search answers; nothing unless set.
-    void setSearchAnswer(SearchResponse answer) { m_search = std::move(answer); }
     QCoro::Task<void> activity(QString, QString, std::optional<QString>, std::optional<QString>,
                                std::optional<qint64>) override
     {
@@ -88,7 +86,6 @@ private:
     QList<BrowseRow> m_rows;
     qint64 m_firstPage;
     qint64 m_pageSize;
-    SearchResponse m_search;
 };
 
 } // namespace mavix::bench
