@@ -226,10 +226,13 @@ StandInService::StandInService(const Options &options)
     d->server.Delete(everything, serve);
     d->server.Options(everything, serve);
     // One request per connection ("Connection: close"): a connection that a client keeps open
-    // would otherwise hold the service's stop for the whole keep-alive (5 s by default), and a
-    // connection opened without a request waits at most a second.
+    // would otherwise hold the service's stop for the whole keep-alive. A new connection waits
+    // up to 10 s for its request: a client on a busy machine can take over a second between
+    // connecting and writing (its network thread starved), and a shorter wait closed the
+    // connection under it ("Connection closed"). Only a connection opened and never used holds
+    // the stop that long.
     d->server.set_keep_alive_max_count(1);
-    d->server.set_keep_alive_timeout(1);
+    d->server.set_keep_alive_timeout(10);
 
     const std::string host = text(options.host);
     if (options.port == 0) {
