@@ -12,9 +12,9 @@ namespace mavix {
 
 namespace {
 
-// One drawn element of a chart. It reads the chart's items anew on every question, so it never
+// One drawn element of a chart. It reads the chart's item anew on every question, so it never
 // holds stale texts; it is valid while the chart lives and still has that many items.
-class ChartItemAccessible : public QAccessibleInterface
+class ChartItemAccessible : public QAccessibleInterface, public QAccessibleActionInterface
 {
 public:
     ChartItemAccessible(ChartWidget *chart, qsizetype index)
@@ -57,25 +57,49 @@ public:
             return {};
         return QRect(m_chart->mapToGlobal(current->rect.topLeft()), current->rect.size());
     }
-    QAccessible::Role role() const override { return QAccessible::Graphic; }
+    QAccessible::Role role() const override
+    {
+        const auto current = item();
+        return current ? current->role : QAccessible::Graphic;
+    }
     QAccessible::State state() const override
     {
         QAccessible::State state;
-        state.readOnly = true;
+        const auto current = item();
+        if (current && current->pressable) {
+            state.focusable = true;
+            state.focused = current->focused;
+        } else {
+            state.readOnly = true;
+        }
         if (!m_chart || !m_chart->isVisible())
             state.invisible = true;
         return state;
     }
 
+    void *interface_cast(QAccessible::InterfaceType type) override
+    {
+        return type == QAccessible::ActionInterface
+            ? static_cast<QAccessibleActionInterface *>(this)
+            : nullptr;
+    }
+    QStringList actionNames() const override
+    {
+        const auto current = item();
+        return current && current->pressable ? QStringList {pressAction()} : QStringList {};
+    }
+    void doAction(const QString &name) override
+    {
+        const auto current = item();
+        if (name == pressAction() && current && current->pressable)
+            m_chart->pressAccessibleItem(m_index);
+    }
+    QStringList keyBindingsForAction(const QString &) const override { return {}; }
+
 private:
     std::optional<ChartWidget::AccessibleItem> item() const
     {
-        if (!m_chart)
-            return std::nullopt;
-        const QList<ChartWidget::AccessibleItem> items = m_chart->accessibleItems();
-        if (m_index >= items.size())
-            return std::nullopt;
-        return items[m_index];
+        return m_chart ? m_chart->accessibleItem(m_index) : std::nullopt;
     }
 
     QPointer<ChartWidget> m_chart;
@@ -142,6 +166,19 @@ public:
         return -1;
     }
 
+    QAccessibleInterface *focusChild() const override
+    {
+        if (!chart()->hasFocus())
+            return QAccessibleWidget::focusChild();
+        const qsizetype first = childCount() - itemCount();
+        for (qsizetype item = 0; item < itemCount(); ++item) {
+            const auto current = chart()->accessibleItem(item);
+            if (current && current->focused)
+                return child(int(first + item));
+        }
+        return QAccessibleWidget::focusChild();
+    }
+
     QAccessibleInterface *childAt(int x, int y) const override
     {
         for (int i = 0; i < childCount(); ++i) {
@@ -159,7 +196,7 @@ private:
     {
         if (chart()->accessibleShape() == ChartWidget::AccessibleShape::Element)
             return 0;
-        return chart()->accessibleItems().size();
+        return chart()->accessibleItemCount();
     }
 
     // The child widgets that are elements of their own, in creation order.
@@ -203,6 +240,26 @@ ChartWidget::ChartWidget(AccessibleShape shape, QWidget *parent)
     , m_shape(shape)
 {
     installChartAccessibility();
+}
+
+std::optional<ChartWidget::AccessibleItem> ChartWidget::accessibleItem(qsizetype index) const
+{
+    const QList<AccessibleItem> items = accessibleItems();
+    if (index < 0 || index >= items.size())
+        return std::nullopt;
+    return items[index];
+}
+
+void ChartWidget::announceItemFocus(qsizetype index)
+{
+    if (!QAccessible::isActive())
+        return;
+    QAccessibleInterface *chart = QAccessible::queryAccessibleInterface(this);
+    const int first = chart->childCount() - int(accessibleItemCount());
+    if (QAccessibleInterface *item = chart->child(first + int(index))) {
+        QAccessibleEvent focus(item, QAccessible::Focus);
+        QAccessible::updateAccessibility(&focus);
+    }
 }
 
 ElidedText *chartText(TextStyle style, const PaletteColor &color, QWidget *parent)
