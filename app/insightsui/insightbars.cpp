@@ -8,9 +8,11 @@
 #include "ui/tileiconloader.h"
 #include "ui/tileview.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPointer>
+#include <QScrollArea>
 
 #include <algorithm>
 
@@ -35,6 +37,28 @@ constexpr qreal pressedOpacity = 0.6;
 int underHeight(const QWidget *under, int width)
 {
     return under->hasHeightForWidth() ? under->heightForWidth(width) : under->sizeHint().height();
+}
+
+// Whether Tab stops at a widget, as Qt's own focus chain decides it.
+bool takesTab(const QWidget *widget)
+{
+    return (widget->focusPolicy() & Qt::TabFocus) == Qt::TabFocus && widget->isEnabled()
+        && widget->isVisibleTo(widget->window()) && !widget->focusProxy();
+}
+
+// Scrolls every scroll area that holds the widget until the rectangle (in the widget's
+// coordinates) shows, with the margin QScrollArea gives a widget that takes the focus.
+void reveal(QWidget *widget, const QRect &rect)
+{
+    constexpr int margin = 50;
+    for (QWidget *holder = widget->parentWidget(); holder; holder = holder->parentWidget()) {
+        auto *area = qobject_cast<QScrollArea *>(holder);
+        if (!area || !area->widget() || !area->widget()->isAncestorOf(widget))
+            continue;
+        const QRect inContent(widget->mapTo(area->widget(), rect.topLeft()), rect.size());
+        area->ensureVisible(inContent.center().x(), inContent.center().y(), 0,
+                            inContent.height() / 2 + margin);
+    }
 }
 
 bool isPressKey(const QKeyEvent *event)
@@ -313,6 +337,82 @@ void InsightBars::setFocusRow(qsizetype index)
 {
     m_focusRow = index;
     announceItemFocus(index);
+    // After the scroll area that holds the list has shown the list itself.
+    QMetaObject::invokeMethod(
+        this,
+        [this, index] {
+            if (hasFocus() && m_focusRow == index)
+                reveal(this, rowRect(index));
+        },
+        Qt::QueuedConnection);
+}
+
+QList<InsightBars::FocusStop> InsightBars::focusStops() const
+{
+    QList<FocusStop> stops;
+    for (qsizetype i = 0; i < m_rows.size(); ++i) {
+        if (picks(i))
+            stops.append(FocusStop {i});
+        QWidget *under = shownUnder(i);
+        for (QWidget *widget = under; widget && (widget == under || under->isAncestorOf(widget));
+             widget = widget->nextInFocusChain()) {
+            if (takesTab(widget))
+                stops.append({i, widget});
+            if (widget->nextInFocusChain() == under)
+                break;
+        }
+    }
+    return stops;
+}
+
+qsizetype InsightBars::currentStop(const QList<FocusStop> &stops) const
+{
+    const QWidget *focused = QApplication::focusWidget();
+    for (qsizetype i = 0; i < stops.size(); ++i) {
+        const FocusStop &stop = stops[i];
+        if (stop.widget ? stop.widget == focused : focused == this && stop.row == m_focusRow)
+            return i;
+    }
+    return -1;
+}
+
+void InsightBars::focusStop(const FocusStop &stop, bool next)
+{
+    const Qt::FocusReason reason = next ? Qt::TabFocusReason : Qt::BacktabFocusReason;
+    if (stop.widget) {
+        stop.widget->setFocus(reason);
+        reveal(stop.widget, stop.widget->rect());
+    } else if (hasFocus()) {
+        setFocusRow(stop.row);
+    } else {
+        m_focusRow = stop.row;
+        m_focusRowChosen = true;
+        setFocus(reason);
+    }
+}
+
+bool InsightBars::leaveList(bool next)
+{
+    const auto step = [next](QWidget *widget) {
+        return next ? widget->nextInFocusChain() : widget->previousInFocusChain();
+    };
+    // Qt's own step goes to the next control in the focus chain: when that is outside the
+    // list it is the step to take (the scroll areas holding it show it).
+    QWidget *from = QApplication::focusWidget();
+    QWidget *target = from ? step(from) : nullptr;
+    while (target && target != from && !takesTab(target))
+        target = step(target);
+    if (!target || target == from || (target != this && !isAncestorOf(target)))
+        return ChartWidget::focusNextPrevChild(next);
+    // Else it would go into the content under the rows: step over the whole list.
+    for (target = step(this); target && target != this; target = step(target)) {
+        if (!isAncestorOf(target) && takesTab(target)) {
+            target->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+            reveal(target, target->rect());
+            return true;
+        }
+    }
+    return false;
 }
 
 bool InsightBars::event(QEvent *event)
@@ -426,7 +526,9 @@ void InsightBars::keyReleaseEvent(QKeyEvent *event)
 void InsightBars::focusInEvent(QFocusEvent *event)
 {
     ChartWidget::focusInEvent(event);
-    if (event->reason() == Qt::BacktabFocusReason)
+    if (std::exchange(m_focusRowChosen, false) && picks(m_focusRow))
+        setFocusRow(m_focusRow);
+    else if (event->reason() == Qt::BacktabFocusReason)
         setFocusRow(nextPickable(m_rows.size(), -1));
     else if (event->reason() == Qt::TabFocusReason || !picks(m_focusRow))
         setFocusRow(nextPickable(-1, 1));
@@ -446,15 +548,17 @@ void InsightBars::focusOutEvent(QFocusEvent *event)
 
 bool InsightBars::focusNextPrevChild(bool next)
 {
-    // Tab goes from row to pickable row before it leaves the list.
-    if (hasFocus()) {
-        const qsizetype row = nextPickable(m_focusRow, next ? 1 : -1);
-        if (row >= 0) {
-            setFocusRow(row);
-            return true;
-        }
-    }
-    return ChartWidget::focusNextPrevChild(next);
+    // Tab goes from row to pickable row, through the controls under each row, before it
+    // leaves the list.
+    const QList<FocusStop> stops = focusStops();
+    const qsizetype at = currentStop(stops);
+    if (at < 0)
+        return ChartWidget::focusNextPrevChild(next);
+    const qsizetype to = at + (next ? 1 : -1);
+    if (to < 0 || to >= stops.size())
+        return leaveList(next);
+    focusStop(stops[to], next);
+    return true;
 }
 
 void InsightBars::paintEvent(QPaintEvent *event)

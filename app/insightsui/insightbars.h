@@ -103,6 +103,17 @@ private:
     void setHovered(qsizetype index);
     void setDown(bool down);
     void setFocusRow(qsizetype index);
+    // Where Tab stops in the list, in order: each pickable row (no widget), then the controls
+    // in the content under it.
+    struct FocusStop
+    {
+        qsizetype row;
+        QWidget *widget = nullptr;
+    };
+    QList<FocusStop> focusStops() const;
+    qsizetype currentStop(const QList<FocusStop> &stops) const;
+    void focusStop(const FocusStop &stop, bool next);
+    bool leaveList(bool next);
     void pick(qsizetype index);
     void paintRow(QPainter &painter, qsizetype index);
     void forgetMeasures();
@@ -117,6 +128,7 @@ private:
     qsizetype m_pressed = -1; // held by the mouse or Space
     bool m_down = false; // the held row shows pressed: the pointer is still on it
     qsizetype m_focusRow = -1;
+    bool m_focusRowChosen = false; // the next focus-in keeps m_focusRow
     // The hover fill of each row that has been hovered; the others show none.
     std::map<qsizetype, std::unique_ptr<AnimatedValue>> m_hover;
     // Measured once per font: a long list asks for them on each layout.

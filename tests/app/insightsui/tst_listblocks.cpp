@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QLocale>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTest>
 
 using namespace mavix;
@@ -232,6 +233,91 @@ private slots:
         QCOMPARE(focusedRows(), QList<qsizetype> {2});
         QTest::keyClick(bars, Qt::Key_Return);
         QCOMPARE(picks, (QStringList {QStringLiteral("a"), QStringLiteral("c")}));
+    }
+
+    // The controls under a row come right after it: Tab goes row, its content, next row, and
+    // Shift+Tab back the same way.
+    void theKeyboardGoesThroughTheContentUnderEachRow()
+    {
+        test::BlockStage stage;
+        auto *before = stage.add(new QPushButton(QStringLiteral("before")));
+        QMap<QString, QPushButton *> unders;
+        auto *bars = stage.add(new InsightBars(
+            {row(QStringLiteral("a"), 3, true), row(QStringLiteral("b"), 2, false),
+             row(QStringLiteral("c"), 1, true)},
+            false, [](const QString &) {}, {},
+            [&](const QString &key) -> QWidget * {
+                return unders[key] = new QPushButton(QStringLiteral("under ") + key);
+            }));
+        auto *after = stage.add(new QPushButton(QStringLiteral("after")));
+        stage.show();
+        stage.window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&stage.window));
+        const auto where = [&]() -> QString {
+            QWidget *focused = QApplication::focusWidget();
+            if (focused == bars) {
+                for (qsizetype i = 0; i < bars->rowCount(); ++i) {
+                    if (rowFace(bars, i)->state().focused)
+                        return QStringLiteral("row ") + QString::number(i);
+                }
+            }
+            return focused ? static_cast<QPushButton *>(focused)->text() : QString();
+        };
+        const QStringList stops {"row 0", "under a", "under b", "row 2", "under c", "after"};
+        before->setFocus(Qt::TabFocusReason);
+        for (const QString &stop : stops) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QCOMPARE(where(), stop);
+        }
+        QCOMPARE(QApplication::focusWidget(), after);
+        for (qsizetype i = stops.size() - 2; i >= 0; --i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ShiftModifier);
+            QCOMPARE(where(), stops[i]);
+        }
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ShiftModifier);
+        QCOMPARE(QApplication::focusWidget(), before);
+    }
+
+    // A row that takes the focus scrolls into view, as a control does.
+    void aFocusedRowScrollsIntoView()
+    {
+        QList<Row> rows;
+        for (int i = 0; i < 200; ++i)
+            rows.append(row(QString::number(i), 200 - i, true));
+        QWidget window;
+        auto *area = new QScrollArea(&window);
+        area->setWidgetResizable(true);
+        auto *content = new QWidget;
+        auto *column = new QVBoxLayout(content);
+        auto *before = new QPushButton(QStringLiteral("before"));
+        column->addWidget(before);
+        auto *bars = new InsightBars(rows, false, [](const QString &) {});
+        column->addWidget(bars);
+        auto *after = new QPushButton(QStringLiteral("after"));
+        column->addWidget(after);
+        area->setWidget(content);
+        area->resize(300, 200);
+        window.resize(300, 200);
+        test::render(&window, false);
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        const auto shows = [&](qsizetype index) {
+            const QRect inViewport(bars->mapTo(area->viewport(), bars->rowRect(index).topLeft()),
+                                   bars->rowRect(index).size());
+            return area->viewport()->rect().contains(inViewport);
+        };
+        after->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(after, Qt::Key_Tab, Qt::ShiftModifier);
+        QTRY_VERIFY(shows(199));
+        QTest::keyClick(bars, Qt::Key_Tab, Qt::ShiftModifier);
+        QTRY_VERIFY(shows(198));
+        before->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(before, Qt::Key_Tab);
+        QTRY_VERIFY(shows(0));
+        for (int i = 0; i < 100; ++i)
+            QTest::keyClick(bars, Qt::Key_Tab);
+        QTRY_VERIFY(shows(100));
+        QVERIFY(!shows(0));
     }
 
     void rowsTakeTheirIdentifiers()
