@@ -302,12 +302,12 @@ qsizetype InsightBars::nextPickable(qsizetype from, int step) const
 
 void InsightBars::setHovered(qsizetype index)
 {
+    if (m_hovered == index)
+        return;
     if (index >= 0)
         setCursor(Qt::PointingHandCursor);
     else
         unsetCursor();
-    if (m_hovered == index)
-        return;
     const auto fade = [this](qsizetype row, qreal to) {
         auto &hover = m_hover[row];
         if (!hover) {
