@@ -267,6 +267,15 @@ QList<ChartWidget::AccessibleItem> InsightBars::accessibleItems() const
     return items;
 }
 
+qsizetype InsightBars::accessibleItemsBefore(const QWidget *child) const
+{
+    for (qsizetype i = 0; i < m_rows.size(); ++i) {
+        if (m_rows[i].under == child)
+            return i + 1;
+    }
+    return 0;
+}
+
 void InsightBars::pressAccessibleItem(qsizetype index)
 {
     if (picks(index))

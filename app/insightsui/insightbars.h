@@ -66,6 +66,8 @@ public:
     qsizetype accessibleItemCount() const override { return rowCount(); }
     std::optional<AccessibleItem> accessibleItem(qsizetype index) const override;
     void pressAccessibleItem(qsizetype index) override;
+    // The content under a row is read after the row.
+    qsizetype accessibleItemsBefore(const QWidget *child) const override;
 
 protected:
     bool event(QEvent *event) override;

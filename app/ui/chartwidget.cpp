@@ -8,6 +8,8 @@
 #include <QHash>
 #include <QPointer>
 
+#include <algorithm>
+
 namespace mavix {
 
 namespace {
@@ -134,34 +136,29 @@ public:
 
     QAccessibleInterface *child(int index) const override
     {
-        const QList<QWidget *> widgets = elements();
-        if (index < 0)
-            return nullptr;
-        if (index < widgets.size())
-            return QAccessible::queryAccessibleInterface(widgets[index]);
-        const qsizetype item = index - widgets.size();
-        if (item >= itemCount())
-            return nullptr;
-        auto found = m_items.constFind(item);
-        if (found != m_items.constEnd())
-            return QAccessible::accessibleInterface(*found);
-        auto *interface = new ChartItemAccessible(chart(), item);
-        m_items.insert(item, QAccessible::registerAccessibleInterface(interface));
-        return interface;
+        const Entry entry = entryAt(index);
+        if (entry.widget)
+            return QAccessible::queryAccessibleInterface(entry.widget);
+        return entry.item >= 0 ? itemInterface(entry.item) : nullptr;
     }
 
     int indexOfChild(const QAccessibleInterface *child) const override
     {
         if (!child)
             return -1;
-        const QList<QWidget *> widgets = elements();
+        Entry wanted;
         if (child->object()) {
-            const qsizetype index = widgets.indexOf(qobject_cast<QWidget *>(child->object()));
-            return int(index);
+            wanted.widget = qobject_cast<QWidget *>(child->object());
+        } else {
+            for (auto it = m_items.constBegin(); it != m_items.constEnd(); ++it) {
+                if (QAccessible::accessibleInterface(it.value()) == child)
+                    wanted.item = it.key();
+            }
         }
-        for (auto it = m_items.constBegin(); it != m_items.constEnd(); ++it) {
-            if (QAccessible::accessibleInterface(it.value()) == child)
-                return int(widgets.size() + it.key());
+        const QList<Entry> entries = order();
+        for (qsizetype i = 0; i < entries.size(); ++i) {
+            if (entries[i].widget == wanted.widget && entries[i].item == wanted.item)
+                return int(i);
         }
         return -1;
     }
@@ -170,13 +167,24 @@ public:
     {
         if (!chart()->hasFocus())
             return QAccessibleWidget::focusChild();
-        const qsizetype first = childCount() - itemCount();
         for (qsizetype item = 0; item < itemCount(); ++item) {
             const auto current = chart()->accessibleItem(item);
             if (current && current->focused)
-                return child(int(first + item));
+                return itemInterface(item);
         }
         return QAccessibleWidget::focusChild();
+    }
+
+    QAccessibleInterface *itemInterface(qsizetype item) const
+    {
+        if (item < 0 || item >= itemCount())
+            return nullptr;
+        auto found = m_items.constFind(item);
+        if (found != m_items.constEnd())
+            return QAccessible::accessibleInterface(*found);
+        auto *interface = new ChartItemAccessible(chart(), item);
+        m_items.insert(item, QAccessible::registerAccessibleInterface(interface));
+        return interface;
     }
 
     QAccessibleInterface *childAt(int x, int y) const override
@@ -212,6 +220,45 @@ private:
                 found.append(child);
         }
         return found;
+    }
+
+    // A child: a child widget, or a drawn item by its index.
+    struct Entry
+    {
+        QWidget *widget = nullptr;
+        qsizetype item = -1;
+    };
+
+    // The children in reading order: each child widget before the drawn item the chart reads
+    // after it.
+    QList<Entry> order() const
+    {
+        QList<std::pair<qsizetype, QWidget *>> placed;
+        for (QWidget *widget : elements())
+            placed.append({chart()->accessibleItemsBefore(widget), widget});
+        std::stable_sort(placed.begin(), placed.end(),
+                         [](const auto &a, const auto &b) { return a.first < b.first; });
+        QList<Entry> entries;
+        const qsizetype items = itemCount();
+        entries.reserve(placed.size() + items);
+        qsizetype next = 0;
+        for (qsizetype item = 0; item <= items; ++item) {
+            for (; next < placed.size() && (placed[next].first <= item || item == items); ++next)
+                entries.append({placed[next].second});
+            if (item < items)
+                entries.append({nullptr, item});
+        }
+        return entries;
+    }
+
+    Entry entryAt(int index) const
+    {
+        if (index < 0 || index >= childCount())
+            return {};
+        // Without child widgets the items are the children.
+        if (elements().isEmpty())
+            return {nullptr, index};
+        return order()[index];
     }
 
     mutable QHash<qsizetype, QAccessible::Id> m_items;
@@ -254,9 +301,8 @@ void ChartWidget::announceItemFocus(qsizetype index)
 {
     if (!QAccessible::isActive())
         return;
-    QAccessibleInterface *chart = QAccessible::queryAccessibleInterface(this);
-    const int first = chart->childCount() - int(accessibleItemCount());
-    if (QAccessibleInterface *item = chart->child(first + int(index))) {
+    auto *chart = dynamic_cast<ChartAccessible *>(QAccessible::queryAccessibleInterface(this));
+    if (QAccessibleInterface *item = chart ? chart->itemInterface(index) : nullptr) {
         QAccessibleEvent focus(item, QAccessible::Focus);
         QAccessible::updateAccessibility(&focus);
     }

@@ -50,6 +50,9 @@ public:
     // One of them at a time, for charts with many: by default from accessibleItems().
     virtual qsizetype accessibleItemCount() const { return accessibleItems().size(); }
     virtual std::optional<AccessibleItem> accessibleItem(qsizetype index) const;
+    // How many drawn items are read before a child widget: none by default (child widgets
+    // first).
+    virtual qsizetype accessibleItemsBefore(const QWidget *) const { return 0; }
     // Assistive technology pressed a pressable item.
     virtual void pressAccessibleItem(qsizetype) { }
 

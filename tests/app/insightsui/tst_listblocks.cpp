@@ -28,12 +28,16 @@ Row row(const QString &key, qint64 n, bool pickable = false)
     return {key, key, n, std::nullopt, std::nullopt, pickable};
 }
 
-// What assistive technology reads of a row of a list: the list's drawn elements follow the
-// content under its rows.
+// What assistive technology reads of a row of a list: its drawn children, the rows, in order.
 QAccessibleInterface *rowFace(InsightBars *bars, qsizetype index)
 {
     QAccessibleInterface *list = QAccessible::queryAccessibleInterface(bars);
-    return list->child(int(list->childCount() - bars->rowCount() + index));
+    for (int i = 0; i < list->childCount(); ++i) {
+        QAccessibleInterface *child = list->child(i);
+        if (!child->object() && index-- == 0)
+            return child;
+    }
+    return nullptr;
 }
 
 QList<QAbstractButton *> chipsOf(InsightChips *chips)
@@ -371,7 +375,7 @@ private slots:
                  qreal(InsightBars::labelMax - InsightBars::labelMin));
     }
 
-    // The content stands under its row; the pointer on it hovers no row.
+    // The content stands under its row and is read after it; the pointer on it hovers no row.
     void extraContentStandsUnderItsRow()
     {
         test::BlockStage stage;
@@ -391,6 +395,13 @@ private slots:
         QCOMPARE(under->width(), bars->width());
         QVERIFY(bars->rowRect(1).y() > under->geometry().bottom());
         QCOMPARE(bars->height(), bars->rowRect(1).bottom() + 1);
+        QAccessibleInterface *list = QAccessible::queryAccessibleInterface(bars);
+        QStringList read;
+        for (int i = 0; i < list->childCount(); ++i) {
+            read << list->child(i)->text(QAccessible::Name);
+            QCOMPARE(list->indexOfChild(list->child(i)), i);
+        }
+        QCOMPARE(read, (QStringList {"a, 5", "under a", "b, 3"}));
         QTest::mouseMove(bars, bars->rowRect(0).center());
         QVERIFY(test::grab(&stage.window) != rest);
         QTest::mouseMove(under, under->rect().center());
