@@ -149,12 +149,11 @@ void InsightBars::forgetMeasures()
     m_labelWidths.clear();
     m_rowHeight.reset();
     m_size.reset();
+    m_minimumSize.reset();
 }
 
-QSize InsightBars::sizeHint() const
+QSize InsightBars::measured(QSize (QWidget::*hint)() const) const
 {
-    if (m_size)
-        return *m_size;
     int width = 0;
     int height = 0;
     const int fixed = contentLeft() + gap + narrowestTrack + gap + countWidth + padX;
@@ -162,24 +161,36 @@ QSize InsightBars::sizeHint() const
         width = std::max(width, fixed + labelWidth(i));
         height += rowHeight() + (i > 0 ? spacing : 0);
         if (const QWidget *under = shownUnder(i)) {
-            width = std::max(width, under->sizeHint().width());
-            height += under->sizeHint().height();
+            const QSize wanted = (under->*hint)();
+            width = std::max(width, wanted.width());
+            height += wanted.height();
         }
     }
-    m_size = QSize(width, height);
+    return QSize(width, height);
+}
+
+// A row needs its whole width; content under a row may need less than it asks for.
+QSize InsightBars::sizeHint() const
+{
+    if (!m_size)
+        m_size = measured(&QWidget::sizeHint);
     return *m_size;
 }
 
 QSize InsightBars::minimumSizeHint() const
 {
-    return sizeHint();
+    if (!m_minimumSize)
+        m_minimumSize = measured(&QWidget::minimumSizeHint);
+    return *m_minimumSize;
 }
 
 bool InsightBars::hasHeightForWidth() const
 {
-    return std::any_of(m_rows.cbegin(), m_rows.cend(), [](const Line &line) {
-        return line.under && line.under->hasHeightForWidth();
-    });
+    for (qsizetype i = 0; i < m_rows.size(); ++i) {
+        if (const QWidget *under = shownUnder(i); under && under->hasHeightForWidth())
+            return true;
+    }
+    return false;
 }
 
 int InsightBars::heightForWidth(int width) const
@@ -436,6 +447,7 @@ bool InsightBars::event(QEvent *event)
     // Content under a row asks for another height.
     case QEvent::LayoutRequest:
         m_size.reset();
+        m_minimumSize.reset();
         updateGeometry();
         placeRows();
         break;

@@ -95,6 +95,8 @@ private:
     int rowHeight() const;
     int labelWidth(qsizetype index) const;
     int contentLeft() const;
+    // The list's size from the rows' and their content's hint (sizeHint or minimumSizeHint).
+    QSize measured(QSize (QWidget::*hint)() const) const;
     // The content under a row, when it has some and it is not hidden.
     QWidget *shownUnder(qsizetype index) const;
     // The row tops and the list's height for a width: running sums of the rows' heights.
@@ -137,6 +139,7 @@ private:
     mutable std::vector<int> m_labelWidths;
     mutable std::optional<int> m_rowHeight;
     mutable std::optional<QSize> m_size;
+    mutable std::optional<QSize> m_minimumSize;
 };
 
 } // namespace mavix

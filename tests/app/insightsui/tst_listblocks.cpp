@@ -408,6 +408,23 @@ private slots:
         QCOMPARE(test::grab(&stage.window), rest);
     }
 
+    // The list needs the width its rows need, and its content's minimum, not more.
+    void theListIsAsNarrowAsItsRowsAllow()
+    {
+        // Content that asks for more width than it needs, as a flow of chips does.
+        struct Wide : QWidget
+        {
+            QSize sizeHint() const override { return {600, 20}; }
+            QSize minimumSizeHint() const override { return {50, 10}; }
+        };
+        const QList<Row> rows {row(QStringLiteral("a"), 1)};
+        InsightBars plain(rows, false);
+        InsightBars withContent(rows, false, {}, {}, [](const QString &) { return new Wide; });
+        QCOMPARE(withContent.minimumSizeHint().width(), plain.minimumSizeHint().width());
+        QCOMPARE(withContent.minimumSizeHint().height(), plain.minimumSizeHint().height() + 10);
+        QCOMPARE(withContent.sizeHint(), QSize(600, plain.sizeHint().height() + 20));
+    }
+
     void emptyTrendListTakesNoSpace()
     {
         test::BlockStage stage;
