@@ -452,7 +452,8 @@ bool InsightBars::event(QEvent *event)
         placeRows();
         break;
     case QEvent::Enter:
-        setHovered(pickableRowAt(static_cast<QEnterEvent *>(event)->position().toPoint()));
+        if (const auto *enter = dynamic_cast<QEnterEvent *>(event))
+            setHovered(pickableRowAt(enter->position().toPoint()));
         break;
     case QEvent::Leave:
         setHovered(-1);
