@@ -1,24 +1,34 @@
 #pragma once
 
+#include "ui/chartwidget.h"
 #include "ui/palette.h"
 
 #include <QList>
-#include <QWidget>
 
 #include <functional>
+#include <map>
+#include <memory>
 #include <optional>
-
-class QAbstractButton;
 
 namespace mavix {
 
+class AnimatedValue;
+
 // Labelled horizontal bars that compare counts: the largest count fills the track. Rows may be
 // clickable (pickable rows, when the bars have onPick), and each row may carry content under it.
-class InsightBars : public QWidget
+// A list may be long (a year's topics), so the rows are drawn, not widgets: each row is an
+// element of its own to assistive technology (a button when pickable, else text), a pickable
+// row shows the hover fill, dims while held down, takes Tab focus and Space, and shows the
+// pointing hand. Content under a row stays a child widget, placed under its row.
+class InsightBars : public ChartWidget
 {
     Q_OBJECT
 
 public:
+    static constexpr int labelMin = 70;
+    static constexpr int labelMax = 150;
+    static constexpr int countWidth = 44;
+
     struct Row
     {
         QString key; // identity, and what onPick receives
@@ -35,14 +45,101 @@ public:
                 std::function<void(const QString &)> onPick = {},
                 const std::optional<QString> &identifier = {}, Extra extra = {},
                 QWidget *parent = nullptr);
+    ~InsightBars() override;
 
-    // The row widgets, in order.
-    QList<QAbstractButton *> rowWidgets() const { return m_rows; }
     // The count that fills a whole track: the largest, at least 1.
     static qint64 top(const QList<Row> &rows);
 
+    qsizetype rowCount() const { return m_rows.size(); }
+    // A row, and the track and the bar on it, in the list's coordinates.
+    QRect rowRect(qsizetype index) const;
+    QRectF trackRect(qsizetype index) const;
+    QRectF barRect(qsizetype index) const;
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+    bool hasHeightForWidth() const override;
+    int heightForWidth(int width) const override;
+
+    // One per row, in order: "label, count", the identifier "<identifier>.bar.<key>".
+    QList<AccessibleItem> accessibleItems() const override;
+    qsizetype accessibleItemCount() const override { return rowCount(); }
+    std::optional<AccessibleItem> accessibleItem(qsizetype index) const override;
+    void pressAccessibleItem(qsizetype index) override;
+    // The content under a row is read after the row.
+    qsizetype accessibleItemsBefore(const QWidget *child) const override;
+
+protected:
+    bool event(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void keyReleaseEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+    bool focusNextPrevChild(bool next) override;
+
 private:
-    QList<QAbstractButton *> m_rows;
+    struct Line
+    {
+        Row row;
+        QString count;
+        QWidget *under = nullptr;
+    };
+
+    bool picks(qsizetype index) const;
+    int rowHeight() const;
+    int labelWidth(qsizetype index) const;
+    int contentLeft() const;
+    // The list's size from the rows' and their content's hint (sizeHint or minimumSizeHint).
+    QSize measured(QSize (QWidget::*hint)() const) const;
+    // The content under a row, when it has some and it is not hidden.
+    QWidget *shownUnder(qsizetype index) const;
+    // The row tops and the list's height for a width: running sums of the rows' heights.
+    std::vector<int> tops(int width, int *height) const;
+    void placeRows();
+    qsizetype pickableRowAt(const QPoint &point) const;
+    qsizetype nextPickable(qsizetype from, int step) const;
+    void setHovered(qsizetype index);
+    void setDown(bool down);
+    void setFocusRow(qsizetype index);
+    // Where Tab stops in the list, in order: each pickable row (no widget), then the controls
+    // in the content under it.
+    struct FocusStop
+    {
+        qsizetype row;
+        QWidget *widget = nullptr;
+    };
+    QList<FocusStop> focusStops() const;
+    qsizetype currentStop(const QList<FocusStop> &stops) const;
+    void focusStop(const FocusStop &stop, bool next);
+    bool leaveList(bool next);
+    void pick(qsizetype index);
+    void paintRow(QPainter &painter, qsizetype index);
+    void forgetMeasures();
+
+    QList<Line> m_rows;
+    qint64 m_top;
+    bool m_showIcons;
+    std::function<void(const QString &)> m_onPick;
+    std::optional<QString> m_identifier;
+    std::vector<int> m_tops;
+    qsizetype m_hovered = -1;
+    qsizetype m_pressed = -1; // held by the mouse or Space
+    bool m_down = false; // the held row shows pressed: the pointer is still on it
+    qsizetype m_focusRow = -1;
+    bool m_focusRowChosen = false; // the next focus-in keeps m_focusRow
+    // The hover fill of each row that has been hovered; the others show none.
+    std::map<qsizetype, std::unique_ptr<AnimatedValue>> m_hover;
+    // Measured once per font: a long list asks for them on each layout.
+    mutable std::vector<int> m_labelWidths;
+    mutable std::optional<int> m_rowHeight;
+    mutable std::optional<QSize> m_size;
+    mutable std::optional<QSize> m_minimumSize;
 };
 
 } // namespace mavix

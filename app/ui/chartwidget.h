@@ -3,10 +3,13 @@
 #include "ui/palette.h"
 #include "ui/textstyle.h"
 
+#include <QAccessible>
 #include <QList>
 #include <QRect>
 #include <QString>
 #include <QWidget>
+
+#include <optional>
 
 namespace mavix {
 
@@ -24,11 +27,17 @@ public:
     enum class AccessibleShape { Element, Container };
 
     // An element drawn by the chart itself: its name, value and rectangle in chart coordinates.
+    // A pressable item is a focusable element with the press action (pressAccessibleItem).
     struct AccessibleItem
     {
         QString name;
         QString value;
         QRect rect;
+        QAccessible::Role role = QAccessible::Graphic;
+        // What finds the item, as an object name finds a widget; empty for none.
+        QString identifier = {};
+        bool pressable = false;
+        bool focused = false;
     };
 
     explicit ChartWidget(AccessibleShape shape, QWidget *parent = nullptr);
@@ -38,6 +47,18 @@ public:
     virtual QString accessibleValue() const { return {}; }
     // The drawn elements of a container, after its child widgets.
     virtual QList<AccessibleItem> accessibleItems() const { return {}; }
+    // One of them at a time, for charts with many: by default from accessibleItems().
+    virtual qsizetype accessibleItemCount() const { return accessibleItems().size(); }
+    virtual std::optional<AccessibleItem> accessibleItem(qsizetype index) const;
+    // How many drawn items are read before a child widget: none by default (child widgets
+    // first).
+    virtual qsizetype accessibleItemsBefore(const QWidget *) const { return 0; }
+    // Assistive technology pressed a pressable item.
+    virtual void pressAccessibleItem(qsizetype) { }
+
+protected:
+    // Tells assistive technology that the drawn item at `index` took the keyboard focus.
+    void announceItemFocus(qsizetype index);
 
 private:
     AccessibleShape m_shape;

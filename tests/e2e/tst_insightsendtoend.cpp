@@ -137,13 +137,13 @@ private slots:
         StillMotion still;
         InsightsBody *body = openHome();
         QVERIFY(body);
-        QAbstractButton *bar
-            = body->findChildren<QAbstractButton *>(
-                      QRegularExpression(QStringLiteral("^insights\\.sources\\.bar\\.")))
+        const test::DrawnItem bar
+            = test::drawnItems(body,
+                               QRegularExpression(QStringLiteral("^insights\\.sources\\.bar\\.")))
                   .value(0);
-        QVERIFY(bar);
-        const QString site = bar->objectName().section(QStringLiteral(".bar."), 1);
-        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->rect().center());
+        QVERIFY(bar.chart);
+        const QString site = bar.item.identifier.section(QStringLiteral(".bar."), 1);
+        test::click(bar);
         QCOMPARE(m_model->place(), std::optional(Place::view(ViewID::site(site))));
     }
 
@@ -330,10 +330,13 @@ private slots:
         QVERIFY(line(QStringLiteral("Climbing"), QStringLiteral(" since ")));
         QVERIFY(line(QStringLiteral("Fermentation"), QStringLiteral(" saves, last in ")));
         const QString site = QStringLiteral("cragline.example");
-        auto *bar
-            = body->findChild<QAbstractButton *>(QStringLiteral("insights.discovered.bar.") + site);
-        QVERIFY(bar);
-        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->rect().center());
+        const test::DrawnItem bar
+            = test::drawnItems(body,
+                               QRegularExpression(QStringLiteral("^insights\\.discovered\\.bar\\.")
+                                                  + QRegularExpression::escape(site) + "$"))
+                  .value(0);
+        QVERIFY(bar.chart);
+        test::click(bar);
         QCOMPARE(m_model->place(), std::optional(Place::view(ViewID::site(site))));
     }
 

@@ -2,6 +2,7 @@
 #include "insights/insightsmath.h"
 #include "insightsfixture.h"
 #include "insightsui/columngroups.h"
+#include "insightsui/insightbars.h"
 #include "insightsui/namecloud.h"
 #include "insightsui/rotrows.h"
 #include "ui/elidedtext.h"
@@ -70,10 +71,14 @@ private slots:
     void groupBarsAreNotClickable()
     {
         ColumnGroups columns(groups());
-        const QList<QAbstractButton *> bars = columns.findChildren<QAbstractButton *>();
+        QVERIFY(columns.findChildren<QAbstractButton *>().isEmpty());
+        QList<ChartWidget::AccessibleItem> bars;
+        for (const InsightBars *list : columns.findChildren<InsightBars *>())
+            bars += list->accessibleItems();
         QCOMPARE(bars.size(), 1);
-        QCOMPARE(Spoken::of(bars[0]).role, QAccessible::StaticText);
-        QVERIFY(bars[0]->objectName().isEmpty());
+        QCOMPARE(bars[0].role, QAccessible::StaticText);
+        QVERIFY(!bars[0].pressable);
+        QVERIFY(bars[0].identifier.isEmpty());
     }
 
     void wordSizes_data()

@@ -692,16 +692,20 @@ private slots:
         AppModelSeed::setSidebar(*stage.f.model, sidebar);
         render(&stage.window, false);
         QWidget *widget = nullptr;
+        test::DrawnItem bar;
         QString expected = call;
-        if (target.startsWith("year:")) {
+        if (target.contains(".bar.")) {
+            bar = test::drawnItems(
+                      stage.body,
+                      QRegularExpression("^" + QRegularExpression::escape(target) + "$"))
+                      .value(0);
+        } else if (target.startsWith("year:")) {
             for (QAbstractButton *button : stage.body->charts().yearBars->yearButtons())
                 widget = button->accessibleName().startsWith(target.mid(5) + ",") ? button : widget;
         } else if (target == "areas:first") {
-            widget = stage.body
-                         ->findChildren<QAbstractButton *>(
-                             QRegularExpression("^insights\\.areas\\.bar\\."))
-                         .value(0);
-            expected += widget->objectName().section(".bar.", 1);
+            bar = test::drawnItems(stage.body, QRegularExpression("^insights\\.areas\\.bar\\."))
+                      .value(0);
+            expected += bar.item.identifier.section(".bar.", 1);
         } else if (target == "areas:kid") {
             widget = stage.body
                          ->findChildren<QWidget *>(QRegularExpression("^insights\\.areas\\.kid\\."))
@@ -710,7 +714,12 @@ private slots:
         } else {
             widget = stage.body->findChild<QWidget *>(target);
         }
-        stage.click(widget);
+        if (!widget) {
+            QVERIFY(bar.chart);
+            test::click(bar);
+        } else {
+            stage.click(widget);
+        }
         QCOMPARE(stage.log.calls, QStringList {expected});
     }
 

@@ -423,11 +423,10 @@ private slots:
         QVERIFY(body->findChild<QWidget *>("insights.year.intents"));
 
         const auto clickFirst = [&](const QString &prefix) {
-            auto *button = body->findChildren<QAbstractButton *>(
-                                   QRegularExpression("^" + QRegularExpression::escape(prefix)))
-                               .value(0);
-            QVERIFY(button);
-            QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+            const QList<test::DrawnItem> rows = test::drawnItems(
+                body, QRegularExpression("^" + QRegularExpression::escape(prefix)));
+            QVERIFY(!rows.isEmpty());
+            test::click(rows.first());
         };
         clickFirst("insights.year.topics.bar.");
         clickFirst("insights.year.sites.bar.");
@@ -441,8 +440,10 @@ private slots:
         InsightSection *people = nullptr;
         for (auto *section : body->findChildren<InsightSection *>())
             people = section->heading()->text() == u"Firsts and people" ? section : people;
-        for (auto *row : people->findChild<InsightBars *>()->rowWidgets())
-            QTest::mouseClick(row, Qt::LeftButton, {}, row->rect().center());
+        auto *senders = people->findChild<InsightBars *>();
+        QVERIFY(senders->rowCount() > 0);
+        for (qsizetype i = 0; i < senders->rowCount(); ++i)
+            QTest::mouseClick(senders, Qt::LeftButton, {}, senders->rowRect(i).center());
         QCOMPARE(log.calls.size(), 3);
     }
 

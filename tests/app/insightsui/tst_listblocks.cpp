@@ -1,16 +1,19 @@
 #include "blockstage.h"
 #include "insights/insightsmath.h"
 #include "insightsfixture.h"
-#include "insightsui/barrow.h"
 #include "insightsui/blockbehaviour.h"
 #include "insightsui/insightbars.h"
 #include "insightsui/insightchips.h"
 #include "insightsui/trendlist.h"
 #include "ui/elidedtext.h"
+#include "ui/tileiconloader.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QLabel>
 #include <QLocale>
+#include <QPushButton>
+#include <QScrollArea>
 #include <QTest>
 
 using namespace mavix;
@@ -23,6 +26,18 @@ using Row = InsightBars::Row;
 Row row(const QString &key, qint64 n, bool pickable = false)
 {
     return {key, key, n, std::nullopt, std::nullopt, pickable};
+}
+
+// What assistive technology reads of a row of a list: its drawn children, the rows, in order.
+QAccessibleInterface *rowFace(InsightBars *bars, qsizetype index)
+{
+    QAccessibleInterface *list = QAccessible::queryAccessibleInterface(bars);
+    for (int i = 0; i < list->childCount(); ++i) {
+        QAccessibleInterface *child = list->child(i);
+        if (!child->object() && index-- == 0)
+            return child;
+    }
+    return nullptr;
 }
 
 QList<QAbstractButton *> chipsOf(InsightChips *chips)
@@ -123,25 +138,200 @@ private slots:
         auto *bars = stage.add(
             new InsightBars({row(QStringLiteral("rust"), 1234, pickable)}, false, onPick));
         const QImage rest = stage.show();
-        QAbstractButton *bar = bars->rowWidgets().first();
-        const Spoken spoken = Spoken::of(bar);
-        QCOMPARE(spoken.name, QStringLiteral("rust, 1,234"));
-        QCOMPARE(spoken.role, clickable ? QAccessible::Button : QAccessible::StaticText);
-        test::enter(bar);
+        QAccessibleInterface *face = rowFace(bars, 0);
+        QVERIFY(face);
+        QCOMPARE(face->text(QAccessible::Name), QStringLiteral("rust, 1,234"));
+        QCOMPARE(face->role(), clickable ? QAccessible::Button : QAccessible::StaticText);
+        QCOMPARE(face->rect(), QRect(bars->mapToGlobal(QPoint()), bars->size()));
+        const QPoint centre = bars->rowRect(0).center();
+        QTest::mouseMove(bars, centre);
         QCOMPARE(test::grab(&stage.window) != rest, clickable);
-        QCOMPARE(bar->cursor().shape(), clickable ? Qt::PointingHandCursor : Qt::ArrowCursor);
-        QTest::mouseClick(bar, Qt::LeftButton);
+        QCOMPARE(bars->cursor().shape(), clickable ? Qt::PointingHandCursor : Qt::ArrowCursor);
+        QTest::mouseClick(bars, Qt::LeftButton, {}, centre);
         QCOMPARE(picks, clickable ? QStringList {QStringLiteral("rust")} : QStringList {});
+    }
+
+    // Only a pickable row shows the pointing hand; the gap between rows is no row.
+    void thePointingHandFollowsPickableRows()
+    {
+        test::BlockStage stage;
+        auto *bars = stage.add(
+            new InsightBars({row(QStringLiteral("a"), 3, true), row(QStringLiteral("b"), 2, false)},
+                            false, [](const QString &) {}));
+        stage.show();
+        QTest::mouseMove(bars, bars->rowRect(0).center());
+        QCOMPARE(bars->cursor().shape(), Qt::PointingHandCursor);
+        QTest::mouseMove(bars, QPoint(5, bars->rowRect(0).bottom() + 1));
+        QCOMPARE(bars->cursor().shape(), Qt::ArrowCursor);
+        QTest::mouseMove(bars, bars->rowRect(1).center());
+        QCOMPARE(bars->cursor().shape(), Qt::ArrowCursor);
+    }
+
+    // A held row dims; letting go off it picks nothing, on it picks it. Assistive technology
+    // presses a pickable row as a button.
+    void aRowPicksWhenLetGoOnIt()
+    {
+        QStringList picks;
+        test::BlockStage stage;
+        auto *bars = stage.add(
+            new InsightBars({row(QStringLiteral("a"), 3, true), row(QStringLiteral("b"), 2, true)},
+                            false, [&](const QString &key) { picks.append(key); }));
+        stage.show();
+        const QPoint a = bars->rowRect(0).center();
+        const QPoint b = bars->rowRect(1).center();
+        QTest::mouseMove(bars, a);
+        const QImage hovered = test::grab(&stage.window);
+        QTest::mousePress(bars, Qt::LeftButton, {}, a);
+        QVERIFY(test::grab(&stage.window) != hovered);
+        QTest::mouseMove(bars, b);
+        QTest::mouseRelease(bars, Qt::LeftButton, {}, b);
+        QVERIFY(picks.isEmpty());
+        QTest::mouseClick(bars, Qt::LeftButton, {}, b);
+        QCOMPARE(picks, QStringList {QStringLiteral("b")});
+
+        QAccessibleActionInterface *action = rowFace(bars, 0)->actionInterface();
+        QVERIFY(action);
+        QCOMPARE(action->actionNames(), QStringList {QAccessibleActionInterface::pressAction()});
+        action->doAction(QAccessibleActionInterface::pressAction());
+        QCOMPARE(picks, (QStringList {QStringLiteral("b"), QStringLiteral("a")}));
+    }
+
+    // Tab goes through the pickable rows in order and on past the list, Shift+Tab back; Space
+    // picks the row that has the focus, and assistive technology reads which row has it.
+    void theKeyboardReachesEachPickableRow()
+    {
+        QStringList picks;
+        test::BlockStage stage;
+        auto *before = stage.add(new QPushButton(QStringLiteral("before")));
+        auto *bars = stage.add(
+            new InsightBars({row(QStringLiteral("a"), 3, true), row(QStringLiteral("b"), 2, false),
+                             row(QStringLiteral("c"), 1, true)},
+                            false, [&](const QString &key) { picks.append(key); }));
+        stage.add(new InsightBars({row(QStringLiteral("plain"), 1)}, false,
+                                  [&](const QString &key) { picks.append(key); }));
+        auto *after = stage.add(new QPushButton(QStringLiteral("after")));
+        stage.show();
+        stage.window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&stage.window));
+        const auto focusedRows = [&] {
+            QList<qsizetype> focused;
+            for (qsizetype i = 0; i < bars->rowCount(); ++i) {
+                if (rowFace(bars, i)->state().focused)
+                    focused.append(i);
+            }
+            return focused;
+        };
+        before->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(before, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), bars);
+        QCOMPARE(focusedRows(), QList<qsizetype> {0});
+        QTest::keyClick(bars, Qt::Key_Space);
+        QTest::keyClick(bars, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), bars);
+        QCOMPARE(focusedRows(), QList<qsizetype> {2});
+        QTest::keyClick(bars, Qt::Key_Space);
+        QTest::keyClick(bars, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), after);
+        QCOMPARE(focusedRows(), QList<qsizetype> {});
+        QTest::keyClick(after, Qt::Key_Tab, Qt::ShiftModifier);
+        QCOMPARE(focusedRows(), QList<qsizetype> {2});
+        QTest::keyClick(bars, Qt::Key_Return);
+        QCOMPARE(picks, (QStringList {QStringLiteral("a"), QStringLiteral("c")}));
+    }
+
+    // The controls under a row come right after it: Tab goes row, its content, next row, and
+    // Shift+Tab back the same way.
+    void theKeyboardGoesThroughTheContentUnderEachRow()
+    {
+        test::BlockStage stage;
+        auto *before = stage.add(new QPushButton(QStringLiteral("before")));
+        QMap<QString, QPushButton *> unders;
+        auto *bars = stage.add(new InsightBars(
+            {row(QStringLiteral("a"), 3, true), row(QStringLiteral("b"), 2, false),
+             row(QStringLiteral("c"), 1, true)},
+            false, [](const QString &) {}, {},
+            [&](const QString &key) -> QWidget * {
+                return unders[key] = new QPushButton(QStringLiteral("under ") + key);
+            }));
+        auto *after = stage.add(new QPushButton(QStringLiteral("after")));
+        stage.show();
+        stage.window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&stage.window));
+        const auto where = [&]() -> QString {
+            QWidget *focused = QApplication::focusWidget();
+            if (focused == bars) {
+                for (qsizetype i = 0; i < bars->rowCount(); ++i) {
+                    if (rowFace(bars, i)->state().focused)
+                        return QStringLiteral("row ") + QString::number(i);
+                }
+            }
+            return focused ? static_cast<QPushButton *>(focused)->text() : QString();
+        };
+        const QStringList stops {"row 0", "under a", "under b", "row 2", "under c", "after"};
+        before->setFocus(Qt::TabFocusReason);
+        for (const QString &stop : stops) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QCOMPARE(where(), stop);
+        }
+        QCOMPARE(QApplication::focusWidget(), after);
+        for (qsizetype i = stops.size() - 2; i >= 0; --i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ShiftModifier);
+            QCOMPARE(where(), stops[i]);
+        }
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ShiftModifier);
+        QCOMPARE(QApplication::focusWidget(), before);
+    }
+
+    // A row that takes the focus scrolls into view, as a control does.
+    void aFocusedRowScrollsIntoView()
+    {
+        QList<Row> rows;
+        for (int i = 0; i < 200; ++i)
+            rows.append(row(QString::number(i), 200 - i, true));
+        QWidget window;
+        auto *area = new QScrollArea(&window);
+        area->setWidgetResizable(true);
+        auto *content = new QWidget;
+        auto *column = new QVBoxLayout(content);
+        auto *before = new QPushButton(QStringLiteral("before"));
+        column->addWidget(before);
+        auto *bars = new InsightBars(rows, false, [](const QString &) {});
+        column->addWidget(bars);
+        auto *after = new QPushButton(QStringLiteral("after"));
+        column->addWidget(after);
+        area->setWidget(content);
+        area->resize(300, 200);
+        window.resize(300, 200);
+        test::render(&window, false);
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        const auto shows = [&](qsizetype index) {
+            const QRect inViewport(bars->mapTo(area->viewport(), bars->rowRect(index).topLeft()),
+                                   bars->rowRect(index).size());
+            return area->viewport()->rect().contains(inViewport);
+        };
+        after->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(after, Qt::Key_Tab, Qt::ShiftModifier);
+        QTRY_VERIFY(shows(199));
+        QTest::keyClick(bars, Qt::Key_Tab, Qt::ShiftModifier);
+        QTRY_VERIFY(shows(198));
+        before->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(before, Qt::Key_Tab);
+        QTRY_VERIFY(shows(0));
+        for (int i = 0; i < 100; ++i)
+            QTest::keyClick(bars, Qt::Key_Tab);
+        QTRY_VERIFY(shows(100));
+        QVERIFY(!shows(0));
     }
 
     void rowsTakeTheirIdentifiers()
     {
         InsightBars named({row(QStringLiteral("a"), 1), row(QStringLiteral("b.c"), 2)}, false, {},
                           QStringLiteral("insights.sites"));
-        QCOMPARE(named.rowWidgets().at(0)->objectName(), QStringLiteral("insights.sites.bar.a"));
-        QCOMPARE(named.rowWidgets().at(1)->objectName(), QStringLiteral("insights.sites.bar.b.c"));
+        QCOMPARE(named.accessibleItem(0)->identifier, QStringLiteral("insights.sites.bar.a"));
+        QCOMPARE(named.accessibleItem(1)->identifier, QStringLiteral("insights.sites.bar.b.c"));
         InsightBars unnamed({row(QStringLiteral("a"), 1)}, false);
-        QVERIFY(unnamed.rowWidgets().at(0)->objectName().isEmpty());
+        QVERIFY(unnamed.accessibleItem(0)->identifier.isEmpty());
     }
 
     void barLengths_data()
@@ -166,9 +356,8 @@ private slots:
         auto *bars = stage.add(new InsightBars(rows, false));
         stage.show();
         for (qsizetype i = 0; i < counts.size(); ++i) {
-            auto *bar = static_cast<BarRow *>(bars->rowWidgets().at(i));
-            QVERIFY(bar->trackRect().width() > 100);
-            QCOMPARE(bar->barRect().width() / bar->trackRect().width(), shares[i]);
+            QVERIFY(bars->trackRect(i).width() > 100);
+            QCOMPARE(bars->barRect(i).width() / bars->trackRect(i).width(), shares[i]);
         }
     }
 
@@ -180,30 +369,60 @@ private slots:
              row(QStringLiteral("An exceedingly long topic name that will not fit"), 4)},
             false));
         stage.show();
-        const auto track = [&](int i) {
-            return static_cast<BarRow *>(bars->rowWidgets().at(i))->trackRect();
-        };
-        QCOMPARE(track(0).left(), track(1).left());
+        QCOMPARE(bars->trackRect(0).left(), bars->trackRect(1).left());
         // A long label is cut at 150 points.
-        QCOMPARE(track(2).left() - track(0).left(), qreal(BarRow::labelMax - BarRow::labelMin));
+        QCOMPARE(bars->trackRect(2).left() - bars->trackRect(0).left(),
+                 qreal(InsightBars::labelMax - InsightBars::labelMin));
     }
 
+    // The content stands under its row and is read after it; the pointer on it hovers no row.
     void extraContentStandsUnderItsRow()
     {
         test::BlockStage stage;
         QStringList askedFor;
         auto *bars = stage.add(new InsightBars(
-            {row(QStringLiteral("a"), 5), row(QStringLiteral("b"), 3)}, false, {}, {},
+            {row(QStringLiteral("a"), 5, true), row(QStringLiteral("b"), 3)}, false,
+            [](const QString &) {}, {},
             [&](const QString &key) -> QWidget * {
                 askedFor.append(key);
                 return key == QLatin1String("a") ? new QLabel(QStringLiteral("under a")) : nullptr;
             }));
-        stage.show();
+        const QImage rest = stage.show();
         QCOMPARE(askedFor, (QStringList {QStringLiteral("a"), QStringLiteral("b")}));
         auto *under = bars->findChild<QLabel *>();
         QVERIFY(under);
-        QCOMPARE(under->y(), bars->rowWidgets().at(0)->geometry().bottom() + 1);
-        QVERIFY(bars->rowWidgets().at(1)->y() > under->geometry().bottom());
+        QCOMPARE(under->y(), bars->rowRect(0).bottom() + 1);
+        QCOMPARE(under->width(), bars->width());
+        QVERIFY(bars->rowRect(1).y() > under->geometry().bottom());
+        QCOMPARE(bars->height(), bars->rowRect(1).bottom() + 1);
+        QAccessibleInterface *list = QAccessible::queryAccessibleInterface(bars);
+        QStringList read;
+        for (int i = 0; i < list->childCount(); ++i) {
+            read << list->child(i)->text(QAccessible::Name);
+            QCOMPARE(list->indexOfChild(list->child(i)), i);
+        }
+        QCOMPARE(read, (QStringList {"a, 5", "under a", "b, 3"}));
+        QTest::mouseMove(bars, bars->rowRect(0).center());
+        QVERIFY(test::grab(&stage.window) != rest);
+        QTest::mouseMove(under, under->rect().center());
+        QCOMPARE(test::grab(&stage.window), rest);
+    }
+
+    // The list needs the width its rows need, and its content's minimum, not more.
+    void theListIsAsNarrowAsItsRowsAllow()
+    {
+        // Content that asks for more width than it needs, as a flow of chips does.
+        struct Wide : QWidget
+        {
+            QSize sizeHint() const override { return {600, 20}; }
+            QSize minimumSizeHint() const override { return {50, 10}; }
+        };
+        const QList<Row> rows {row(QStringLiteral("a"), 1)};
+        InsightBars plain(rows, false);
+        InsightBars withContent(rows, false, {}, {}, [](const QString &) { return new Wide; });
+        QCOMPARE(withContent.minimumSizeHint().width(), plain.minimumSizeHint().width());
+        QCOMPARE(withContent.minimumSizeHint().height(), plain.minimumSizeHint().height() + 10);
+        QCOMPARE(withContent.sizeHint(), QSize(600, plain.sizeHint().height() + 20));
     }
 
     void emptyTrendListTakesNoSpace()
@@ -282,9 +501,15 @@ private slots:
         stage.add(new TrendList(QStringLiteral("Fading"), fading, false, [](const QString &) {}));
         stage.show(dark);
         QVERIFY(service.waitForRequests(main.sites.size()));
-        QTRY_VERIFY(test::remoteIconsShown(&stage.window));
+        // The list draws each tile once its icon has come.
+        QTRY_VERIFY(std::all_of(sites.cbegin(), sites.cend(), [](const Row &site) {
+            if (!site.icon)
+                return true;
+            const auto icon = TileIconLoader::instance().cached(*site.icon);
+            return icon && !icon->isNull();
+        }));
         sheet.add(test::grab(&stage.window), QStringLiteral("lists, ") + QTest::currentDataTag());
-        test::enter(siteBars->rowWidgets().at(1));
+        QTest::mouseMove(siteBars, siteBars->rowRect(1).center());
         sheet.add(test::grab(&stage.window),
                   QStringLiteral("second site hovered, ") + QTest::currentDataTag());
     }

@@ -14,6 +14,7 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QScopedValueRollback>
 #include <QScreen>
 #include <QTest>
@@ -249,6 +250,23 @@ void enter(QWidget *widget)
     const QPointF inside = QRectF(widget->rect()).center();
     QEnterEvent event(inside, widget->mapTo(widget->window(), inside), widget->mapToGlobal(inside));
     QApplication::sendEvent(widget, &event);
+}
+
+QList<DrawnItem> drawnItems(const QWidget *root, const QRegularExpression &identifier)
+{
+    QList<DrawnItem> found;
+    for (ChartWidget *chart : root->findChildren<ChartWidget *>()) {
+        for (const ChartWidget::AccessibleItem &item : chart->accessibleItems()) {
+            if (!item.identifier.isEmpty() && identifier.match(item.identifier).hasMatch())
+                found.append({chart, item});
+        }
+    }
+    return found;
+}
+
+void click(const DrawnItem &drawn)
+{
+    QTest::mouseClick(drawn.chart, Qt::LeftButton, {}, drawn.item.rect.center());
 }
 
 void leave(QWidget *widget)

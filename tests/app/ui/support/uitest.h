@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/chartwidget.h"
+
 #include <QColor>
 #include <QEvent>
 #include <QFont>
@@ -16,6 +18,7 @@
 #include <functional>
 #include <optional>
 
+class QRegularExpression;
 class QWidget;
 
 namespace mavix::test {
@@ -80,6 +83,18 @@ bool remoteIconsShown(const QWidget *root);
 // Pointer over / off a widget, as the window system reports it.
 void enter(QWidget *widget);
 void leave(QWidget *widget);
+
+// An element a chart draws itself (ChartWidget::accessibleItems), as assistive technology reads
+// it, with the chart that draws it.
+struct DrawnItem
+{
+    ChartWidget *chart = nullptr;
+    ChartWidget::AccessibleItem item;
+};
+// The drawn elements of the charts in `root` whose identifiers match, in order.
+QList<DrawnItem> drawnItems(const QWidget *root, const QRegularExpression &identifier);
+// A left click at the middle of a drawn element, as the window system reports it.
+void click(const DrawnItem &drawn);
 
 // Where a widget's paints drew since it was made or its region was cleared. Grabs paint too.
 class PaintedRegion : public QObject
