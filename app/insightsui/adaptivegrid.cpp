@@ -5,11 +5,37 @@
 
 namespace mavix {
 
+// A layout asks for the height at a width before it gives that width: the widgets take their
+// columns for it then, so that the pass does not measure them in the columns of the old width
+// (a new grid's single column) only to lay them out again once resized.
+class AdaptiveGrid::ColumnsLayout : public QGridLayout
+{
+public:
+    explicit ColumnsLayout(AdaptiveGrid *grid)
+        : QGridLayout(grid)
+        , m_owner(grid)
+    {
+    }
+    int heightForWidth(int width) const override
+    {
+        m_owner->follow(width);
+        return QGridLayout::heightForWidth(width);
+    }
+    int minimumHeightForWidth(int width) const override
+    {
+        m_owner->follow(width);
+        return QGridLayout::minimumHeightForWidth(width);
+    }
+
+private:
+    AdaptiveGrid *m_owner;
+};
+
 AdaptiveGrid::AdaptiveGrid(int minimumColumn, int spacing, QWidget *parent)
     : QWidget(parent)
     , m_minimumColumn(minimumColumn)
     , m_spacing(spacing)
-    , m_grid(new QGridLayout(this))
+    , m_grid(new ColumnsLayout(this))
 {
     m_grid->setContentsMargins(0, 0, 0, 0);
     m_grid->setSpacing(spacing);
@@ -31,8 +57,12 @@ int AdaptiveGrid::columnsFor(int width) const
 void AdaptiveGrid::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    const int columns = columnsFor(event->size().width());
-    if (columns != m_columns)
+    follow(event->size().width());
+}
+
+void AdaptiveGrid::follow(int width)
+{
+    if (const int columns = columnsFor(width); columns != m_columns)
         arrange(columns);
 }
 
