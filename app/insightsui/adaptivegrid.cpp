@@ -5,9 +5,11 @@
 
 namespace mavix {
 
-// A layout asks for the height at a width before it gives that width: the widgets take their
-// columns for it then, so that the pass does not measure them in the columns of the old width
-// (a new grid's single column) only to lay them out again once resized.
+// A layout asks for the height at a width before it gives that width: until the grid has its
+// first size, the widgets take their columns for that width then, so that the first pass does
+// not measure them in a new grid's single column only to lay them out again once resized. Once
+// sized, the grid follows its resizes only: heights asked at other widths (a scroll bar coming
+// and going) would rearrange it back and forth.
 class AdaptiveGrid::ColumnsLayout : public QGridLayout
 {
 public:
@@ -18,12 +20,12 @@ public:
     }
     int heightForWidth(int width) const override
     {
-        m_owner->follow(width);
+        m_owner->followUnsized(width);
         return QGridLayout::heightForWidth(width);
     }
     int minimumHeightForWidth(int width) const override
     {
-        m_owner->follow(width);
+        m_owner->followUnsized(width);
         return QGridLayout::minimumHeightForWidth(width);
     }
 
@@ -57,7 +59,14 @@ int AdaptiveGrid::columnsFor(int width) const
 void AdaptiveGrid::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
+    m_sized = true;
     follow(event->size().width());
+}
+
+void AdaptiveGrid::followUnsized(int width)
+{
+    if (!m_sized)
+        follow(width);
 }
 
 void AdaptiveGrid::follow(int width)

@@ -27,11 +27,14 @@ protected:
 private:
     // Arranges the widgets in the columns for a width, unless they stand so.
     void follow(int width);
+    void followUnsized(int width);
     void arrange(int columns);
 
     int m_minimumColumn;
     int m_spacing;
     int m_columns = 1;
+    // Whether a resize has come: from then on the columns follow the resizes only.
+    bool m_sized = false;
     class ColumnsLayout;
     ColumnsLayout *m_grid;
     QList<QWidget *> m_widgets;
