@@ -5,11 +5,39 @@
 
 namespace mavix {
 
+// A layout asks for the height at a width before it gives that width: until the grid has its
+// first size, the widgets take their columns for that width then, so that the first pass does
+// not measure them in a new grid's single column only to lay them out again once resized. Once
+// sized, the grid follows its resizes only: heights asked at other widths (a scroll bar coming
+// and going) would rearrange it back and forth.
+class AdaptiveGrid::ColumnsLayout : public QGridLayout
+{
+public:
+    explicit ColumnsLayout(AdaptiveGrid *grid)
+        : QGridLayout(grid)
+        , m_owner(grid)
+    {
+    }
+    int heightForWidth(int width) const override
+    {
+        m_owner->followUnsized(width);
+        return QGridLayout::heightForWidth(width);
+    }
+    int minimumHeightForWidth(int width) const override
+    {
+        m_owner->followUnsized(width);
+        return QGridLayout::minimumHeightForWidth(width);
+    }
+
+private:
+    AdaptiveGrid *m_owner;
+};
+
 AdaptiveGrid::AdaptiveGrid(int minimumColumn, int spacing, QWidget *parent)
     : QWidget(parent)
     , m_minimumColumn(minimumColumn)
     , m_spacing(spacing)
-    , m_grid(new QGridLayout(this))
+    , m_grid(new ColumnsLayout(this))
 {
     m_grid->setContentsMargins(0, 0, 0, 0);
     m_grid->setSpacing(spacing);
@@ -31,8 +59,19 @@ int AdaptiveGrid::columnsFor(int width) const
 void AdaptiveGrid::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    const int columns = columnsFor(event->size().width());
-    if (columns != m_columns)
+    m_sized = true;
+    follow(event->size().width());
+}
+
+void AdaptiveGrid::followUnsized(int width)
+{
+    if (!m_sized)
+        follow(width);
+}
+
+void AdaptiveGrid::follow(int width)
+{
+    if (const int columns = columnsFor(width); columns != m_columns)
         arrange(columns);
 }
 

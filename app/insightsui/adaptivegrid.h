@@ -25,12 +25,18 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    // Arranges the widgets in the columns for a width, unless they stand so.
+    void follow(int width);
+    void followUnsized(int width);
     void arrange(int columns);
 
     int m_minimumColumn;
     int m_spacing;
     int m_columns = 1;
-    QGridLayout *m_grid;
+    // Whether a resize has come: from then on the columns follow the resizes only.
+    bool m_sized = false;
+    class ColumnsLayout;
+    ColumnsLayout *m_grid;
     QList<QWidget *> m_widgets;
 };
 

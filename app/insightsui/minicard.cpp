@@ -218,8 +218,12 @@ MiniCard::Layout MiniCard::computeLayout(int width) const
                                 QFontMetrics(gistFont()).height() * int(layout.gist.size()));
         y += layout.gistRect.height() + lineGap;
     }
-    layout.meta
-        = QRect(left, y, columnWidth, std::max(siteTileSide, QFontMetrics(metaFont()).height()));
+    const QFontMetrics metaMetrics(metaFont());
+    layout.meta = QRect(left, y, columnWidth, std::max(siteTileSide, metaMetrics.height()));
+    const MetaTexts meta = metaTexts();
+    layout.siteWidth = blockpainting::textWidth(metaMetrics, m_card.site.value_or(QString()));
+    layout.dateWidth = blockpainting::textWidth(metaMetrics, meta.date);
+    layout.goneWidth = blockpainting::textWidth(metaMetrics, meta.gone);
     y = layout.meta.bottom() + 1;
     layout.height = std::max(y, padding + thumbnailSide) + padding;
     return layout;
@@ -256,21 +260,20 @@ void MiniCard::paintThumbnail(QPainter &painter, const QRectF &square)
     painter.restore();
 }
 
-void MiniCard::paintMeta(QPainter &painter, const QRect &line)
+void MiniCard::paintMeta(QPainter &painter, const Layout &layout)
 {
+    const QRect &line = layout.meta;
     painter.setFont(metaFont());
     const QFontMetrics metrics(metaFont());
     const MetaTexts meta = metaTexts();
-    const QString &dateText = meta.date;
-    const QString &goneText = meta.gone;
     int x = line.left();
-    const auto piece = [&](const QString &text, const QColor &color, int width) {
+    const auto piece = [&](const QString &text, int natural, const QColor &color, int width) {
         if (text.isEmpty() || width <= 0)
             return;
         painter.setPen(color);
         painter.drawText(QRect(x, line.top(), width, line.height()),
                          Qt::AlignLeading | Qt::AlignVCenter | Qt::TextSingleLine,
-                         blockpainting::fitted(metrics, text, width));
+                         width >= natural ? text : metrics.elidedText(text, Qt::ElideRight, width));
         x += width + metaGap;
     };
     const QColor faint = Palette::inkFaint.resolved(this);
@@ -278,17 +281,16 @@ void MiniCard::paintMeta(QPainter &painter, const QRect &line)
         x += siteTileSide + metaGap;
         // The site gives way first: the date and the warning keep their room.
         int reserved = 0;
-        for (const QString &text : {dateText, goneText}) {
-            if (!text.isEmpty())
-                reserved += blockpainting::textWidth(metrics, text) + metaGap;
+        for (const int width : {layout.dateWidth, layout.goneWidth}) {
+            if (width > 0)
+                reserved += width + metaGap;
         }
         const int room = line.right() + 1 - x - reserved;
-        piece(*m_card.site, faint, std::min(blockpainting::textWidth(metrics, *m_card.site), room));
+        piece(*m_card.site, layout.siteWidth, faint, std::min(layout.siteWidth, room));
     }
-    piece(dateText, faint,
-          std::min(blockpainting::textWidth(metrics, dateText), line.right() + 1 - x));
-    piece(goneText, Palette::danger.resolved(this),
-          std::min(blockpainting::textWidth(metrics, goneText), line.right() + 1 - x));
+    piece(meta.date, layout.dateWidth, faint, std::min(layout.dateWidth, line.right() + 1 - x));
+    piece(meta.gone, layout.goneWidth, Palette::danger.resolved(this),
+          std::min(layout.goneWidth, line.right() + 1 - x));
 }
 
 void MiniCard::paintFace(QPainter &painter, const QRect &face)
@@ -320,7 +322,7 @@ void MiniCard::paintFace(QPainter &painter, const QRect &face)
                   layout.badge, badgeFont(), intentColor(QStringLiteral("read")).resolved(this));
     drawLines(layout.title, layout.titleRect, titleFont(), Palette::ink.resolved(this));
     drawLines(layout.gist, layout.gistRect, gistFont(), Palette::inkSecondary.resolved(this));
-    paintMeta(painter, layout.meta);
+    paintMeta(painter, layout);
 }
 
 } // namespace mavix

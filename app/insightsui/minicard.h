@@ -64,6 +64,10 @@ private:
         QStringList gist;
         QRect gistRect;
         QRect meta;
+        // The meta line's texts' widths as drawn.
+        int siteWidth = 0;
+        int dateWidth = 0;
+        int goneWidth = 0;
         int height = 0;
     };
     // Kept for the widths asked lately: a layout pass asks for the same few widths many times.
@@ -73,7 +77,7 @@ private:
     void placeSiteTile(const QRect &face);
     void pictureFinished(const QString &address, bool loaded);
     void paintThumbnail(QPainter &painter, const QRectF &square);
-    void paintMeta(QPainter &painter, const QRect &line);
+    void paintMeta(QPainter &painter, const Layout &layout);
 
     InsightCard m_card;
     QString m_badge;

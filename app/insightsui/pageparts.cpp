@@ -282,10 +282,13 @@ QString SpansText::text() const
 
 QSize SpansText::sizeHint() const
 {
-    const SpansLayout laid = layoutSpans(m_spans, 1e6, this);
-    const qreal width
-        = laid.layout->lineCount() > 0 ? laid.layout->lineAt(0).naturalTextWidth() : 0;
-    return QSize(int(std::ceil(width)), int(std::ceil(laid.height)));
+    if (!m_natural) {
+        const SpansLayout laid = layoutSpans(m_spans, 1e6, this);
+        const qreal width
+            = laid.layout->lineCount() > 0 ? laid.layout->lineAt(0).naturalTextWidth() : 0;
+        m_natural = QSize(int(std::ceil(width)), int(std::ceil(laid.height)));
+    }
+    return *m_natural;
 }
 
 QSize SpansText::minimumSizeHint() const
@@ -295,7 +298,24 @@ QSize SpansText::minimumSizeHint() const
 
 int SpansText::heightForWidth(int width) const
 {
-    return int(std::ceil(layoutSpans(m_spans, std::max(1, width), this).height));
+    constexpr qsizetype keptWidths = 8;
+    if (const auto found = m_heights.constFind(width); found != m_heights.cend())
+        return *found;
+    if (m_heights.size() >= keptWidths)
+        m_heights.clear();
+    const int height = int(std::ceil(layoutSpans(m_spans, std::max(1, width), this).height));
+    m_heights.insert(width, height);
+    return height;
+}
+
+bool SpansText::event(QEvent *event)
+{
+    if (event->type() == QEvent::ApplicationFontChange || event->type() == QEvent::FontChange
+        || event->type() == QEvent::ScreenChangeInternal) {
+        m_natural.reset();
+        m_heights.clear();
+    }
+    return QWidget::event(event);
 }
 
 void SpansText::paintEvent(QPaintEvent *)

@@ -7,6 +7,7 @@
 #include "ui/textstyle.h"
 
 #include <QFont>
+#include <QHash>
 #include <QWidget>
 
 #include <functional>
@@ -118,10 +119,15 @@ public:
     int heightForWidth(int width) const override;
 
 protected:
+    bool event(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
 
 private:
     QList<Span> m_spans;
+    // Laid out once per width: a layout pass asks for the same few widths many times. Dropped
+    // when the fonts may measure otherwise.
+    mutable std::optional<QSize> m_natural;
+    mutable QHash<int, int> m_heights;
 };
 
 // One line of text that shrinks to fit its width, down to a least scale of its font, and is

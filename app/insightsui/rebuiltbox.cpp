@@ -103,6 +103,9 @@ void RebuiltBox::replace(QWidget *content)
     release();
     m_content = content;
     if (content) {
+        // Laid out first at the width it will take, not at a new widget's default width: that
+        // would lay out every part of the content once more for nothing.
+        content->resize(contentsRect().width(), content->height());
         layout()->addWidget(content);
         content->show();
         show();

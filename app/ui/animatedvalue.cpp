@@ -12,8 +12,14 @@ AnimatedValue::AnimatedValue(qreal initial, QObject *parent)
     , m_value(initial)
     , m_from(initial)
     , m_to(initial)
-    , m_run(new QVariantAnimation(this))
 {
+}
+
+QVariantAnimation &AnimatedValue::animator()
+{
+    if (m_run)
+        return *m_run;
+    m_run = new QVariantAnimation(this);
     // The run goes linearly from 0 to 1; the named animation's own curve is applied here, which
     // lets a spring pass its target and come back.
     m_run->setStartValue(0.0);
@@ -25,11 +31,12 @@ AnimatedValue::AnimatedValue(qreal initial, QObject *parent)
         setValue(m_to);
         emit settled();
     });
+    return *m_run;
 }
 
 bool AnimatedValue::isAnimating() const
 {
-    return m_run->state() == QAbstractAnimation::Running;
+    return m_run && m_run->state() == QAbstractAnimation::Running;
 }
 
 std::optional<Animation> AnimatedValue::runningAnimation() const
@@ -47,17 +54,19 @@ void AnimatedValue::animateTo(qreal target, const Animation &animation, MotionPo
     }
     if (target == m_to && isAnimating())
         return;
-    m_run->stop();
+    QVariantAnimation &animator = this->animator();
+    animator.stop();
     m_from = m_value;
     m_to = target;
     m_animation = *run;
-    m_run->setDuration(int(run->runTime().count()));
-    m_run->start();
+    animator.setDuration(int(run->runTime().count()));
+    animator.start();
 }
 
 void AnimatedValue::jumpTo(qreal target)
 {
-    m_run->stop();
+    if (m_run)
+        m_run->stop();
     m_from = m_to = target;
     setValue(target);
     emit settled();

@@ -38,12 +38,14 @@ signals:
 
 private:
     void setValue(qreal value);
+    // The run, made on the first animation: most values never move (a page holds hundreds).
+    QVariantAnimation &animator();
 
     qreal m_value;
     qreal m_from;
     qreal m_to;
     Animation m_animation;
-    QVariantAnimation *m_run;
+    QVariantAnimation *m_run = nullptr;
 };
 
 // A palette colour that fades to new targets, as AnimatedValue does for numbers.

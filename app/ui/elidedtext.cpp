@@ -136,15 +136,28 @@ qreal ElidedText::lineHeight() const
     return QFontMetricsF(font()).lineSpacing();
 }
 
-ElidedText::Layout ElidedText::oneLine(int width) const
+QString ElidedText::flatText() const
 {
     QString flat = m_text;
     flat.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    return flat;
+}
+
+int ElidedText::flatWidth() const
+{
+    if (!m_flatMeasure || m_flatMeasure->text != m_text || m_flatMeasure->font != font())
+        m_flatMeasure = FlatMeasure {m_text, font(), painting::textWidth(font(), flatText())};
+    return m_flatMeasure->width;
+}
+
+ElidedText::Layout ElidedText::oneLine(int width) const
+{
+    const QString flat = flatText();
     Layout result;
     if (flat.isEmpty())
         return result;
     // A text that fits as drawn is never cut, whatever the rounding of the metrics.
-    if (width >= painting::textWidth(font(), flat)) {
+    if (width >= flatWidth()) {
         result.lines.append(flat);
         return result;
     }
@@ -240,9 +253,7 @@ int ElidedText::linesHeight(int width) const
 QSize ElidedText::sizeHint() const
 {
     const int horizontal = m_padding.left() + m_padding.right();
-    QString flat = m_text;
-    flat.replace(QLatin1Char('\n'), QLatin1Char(' '));
-    const int natural = painting::textWidth(font(), flat) + horizontal;
+    const int natural = flatWidth() + horizontal;
     // One line asks for all of its text, so a row with room to spare shows it whole.
     if (m_maxLines == 1)
         return QSize(std::min(natural, m_widestPreferred.value_or(natural)), linesHeight(0));

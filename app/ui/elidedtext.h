@@ -80,6 +80,9 @@ private:
     };
     Layout layOut(int width, int lineCount) const;
     Layout oneLine(int width) const;
+    // The text on one line, line breaks as spaces, and its width as drawn.
+    QString flatText() const;
+    int flatWidth() const;
     int linesThatFit() const;
     // Where the lines are drawn: inside the contents margins and the padding.
     QRect textArea() const;
@@ -93,6 +96,15 @@ private:
     QMargins m_padding;
     std::optional<int> m_widestPreferred;
     bool m_heading = false;
+    // The last flatWidth(), kept while the text and the font stay the same: a layout pass asks
+    // for the size hint many times.
+    struct FlatMeasure
+    {
+        QString text;
+        QFont font;
+        int width = 0;
+    };
+    mutable std::optional<FlatMeasure> m_flatMeasure;
 };
 
 // The small caption that opens a section ("YOUR NOTES"): the text upper-cased (plain, not

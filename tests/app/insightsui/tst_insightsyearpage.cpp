@@ -4,6 +4,7 @@
 #include "insights/insightsmath.h"
 #include "insights/insightsmodel.h"
 #include "insightspagefixture.h"
+#include "insightsui/adaptivegrid.h"
 #include "insightsui/insightbars.h"
 #include "insightsui/insightsection.h"
 #include "insightsui/insightsyearpage.h"
@@ -21,6 +22,7 @@
 #include <QJsonArray>
 #include <QLabel>
 #include <QPointer>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
@@ -445,6 +447,44 @@ private slots:
         for (qsizetype i = 0; i < senders->rowCount(); ++i)
             QTest::mouseClick(senders, Qt::LeftButton, {}, senders->rowRect(i).center());
         QCOMPARE(log.calls.size(), 3);
+    }
+
+    // The picks take as many columns as their width holds, and a layout that asks for the
+    // grid's height at a width before giving it (a fresh body, a resize) gets the height of
+    // that width's columns, so nothing is laid out in the columns of another width.
+    void picksTakeTheColumnsOfTheirWidth_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("columns");
+        QTest::newRow("one") << 400 << 1;
+        QTest::newRow("two") << 600 << 2;
+        QTest::newRow("three") << 1000 << 3;
+    }
+    void picksTakeTheColumnsOfTheirWidth()
+    {
+        QFETCH(int, width);
+        QFETCH(int, columns);
+        YearBody body(
+            YearInsights::decode(QJsonValue(InsightsPageFixture::local(realisticYearJson()))), {});
+        auto *grid = body.findChild<AdaptiveGrid *>("insights.year.picks");
+        QVERIFY(grid);
+        const int asked = grid->layout()->totalHeightForWidth(width);
+        QCOMPARE(grid->columns(), columns);
+        // Shown alone at that width, it keeps those columns and that height.
+        std::unique_ptr<AdaptiveGrid> alone(grid);
+        alone->setParent(nullptr);
+        alone->resize(width, asked);
+        render(grid, false);
+        QCOMPARE(grid->columns(), columns);
+        QCOMPARE(grid->layout()->totalHeightForWidth(width), asked);
+        QSet<int> lefts;
+        for (auto *card : grid->findChildren<MiniCard *>()) {
+            QVERIFY2(grid->rect().contains(card->geometry()),
+                     qPrintable(describe(card->geometry())));
+            lefts << card->x();
+        }
+        QCOMPARE(lefts.size(),
+                 std::min<qsizetype>(columns, grid->findChildren<MiniCard *>().size()));
     }
 
     void emptyListsKeepTheirSections()
