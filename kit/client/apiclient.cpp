@@ -233,6 +233,34 @@ QCoro::Task<> APIClient::clearSession() const
     }
 }
 
+QCoro::Task<bool> APIClient::clearTokenIfStill(QString sent) const
+{
+    return callKeyring(
+        [store = m_store, sent] {
+            if (store->load() != sent)
+                return false;
+            store->clear();
+            return true;
+        },
+        m_options.keyringLimit);
+}
+
+// A 401 ends the session the request carried, never one stored since: a request that went out
+// without a session, or with the one before, may be answered after a sign-in.
+QCoro::Task<> APIClient::endRefusedSession(std::optional<QString> sent) const
+{
+    if (!sent)
+        co_return;
+    bool ended = true;
+    try {
+        ended = co_await clearTokenIfStill(*sent);
+    } catch (const KeyringTimeout &) {
+        // The removal stays queued on the keyring thread and happens when the keyring answers.
+    }
+    if (ended && m_cache)
+        m_cache->clearAll();
+}
+
 QJsonValue APIClient::jsonOrNull(const std::optional<QString> &value)
 {
     return value ? QJsonValue(*value) : QJsonValue(QJsonValue::Null);
@@ -315,7 +343,7 @@ QCoro::Task<APIResponse> APIClient::request(HttpMethod method, QString path, Que
 
     const std::optional<QString> message = messageFromBody(response.body);
     if (response.status == 401)
-        co_await clearSession();
+        co_await endRefusedSession(token);
     throw APIError(response.status,
                    message ? *message : localizedStringForStatusCode(response.status));
 }

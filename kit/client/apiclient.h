@@ -287,6 +287,10 @@ private:
     // Removes the session and clears the cache. A keyring that does not answer in time keeps
     // the removal queued, to be done when it answers.
     QCoro::Task<> clearSession() const;
+    // After a 401: removes the session and clears the cache only when the session stored is
+    // still the one the request was sent with.
+    QCoro::Task<bool> clearTokenIfStill(QString sent) const;
+    QCoro::Task<> endRefusedSession(std::optional<QString> sent) const;
 
     // One HTTP exchange: the answer, whatever its status, or a TransportError.
     QCoro::Task<APIResponse> exchange(QNetworkRequest request, QByteArray verb,

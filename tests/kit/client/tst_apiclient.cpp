@@ -2,6 +2,7 @@
 
 #include "awaittask.h"
 #include "clientfixture.h"
+#include "heldanswers.h"
 #include "standinservice.h"
 
 #include "client/apiclient.h"
@@ -23,6 +24,8 @@ using namespace mavix::test;
 using namespace std::chrono_literals;
 
 using RawHeaders = QList<QPair<QByteArray, QByteArray>>;
+
+Q_DECLARE_METATYPE(std::optional<QString>)
 
 namespace {
 
@@ -306,6 +309,41 @@ private slots:
         const APIError error = failure<APIError>(f.client.request(HttpMethod::get, "/api/me"));
         QCOMPARE(error.message(), "Unauthorized");
         QVERIFY(!f.client.isSignedIn());
+    }
+
+    // A request out while the session changes: its 401 ends the session it was sent with, and
+    // neither a sign-in made since nor its cache.
+    void unauthorizedEndsOnlyTheSessionItWasSentWith_data()
+    {
+        QTest::addColumn<std::optional<QString>>("sent");
+        QTest::addColumn<std::optional<QString>>("storedMeanwhile");
+        QTest::addColumn<std::optional<QString>>("left");
+        const std::optional<QString> none;
+        const std::optional<QString> old = QStringLiteral("tok-old");
+        const std::optional<QString> fresh = QStringLiteral("tok-new");
+        QTest::newRow("the session sent, still stored") << old << old << none;
+        QTest::newRow("no session sent, a sign-in since") << none << fresh << fresh;
+        QTest::newRow("the session before, a sign-in since") << old << fresh << fresh;
+    }
+    void unauthorizedEndsOnlyTheSessionItWasSentWith()
+    {
+        QFETCH(std::optional<QString>, sent);
+        QFETCH(std::optional<QString>, storedMeanwhile);
+        QFETCH(std::optional<QString>, left);
+        Fixture f(sent);
+        f.client.cache()->write(QJsonObject {}, Cache::widgetKey);
+        HeldAnswers held({ScriptedResponse::json(401, QByteArray(R"({"error":"Signed out"})"))});
+        f.service.route("GET", "/api/suggest", held.handler());
+
+        QCoro::Task<APIResponse> out = f.client.request(HttpMethod::get, "/api/suggest");
+        QVERIFY(f.service.waitForRequests(1));
+        if (storedMeanwhile)
+            f.store->save(*storedMeanwhile);
+        held.release(0);
+        QVERIFY(failure<APIError>(std::move(out)).isSignedOut());
+
+        QCOMPARE(f.store->load(), left);
+        QCOMPARE(f.cachedFiles().isEmpty(), !left.has_value());
     }
 
     void everyAnswerReachesTheRecheckGate_data()
