@@ -506,8 +506,15 @@ void InsightBars::mouseReleaseEvent(QMouseEvent *event)
         event->ignore();
         return;
     }
+    endPress(true);
+}
+
+// Lets go of the held row; it is picked when asked and the press still shows on it (the mouse
+// did not leave it, Escape did not cancel it).
+void InsightBars::endPress(bool pickIfDown)
+{
     const qsizetype released = m_pressed;
-    const bool clicked = m_down;
+    const bool clicked = pickIfDown && m_down;
     setDown(false);
     m_pressed = -1;
     if (clicked)
@@ -524,8 +531,7 @@ void InsightBars::keyPressEvent(QKeyEvent *event)
         return;
     }
     if (event->key() == Qt::Key_Escape && m_down) {
-        setDown(false);
-        m_pressed = -1;
+        endPress(false);
         return;
     }
     ChartWidget::keyPressEvent(event);
@@ -537,12 +543,7 @@ void InsightBars::keyReleaseEvent(QKeyEvent *event)
         ChartWidget::keyReleaseEvent(event);
         return;
     }
-    const qsizetype released = m_pressed;
-    const bool clicked = m_down;
-    setDown(false);
-    m_pressed = -1;
-    if (clicked)
-        pick(released);
+    endPress(true);
 }
 
 void InsightBars::focusInEvent(QFocusEvent *event)
@@ -561,10 +562,8 @@ void InsightBars::focusInEvent(QFocusEvent *event)
 void InsightBars::focusOutEvent(QFocusEvent *event)
 {
     // A held row lets go without a click.
-    if (m_pressed >= 0) {
-        setDown(false);
-        m_pressed = -1;
-    }
+    if (m_pressed >= 0)
+        endPress(false);
     ChartWidget::focusOutEvent(event);
 }
 

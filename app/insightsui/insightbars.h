@@ -106,6 +106,7 @@ private:
     qsizetype nextPickable(qsizetype from, int step) const;
     void setHovered(qsizetype index);
     void setDown(bool down);
+    void endPress(bool pickIfDown);
     void setFocusRow(qsizetype index);
     // Where Tab stops in the list, in order: each pickable row (no widget), then the controls
     // in the content under it.
