@@ -396,18 +396,32 @@ qsizetype InsightBars::currentStop(const QList<FocusStop> &stops) const
     return -1;
 }
 
+void InsightBars::focusAccessibleItem(qsizetype index)
+{
+    if (picks(index))
+        focusRow(index, Qt::OtherFocusReason);
+}
+
+// The list takes the keyboard, if it has not got it, on that row.
+void InsightBars::focusRow(qsizetype index, Qt::FocusReason reason)
+{
+    if (hasFocus()) {
+        setFocusRow(index);
+        return;
+    }
+    m_focusRow = index;
+    m_focusRowChosen = true;
+    setFocus(reason);
+}
+
 void InsightBars::focusStop(const FocusStop &stop, bool next)
 {
     const Qt::FocusReason reason = next ? Qt::TabFocusReason : Qt::BacktabFocusReason;
     if (stop.widget) {
         stop.widget->setFocus(reason);
         reveal(stop.widget, stop.widget->rect());
-    } else if (hasFocus()) {
-        setFocusRow(stop.row);
     } else {
-        m_focusRow = stop.row;
-        m_focusRowChosen = true;
-        setFocus(reason);
+        focusRow(stop.row, reason);
     }
 }
 

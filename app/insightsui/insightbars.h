@@ -66,6 +66,7 @@ public:
     qsizetype accessibleItemCount() const override { return rowCount(); }
     std::optional<AccessibleItem> accessibleItem(qsizetype index) const override;
     void pressAccessibleItem(qsizetype index) override;
+    void focusAccessibleItem(qsizetype index) override;
     // The content under a row is read after the row.
     qsizetype accessibleItemsBefore(const QWidget *child) const override;
 
@@ -108,6 +109,7 @@ private:
     void setDown(bool down);
     void endPress(bool pickIfDown);
     void setFocusRow(qsizetype index);
+    void focusRow(qsizetype index, Qt::FocusReason reason);
     // Where Tab stops in the list, in order: each pickable row (no widget), then the controls
     // in the content under it.
     struct FocusStop

@@ -214,7 +214,14 @@ void InsightsYearPage::showState()
     case Kind::loaded:
         // Built again only for another record, so hover and scroll survive other signals.
         m_state->update(*state.insights, [&] {
-            return new YearBody(*state.insights, InsightsActions::forHome(m_model));
+            auto *next = new YearBody(*state.insights, InsightsActions::forHome(m_model));
+            // Built over a few turns, at the height of the body it replaces meanwhile, so a
+            // switch keeps the scroll position.
+            if (QWidget *shown = body())
+                next->holdHeight(shown->height());
+            // A control of the old body that had the keyboard may stand far down the new one.
+            connect(next, &YearBody::completed, m_state, &RebuiltBox::returnFocus);
+            return next;
         });
         return;
     case Kind::missing:

@@ -1,6 +1,7 @@
 #include "insightsui/rebuiltbox.h"
 
 #include "insightsui/pageparts.h"
+#include "ui/chartwidget.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -43,6 +44,31 @@ QString boxControlIdentity(const QWidget *control, const QWidget *content)
         .join(QChar::LineFeed);
 }
 
+// The identifier of the drawn item that has the keyboard, in a chart that draws its items.
+QString focusedItem(const QWidget *control)
+{
+    const auto *chart = qobject_cast<const ChartWidget *>(control);
+    for (qsizetype i = 0, count = chart ? chart->accessibleItemCount() : 0; i < count; ++i) {
+        if (const auto item = chart->accessibleItem(i); item && item->focused)
+            return item->identifier;
+    }
+    return {};
+}
+
+// Gives the keyboard to the control, on its drawn item with that identifier if it has one.
+void focusOn(QWidget *control, const QString &item)
+{
+    auto *chart = qobject_cast<ChartWidget *>(control);
+    for (qsizetype i = 0, count = chart && !item.isEmpty() ? chart->accessibleItemCount() : 0;
+         i < count; ++i) {
+        if (const auto drawn = chart->accessibleItem(i); drawn && drawn->identifier == item) {
+            chart->focusAccessibleItem(i);
+            return;
+        }
+    }
+    control->setFocus(Qt::OtherFocusReason);
+}
+
 } // namespace
 
 RebuiltBox::RebuiltBox(QWidget *parent)
@@ -72,7 +98,8 @@ void RebuiltBox::holdFocus()
     QWidget *focus = QApplication::focusWidget();
     if (m_content && focus && m_content->isAncestorOf(focus)) {
         m_heldFocus = FocusMark {boxControlIdentity(focus, m_content),
-                                 std::max<qsizetype>(0, boxControls(m_content).indexOf(focus))};
+                                 std::max<qsizetype>(0, boxControls(m_content).indexOf(focus)),
+                                 focusedItem(focus)};
         setFocus(Qt::OtherFocusReason);
     } else if (focus != this) {
         m_heldFocus.reset();
@@ -94,8 +121,9 @@ void RebuiltBox::returnFocus()
             break;
         }
     }
+    const QString item = m_heldFocus->item;
     m_heldFocus.reset();
-    counterpart->setFocus(Qt::OtherFocusReason);
+    focusOn(counterpart, item);
 }
 
 void RebuiltBox::replace(QWidget *content)

@@ -15,7 +15,8 @@ namespace mavix {
 // their content (the charts, which keep their drawn grids) are kept: they are moved out of the
 // old content before it goes, for the next build to place again. A control of the old content
 // that had the keyboard (a button whose press asked for the rebuild) hands it to its counterpart
-// in the new content, so the focus neither moves on nor scrolls the page.
+// in the new content (on a chart, to its drawn item of the same identifier), so the focus neither
+// moves on nor scrolls the page.
 class RebuiltBox : public QWidget
 {
     Q_OBJECT
@@ -41,6 +42,9 @@ public:
     void clear();
 
     QWidget *content() const { return m_content; }
+    // Hands the keyboard the box holds to its counterpart in the content, if it has one by now:
+    // a content built over several turns calls it once complete.
+    void returnFocus();
 
 private:
     struct AnyKey
@@ -63,13 +67,14 @@ private:
     {
         QString identity;
         qsizetype position = 0;
+        // The identifier of the drawn item that had it, in a chart that draws its items.
+        QString item;
     };
 
     // While the content holds the focus, the box holds it instead until returnFocus(), so the
     // old content goes without the focus moving on. A content without controls ("Loading…")
     // leaves it with the box, which hands it on to the next content that has some.
     void holdFocus();
-    void returnFocus();
     void replace(QWidget *content);
     void release();
 

@@ -144,22 +144,73 @@ YearBody::YearBody(const YearInsights &year, InsightsActions actions, QWidget *p
     : QWidget(parent)
     , m_year(year)
     , m_actions(std::move(actions))
+    , m_column(PageParts::column(this, 14))
 {
     setObjectName(QStringLiteral("insights.year.body"));
-    QVBoxLayout *column = PageParts::column(this, 14);
-    column->addWidget(m_hero = yearHero(year, &m_tiles));
+    m_column->addWidget(m_hero = yearHero(year, &m_tiles));
     placeTiles();
 
     auto *months = new MonthBarsChart;
     months->setMonths(year.y, year.months);
-    column->addWidget(
+    m_column->addWidget(
         PageParts::container(QStringLiteral("insights.year.months"),
                              PageParts::section(QStringLiteral("Month by month"), {}, months)));
+    m_column->addStretch();
+
     if (!year.picks.isEmpty())
-        column->addWidget(picksSection(year, m_actions));
-    column->addWidget(aboutAndKind(year, m_actions));
-    column->addWidget(fromAndPeople(year, m_actions));
-    column->addStretch();
+        addSectionSteps([this] { return picksSection(m_year, m_actions); });
+    addSectionSteps([this] { return aboutAndKind(m_year, m_actions); });
+    addSectionSteps([this] { return fromAndPeople(m_year, m_actions); });
+    scheduleNextStep();
+}
+
+void YearBody::holdHeight(int height)
+{
+    if (!isComplete())
+        setMinimumHeight(height);
+}
+
+// A section is made in one turn and placed (above the stretch that ends the column) in a later
+// one: placing a section in a shown body lays the window out at once, and making one of cards or
+// a thousand rows takes a turn's time of its own.
+void YearBody::addSectionSteps(std::function<QWidget *()> make)
+{
+    m_steps << [this, make = std::move(make)] {
+        // Hidden in the body, so that it measures in the body's fonts and environment.
+        m_made = make();
+        m_made->setParent(this);
+        // Its texts measured here, at the width it will take, rather than in the turn that
+        // places it, which lays the window out as well.
+        m_made->heightForWidth(m_column->contentsRect().width());
+    };
+    m_steps << [this] {
+        m_column->insertWidget(m_column->count() - 1, m_made);
+        m_made->show();
+    };
+}
+
+void YearBody::buildNextStep()
+{
+    if (isComplete())
+        return;
+    const std::function<void()> step = m_steps.takeFirst();
+    step();
+    if (!isComplete()) {
+        scheduleNextStep();
+        return;
+    }
+    setMinimumHeight(0);
+    emit completed();
+}
+
+// Posted twice: the layout and the paint the last step asked for are posted events too, and run
+// in the turn between, not in the next step's.
+void YearBody::scheduleNextStep()
+{
+    QMetaObject::invokeMethod(
+        this,
+        [this] { QMetaObject::invokeMethod(this, &YearBody::buildNextStep, Qt::QueuedConnection); },
+        Qt::QueuedConnection);
 }
 
 bool YearBody::event(QEvent *event)

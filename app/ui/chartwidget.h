@@ -55,6 +55,8 @@ public:
     virtual qsizetype accessibleItemsBefore(const QWidget *) const { return 0; }
     // Assistive technology pressed a pressable item.
     virtual void pressAccessibleItem(qsizetype) { }
+    // Gives the keyboard to a pressable item: the chart takes the focus on it.
+    virtual void focusAccessibleItem(qsizetype) { setFocus(Qt::OtherFocusReason); }
 
 protected:
     // Tells assistive technology that the drawn item at `index` took the keyboard focus.

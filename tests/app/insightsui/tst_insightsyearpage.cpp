@@ -22,6 +22,9 @@
 #include <QJsonArray>
 #include <QLabel>
 #include <QPointer>
+#include <QRegularExpression>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSet>
 #include <QSignalSpy>
 #include <QTest>
@@ -40,6 +43,12 @@ QByteArray yearPath(const QString &year)
 QJsonObject realisticYearJson()
 {
     return parseJson(fixture(QStringLiteral("insights/year-realistic.json"))).toObject();
+}
+
+// A year body builds its lower sections over a few turns; the sources' section comes last.
+bool complete(const QWidget *body)
+{
+    return body && body->findChild<QWidget *>(QStringLiteral("insights.year.sites"));
 }
 
 // A year page in a window, over an app model with the realistic main insights loaded.
@@ -283,6 +292,71 @@ private slots:
         QCOMPARE(stage.switcher(), QStringLiteral("← 2023|2025 →"));
     }
 
+    // The next year's body is built over a few turns at the height of the one it replaces: the
+    // page stays where it was scrolled to, and the body ends complete.
+    void aSwitchKeepsTheScrollPosition()
+    {
+        YearStage stage;
+        for (const QString year : {"2023", "2024"})
+            stage.serveYear(year, yearWith({"2023", "2024"}, year));
+        InsightsYearPage &page = stage.show("2023");
+        stage.f.insights().loadYear(QStringLiteral("2024"), false);
+        QTRY_VERIFY(complete(page.body()));
+        QTRY_COMPARE(stage.f.insights().yearState(QStringLiteral("2024")).kind,
+                     InsightsModel::YearState::Kind::loaded);
+        QScrollBar *bar
+            = page.findChild<QScrollArea *>("insights.year.scroll")->verticalScrollBar();
+        QTRY_VERIFY(bar->maximum() > 0);
+        bar->setValue(bar->maximum());
+        const int scrolled = bar->value();
+        QSignalSpy moved(bar, &QScrollBar::valueChanged);
+
+        QTest::mouseClick(page.topBar()->findChild<MavixButton *>("insights.year.next"),
+                          Qt::LeftButton);
+        // As the host does on the model's new year.
+        page.setYear(stage.f.model->homeYear().value_or(QString()));
+        QCOMPARE(qobject_cast<YearBody *>(page.body())->record().y, QStringLiteral("2024"));
+        QVERIFY(!complete(page.body()));
+        QTRY_VERIFY(complete(page.body()));
+        QCoreApplication::processEvents();
+        QCOMPARE(bar->value(), scrolled);
+        QCOMPARE(moved.size(), 0);
+    }
+
+    // A new build of the insights while a topic row far down the list has the keyboard: the same
+    // row of the new body gets it, though the new body places its topics turns after it
+    // replaced the old one.
+    void aRebuiltBodyGivesTheKeyboardBackToItsRow()
+    {
+        YearStage stage;
+        stage.serveYear("2024");
+        InsightsYearPage &page = stage.show("2024");
+        stage.window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&stage.window));
+        QTRY_VERIFY(complete(page.body()));
+        const QPointer<QWidget> old = page.body();
+        const QRegularExpression topicRows("^insights\\.year\\.topics\\.bar\\.");
+        const QList<test::DrawnItem> rows = test::drawnItems(old, topicRows);
+        QVERIFY(rows.size() > 2);
+        rows.first().chart->setFocus(Qt::TabFocusReason);
+        for (qsizetype tab = 1; tab < rows.size(); ++tab)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        const auto focusedRow = [&](const QWidget *body) {
+            for (const test::DrawnItem &drawn : test::drawnItems(body, topicRows)) {
+                if (drawn.item.focused && drawn.chart->hasFocus())
+                    return drawn.item.identifier;
+            }
+            return QString();
+        };
+        const QString row = focusedRow(old);
+        QCOMPARE(row, rows.last().item.identifier);
+
+        stage.f.load(withMain(realisticAnswerJson(), "computedAt", "2025-06-16T09:30:00Z"));
+        QTRY_COMPARE(stage.asked("2024"), 2);
+        QTRY_VERIFY(page.body() != old && complete(page.body()));
+        QTRY_COMPARE(focusedRow(page.body()), row);
+    }
+
     void backAndTheCompactHeader_data()
     {
         QTest::addColumn<bool>("compact");
@@ -416,6 +490,7 @@ private slots:
         layout->addWidget(body);
         window.resize(1000, 2000);
         render(&window, false);
+        QTRY_VERIFY(complete(body));
         QStringList titles;
         for (auto *section : body->findChildren<InsightSection *>())
             titles << section->heading()->text();
@@ -466,6 +541,7 @@ private slots:
         QFETCH(int, columns);
         YearBody body(
             YearInsights::decode(QJsonValue(InsightsPageFixture::local(realisticYearJson()))), {});
+        QTRY_VERIFY(complete(&body));
         auto *grid = body.findChild<AdaptiveGrid *>("insights.year.picks");
         QVERIFY(grid);
         const int asked = grid->layout()->totalHeightForWidth(width);
@@ -494,6 +570,7 @@ private slots:
             json.insert(key, QJsonArray());
         json.remove("first");
         YearBody body(YearInsights::decode(QJsonValue(json)), {});
+        QTRY_VERIFY(complete(&body));
         QStringList titles;
         for (auto *section : body.findChildren<InsightSection *>())
             titles << section->heading()->text();
@@ -527,8 +604,10 @@ private slots:
                     stage.show("2024");
                     if (which != "loading")
                         QTRY_VERIFY(stage.stateText() != QStringLiteral("Loading…"));
-                    if (which == "loaded")
+                    if (which == "loaded") {
+                        QTRY_VERIFY(complete(stage.page->body()));
                         stage.window.resize(stage.window.width(), 1800);
+                    }
                     const QImage image = render(&stage.window, dark);
                     QVERIFY(drawnIn(image, dark));
                     savePng(image,
