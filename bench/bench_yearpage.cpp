@@ -258,7 +258,15 @@ BENCHMARK(BM_ScrollYear)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterati
 // where the two-column pairs stack and the picks' grid changes its columns.
 void BM_ResizeYear(benchmark::State &state)
 {
+    // The page's window is resized inside a window of the largest size: its layout and paint are
+    // those of a window resize, and the window's backing store, the platform's, stays out of the
+    // figure (the offscreen platform makes a new image at every size and pays the first touch of
+    // its memory, where a desktop's keeps its memory up to the largest size the window had).
+    QWidget frame;
+    frame.resize(1300, 800);
     YearStage stage(QStringLiteral("2024"), {1300, 800});
+    stage.window.setParent(&frame);
+    frame.show();
     stage.showAndLoad();
     double longest = 0;
     for (auto _ : state) {
