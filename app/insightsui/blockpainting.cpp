@@ -1,11 +1,15 @@
 #include "insightsui/blockpainting.h"
 
 #include "ui/painting.h"
+#include "ui/textfits.h"
 
 #include <QLocale>
 
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QTextLayout>
+
+#include <algorithm>
 #include <cmath>
 
 namespace mavix::blockpainting {
@@ -22,10 +26,23 @@ QString fitted(const QFontMetrics &metrics, const QString &text, int width)
     return metrics.elidedText(text, Qt::ElideRight, width);
 }
 
+QString fitted(const QFont &font, const QString &text, int width)
+{
+    if (textWidth(font, text) <= width)
+        return text;
+    return TextFits::elidedRight(font, text, width);
+}
+
 int textWidth(const QFontMetrics &metrics, const QString &text)
 {
     // The advance is the exact width rounded to whole points; it may be half a point short.
     return text.isEmpty() ? 0 : metrics.horizontalAdvance(text) + 1;
+}
+
+int textWidth(const QFont &font, const QString &text)
+{
+    // QFontMetrics rounds the same advance to the nearest point.
+    return text.isEmpty() ? 0 : qRound(TextFits::advance(font, text)) + 1;
 }
 
 void capsule(QPainter &painter, const QRectF &rect, const QColor &fill, const QColor &outline)
@@ -41,7 +58,42 @@ QColor blend(const PaletteColor &from, const PaletteColor &to, qreal amount, con
     return PaletteColor::mix(from, to, amount).resolved(widget);
 }
 
+namespace {
+
+// Whether a text's only say in where a QTextLayout breaks it is its width: no line or paragraph
+// breaks, no tabs or other controls, no soft hyphens (which add a hyphen's width where they
+// break).
+bool breaksByWidthOnly(const QString &text)
+{
+    return std::none_of(text.cbegin(), text.cend(), [](QChar c) {
+        return c.category() == QChar::Other_Control || c == QChar::LineSeparator
+            || c == QChar::ParagraphSeparator || c == QChar::SoftHyphen;
+    });
+}
+
+// Whether the whole text stands on the first line of a layout of the width. A layout breaks a
+// line where its text, and the ink of its last glyph past its advance, passes the width; the
+// font's largest such overhang, and a point for rounding, keep this on the safe side.
+bool fitsFirstLine(const QString &text, const QFont &font, int width)
+{
+    if (!breaksByWidthOnly(text))
+        return false;
+    const qreal overhang = std::max<qreal>(0, -QFontMetricsF(font).minRightBearing());
+    return TextFits::advance(font, text) + overhang + 1 <= width;
+}
+
+} // namespace
+
 QStringList wrappedLines(const QString &text, const QFont &font, int width, int maxLines)
+{
+    // Most titles fit their first line: one measure per font and text answers for every width.
+    // (With one line allowed, the line is the elided text, whitespace runs folded.)
+    if (maxLines > 1 && width > 0 && !text.isEmpty() && fitsFirstLine(text, font, width))
+        return {text.trimmed()};
+    return laidOutLines(text, font, width, maxLines);
+}
+
+QStringList laidOutLines(const QString &text, const QFont &font, int width, int maxLines)
 {
     QStringList lines;
     if (text.isEmpty() || maxLines < 1 || width <= 0)

@@ -123,14 +123,27 @@ int InsightBars::rowHeight() const
 
 int InsightBars::labelWidth(qsizetype index) const
 {
-    if (m_labelWidths.empty()) {
-        const QFontMetrics metrics(textFont(TextStyle::body));
-        m_labelWidths.reserve(m_rows.size());
-        for (const Line &line : m_rows)
-            m_labelWidths.push_back(
-                std::clamp(blockpainting::textWidth(metrics, line.row.label), labelMin, labelMax));
-    }
-    return m_labelWidths[index];
+    return labelWidth(index, textFont(TextStyle::body));
+}
+
+int InsightBars::labelWidth(qsizetype index, const QFont &body) const
+{
+    if (m_labelWidths.empty())
+        m_labelWidths.resize(m_rows.size(), 0);
+    int &width = m_labelWidths[index];
+    if (width == 0)
+        width = std::clamp(blockpainting::textWidth(body, m_rows[index].row.label), labelMin,
+                           labelMax);
+    return width;
+}
+
+int InsightBars::widestLabel() const
+{
+    const QFont body = textFont(TextStyle::body);
+    int widest = 0;
+    for (qsizetype i = 0; i < m_rows.size() && widest < labelMax; ++i)
+        widest = std::max(widest, labelWidth(i, body));
+    return widest;
 }
 
 QWidget *InsightBars::shownUnder(qsizetype index) const
@@ -154,11 +167,10 @@ void InsightBars::forgetMeasures()
 
 QSize InsightBars::measured(QSize (QWidget::*hint)() const) const
 {
-    int width = 0;
-    int height = 0;
     const int fixed = contentLeft() + gap + narrowestTrack + gap + countWidth + padX;
+    int width = m_rows.isEmpty() ? 0 : fixed + widestLabel();
+    int height = 0;
     for (qsizetype i = 0; i < m_rows.size(); ++i) {
-        width = std::max(width, fixed + labelWidth(i));
         height += rowHeight() + (i > 0 ? spacing : 0);
         if (const QWidget *under = shownUnder(i)) {
             const QSize wanted = (under->*hint)();
@@ -616,12 +628,12 @@ void InsightBars::paintRow(QPainter &painter, qsizetype index)
         painter.setOpacity(pressedOpacity);
 
     const QFont body = textFont(TextStyle::body);
-    const int label = labelWidth(index);
+    const int label = labelWidth(index, body);
     painter.setFont(body);
     painter.setPen(Palette::ink.resolved(this));
     painter.drawText(QRect(contentLeft(), 0, label, height),
                      Qt::AlignLeading | Qt::AlignVCenter | Qt::TextSingleLine,
-                     blockpainting::fitted(QFontMetrics(body), line.row.label, label));
+                     blockpainting::fitted(body, line.row.label, label));
 
     const QRectF track = trackRect(index).translated(0, -m_tops[index]);
     blockpainting::capsule(painter, track, Palette::ink.withOpacity(0.06).resolved(this),

@@ -94,6 +94,9 @@ private:
     bool picks(qsizetype index) const;
     int rowHeight() const;
     int labelWidth(qsizetype index) const;
+    int labelWidth(qsizetype index, const QFont &body) const;
+    // The widest label's width: the list's own width depends on it, its rows' on their own.
+    int widestLabel() const;
     int contentLeft() const;
     // The list's size from the rows' and their content's hint (sizeHint or minimumSizeHint).
     QSize measured(QSize (QWidget::*hint)() const) const;
@@ -136,7 +139,9 @@ private:
     bool m_focusRowChosen = false; // the next focus-in keeps m_focusRow
     // The hover fill of each row that has been hovered; the others show none.
     std::map<qsizetype, std::unique_ptr<AnimatedValue>> m_hover;
-    // Measured once per font: a long list asks for them on each layout.
+    // Measured once per font, each when first asked (0 until then): a long list asks for its
+    // width on each layout, which needs the widest label only up to labelMax, and paints a few
+    // rows at a time.
     mutable std::vector<int> m_labelWidths;
     mutable std::optional<int> m_rowHeight;
     mutable std::optional<QSize> m_size;

@@ -218,12 +218,12 @@ MiniCard::Layout MiniCard::computeLayout(int width) const
                                 QFontMetrics(gistFont()).height() * int(layout.gist.size()));
         y += layout.gistRect.height() + lineGap;
     }
-    const QFontMetrics metaMetrics(metaFont());
-    layout.meta = QRect(left, y, columnWidth, std::max(siteTileSide, metaMetrics.height()));
-    const MetaTexts meta = metaTexts();
-    layout.siteWidth = blockpainting::textWidth(metaMetrics, m_card.site.value_or(QString()));
-    layout.dateWidth = blockpainting::textWidth(metaMetrics, meta.date);
-    layout.goneWidth = blockpainting::textWidth(metaMetrics, meta.gone);
+    const QFont meta = metaFont();
+    layout.meta = QRect(left, y, columnWidth, std::max(siteTileSide, QFontMetrics(meta).height()));
+    const MetaTexts texts = metaTexts();
+    layout.siteWidth = blockpainting::textWidth(meta, m_card.site.value_or(QString()));
+    layout.dateWidth = blockpainting::textWidth(meta, texts.date);
+    layout.goneWidth = blockpainting::textWidth(meta, texts.gone);
     y = layout.meta.bottom() + 1;
     layout.height = std::max(y, padding + thumbnailSide) + padding;
     return layout;
