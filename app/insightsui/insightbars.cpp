@@ -4,6 +4,7 @@
 #include "ui/animatedvalue.h"
 #include "ui/motion.h"
 #include "ui/painting.h"
+#include "ui/textfits.h"
 #include "ui/textstyle.h"
 #include "ui/tileiconloader.h"
 #include "ui/tileview.h"
@@ -631,9 +632,9 @@ void InsightBars::paintRow(QPainter &painter, qsizetype index)
     const int label = labelWidth(index, body);
     painter.setFont(body);
     painter.setPen(Palette::ink.resolved(this));
-    painter.drawText(QRect(contentLeft(), 0, label, height),
-                     Qt::AlignLeading | Qt::AlignVCenter | Qt::TextSingleLine,
-                     blockpainting::fitted(body, line.row.label, label));
+    TextFits::drawLine(painter, QRect(contentLeft(), 0, label, height),
+                       Qt::AlignLeading | Qt::AlignVCenter | Qt::TextSingleLine,
+                       blockpainting::fitted(body, line.row.label, label));
 
     const QRectF track = trackRect(index).translated(0, -m_tops[index]);
     blockpainting::capsule(painter, track, Palette::ink.withOpacity(0.06).resolved(this),
@@ -644,8 +645,8 @@ void InsightBars::paintRow(QPainter &painter, qsizetype index)
 
     painter.setFont(textFont(TextStyle::callout));
     painter.setPen(Palette::inkSecondary.resolved(this));
-    painter.drawText(QRect(width() - padX - countWidth, 0, countWidth, height),
-                     Qt::AlignTrailing | Qt::AlignVCenter | Qt::TextSingleLine, line.count);
+    TextFits::drawLine(painter, QRect(width() - padX - countWidth, 0, countWidth, height),
+                       Qt::AlignTrailing | Qt::AlignVCenter | Qt::TextSingleLine, line.count);
     painter.restore();
 }
 

@@ -6,6 +6,7 @@
 #include "records/tile.h"
 #include "ui/painting.h"
 #include "ui/palette.h"
+#include "ui/textfits.h"
 #include "ui/textstyle.h"
 #include "ui/tileiconloader.h"
 #include "ui/tileview.h"
@@ -263,17 +264,17 @@ void MiniCard::paintThumbnail(QPainter &painter, const QRectF &square)
 void MiniCard::paintMeta(QPainter &painter, const Layout &layout)
 {
     const QRect &line = layout.meta;
-    painter.setFont(metaFont());
-    const QFontMetrics metrics(metaFont());
+    const QFont font = metaFont();
+    painter.setFont(font);
     const MetaTexts meta = metaTexts();
     int x = line.left();
     const auto piece = [&](const QString &text, int natural, const QColor &color, int width) {
         if (text.isEmpty() || width <= 0)
             return;
         painter.setPen(color);
-        painter.drawText(QRect(x, line.top(), width, line.height()),
-                         Qt::AlignLeading | Qt::AlignVCenter | Qt::TextSingleLine,
-                         width >= natural ? text : metrics.elidedText(text, Qt::ElideRight, width));
+        TextFits::drawLine(painter, QRect(x, line.top(), width, line.height()),
+                           Qt::AlignLeading | Qt::AlignVCenter | Qt::TextSingleLine,
+                           width >= natural ? text : TextFits::elidedRight(font, text, width));
         x += width + metaGap;
     };
     const QColor faint = Palette::inkFaint.resolved(this);
@@ -313,13 +314,14 @@ void MiniCard::paintFace(QPainter &painter, const QRect &face)
         painter.setPen(color);
         const int lineHeight = QFontMetrics(font).height();
         for (qsizetype i = 0; i < lines.size(); ++i)
-            painter.drawText(
+            TextFits::drawLine(
+                painter,
                 QRect(area.left(), area.top() + int(i) * lineHeight, area.width(), lineHeight),
                 Qt::AlignLeading | Qt::AlignVCenter | Qt::TextSingleLine, lines[i]);
     };
     if (!m_badge.isEmpty())
-        drawLines({blockpainting::fitted(QFontMetrics(badgeFont()), m_badge, layout.badge.width())},
-                  layout.badge, badgeFont(), intentColor(QStringLiteral("read")).resolved(this));
+        drawLines({blockpainting::fitted(badgeFont(), m_badge, layout.badge.width())}, layout.badge,
+                  badgeFont(), intentColor(QStringLiteral("read")).resolved(this));
     drawLines(layout.title, layout.titleRect, titleFont(), Palette::ink.resolved(this));
     drawLines(layout.gist, layout.gistRect, gistFont(), Palette::inkSecondary.resolved(this));
     paintMeta(painter, layout);
