@@ -7,7 +7,6 @@
 
 #include <QFontMetricsF>
 #include <QPainter>
-#include <QTextLayout>
 
 #include <algorithm>
 #include <cmath>
@@ -82,39 +81,37 @@ bool fitsFirstLine(const QString &text, const QFont &font, int width)
     return TextFits::advance(font, text) + overhang + 1 <= width;
 }
 
+// The lines a layout's first lines show: each trimmed, the last one allowed taking the rest of
+// the text, elided.
+QStringList linesOf(const QString &text, const QList<TextFits::LineSpan> &spans, const QFont &font,
+                    int width, int maxLines)
+{
+    QStringList lines;
+    for (const TextFits::LineSpan &span : spans) {
+        if (lines.size() == maxLines - 1) {
+            const QString rest = text.mid(span.start).simplified();
+            lines.append(TextFits::elidedRight(font, rest, width));
+            break;
+        }
+        lines.append(text.mid(span.start, span.length).trimmed());
+    }
+    return lines;
+}
+
 } // namespace
 
 QStringList wrappedLines(const QString &text, const QFont &font, int width, int maxLines)
 {
+    if (text.isEmpty() || maxLines < 1 || width <= 0)
+        return {};
     // Most titles fit their first line: one measure per font and text answers for every width.
     // (With one line allowed, the line is the elided text, whitespace runs folded.)
-    if (maxLines > 1 && width > 0 && !text.isEmpty() && fitsFirstLine(text, font, width))
+    if (maxLines > 1 && fitsFirstLine(text, font, width))
         return {text.trimmed()};
-    return laidOutLines(text, font, width, maxLines);
-}
-
-QStringList laidOutLines(const QString &text, const QFont &font, int width, int maxLines)
-{
-    QStringList lines;
-    if (text.isEmpty() || maxLines < 1 || width <= 0)
-        return lines;
-    QTextLayout layout(text, font);
-    QTextOption option;
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    layout.setTextOption(option);
-    layout.beginLayout();
-    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-        line.setLineWidth(width);
-        if (lines.size() == maxLines - 1) {
-            // The last line allowed takes the rest of the text, elided.
-            const QString rest = text.mid(line.textStart()).simplified();
-            lines.append(QFontMetrics(font).elidedText(rest, Qt::ElideRight, width));
-            break;
-        }
-        lines.append(text.mid(line.textStart(), line.textLength()).trimmed());
-    }
-    layout.endLayout();
-    return lines;
+    // Else the text is shaped once per font and broken again for each width.
+    const QList<TextFits::LineSpan> spans
+        = TextFits::wrap(font, text, QTextOption::WrapAtWordBoundaryOrAnywhere, width, maxLines);
+    return linesOf(text, spans, font, width, maxLines);
 }
 
 } // namespace mavix::blockpainting

@@ -33,10 +33,9 @@ QColor blend(const PaletteColor &from, const PaletteColor &to, qreal amount, con
 namespace mavix::blockpainting {
 
 // The text broken into at most maxLines lines of the width at word boundaries (inside a word
-// where one does not fit), the last line elided when text remains.
+// where one does not fit), the last line elided when text remains: the lines of a QTextLayout,
+// each trimmed. A text that fits its first line is measured once per font (TextFits), others
+// are kept shaped and only broken again for another width.
 QStringList wrappedLines(const QString &text, const QFont &font, int width, int maxLines);
-// wrappedLines always laid out with a QTextLayout, which wrappedLines skips for a text that fits
-// its first line: its answer must always be the same.
-QStringList laidOutLines(const QString &text, const QFont &font, int width, int maxLines);
 
 } // namespace mavix::blockpainting

@@ -7,6 +7,7 @@
 
 #include <QFontMetricsF>
 #include <QTest>
+#include <QTextLayout>
 
 #include <cmath>
 
@@ -52,6 +53,30 @@ QList<QFont> fonts()
             textFont(TextStyle::title1, QFont::DemiBold), italic, spaced};
 }
 
+// The lines as a fresh text layout gives them, measured and cut by the font's metrics.
+QStringList laidOutLines(const QString &text, const QFont &font, int width, int maxLines)
+{
+    QStringList lines;
+    if (text.isEmpty() || maxLines < 1 || width <= 0)
+        return lines;
+    QTextLayout layout(text, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        if (lines.size() == maxLines - 1) {
+            const QString rest = text.mid(line.textStart()).simplified();
+            lines.append(QFontMetrics(font).elidedText(rest, Qt::ElideRight, width));
+            break;
+        }
+        lines.append(text.mid(line.textStart(), line.textLength()).trimmed());
+    }
+    layout.endLayout();
+    return lines;
+}
+
 QString described(const QString &text, const QFont &font, int width)
 {
     return QStringLiteral("%1 | %2 | width %3")
@@ -78,14 +103,16 @@ private slots:
         QFETCH(int, maxLines);
         for (const QFont &font : fonts()) {
             for (const QString &text : texts()) {
+                // Around the text's own width, then narrower and wider again: a text kept shaped
+                // is broken again for each.
                 const int own = qCeil(QFontMetricsF(font).horizontalAdvance(text));
+                QList<int> widths;
                 for (int width = std::max(1, own - 4); width <= own + 6; ++width)
+                    widths.append(width);
+                widths << own / 3 << own / 2 << 1 << 0 << 40 << 200 << own / 2 << own;
+                for (const int width : widths)
                     QVERIFY2(blockpainting::wrappedLines(text, font, width, maxLines)
-                                 == blockpainting::laidOutLines(text, font, width, maxLines),
-                             qPrintable(described(text, font, width)));
-                for (const int width : {0, 1, 40, 200})
-                    QVERIFY2(blockpainting::wrappedLines(text, font, width, maxLines)
-                                 == blockpainting::laidOutLines(text, font, width, maxLines),
+                                 == laidOutLines(text, font, width, maxLines),
                              qPrintable(described(text, font, width)));
             }
         }
