@@ -7,6 +7,8 @@
 
 #include <QFontMetricsF>
 #include <QPainter>
+#include <QTextBoundaryFinder>
+#include <QTextLayout>
 
 #include <algorithm>
 #include <cmath>
@@ -81,37 +83,62 @@ bool fitsFirstLine(const QString &text, const QFont &font, int width)
     return TextFits::advance(font, text) + overhang + 1 <= width;
 }
 
-// The lines a layout's first lines show: each trimmed, the last one allowed taking the rest of
-// the text, elided.
-QStringList linesOf(const QString &text, const QList<TextFits::LineSpan> &spans, const QFont &font,
-                    int width, int maxLines)
+// Whether a layout of the width surely puts part of the text on a second line: the text without
+// its trailing spaces (which a line never counts) passes the width by more than a point, and it
+// has more than one grapheme (a line takes at least one, however wide).
+bool overflowsFirstLine(const QString &text, const QFont &font, int width)
 {
-    QStringList lines;
-    for (const TextFits::LineSpan &span : spans) {
-        if (lines.size() == maxLines - 1) {
-            const QString rest = text.mid(span.start).simplified();
-            lines.append(TextFits::elidedRight(font, rest, width));
-            break;
-        }
-        lines.append(text.mid(span.start, span.length).trimmed());
-    }
-    return lines;
+    if (!breaksByWidthOnly(text))
+        return false;
+    qsizetype end = text.size();
+    while (end > 0 && text.at(end - 1).isSpace())
+        --end;
+    const QString shown = text.left(end);
+    QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, shown);
+    if (graphemes.toNextBoundary() >= shown.size())
+        return false;
+    return TextFits::advance(font, shown) > width + 1;
 }
 
 } // namespace
 
-QStringList wrappedLines(const QString &text, const QFont &font, int width, int maxLines)
+int lineCount(const QString &text, const QFont &font, int width, int maxLines)
 {
     if (text.isEmpty() || maxLines < 1 || width <= 0)
-        return {};
+        return 0;
+    if (maxLines == 2 && fitsFirstLine(text, font, width))
+        return 1;
+    if (maxLines == 2 && overflowsFirstLine(text, font, width))
+        return 2;
+    return int(wrappedLines(text, font, width, maxLines).size());
+}
+
+QStringList wrappedLines(const QString &text, const QFont &font, int width, int maxLines)
+{
+    QStringList lines;
+    if (text.isEmpty() || maxLines < 1 || width <= 0)
+        return lines;
     // Most titles fit their first line: one measure per font and text answers for every width.
     // (With one line allowed, the line is the elided text, whitespace runs folded.)
     if (maxLines > 1 && fitsFirstLine(text, font, width))
         return {text.trimmed()};
-    // Else the text is shaped once per font and broken again for each width.
-    const QList<TextFits::LineSpan> spans
-        = TextFits::wrap(font, text, QTextOption::WrapAtWordBoundaryOrAnywhere, width, maxLines);
-    return linesOf(text, spans, font, width, maxLines);
+    QTextLayout layout(text, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        if (lines.size() == maxLines - 1) {
+            // The last line allowed takes the rest of the text, elided.
+            const QString rest = text.mid(line.textStart()).simplified();
+            lines.append(QFontMetrics(font).elidedText(rest, Qt::ElideRight, width));
+            break;
+        }
+        lines.append(text.mid(line.textStart(), line.textLength()).trimmed());
+    }
+    layout.endLayout();
+    return lines;
 }
 
 } // namespace mavix::blockpainting

@@ -34,8 +34,12 @@ namespace mavix::blockpainting {
 
 // The text broken into at most maxLines lines of the width at word boundaries (inside a word
 // where one does not fit), the last line elided when text remains: the lines of a QTextLayout,
-// each trimmed. A text that fits its first line is measured once per font (TextFits), others
-// are kept shaped and only broken again for another width.
+// each trimmed. A text that fits its first line is measured once per font (TextFits) for every
+// width, not laid out.
 QStringList wrappedLines(const QString &text, const QFont &font, int width, int maxLines);
+// How many lines wrappedLines gives. Its width alone tells it for most texts: one when the text
+// fits its first line, two when it surely does not and two lines are allowed; only the others
+// are laid out.
+int lineCount(const QString &text, const QFont &font, int width, int maxLines);
 
 } // namespace mavix::blockpainting

@@ -30,6 +30,8 @@ constexpr qreal cardCornerRadius = 10;
 constexpr qreal thumbnailRadius = 8;
 // The text column never gets narrower than this, however narrow the card.
 constexpr int narrowestColumn = 80;
+// The title and the gist take at most this many lines each.
+constexpr int maxTextLines = 2;
 
 QFont badgeFont()
 {
@@ -85,7 +87,7 @@ public:
         return QSize(width, heightForWidth(width));
     }
     bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int width) const override { return m_card->layoutFor(width).height; }
+    int heightForWidth(int width) const override { return m_card->heightFor(width); }
 
 protected:
     void paintEvent(QPaintEvent *) override
@@ -178,55 +180,98 @@ void MiniCard::pictureFinished(const QString &address, bool loaded)
     update();
 }
 
+namespace {
+
+// A handful of widths at a time (minimum, preferred, the current one); while the card is being
+// resized more come, and past the limit they are all dropped at once.
+template<typename T, typename Make>
+const T &keptFor(QHash<int, T> &kept, int width, Make make)
+{
+    constexpr qsizetype keptWidths = 8;
+    if (const auto found = kept.constFind(width); found != kept.cend())
+        return *found;
+    if (kept.size() >= keptWidths)
+        kept.clear();
+    return *kept.insert(width, make());
+}
+
+} // namespace
+
 MiniCard::Layout MiniCard::layoutFor(int width) const
 {
-    // A handful of widths at a time (minimum, preferred, the current one); while the card is
-    // being resized more come, and past the limit they are all dropped at once.
-    constexpr qsizetype keptWidths = 8;
-    if (const auto found = m_layouts.constFind(width); found != m_layouts.cend())
-        return *found;
-    if (m_layouts.size() >= keptWidths)
-        m_layouts.clear();
-    return *m_layouts.insert(width, computeLayout(width));
+    return keptFor(m_layouts, width, [&] { return computeLayout(width); });
+}
+
+int MiniCard::heightFor(int width) const
+{
+    if (const auto laidOut = m_layouts.constFind(width); laidOut != m_layouts.cend())
+        return laidOut->height;
+    return keptFor(m_heights, width, [&] {
+        const int column = columnWidth(width);
+        const int gistLines = present(m_card.gist)
+            ? blockpainting::lineCount(*m_card.gist, gistFont(), column, maxTextLines)
+            : 0;
+        return placed(width,
+                      blockpainting::lineCount(m_card.title, titleFont(), column, maxTextLines),
+                      gistLines)
+            .height;
+    });
 }
 
 bool MiniCard::event(QEvent *event)
 {
     // The texts' fonts follow the application's font.
-    if (event->type() == QEvent::ApplicationFontChange || event->type() == QEvent::FontChange)
+    if (event->type() == QEvent::ApplicationFontChange || event->type() == QEvent::FontChange) {
         m_layouts.clear();
+        m_heights.clear();
+    }
     return PressButton::event(event);
 }
 
-MiniCard::Layout MiniCard::computeLayout(int width) const
+int MiniCard::columnWidth(int width)
+{
+    return std::max(narrowestColumn, width - (padding + thumbnailSide + columnGap) - padding);
+}
+
+MiniCard::Layout MiniCard::placed(int width, int titleLines, int gistLines) const
 {
     Layout layout;
     layout.thumbnail = QRect(padding, padding, thumbnailSide, thumbnailSide);
     const int left = padding + thumbnailSide + columnGap;
-    const int columnWidth = std::max(narrowestColumn, width - left - padding);
+    const int column = columnWidth(width);
     int y = padding;
     if (!m_badge.isEmpty()) {
-        layout.badge = QRect(left, y, columnWidth, QFontMetrics(badgeFont()).height());
+        layout.badge = QRect(left, y, column, QFontMetrics(badgeFont()).height());
         y = layout.badge.bottom() + 1 + lineGap;
     }
-    layout.title = blockpainting::wrappedLines(m_card.title, titleFont(), columnWidth, 2);
-    const int titleLine = QFontMetrics(titleFont()).height();
-    layout.titleRect = QRect(left, y, columnWidth, titleLine * int(layout.title.size()));
+    layout.titleRect = QRect(left, y, column, QFontMetrics(titleFont()).height() * titleLines);
     y += layout.titleRect.height() + lineGap;
     if (present(m_card.gist)) {
-        layout.gist = blockpainting::wrappedLines(*m_card.gist, gistFont(), columnWidth, 2);
-        layout.gistRect = QRect(left, y, columnWidth,
-                                QFontMetrics(gistFont()).height() * int(layout.gist.size()));
+        layout.gistRect = QRect(left, y, column, QFontMetrics(gistFont()).height() * gistLines);
         y += layout.gistRect.height() + lineGap;
     }
+    layout.meta = QRect(left, y, column, std::max(siteTileSide, QFontMetrics(metaFont()).height()));
+    y = layout.meta.bottom() + 1;
+    layout.height = std::max(y, padding + thumbnailSide) + padding;
+    return layout;
+}
+
+MiniCard::Layout MiniCard::computeLayout(int width) const
+{
+    const int column = columnWidth(width);
+    const QStringList title
+        = blockpainting::wrappedLines(m_card.title, titleFont(), column, maxTextLines);
+    const QStringList gist = present(m_card.gist)
+        ? blockpainting::wrappedLines(*m_card.gist, gistFont(), column, maxTextLines)
+        : QStringList();
+    Layout layout = placed(width, int(title.size()), int(gist.size()));
+    layout.title = title;
+    layout.gist = gist;
     const QFont meta = metaFont();
-    layout.meta = QRect(left, y, columnWidth, std::max(siteTileSide, QFontMetrics(meta).height()));
     const MetaTexts texts = metaTexts();
     layout.siteWidth = blockpainting::textWidth(meta, m_card.site.value_or(QString()));
     layout.dateWidth = blockpainting::textWidth(meta, texts.date);
     layout.goneWidth = blockpainting::textWidth(meta, texts.gone);
-    y = layout.meta.bottom() + 1;
-    layout.height = std::max(y, padding + thumbnailSide) + padding;
     return layout;
 }
 

@@ -22,15 +22,13 @@ struct TextFitKey
     // equality leaves it out), and the painter's layout direction.
     int dpi = 0;
     int direction = 0;
-    // Texts to wrap: the wrap mode.
-    int wrapMode = 0;
 
     friend bool operator==(const TextFitKey &, const TextFitKey &) = default;
 };
 
 size_t qHash(const TextFitKey &key, size_t seed = 0)
 {
-    return qHashMulti(seed, key.font, key.text, key.width, key.dpi, key.direction, key.wrapMode);
+    return qHashMulti(seed, key.font, key.text, key.width, key.dpi, key.direction);
 }
 
 template<typename T, typename Make>
@@ -133,32 +131,6 @@ void TextFits::drawLine(QPainter &painter, const QRectF &rect, int flags, const 
     }
     if (clipped)
         painter.restore();
-}
-
-QList<TextFits::LineSpan> TextFits::wrap(const QFont &font, const QString &text,
-                                         QTextOption::WrapMode mode, qreal width, int maxLines)
-{
-    thread_local QHash<TextFitKey, std::shared_ptr<QTextLayout>> layouts;
-    const std::shared_ptr<QTextLayout> layout = remembered(
-        layouts, TextFits::wrapCapacity, TextFitKey {font, text, 0, 0, 0, int(mode)}, [&] {
-            auto made = std::make_shared<QTextLayout>(text, font);
-            QTextOption option;
-            option.setWrapMode(mode);
-            made->setTextOption(option);
-            made->setCacheEnabled(true);
-            return made;
-        });
-    QList<LineSpan> spans;
-    layout->beginLayout();
-    while (spans.size() < maxLines) {
-        QTextLine line = layout->createLine();
-        if (!line.isValid())
-            break;
-        line.setLineWidth(width);
-        spans.append({line.textStart(), line.textLength()});
-    }
-    layout->endLayout();
-    return spans;
 }
 
 qreal TextFits::advance(const QFont &font, const QString &text)

@@ -1,10 +1,8 @@
 #pragma once
 
 #include <QFont>
-#include <QList>
 #include <QRectF>
 #include <QString>
-#include <QTextOption>
 
 class QPainter;
 
@@ -15,16 +13,14 @@ namespace mavix {
 // what a row cost. Answers are those of QFontMetricsF for the font; the key holds the font
 // (which carries the user's text size), the text and the width, so nothing stale is ever
 // answered. Lines of text are kept shaped as well (a QTextLayout, a few kilobytes each) and
-// drawn as QPainter::drawText draws them, and texts to wrap are kept shaped for breaking at
-// other widths. Each table keeps at most its capacity (widths and cut texts: `capacity`;
-// shaped lines: `shapeCapacity`, a few screens of rows; texts to wrap: `wrapCapacity`); one
-// more starts it afresh.
+// drawn as QPainter::drawText draws them. Each table keeps at most its capacity (widths and
+// cut texts: `capacity`; shaped lines: `shapeCapacity`, a few screens of rows); one more
+// starts it afresh.
 class TextFits
 {
 public:
     static constexpr qsizetype capacity = 4096;
     static constexpr qsizetype shapeCapacity = 1024;
-    static constexpr qsizetype wrapCapacity = 256;
 
     TextFits() = delete;
 
@@ -36,18 +32,6 @@ public:
     // alignment and left, right or no horizontal alignment. Right-to-left painters and text, text
     // with line breaks, tabs or '&', a decorated font and other flags go to drawText itself.
     static void drawLine(QPainter &painter, const QRectF &rect, int flags, const QString &text);
-
-    // Where a QTextLayout of the text in the font, with the wrap mode, starts its first lines
-    // (at most maxLines) at a line width: their starts and lengths in the text. The text is
-    // shaped once per font, text and wrap mode (kept shaped, at most `wrapCapacity` texts) and
-    // only broken again for another width.
-    struct LineSpan
-    {
-        int start = 0;
-        int length = 0;
-    };
-    static QList<LineSpan> wrap(const QFont &font, const QString &text, QTextOption::WrapMode mode,
-                                qreal width, int maxLines);
 };
 
 } // namespace mavix

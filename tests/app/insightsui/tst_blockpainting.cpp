@@ -91,6 +91,7 @@ class TestBlockPainting : public QObject
     Q_OBJECT
 
 private slots:
+    // The lines, and their number, as a fresh layout gives them.
     void wrappedLinesAreTheLayoutsLines_data()
     {
         QTest::addColumn<int>("maxLines");
@@ -110,10 +111,13 @@ private slots:
                 for (int width = std::max(1, own - 4); width <= own + 6; ++width)
                     widths.append(width);
                 widths << own / 3 << own / 2 << 1 << 0 << 40 << 200 << own / 2 << own;
-                for (const int width : widths)
-                    QVERIFY2(blockpainting::wrappedLines(text, font, width, maxLines)
-                                 == laidOutLines(text, font, width, maxLines),
+                for (const int width : widths) {
+                    const QStringList lines = laidOutLines(text, font, width, maxLines);
+                    QVERIFY2(blockpainting::wrappedLines(text, font, width, maxLines) == lines,
                              qPrintable(described(text, font, width)));
+                    QVERIFY2(blockpainting::lineCount(text, font, width, maxLines) == lines.size(),
+                             qPrintable(described(text, font, width)));
+                }
             }
         }
     }
