@@ -6,6 +6,7 @@
 #include <QLocale>
 
 #include <QFontMetricsF>
+#include <QHash>
 #include <QPainter>
 #include <QTextBoundaryFinder>
 #include <QTextLayout>
@@ -72,15 +73,26 @@ bool breaksByWidthOnly(const QString &text)
     });
 }
 
+// How far the ink of the font's glyphs reaches past their advance at most. Kept per font (a
+// handful of fonts, dropped at once past a few dozen): finding a new QFont's engine again
+// costs more than the measure it is asked for.
+qreal overhang(const QFont &font)
+{
+    constexpr qsizetype fontsKept = 32;
+    thread_local QHash<QFont, qreal> overhangs;
+    if (const auto known = overhangs.constFind(font); known != overhangs.cend())
+        return *known;
+    if (overhangs.size() >= fontsKept)
+        overhangs.clear();
+    return *overhangs.insert(font, std::max<qreal>(0, -QFontMetricsF(font).minRightBearing()));
+}
+
 // Whether the whole text stands on the first line of a layout of the width. A layout breaks a
 // line where its text, and the ink of its last glyph past its advance, passes the width; the
 // font's largest such overhang, and a point for rounding, keep this on the safe side.
 bool fitsFirstLine(const QString &text, const QFont &font, int width)
 {
-    if (!breaksByWidthOnly(text))
-        return false;
-    const qreal overhang = std::max<qreal>(0, -QFontMetricsF(font).minRightBearing());
-    return TextFits::advance(font, text) + overhang + 1 <= width;
+    return breaksByWidthOnly(text) && TextFits::advance(font, text) + overhang(font) + 1 <= width;
 }
 
 // Whether a layout of the width surely puts part of the text on a second line: the text without

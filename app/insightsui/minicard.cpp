@@ -17,6 +17,8 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <algorithm>
+
 namespace mavix {
 
 namespace {
@@ -183,16 +185,26 @@ void MiniCard::pictureFinished(const QString &address, bool loaded)
 namespace {
 
 // A handful of widths at a time (minimum, preferred, the current one); while the card is being
-// resized more come, and past the limit they are all dropped at once.
-template<typename T, typename Make>
-const T &keptFor(QHash<int, T> &kept, int width, Make make)
+// resized more come, and past the limit they are all dropped at once. A list, not a hash: a hash
+// of a few layouts allocates room for dozens, for each of a page's cards.
+constexpr std::size_t cardWidthsKept = 8;
+
+template<typename T>
+const T *keptAt(const std::vector<std::pair<int, T>> &kept, int width)
 {
-    constexpr qsizetype keptWidths = 8;
-    if (const auto found = kept.constFind(width); found != kept.cend())
-        return *found;
-    if (kept.size() >= keptWidths)
+    const auto found = std::find_if(kept.cbegin(), kept.cend(),
+                                    [width](const auto &entry) { return entry.first == width; });
+    return found == kept.cend() ? nullptr : &found->second;
+}
+
+template<typename T, typename Make>
+T keptFor(std::vector<std::pair<int, T>> &kept, int width, Make make)
+{
+    if (const T *known = keptAt(kept, width))
+        return *known;
+    if (kept.size() >= cardWidthsKept)
         kept.clear();
-    return *kept.insert(width, make());
+    return kept.emplace_back(width, make()).second;
 }
 
 } // namespace
@@ -204,7 +216,7 @@ MiniCard::Layout MiniCard::layoutFor(int width) const
 
 int MiniCard::heightFor(int width) const
 {
-    if (const auto laidOut = m_layouts.constFind(width); laidOut != m_layouts.cend())
+    if (const Layout *laidOut = keptAt(m_layouts, width))
         return laidOut->height;
     return keptFor(m_heights, width, [&] {
         const int column = columnWidth(width);

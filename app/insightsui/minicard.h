@@ -4,12 +4,13 @@
 #include "ui/animatedvalue.h"
 #include "ui/pressbutton.h"
 
-#include <QHash>
 #include <QImage>
 #include <QStringList>
 
 #include <functional>
 #include <optional>
+#include <utility>
+#include <vector>
 
 namespace mavix {
 
@@ -96,8 +97,8 @@ private:
     AnimatedValue m_fade {0};
     TileView *m_siteTile = nullptr;
     BlockBehaviour *m_behaviour;
-    mutable QHash<int, Layout> m_layouts;
-    mutable QHash<int, int> m_heights;
+    mutable std::vector<std::pair<int, Layout>> m_layouts;
+    mutable std::vector<std::pair<int, int>> m_heights;
 };
 
 } // namespace mavix
