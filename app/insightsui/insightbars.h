@@ -84,15 +84,10 @@ protected:
     bool focusNextPrevChild(bool next) override;
 
 private:
-    struct Line
-    {
-        Row row;
-        QString count;
-        QWidget *under = nullptr;
-    };
-
     bool picks(qsizetype index) const;
     int rowHeight() const;
+    // The row's count as shown, in the locale's format.
+    const QString &count(qsizetype index) const;
     int labelWidth(qsizetype index) const;
     int labelWidth(qsizetype index, const QFont &body) const;
     // The widest label's width: the list's own width depends on it, its rows' on their own.
@@ -126,7 +121,12 @@ private:
     void paintRow(QPainter &painter, qsizetype index);
     void forgetMeasures();
 
-    QList<Line> m_rows;
+    // The rows as given (shared with the caller's list, not copied: a year's topics are a
+    // thousand), the content under each (none when the list has no Extra), and each count as
+    // shown, written when first drawn or read.
+    QList<Row> m_rows;
+    std::vector<QWidget *> m_under;
+    mutable std::vector<QString> m_counts;
     qint64 m_top;
     bool m_showIcons;
     std::function<void(const QString &)> m_onPick;
