@@ -106,10 +106,10 @@ bool overflowsFirstLine(const QString &text, const QFont &font, int width)
     while (end > 0 && text.at(end - 1).isSpace())
         --end;
     const QString shown = text.left(end);
-    QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, shown);
-    if (graphemes.toNextBoundary() >= shown.size())
+    if (TextFits::advance(font, shown) <= width + 1)
         return false;
-    return TextFits::advance(font, shown) > width + 1;
+    QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, shown);
+    return graphemes.toNextBoundary() < shown.size();
 }
 
 } // namespace
