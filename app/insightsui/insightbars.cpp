@@ -4,6 +4,7 @@
 #include "ui/animatedvalue.h"
 #include "ui/motion.h"
 #include "ui/painting.h"
+#include "ui/textfits.h"
 #include "ui/textstyle.h"
 #include "ui/tileiconloader.h"
 #include "ui/tileview.h"
@@ -80,19 +81,22 @@ InsightBars::InsightBars(const QList<Row> &rows, bool showIcons,
                          std::function<void(const QString &)> onPick,
                          const std::optional<QString> &identifier, Extra extra, QWidget *parent)
     : ChartWidget(AccessibleShape::Container, parent)
+    , m_rows(rows)
     , m_top(top(rows))
     , m_showIcons(showIcons)
     , m_onPick(std::move(onPick))
     , m_identifier(identifier)
 {
-    m_rows.reserve(rows.size());
-    for (const Row &row : rows) {
-        QWidget *under = extra ? extra(row.key) : nullptr;
-        if (under) {
-            under->setParent(this);
-            under->installEventFilter(this);
+    if (extra) {
+        m_under.resize(m_rows.size(), nullptr);
+        for (qsizetype i = 0; i < m_rows.size(); ++i) {
+            QWidget *under = extra(m_rows[i].key);
+            if (under) {
+                under->setParent(this);
+                under->installEventFilter(this);
+            }
+            m_under[i] = under;
         }
-        m_rows.append({row, blockpainting::formattedCount(row.n), under});
     }
     bool anyPickable = false;
     for (qsizetype i = 0; i < m_rows.size(); ++i)
@@ -109,7 +113,7 @@ InsightBars::~InsightBars() = default;
 
 bool InsightBars::picks(qsizetype index) const
 {
-    return index >= 0 && index < m_rows.size() && m_rows[index].row.pickable && m_onPick;
+    return index >= 0 && index < m_rows.size() && m_rows[index].pickable && m_onPick;
 }
 
 int InsightBars::rowHeight() const
@@ -123,19 +127,41 @@ int InsightBars::rowHeight() const
 
 int InsightBars::labelWidth(qsizetype index) const
 {
-    if (m_labelWidths.empty()) {
-        const QFontMetrics metrics(textFont(TextStyle::body));
-        m_labelWidths.reserve(m_rows.size());
-        for (const Line &line : m_rows)
-            m_labelWidths.push_back(
-                std::clamp(blockpainting::textWidth(metrics, line.row.label), labelMin, labelMax));
-    }
-    return m_labelWidths[index];
+    return labelWidth(index, textFont(TextStyle::body));
+}
+
+int InsightBars::labelWidth(qsizetype index, const QFont &body) const
+{
+    if (m_labelWidths.empty())
+        m_labelWidths.resize(m_rows.size(), 0);
+    int &width = m_labelWidths[index];
+    if (width == 0)
+        width = std::clamp(blockpainting::textWidth(body, m_rows[index].label), labelMin, labelMax);
+    return width;
+}
+
+int InsightBars::widestLabel() const
+{
+    const QFont body = textFont(TextStyle::body);
+    int widest = 0;
+    for (qsizetype i = 0; i < m_rows.size() && widest < labelMax; ++i)
+        widest = std::max(widest, labelWidth(i, body));
+    return widest;
+}
+
+const QString &InsightBars::count(qsizetype index) const
+{
+    if (m_counts.empty())
+        m_counts.resize(m_rows.size());
+    QString &count = m_counts[index];
+    if (count.isNull())
+        count = blockpainting::formattedCount(m_rows[index].n);
+    return count;
 }
 
 QWidget *InsightBars::shownUnder(qsizetype index) const
 {
-    QWidget *under = m_rows[index].under;
+    QWidget *under = index < qsizetype(m_under.size()) ? m_under[index] : nullptr;
     return under && !under->isHidden() ? under : nullptr;
 }
 
@@ -154,11 +180,10 @@ void InsightBars::forgetMeasures()
 
 QSize InsightBars::measured(QSize (QWidget::*hint)() const) const
 {
-    int width = 0;
-    int height = 0;
     const int fixed = contentLeft() + gap + narrowestTrack + gap + countWidth + padX;
+    int width = m_rows.isEmpty() ? 0 : fixed + widestLabel();
+    int height = 0;
     for (qsizetype i = 0; i < m_rows.size(); ++i) {
-        width = std::max(width, fixed + labelWidth(i));
         height += rowHeight() + (i > 0 ? spacing : 0);
         if (const QWidget *under = shownUnder(i)) {
             const QSize wanted = (under->*hint)();
@@ -249,7 +274,7 @@ QRectF InsightBars::trackRect(qsizetype index) const
 QRectF InsightBars::barRect(qsizetype index) const
 {
     const QRectF track = trackRect(index);
-    const qreal share = std::clamp(qreal(m_rows[index].row.n) / qreal(m_top), sliver, 1.0);
+    const qreal share = std::clamp(qreal(m_rows[index].n) / qreal(m_top), sliver, 1.0);
     return QRectF(track.topLeft(), QSizeF(track.width() * share, track.height()));
 }
 
@@ -257,13 +282,13 @@ std::optional<ChartWidget::AccessibleItem> InsightBars::accessibleItem(qsizetype
 {
     if (index < 0 || index >= m_rows.size())
         return std::nullopt;
-    const Line &line = m_rows[index];
+    const Row &row = m_rows[index];
     AccessibleItem item;
-    item.name = line.row.label + QStringLiteral(", ") + line.count;
+    item.name = row.label + QStringLiteral(", ") + count(index);
     item.rect = rowRect(index);
     item.role = picks(index) ? QAccessible::Button : QAccessible::StaticText;
     if (m_identifier)
-        item.identifier = *m_identifier + QStringLiteral(".bar.") + line.row.key;
+        item.identifier = *m_identifier + QStringLiteral(".bar.") + row.key;
     item.pressable = picks(index);
     item.focused = item.pressable && hasFocus() && m_focusRow == index;
     return item;
@@ -280,8 +305,8 @@ QList<ChartWidget::AccessibleItem> InsightBars::accessibleItems() const
 
 qsizetype InsightBars::accessibleItemsBefore(const QWidget *child) const
 {
-    for (qsizetype i = 0; i < m_rows.size(); ++i) {
-        if (m_rows[i].under == child)
+    for (qsizetype i = 0; i < qsizetype(m_under.size()); ++i) {
+        if (m_under[i] == child)
             return i + 1;
     }
     return 0;
@@ -297,7 +322,7 @@ void InsightBars::pick(qsizetype index)
 {
     // The callback may replace the page, this list with it: it goes last.
     const auto onPick = m_onPick;
-    onPick(m_rows[index].row.key);
+    onPick(m_rows[index].key);
 }
 
 qsizetype InsightBars::pickableRowAt(const QPoint &point) const
@@ -613,7 +638,7 @@ void InsightBars::paintEvent(QPaintEvent *event)
 
 void InsightBars::paintRow(QPainter &painter, qsizetype index)
 {
-    const Line &line = m_rows[index];
+    const Row &row = m_rows[index];
     const int height = rowHeight();
     painter.save();
     painter.translate(0, m_tops[index]);
@@ -625,29 +650,29 @@ void InsightBars::paintRow(QPainter &painter, qsizetype index)
     }
     if (m_showIcons)
         TileView::paint(painter, QRectF(padX, (height - tileSide) / 2, tileSide, tileSide),
-                        line.row.label, line.row.icon, true, palette());
+                        row.label, row.icon, true, palette());
     if (m_down && m_pressed == index)
         painter.setOpacity(pressedOpacity);
 
     const QFont body = textFont(TextStyle::body);
-    const int label = labelWidth(index);
+    const int label = labelWidth(index, body);
     painter.setFont(body);
     painter.setPen(Palette::ink.resolved(this));
-    painter.drawText(QRect(contentLeft(), 0, label, height),
-                     Qt::AlignLeading | Qt::AlignVCenter | Qt::TextSingleLine,
-                     blockpainting::fitted(QFontMetrics(body), line.row.label, label));
+    TextFits::drawLine(painter, QRect(contentLeft(), 0, label, height),
+                       Qt::AlignLeading | Qt::AlignVCenter | Qt::TextSingleLine,
+                       blockpainting::fitted(body, row.label, label));
 
     const QRectF track = trackRect(index).translated(0, -m_tops[index]);
     blockpainting::capsule(painter, track, Palette::ink.withOpacity(0.06).resolved(this),
                            Qt::transparent);
-    const PaletteColor barColor = line.row.color.value_or(kindColor(QStringLiteral("articles")));
+    const PaletteColor barColor = row.color.value_or(kindColor(QStringLiteral("articles")));
     blockpainting::capsule(painter, barRect(index).translated(0, -m_tops[index]),
                            barColor.resolved(this), Qt::transparent);
 
     painter.setFont(textFont(TextStyle::callout));
     painter.setPen(Palette::inkSecondary.resolved(this));
-    painter.drawText(QRect(width() - padX - countWidth, 0, countWidth, height),
-                     Qt::AlignTrailing | Qt::AlignVCenter | Qt::TextSingleLine, line.count);
+    TextFits::drawLine(painter, QRect(width() - padX - countWidth, 0, countWidth, height),
+                       Qt::AlignTrailing | Qt::AlignVCenter | Qt::TextSingleLine, count(index));
     painter.restore();
 }
 

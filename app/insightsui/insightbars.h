@@ -85,16 +85,14 @@ protected:
     bool focusNextPrevChild(bool next) override;
 
 private:
-    struct Line
-    {
-        Row row;
-        QString count;
-        QWidget *under = nullptr;
-    };
-
     bool picks(qsizetype index) const;
     int rowHeight() const;
+    // The row's count as shown, in the locale's format.
+    const QString &count(qsizetype index) const;
     int labelWidth(qsizetype index) const;
+    int labelWidth(qsizetype index, const QFont &body) const;
+    // The widest label's width: the list's own width depends on it, its rows' on their own.
+    int widestLabel() const;
     int contentLeft() const;
     // The list's size from the rows' and their content's hint (sizeHint or minimumSizeHint).
     QSize measured(QSize (QWidget::*hint)() const) const;
@@ -125,7 +123,12 @@ private:
     void paintRow(QPainter &painter, qsizetype index);
     void forgetMeasures();
 
-    QList<Line> m_rows;
+    // The rows as given (shared with the caller's list, not copied: a year's topics are a
+    // thousand), the content under each (none when the list has no Extra), and each count as
+    // shown, written when first drawn or read.
+    QList<Row> m_rows;
+    std::vector<QWidget *> m_under;
+    mutable std::vector<QString> m_counts;
     qint64 m_top;
     bool m_showIcons;
     std::function<void(const QString &)> m_onPick;
@@ -138,7 +141,9 @@ private:
     bool m_focusRowChosen = false; // the next focus-in keeps m_focusRow
     // The hover fill of each row that has been hovered; the others show none.
     std::map<qsizetype, std::unique_ptr<AnimatedValue>> m_hover;
-    // Measured once per font: a long list asks for them on each layout.
+    // Measured once per font, each when first asked (0 until then): a long list asks for its
+    // width on each layout, which needs the widest label only up to labelMax, and paints a few
+    // rows at a time.
     mutable std::vector<int> m_labelWidths;
     mutable std::optional<int> m_rowHeight;
     mutable std::optional<QSize> m_size;

@@ -6,6 +6,7 @@
 #include "records/tile.h"
 #include "ui/painting.h"
 #include "ui/palette.h"
+#include "ui/textfits.h"
 #include "ui/textstyle.h"
 #include "ui/tileiconloader.h"
 #include "ui/tileview.h"
@@ -15,6 +16,8 @@
 #include <QLocale>
 #include <QPainter>
 #include <QPainterPath>
+
+#include <algorithm>
 
 namespace mavix {
 
@@ -29,6 +32,8 @@ constexpr qreal cardCornerRadius = 10;
 constexpr qreal thumbnailRadius = 8;
 // The text column never gets narrower than this, however narrow the card.
 constexpr int narrowestColumn = 80;
+// The title and the gist take at most this many lines each.
+constexpr int maxTextLines = 2;
 
 QFont badgeFont()
 {
@@ -84,7 +89,7 @@ public:
         return QSize(width, heightForWidth(width));
     }
     bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int width) const override { return m_card->layoutFor(width).height; }
+    int heightForWidth(int width) const override { return m_card->heightFor(width); }
 
 protected:
     void paintEvent(QPaintEvent *) override
@@ -177,55 +182,108 @@ void MiniCard::pictureFinished(const QString &address, bool loaded)
     update();
 }
 
+namespace {
+
+// A handful of widths at a time (minimum, preferred, the current one); while the card is being
+// resized more come, and past the limit they are all dropped at once. A list, not a hash: a hash
+// of a few layouts allocates room for dozens, for each of a page's cards.
+constexpr std::size_t cardWidthsKept = 8;
+
+template<typename T>
+const T *keptAt(const std::vector<std::pair<int, T>> &kept, int width)
+{
+    const auto found = std::find_if(kept.cbegin(), kept.cend(),
+                                    [width](const auto &entry) { return entry.first == width; });
+    return found == kept.cend() ? nullptr : &found->second;
+}
+
+template<typename T, typename Make>
+T keptFor(std::vector<std::pair<int, T>> &kept, int width, Make make)
+{
+    if (const T *known = keptAt(kept, width))
+        return *known;
+    if (kept.size() >= cardWidthsKept)
+        kept.clear();
+    return kept.emplace_back(width, make()).second;
+}
+
+} // namespace
+
 MiniCard::Layout MiniCard::layoutFor(int width) const
 {
-    // A handful of widths at a time (minimum, preferred, the current one); while the card is
-    // being resized more come, and past the limit they are all dropped at once.
-    constexpr qsizetype keptWidths = 8;
-    if (const auto found = m_layouts.constFind(width); found != m_layouts.cend())
-        return *found;
-    if (m_layouts.size() >= keptWidths)
-        m_layouts.clear();
-    return *m_layouts.insert(width, computeLayout(width));
+    return keptFor(m_layouts, width, [&] { return computeLayout(width); });
+}
+
+int MiniCard::heightFor(int width) const
+{
+    if (const Layout *laidOut = keptAt(m_layouts, width))
+        return laidOut->height;
+    return keptFor(m_heights, width, [&] {
+        const int column = columnWidth(width);
+        const int gistLines = present(m_card.gist)
+            ? blockpainting::lineCount(*m_card.gist, gistFont(), column, maxTextLines)
+            : 0;
+        return placed(width,
+                      blockpainting::lineCount(m_card.title, titleFont(), column, maxTextLines),
+                      gistLines)
+            .height;
+    });
 }
 
 bool MiniCard::event(QEvent *event)
 {
     // The texts' fonts follow the application's font.
-    if (event->type() == QEvent::ApplicationFontChange || event->type() == QEvent::FontChange)
+    if (event->type() == QEvent::ApplicationFontChange || event->type() == QEvent::FontChange) {
         m_layouts.clear();
+        m_heights.clear();
+    }
     return PressButton::event(event);
 }
 
-MiniCard::Layout MiniCard::computeLayout(int width) const
+int MiniCard::columnWidth(int width)
+{
+    return std::max(narrowestColumn, width - (padding + thumbnailSide + columnGap) - padding);
+}
+
+MiniCard::Layout MiniCard::placed(int width, int titleLines, int gistLines) const
 {
     Layout layout;
     layout.thumbnail = QRect(padding, padding, thumbnailSide, thumbnailSide);
     const int left = padding + thumbnailSide + columnGap;
-    const int columnWidth = std::max(narrowestColumn, width - left - padding);
+    const int column = columnWidth(width);
     int y = padding;
     if (!m_badge.isEmpty()) {
-        layout.badge = QRect(left, y, columnWidth, QFontMetrics(badgeFont()).height());
+        layout.badge = QRect(left, y, column, QFontMetrics(badgeFont()).height());
         y = layout.badge.bottom() + 1 + lineGap;
     }
-    layout.title = blockpainting::wrappedLines(m_card.title, titleFont(), columnWidth, 2);
-    const int titleLine = QFontMetrics(titleFont()).height();
-    layout.titleRect = QRect(left, y, columnWidth, titleLine * int(layout.title.size()));
+    layout.titleRect = QRect(left, y, column, QFontMetrics(titleFont()).height() * titleLines);
     y += layout.titleRect.height() + lineGap;
     if (present(m_card.gist)) {
-        layout.gist = blockpainting::wrappedLines(*m_card.gist, gistFont(), columnWidth, 2);
-        layout.gistRect = QRect(left, y, columnWidth,
-                                QFontMetrics(gistFont()).height() * int(layout.gist.size()));
+        layout.gistRect = QRect(left, y, column, QFontMetrics(gistFont()).height() * gistLines);
         y += layout.gistRect.height() + lineGap;
     }
-    const QFontMetrics metaMetrics(metaFont());
-    layout.meta = QRect(left, y, columnWidth, std::max(siteTileSide, metaMetrics.height()));
-    const MetaTexts meta = metaTexts();
-    layout.siteWidth = blockpainting::textWidth(metaMetrics, m_card.site.value_or(QString()));
-    layout.dateWidth = blockpainting::textWidth(metaMetrics, meta.date);
-    layout.goneWidth = blockpainting::textWidth(metaMetrics, meta.gone);
+    layout.meta = QRect(left, y, column, std::max(siteTileSide, QFontMetrics(metaFont()).height()));
     y = layout.meta.bottom() + 1;
     layout.height = std::max(y, padding + thumbnailSide) + padding;
+    return layout;
+}
+
+MiniCard::Layout MiniCard::computeLayout(int width) const
+{
+    const int column = columnWidth(width);
+    const QStringList title
+        = blockpainting::wrappedLines(m_card.title, titleFont(), column, maxTextLines);
+    const QStringList gist = present(m_card.gist)
+        ? blockpainting::wrappedLines(*m_card.gist, gistFont(), column, maxTextLines)
+        : QStringList();
+    Layout layout = placed(width, int(title.size()), int(gist.size()));
+    layout.title = title;
+    layout.gist = gist;
+    const QFont meta = metaFont();
+    const MetaTexts texts = metaTexts();
+    layout.siteWidth = blockpainting::textWidth(meta, m_card.site.value_or(QString()));
+    layout.dateWidth = blockpainting::textWidth(meta, texts.date);
+    layout.goneWidth = blockpainting::textWidth(meta, texts.gone);
     return layout;
 }
 
@@ -263,17 +321,17 @@ void MiniCard::paintThumbnail(QPainter &painter, const QRectF &square)
 void MiniCard::paintMeta(QPainter &painter, const Layout &layout)
 {
     const QRect &line = layout.meta;
-    painter.setFont(metaFont());
-    const QFontMetrics metrics(metaFont());
+    const QFont font = metaFont();
+    painter.setFont(font);
     const MetaTexts meta = metaTexts();
     int x = line.left();
     const auto piece = [&](const QString &text, int natural, const QColor &color, int width) {
         if (text.isEmpty() || width <= 0)
             return;
         painter.setPen(color);
-        painter.drawText(QRect(x, line.top(), width, line.height()),
-                         Qt::AlignLeading | Qt::AlignVCenter | Qt::TextSingleLine,
-                         width >= natural ? text : metrics.elidedText(text, Qt::ElideRight, width));
+        TextFits::drawLine(painter, QRect(x, line.top(), width, line.height()),
+                           Qt::AlignLeading | Qt::AlignVCenter | Qt::TextSingleLine,
+                           width >= natural ? text : TextFits::elidedRight(font, text, width));
         x += width + metaGap;
     };
     const QColor faint = Palette::inkFaint.resolved(this);
@@ -313,13 +371,14 @@ void MiniCard::paintFace(QPainter &painter, const QRect &face)
         painter.setPen(color);
         const int lineHeight = QFontMetrics(font).height();
         for (qsizetype i = 0; i < lines.size(); ++i)
-            painter.drawText(
+            TextFits::drawLine(
+                painter,
                 QRect(area.left(), area.top() + int(i) * lineHeight, area.width(), lineHeight),
                 Qt::AlignLeading | Qt::AlignVCenter | Qt::TextSingleLine, lines[i]);
     };
     if (!m_badge.isEmpty())
-        drawLines({blockpainting::fitted(QFontMetrics(badgeFont()), m_badge, layout.badge.width())},
-                  layout.badge, badgeFont(), intentColor(QStringLiteral("read")).resolved(this));
+        drawLines({blockpainting::fitted(badgeFont(), m_badge, layout.badge.width())}, layout.badge,
+                  badgeFont(), intentColor(QStringLiteral("read")).resolved(this));
     drawLines(layout.title, layout.titleRect, titleFont(), Palette::ink.resolved(this));
     drawLines(layout.gist, layout.gistRect, gistFont(), Palette::inkSecondary.resolved(this));
     paintMeta(painter, layout);

@@ -4,12 +4,13 @@
 #include "ui/animatedvalue.h"
 #include "ui/pressbutton.h"
 
-#include <QHash>
 #include <QImage>
 #include <QStringList>
 
 #include <functional>
 #include <optional>
+#include <utility>
+#include <vector>
 
 namespace mavix {
 
@@ -73,6 +74,13 @@ private:
     // Kept for the widths asked lately: a layout pass asks for the same few widths many times.
     Layout layoutFor(int width) const;
     Layout computeLayout(int width) const;
+    // The card's height for a width, kept as well: from the number of lines of the title and
+    // the gist alone, which their widths mostly tell without laying the texts out (a layout
+    // asks for widths, the narrowest among them, at which the card is never drawn).
+    int heightFor(int width) const;
+    static int columnWidth(int width);
+    // Where the parts stand for a width and numbers of lines, without the texts.
+    Layout placed(int width, int titleLines, int gistLines) const;
     void paintFace(QPainter &painter, const QRect &face);
     void placeSiteTile(const QRect &face);
     void pictureFinished(const QString &address, bool loaded);
@@ -89,7 +97,8 @@ private:
     AnimatedValue m_fade {0};
     TileView *m_siteTile = nullptr;
     BlockBehaviour *m_behaviour;
-    mutable QHash<int, Layout> m_layouts;
+    mutable std::vector<std::pair<int, Layout>> m_layouts;
+    mutable std::vector<std::pair<int, int>> m_heights;
 };
 
 } // namespace mavix

@@ -255,6 +255,45 @@ private slots:
         QVERIFY(c.heightForWidth(200) > a.heightForWidth(200));
     }
 
+    // A layout asks a card's height at widths it is never drawn at; the height answered there
+    // is the height of the card drawn at that width.
+    void heightAskedIsTheHeightDrawn_data()
+    {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("gist");
+        QTest::newRow("short") << "Short"
+                               << "";
+        QTest::newRow("fits the preferred width") << "Making the perfect baguette at home"
+                                                  << "Long fermentation, a hot stone and steam.";
+        QTest::newRow("long") << "Understanding the Rust borrow checker, one lifetime at a time"
+                              << "Temples, gardens and the quietest paths of the old capital, "
+                                 "walked in a morning before the crowds.";
+        QTest::newRow("one long word") << "Averyveryverylongwordwithoutanyspaceatall"
+                                       << "W";
+        QTest::newRow("line breaks") << "Line\nbreak"
+                                     << "Paragraph\u2029break";
+        QTest::newRow("right to left") << "\u05DC\u05D7\u05DD \u05D5\u05D7\u05DE\u05D0\u05D4"
+                                       << "mixed \u05DC\u05D7\u05DD and Latin text";
+    }
+    void heightAskedIsTheHeightDrawn()
+    {
+        QFETCH(QString, title);
+        QFETCH(QString, gist);
+        InsightCard item = card(title, QStringLiteral("lwn.net"));
+        item.gist = gist;
+        item.at = QStringLiteral("2024-02-29");
+        for (const int width : {120, 162, 200, 250, 320, 400, 600}) {
+            MiniCard asked(item, QStringLiteral("BADGE"), {});
+            MiniCard drawn(item, QStringLiteral("BADGE"), {});
+            QWidget *askedFace = asked.findChild<QWidget *>(QString(), Qt::FindDirectChildrenOnly);
+            QWidget *drawnFace = drawn.findChild<QWidget *>(QString(), Qt::FindDirectChildrenOnly);
+            drawnFace->resize(width, 200);
+            drawnFace->grab();
+            QVERIFY2(askedFace->heightForWidth(width) == drawnFace->heightForWidth(width),
+                     qPrintable(QStringLiteral("width %1").arg(width)));
+        }
+    }
+
     void clickOpensTheItemAndHoverFills()
     {
         QString opened;
