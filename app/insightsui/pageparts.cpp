@@ -1,4 +1,5 @@
 #include "insightsui/pageparts.h"
+#include "ui/handlescrollbar.h"
 
 #include "insights/insightsmath.h"
 #include "insightsui/insightsection.h"
@@ -191,6 +192,8 @@ QScrollArea *PageParts::pageScroll(const QString &identifier, int padding, int s
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // A scroll step repaints the handle's way only, not the whole groove.
+    scroll->setVerticalScrollBar(new HandleScrollBar(Qt::Vertical));
     scroll->viewport()->setAutoFillBackground(false);
     auto *canvas = new QWidget;
     auto *centring = new QHBoxLayout(canvas);

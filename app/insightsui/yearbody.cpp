@@ -55,6 +55,7 @@ QList<PageParts::TileSpec> yearTiles(const YearInsights &year)
 QList<InsightBars::Row> topicRows(const QList<TopicCount> &topics)
 {
     QList<InsightBars::Row> rows;
+    rows.reserve(topics.size());
     for (const TopicCount &topic : topics)
         rows.append({topic.id, topic.name, topic.n, std::nullopt, std::nullopt, true});
     return rows;

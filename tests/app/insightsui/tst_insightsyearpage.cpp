@@ -304,11 +304,12 @@ private slots:
         QTRY_VERIFY(complete(page.body()));
         QTRY_COMPARE(stage.f.insights().yearState(QStringLiteral("2024")).kind,
                      InsightsModel::YearState::Kind::loaded);
-        QScrollBar *bar
-            = page.findChild<QScrollArea *>("insights.year.scroll")->verticalScrollBar();
+        auto *scroll = page.findChild<QScrollArea *>("insights.year.scroll");
+        QScrollBar *bar = scroll->verticalScrollBar();
         QTRY_VERIFY(bar->maximum() > 0);
         bar->setValue(bar->maximum());
         const int scrolled = bar->value();
+        QCOMPARE(scroll->widget()->y(), -scrolled);
         QSignalSpy moved(bar, &QScrollBar::valueChanged);
 
         QTest::mouseClick(page.topBar()->findChild<MavixButton *>("insights.year.next"),
