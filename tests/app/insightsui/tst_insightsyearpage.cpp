@@ -45,10 +45,13 @@ QJsonObject realisticYearJson()
     return parseJson(fixture(QStringLiteral("insights/year-realistic.json"))).toObject();
 }
 
-// A year body builds its lower sections over a few turns; the sources' section comes last.
+// A year body makes its lower sections hidden and places them over a few turns; the sources'
+// section comes last.
 bool complete(const QWidget *body)
 {
-    return body && body->findChild<QWidget *>(QStringLiteral("insights.year.sites"));
+    const QWidget *last
+        = body ? body->findChild<QWidget *>(QStringLiteral("insights.year.sites")) : nullptr;
+    return last && last->isVisibleTo(body);
 }
 
 // A year page in a window, over an app model with the realistic main insights loaded.
@@ -307,7 +310,9 @@ private slots:
         auto *scroll = page.findChild<QScrollArea *>("insights.year.scroll");
         QScrollBar *bar = scroll->verticalScrollBar();
         QTRY_VERIFY(bar->maximum() > 0);
-        bar->setValue(bar->maximum());
+        // Halfway down, well inside the range once the body's last layout has run too (a pair
+        // of sections side by side gets its width, and its height, a turn after it is placed).
+        bar->setValue(bar->maximum() / 2);
         const int scrolled = bar->value();
         QCOMPARE(scroll->widget()->y(), -scrolled);
         QSignalSpy moved(bar, &QScrollBar::valueChanged);
