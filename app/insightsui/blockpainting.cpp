@@ -127,13 +127,20 @@ int lineCount(const QString &text, const QFont &font, int width, int maxLines)
 
 QStringList wrappedLines(const QString &text, const QFont &font, int width, int maxLines)
 {
-    QStringList lines;
     if (text.isEmpty() || maxLines < 1 || width <= 0)
-        return lines;
+        return {};
     // Most titles fit their first line: one measure per font and text answers for every width.
     // (With one line allowed, the line is the elided text, whitespace runs folded.)
     if (maxLines > 1 && fitsFirstLine(text, font, width))
         return {text.trimmed()};
+    return laidOutLines(text, font, width, maxLines);
+}
+
+QStringList laidOutLines(const QString &text, const QFont &font, int width, int maxLines)
+{
+    QStringList lines;
+    if (text.isEmpty() || maxLines < 1 || width <= 0)
+        return lines;
     QTextLayout layout(text, font);
     QTextOption option;
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);

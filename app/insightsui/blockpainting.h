@@ -37,6 +37,8 @@ namespace mavix::blockpainting {
 // each trimmed. A text that fits its first line is measured once per font (TextFits) for every
 // width, not laid out.
 QStringList wrappedLines(const QString &text, const QFont &font, int width, int maxLines);
+// The same lines, always from a QTextLayout of the text.
+QStringList laidOutLines(const QString &text, const QFont &font, int width, int maxLines);
 // How many lines wrappedLines gives. Its width alone tells it for most texts: one when the text
 // fits its first line, two when it surely does not and two lines are allowed; only the others
 // are laid out.

@@ -7,7 +7,6 @@
 
 #include <QFontMetricsF>
 #include <QTest>
-#include <QTextLayout>
 
 #include <cmath>
 
@@ -53,30 +52,6 @@ QList<QFont> fonts()
             textFont(TextStyle::title1, QFont::DemiBold), italic, spaced};
 }
 
-// The lines as a fresh text layout gives them, measured and cut by the font's metrics.
-QStringList laidOutLines(const QString &text, const QFont &font, int width, int maxLines)
-{
-    QStringList lines;
-    if (text.isEmpty() || maxLines < 1 || width <= 0)
-        return lines;
-    QTextLayout layout(text, font);
-    QTextOption option;
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    layout.setTextOption(option);
-    layout.beginLayout();
-    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-        line.setLineWidth(width);
-        if (lines.size() == maxLines - 1) {
-            const QString rest = text.mid(line.textStart()).simplified();
-            lines.append(QFontMetrics(font).elidedText(rest, Qt::ElideRight, width));
-            break;
-        }
-        lines.append(text.mid(line.textStart(), line.textLength()).trimmed());
-    }
-    layout.endLayout();
-    return lines;
-}
-
 QString described(const QString &text, const QFont &font, int width)
 {
     return QStringLiteral("%1 | %2 | width %3")
@@ -112,7 +87,8 @@ private slots:
                     widths.append(width);
                 widths << own / 3 << own / 2 << 1 << 0 << 40 << 200 << own / 2 << own;
                 for (const int width : widths) {
-                    const QStringList lines = laidOutLines(text, font, width, maxLines);
+                    const QStringList lines
+                        = blockpainting::laidOutLines(text, font, width, maxLines);
                     QVERIFY2(blockpainting::wrappedLines(text, font, width, maxLines) == lines,
                              qPrintable(described(text, font, width)));
                     QVERIFY2(blockpainting::lineCount(text, font, width, maxLines) == lines.size(),
