@@ -4,6 +4,7 @@
 #include "ui/animatedvalue.h"
 #include "ui/motion.h"
 #include "ui/painting.h"
+#include "ui/plaintooltip.h"
 #include "ui/textfits.h"
 #include "ui/textstyle.h"
 #include "ui/tileiconloader.h"
@@ -14,6 +15,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QScrollArea>
+#include <QToolTip>
 
 #include <algorithm>
 
@@ -325,7 +327,7 @@ void InsightBars::pick(qsizetype index)
     onPick(m_rows[index].key);
 }
 
-qsizetype InsightBars::pickableRowAt(const QPoint &point) const
+qsizetype InsightBars::rowAt(const QPoint &point) const
 {
     if (m_tops.empty() || point.x() < 0 || point.x() >= width())
         return -1;
@@ -333,7 +335,25 @@ qsizetype InsightBars::pickableRowAt(const QPoint &point) const
     if (after == m_tops.cbegin())
         return -1;
     const qsizetype index = std::distance(m_tops.cbegin(), after) - 1;
-    return picks(index) && rowRect(index).contains(point) ? index : -1;
+    return rowRect(index).contains(point) ? index : -1;
+}
+
+qsizetype InsightBars::pickableRowAt(const QPoint &point) const
+{
+    const qsizetype index = rowAt(point);
+    return picks(index) ? index : -1;
+}
+
+// A label cut to its room shows whole in the row's tip.
+void InsightBars::showLabelTip(const QHelpEvent &help)
+{
+    const qsizetype index = rowAt(help.pos());
+    const QFont body = textFont(TextStyle::body);
+    if (index >= 0 && blockpainting::textWidth(body, m_rows[index].label) > labelWidth(index, body))
+        QToolTip::showText(help.globalPos(), plainToolTip(m_rows[index].label), this,
+                           rowRect(index));
+    else
+        QToolTip::hideText();
 }
 
 qsizetype InsightBars::nextPickable(qsizetype from, int step) const
@@ -497,6 +517,9 @@ bool InsightBars::event(QEvent *event)
     case QEvent::Leave:
         setHovered(-1);
         break;
+    case QEvent::ToolTip:
+        showLabelTip(*static_cast<QHelpEvent *>(event));
+        return true;
     default:
         break;
     }

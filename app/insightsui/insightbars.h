@@ -10,6 +10,8 @@
 #include <memory>
 #include <optional>
 
+class QHelpEvent;
+
 namespace mavix {
 
 class AnimatedValue;
@@ -101,6 +103,8 @@ private:
     // The row tops and the list's height for a width: running sums of the rows' heights.
     std::vector<int> tops(int width, int *height) const;
     void placeRows();
+    qsizetype rowAt(const QPoint &point) const;
+    void showLabelTip(const QHelpEvent &help);
     qsizetype pickableRowAt(const QPoint &point) const;
     qsizetype nextPickable(qsizetype from, int step) const;
     void setHovered(qsizetype index);

@@ -6,15 +6,18 @@
 #include "insightsui/insightchips.h"
 #include "insightsui/trendlist.h"
 #include "ui/elidedtext.h"
+#include "ui/plaintooltip.h"
 #include "ui/tileiconloader.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QLocale>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTest>
+#include <QToolTip>
 
 using namespace mavix;
 using test::Spoken;
@@ -373,6 +376,36 @@ private slots:
         // A long label is cut at 150 points.
         QCOMPARE(bars->trackRect(2).left() - bars->trackRect(0).left(),
                  qreal(InsightBars::labelMax - InsightBars::labelMin));
+    }
+
+    // A label cut to its room shows whole, as plain text, in the row's tip; a whole one shows none.
+    void aCutLabelShowsWholeInItsTip_data()
+    {
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<bool>("tipped");
+        QTest::newRow("cut") << QStringLiteral(
+            "<b>An exceedingly long topic name that will not fit</b>")
+                             << true;
+        QTest::newRow("whole") << QStringLiteral("Bread") << false;
+    }
+    void aCutLabelShowsWholeInItsTip()
+    {
+        QFETCH(QString, label);
+        QFETCH(bool, tipped);
+        test::BlockStage stage(420);
+        auto *bars
+            = stage.add(new InsightBars({row(QStringLiteral("a"), 5), row(label, 4)}, false));
+        stage.show();
+        const QPoint on = bars->rowRect(1).center();
+        QHelpEvent ask(QEvent::ToolTip, on, bars->mapToGlobal(on));
+        QApplication::sendEvent(bars, &ask);
+        if (!tipped) {
+            QVERIFY(!QToolTip::isVisible());
+            return;
+        }
+        QTRY_VERIFY(QToolTip::isVisible());
+        QCOMPARE(QToolTip::text(), plainToolTip(label));
+        QToolTip::hideText();
     }
 
     // The content stands under its row and is read after it; the pointer on it hovers no row.
