@@ -182,43 +182,16 @@ void MiniCard::pictureFinished(const QString &address, bool loaded)
     update();
 }
 
-namespace {
-
-// A handful of widths at a time (minimum, preferred, the current one); while the card is being
-// resized more come, and past the limit they are all dropped at once. A list, not a hash: a hash
-// of a few layouts allocates room for dozens, for each of a page's cards.
-constexpr std::size_t cardWidthsKept = 8;
-
-template<typename T>
-const T *keptAt(const std::vector<std::pair<int, T>> &kept, int width)
-{
-    const auto found = std::find_if(kept.cbegin(), kept.cend(),
-                                    [width](const auto &entry) { return entry.first == width; });
-    return found == kept.cend() ? nullptr : &found->second;
-}
-
-template<typename T, typename Make>
-T keptFor(std::vector<std::pair<int, T>> &kept, int width, Make make)
-{
-    if (const T *known = keptAt(kept, width))
-        return *known;
-    if (kept.size() >= cardWidthsKept)
-        kept.clear();
-    return kept.emplace_back(width, make()).second;
-}
-
-} // namespace
-
 MiniCard::Layout MiniCard::layoutFor(int width) const
 {
-    return keptFor(m_layouts, width, [&] { return computeLayout(width); });
+    return m_layouts.get(width, [&] { return computeLayout(width); });
 }
 
 int MiniCard::heightFor(int width) const
 {
-    if (const Layout *laidOut = keptAt(m_layouts, width))
+    if (const Layout *laidOut = m_layouts.find(width))
         return laidOut->height;
-    return keptFor(m_heights, width, [&] {
+    return m_heights.get(width, [&] {
         const int column = columnWidth(width);
         const int gistLines = present(m_card.gist)
             ? blockpainting::lineCount(*m_card.gist, gistFont(), column, maxTextLines)

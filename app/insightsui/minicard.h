@@ -2,6 +2,7 @@
 
 #include "records/insightcard.h"
 #include "ui/animatedvalue.h"
+#include "ui/keptperwidth.h"
 #include "ui/pressbutton.h"
 
 #include <QImage>
@@ -9,8 +10,6 @@
 
 #include <functional>
 #include <optional>
-#include <utility>
-#include <vector>
 
 namespace mavix {
 
@@ -97,8 +96,8 @@ private:
     AnimatedValue m_fade {0};
     TileView *m_siteTile = nullptr;
     BlockBehaviour *m_behaviour;
-    mutable std::vector<std::pair<int, Layout>> m_layouts;
-    mutable std::vector<std::pair<int, int>> m_heights;
+    mutable KeptPerWidth<Layout> m_layouts;
+    mutable KeptPerWidth<int> m_heights;
 };
 
 } // namespace mavix

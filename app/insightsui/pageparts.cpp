@@ -1,11 +1,11 @@
 #include "insightsui/pageparts.h"
-#include "ui/handlescrollbar.h"
 
 #include "insights/insightsmath.h"
 #include "insightsui/insightsection.h"
 #include "insightsui/minicard.h"
 #include "insightsui/stattile.h"
 #include "ui/flowlayout.h"
+#include "ui/handlescrollbar.h"
 #include "ui/painting.h"
 #include "ui/textlabel.h"
 #include "ui/textstyle.h"
@@ -301,14 +301,9 @@ QSize SpansText::minimumSizeHint() const
 
 int SpansText::heightForWidth(int width) const
 {
-    constexpr qsizetype keptWidths = 8;
-    if (const auto found = m_heights.constFind(width); found != m_heights.cend())
-        return *found;
-    if (m_heights.size() >= keptWidths)
-        m_heights.clear();
-    const int height = int(std::ceil(layoutSpans(m_spans, std::max(1, width), this).height));
-    m_heights.insert(width, height);
-    return height;
+    return m_heights.get(width, [&] {
+        return int(std::ceil(layoutSpans(m_spans, std::max(1, width), this).height));
+    });
 }
 
 bool SpansText::event(QEvent *event)

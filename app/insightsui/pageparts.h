@@ -3,11 +3,11 @@
 #include "insightsui/insightbars.h"
 #include "records/insightcard.h"
 #include "records/insightsmainrecords.h"
+#include "ui/keptperwidth.h"
 #include "ui/palette.h"
 #include "ui/textstyle.h"
 
 #include <QFont>
-#include <QHash>
 #include <QWidget>
 
 #include <functional>
@@ -127,7 +127,7 @@ private:
     // Laid out once per width: a layout pass asks for the same few widths many times. Dropped
     // when the fonts may measure otherwise.
     mutable std::optional<QSize> m_natural;
-    mutable QHash<int, int> m_heights;
+    mutable KeptPerWidth<int> m_heights;
 };
 
 // One line of text that shrinks to fit its width, down to a least scale of its font, and is
